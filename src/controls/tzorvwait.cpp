@@ -1,0 +1,5 @@
+#include "tzorvwait.h"
+
+TMZorvWait::TMZorvWait(QWidget *parent) : QWidget(parent) {
+    hide();
+}
