@@ -1,0 +1,156 @@
+#pragma once
+
+#include "jobstate.h"
+#include "reporter.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+class ClickLabel;
+class FfmpegRunner;
+class Normalizer;
+class Pipelines;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TJvSwitch;
+class TMZorvWait;
+class UYoutube;
+
+// The one window of Tavrix: its controls, its commands and the controller
+// that keeps them consistent. It is also the Reporter through which the page
+// analysis, the pipelines and the media layer show their progress.
+class TForm1 : public QWidget, public Reporter {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Shows, restores and activates the window (a second start asked for it).
+    void BringToFront();
+
+    // Controls, named as everywhere else in the program.
+    QFrame *Bevel1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image3 = nullptr;
+    QLabel *Label12 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label9 = nullptr;
+    TMZorvWait *mw1 = nullptr;
+    QLineEdit *txtLink = nullptr;
+    QPushButton *bffd1 = nullptr;
+    TJvSwitch *jv1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *txtVideoTitle = nullptr;
+    TJvSwitch *jv2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    TJvSwitch *jv4 = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    TJvSwitch *jv3 = nullptr;
+    QGroupBox *gvc = nullptr;
+    QLabel *Label10 = nullptr;
+    QComboBox *ComboBox4 = nullptr;
+    QGroupBox *gac = nullptr;
+    QLabel *Label11 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLineEdit *downloadto = nullptr;
+    QPushButton *ZorvSwitch11 = nullptr;
+    TJvSwitch *jv5 = nullptr;
+    QLabel *step = nullptr;
+    QLabel *Label5 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLabel *Label7 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *bffd3 = nullptr;
+    ClickLabel *Image2 = nullptr;
+    QLabel *Label8 = nullptr;
+    QPushButton *bffd2 = nullptr;
+    QPushButton *bffd4 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+    QTimer cancelar;    // one-shot reset after Cancel
+    QString jsdFolder;  // initial folder of the folder dialog
+
+    JobState State;
+    std::unique_ptr<UYoutube> Youtube;
+    std::unique_ptr<FfmpegRunner> Runner;
+    std::unique_ptr<Normalizer> Normaliser;
+    std::unique_ptr<Pipelines> Pipeline;
+
+    QTimer &IdleTimer1();
+
+    // Commands.
+    void bffd1Click();
+    void bffd3Click();
+    void bffd2Click();
+    void bffd4Click();
+    void cancelarTimer();
+    void ComboBox2Change();
+    void CheckBox1Change();
+    void ZorvSwitch11Click();
+    void Button1Click();
+    void Button5Click();
+    void Image2Click();
+
+    void CheckBoxes();
+    void CancelTexts();
+    void AppException(const std::exception *error);
+
+    void DoDownloadVideo(const QString &VUrl, const QString &VFileName, const QString &ExePath);
+    void DoDownloadVideo2(const QString &VUrl, const QString &VFileName, const QString &ExePath);
+
+    // Reporter
+    JobState &job() override { return State; }
+    void setStatus(const QString &text) override;
+    int position() const override;
+    void setPosition(int value) override;
+    int maximum() const override;
+    void setMaximum(int value) override;
+    void showStep(const QString &caption) override;
+    void log(const QString &line) override;
+    void clearUrlCaption() override;
+    void processEvents() override;
+    void showMessage(const QString &text) override;
+    void setDownloadEnabled(bool enabled) override;
+    void cancelTexts() override { CancelTexts(); }
+    int audioFormatIndex() const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void setTabOrder();
+    void connectHandlers();
+    void FormCreate();
+    void RunUpdateCheck();
+    void FormClose();
+    void applySettings();
+    void setStatusColor(const QColor &color);
+
+    // Runs a command handler: errors reach AppException, the cancel abort ends
+    // the command silently, and a command never starts inside another one.
+    template <typename Handler> void guarded(Handler handler, bool exclusive = false);
+
+    bool busy_ = false;   // a check or a download command is running
+    bool closing_ = false;
+};
+
+// The selected entry of a list, or -1 when its text was typed by hand.
+int ItemIndex(const QComboBox *box);

@@ -1,0 +1,195 @@
+// The commands of the check-and-download flow and the window's reset.
+#include "errors.h"
+#include "ffmpegrunner.h"
+#include "fileutil.h"
+#include "jvswitch.h"
+#include "pipelines.h"
+#include "tform1.h"
+#include "tzorvwait.h"
+#include "uyoutube.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+int ItemIndex(const QComboBox *box) {
+    const int index = box->currentIndex();
+    if (index < 0 || box->currentText() != box->itemText(index))
+        return -1;
+    return index;
+}
+
+void TForm1::CheckBoxes() {
+    ProgressBar1->setValue(0);
+    IdleTimer1().stop();
+    jv1->setStateOn(!txtLink->text().isEmpty());
+    jv2->setStateOn(!txtVideoTitle->text().isEmpty());
+    jv3->setStateOn(!ComboBox2->currentText().isEmpty());
+    jv4->setStateOn(!ComboBox1->currentText().isEmpty());
+    jv5->setStateOn(QFileInfo(downloadto->text()).isDir());
+}
+
+void TForm1::CancelTexts() {
+    IdleTimer1().stop();
+    State.FCancel = true;
+    cancelar.start();
+    bffd1->setEnabled(true);
+    bffd3->setEnabled(false);
+    ProgressBar1->setValue(0);
+    txtLink->clear();
+    txtVideoTitle->clear();
+    ComboBox1->setEditText(QString());
+    setStatusColor(Qt::black);
+    Label5->setText(QStringLiteral("STATUS: READY"));
+    ProgressBar1->setValue(0);
+    CheckBoxes();
+    step->hide();
+    Label9->hide();
+    mw1->setActivo(false);
+}
+
+void TForm1::bffd1Click() {
+    cancelar.stop();
+    State.FCancel = false;
+    txtLink->setText(QGuiApplication::clipboard()->text());
+    CheckBoxes();
+    setStatusColor(Qt::black);
+    Label9->show();
+    mw1->setPosition(0);
+    mw1->setActivo(true);
+
+    const QString address = txtLink->text();
+    const bool found = Youtube->StartUrls(address) || Youtube->StartUrls(address);
+    if (closing_)
+        return;
+    if (found) {
+        txtVideoTitle->setText(Youtube->DameTitle());
+        State.Tipos = Youtube->DameTip();
+        ComboBox1->clear();
+        ComboBox1->addItems(State.Tipos);
+        ComboBox1->setCurrentIndex(0);
+        State.Urls = Youtube->DameUrls();
+        bffd1->setEnabled(true);
+        bffd3->setEnabled(true);
+        Label5->setText(QStringLiteral("STATUS: Ready to Download ..."));
+        Label9->hide();
+        mw1->setActivo(false);
+        CheckBoxes();
+        return;
+    }
+    // The previous check's qualities go too: Download must not reach stale addresses.
+    ComboBox1->clear();
+    State.Tipos.clear();
+    State.Urls.clear();
+    CheckBoxes();
+    txtVideoTitle->setText(QStringLiteral("No video Found"));
+    Label5->setText(QStringLiteral("STATUS: No videos Found..."));
+    Label9->hide();
+    mw1->setActivo(false);
+}
+
+void TForm1::bffd3Click() {
+    CheckBoxes();
+    if (!(jv1->StateOn() && jv2->StateOn() && jv3->StateOn() && jv4->StateOn() &&
+          jv5->StateOn())) {
+        Label5->setText(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        return;
+    }
+    bffd1->setEnabled(false);
+
+    const int quality = ItemIndex(ComboBox1);
+    if (quality < 0 || quality >= State.Urls.size())
+        throw JobError("no quality entry is selected");
+    const QString label = ComboBox1->itemText(quality);
+    const int dash = label.indexOf(QStringLiteral("- "));
+    if (dash < 0)
+        throw JobError("the quality entry names no container");
+    const QString ext = label.mid(dash + 2);
+
+    QString folder = downloadto->text();
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString target = FreeTargetName(folder, txtVideoTitle->text(), ext);
+
+    Label5->setText(QStringLiteral("STATUS: Starting Download ..."));
+    repaint();
+
+    const QString address = State.Urls.at(quality);
+    switch (ItemIndex(ComboBox2)) {
+    case 0:
+        DoDownloadVideo(address, target, downloadto->text());
+        break;
+    case 1:
+        DoDownloadVideo2(address, target, downloadto->text());
+        break;
+    default:
+        break;
+    }
+    if (closing_)
+        return;
+    bffd3->setEnabled(false);
+    Memo1->appendPlainText(QStringLiteral("Empezamos ..."));
+}
+
+void TForm1::DoDownloadVideo(const QString &VUrl, const QString &VFileName,
+                             const QString &ExePath) {
+    Pipeline->DoDownloadVideo(VUrl, VFileName, ExePath, ItemIndex(ComboBox4));
+}
+
+void TForm1::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
+                              const QString &ExePath) {
+    Pipeline->DoDownloadVideo2(VUrl, VFileName, ExePath, ItemIndex(ComboBox3),
+                               CheckBox1->isChecked());
+}
+
+void TForm1::bffd2Click() {
+    IdleTimer1().stop();
+    State.FCancel = true;
+    Pipeline->Cancel();
+    cancelar.start();
+    bffd1->setEnabled(true);
+    bffd3->setEnabled(false);
+    ProgressBar1->setValue(0);
+    txtLink->setFocus();
+    setStatusColor(Qt::black);
+    Label5->setText(QStringLiteral("STATUS: Download Cancelled..."));
+    CancelTexts();
+}
+
+void TForm1::cancelarTimer() {
+    State.Cancelado = true;
+    bffd1->setEnabled(true);
+    bffd3->setEnabled(false);
+    ProgressBar1->setValue(0);
+    txtLink->setFocus();
+    Label5->setText(QStringLiteral("STATUS: Download Cancelled..."));
+    CancelTexts();
+    cancelar.stop();
+}
+
+void TForm1::bffd4Click() { close(); }
+
+void TForm1::ComboBox2Change() {
+    switch (ComboBox2->currentIndex()) {
+    case 0:
+        gvc->setEnabled(true);
+        gac->setEnabled(false);
+        break;
+    case 1:
+        gvc->setEnabled(false);
+        gac->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::CheckBox1Change() { State.Normalizar = CheckBox1->isChecked(); }

@@ -1,0 +1,197 @@
+// Start-up, close, the error handler and the wiring of the commands.
+#include "clicklabel.h"
+#include "errors.h"
+#include "ffmpegrunner.h"
+#include "fileutil.h"
+#include "normalizer.h"
+#include "pipelines.h"
+#include "settings.h"
+#include "tform1.h"
+#include "tzorvwait.h"
+#include "uyoutube.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      Youtube(std::make_unique<UYoutube>()),
+      Runner(std::make_unique<FfmpegRunner>(*this)),
+      Normaliser(std::make_unique<Normalizer>(*this)),
+      Pipeline(std::make_unique<Pipelines>(*this, *Runner)) {
+    Runner->setNormalizer([this] { return Normaliser->Normalizo(); });
+    buildControls();
+    setTabOrder();
+    connectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+QTimer &TForm1::IdleTimer1() { return Runner->IdleTimer1; }
+
+template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive) {
+    if (exclusive && busy_)
+        return;
+    const bool wasBusy = busy_;
+    if (exclusive)
+        busy_ = true;
+    try {
+        handler();
+    } catch (const CancelAbort &) {
+        // The user cancelled: the command ends without a message.
+    } catch (const std::exception &error) {
+        if (!closing_)
+            AppException(&error);
+    } catch (...) {
+        if (!closing_)
+            AppException(nullptr);
+    }
+    busy_ = wasBusy;
+}
+
+void TForm1::connectHandlers() {
+    auto bind = [this](QPushButton *b, void (TForm1::*handler)(), bool exclusive = false) {
+        connect(b, &QPushButton::clicked, this,
+                [this, handler, exclusive] { guarded([&] { (this->*handler)(); }, exclusive); });
+    };
+    bind(bffd1, &TForm1::bffd1Click, true);
+    bind(bffd3, &TForm1::bffd3Click, true);
+    bind(bffd2, &TForm1::bffd2Click);
+    bind(bffd4, &TForm1::bffd4Click);
+    bind(ZorvSwitch11, &TForm1::ZorvSwitch11Click);
+    bind(Button1, &TForm1::Button1Click);
+    bind(Button5, &TForm1::Button5Click);
+    connect(Image2, &ClickLabel::clicked, this, [this] { guarded([this] { Image2Click(); }); });
+    connect(&cancelar, &QTimer::timeout, this, [this] { guarded([this] { cancelarTimer(); }); });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { ComboBox2Change(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this] { guarded([this] { CheckBox1Change(); }); });
+}
+
+void TForm1::FormCreate() {
+    // Each step runs on its own: one that fails must not leave the window half set up.
+    guarded([this] { RunUpdateCheck(); });
+    guarded([this] { QDir().mkpath(GetUserProfile()); });
+    State.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
+    guarded([this] {
+        Youtube->DameQuitos({QCoreApplication::applicationDirPath() + QLatin1Char('/'),
+                             GetUserProfile()});
+    });
+    QPixmap donate(QStringLiteral(":/images/donate.png"));
+    donate.setMask(donate.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
+    Image2->setPixmap(donate);
+    ProgressBar1->setMaximum(100);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Image3->move((width() - Image3->width()) / 2, Image3->y());
+    State.FfmpegP = QLatin1Char('"') + Runner->program() + QStringLiteral("\" -y -i ");
+    CancelTexts();
+    State.Urls.clear();
+    State.Tipos.clear();
+    State.MyAppExe = DameDownload();
+    guarded([this] { applySettings(); });
+    ComboBox2Change();
+    jsdFolder = downloadto->text();
+    Youtube->MStat = this;
+}
+
+void TForm1::applySettings() {
+    QStringList lines;
+    if (QFileInfo::exists(State.Fitxer)) {
+        lines = ReadSettingsLines(State.Fitxer);
+    } else {
+        WriteSettingsLines(State.Fitxer, DefaultSettingsLines(State.MyAppExe));
+        lines = QStringList{QString(), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("1")};
+    }
+    downloadto->setText(lines[0].isEmpty() ? State.MyAppExe : lines[0]);
+    const QSignalBlocker kindBlocker(ComboBox2);
+    ComboBox2->setCurrentIndex(SettingsIndex(lines[1], ComboBox2->count(), ComboBox2->currentIndex()));
+    ComboBox4->setCurrentIndex(SettingsIndex(lines[2], ComboBox4->count(), ComboBox4->currentIndex()));
+    ComboBox3->setCurrentIndex(SettingsIndex(lines[3], ComboBox3->count(), ComboBox3->currentIndex()));
+    if (!lines[4].isEmpty()) {
+        const QSignalBlocker boxBlocker(CheckBox1);
+        CheckBox1->setChecked(lines[4] == QLatin1String("1"));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose() {
+    closing_ = true;
+    IdleTimer1().stop();
+    cancelar.stop();
+    // A job still running ends here: its transfer aborts, its child process
+    // ends and its temporary files go.
+    State.FCancel = true;
+    Pipeline->Cancel();
+    Youtube->Abort();
+
+    Settings settings;
+    settings.folder = downloadto->text();
+    settings.kindIndex = ItemIndex(ComboBox2);
+    settings.videoIndex = ItemIndex(ComboBox4);
+    settings.audioIndex = ItemIndex(ComboBox3);
+    settings.normalize = CheckBox1->isChecked();
+
+    txtLink->clear();
+    txtVideoTitle->clear();
+    ComboBox1->clear();
+    ComboBox1->setEditText(QString());
+    bffd1->setEnabled(true);
+    bffd3->setEnabled(false);
+    ProgressBar1->setValue(0);
+
+    if (QFileInfo::exists(State.Fitxer) &&
+        !WriteSettingsLines(State.Fitxer, SettingsToLines(settings)))
+        qWarning("Tavrix: could not write %s", qPrintable(State.Fitxer));
+}
+
+void TForm1::AppException(const std::exception *error) {
+    if (error)
+        qWarning("Tavrix: %s", error->what());
+    IdleTimer1().stop();
+    Pipeline->Cancel();
+    ProgressBar1->setValue(0);
+    txtLink->setFocus();
+    setStatusColor(QColor(255, 0, 0));
+    Label5->setText(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."));
+    repaint();
+    QThread::msleep(200);
+    bffd1->setEnabled(true);
+    bffd3->setEnabled(true);
+    State.FCancel = false;
+    if (isMinimized())
+        showNormal();
+}
+
+void TForm1::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::setStatusColor(const QColor &color) {
+    QPalette palette = Label5->palette();
+    palette.setColor(QPalette::WindowText, color);
+    Label5->setPalette(palette);
+}

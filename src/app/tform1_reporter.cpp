@@ -1,0 +1,34 @@
+// How the jobs' progress shows in the window.
+#include "tform1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+void TForm1::setStatus(const QString &text) { Label5->setText(text); }
+int TForm1::position() const { return ProgressBar1->value(); }
+void TForm1::setPosition(int value) { ProgressBar1->setValue(value); }
+int TForm1::maximum() const { return ProgressBar1->maximum(); }
+void TForm1::setMaximum(int value) { ProgressBar1->setMaximum(value); }
+
+void TForm1::showStep(const QString &caption) {
+    step->setText(caption);
+    step->show();
+}
+
+void TForm1::log(const QString &line) { Memo1->appendPlainText(line); }
+void TForm1::clearUrlCaption() { Label1->clear(); }
+void TForm1::processEvents() { QCoreApplication::processEvents(); }
+
+void TForm1::showMessage(const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void TForm1::setDownloadEnabled(bool enabled) { bffd3->setEnabled(enabled); }
+int TForm1::audioFormatIndex() const { return ItemIndex(ComboBox3); }

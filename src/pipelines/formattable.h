@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One output format: the list's item text, the output extension (with its
+// dot, empty for "same as downloaded") and the ffmpeg options placed between
+// the input and the output file.
+struct FormatRow {
+    const char *itemText;
+    const char *extension;
+    const char *arguments;
+    bool normalizable;
+};
+
+// The video conversion list: row 0 keeps the download as it is.
+inline constexpr int kVideoRowCount = 9;
+const FormatRow &VideoRow(int index); // index 0..8
+
+// The audio output list: rows 0..4 (MP3 and WAV) admit normalisation.
+inline constexpr int kAudioRowCount = 11;
+const FormatRow &AudioRow(int index); // index 0..10
+
+QStringList VideoItemTexts();
+QStringList AudioItemTexts();
+
+// The options of a row as an argument vector: the text split on blanks.
+QStringList SplitArguments(const QString &arguments);

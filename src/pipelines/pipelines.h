@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reporter.h"
+
+#include <QObject>
+#include <QStringList>
+
+class FfmpegRunner;
+
+// The two download jobs: fetch the chosen stream, then keep it, convert it
+// ("Video ") or extract its audio ("Audio only "). A conversion goes on in the
+// runner after the call returns; jobEnded tells when the whole job is over.
+class Pipelines : public QObject {
+    Q_OBJECT
+public:
+    Pipelines(Reporter &reporter, FfmpegRunner &runner, QObject *parent = nullptr);
+    ~Pipelines() override;
+
+    void setStallTimeout(int milliseconds) { stallTimeoutMs_ = milliseconds; }
+
+    // videoIndex: row of the video conversion list (-1 or 0: keep as downloaded).
+    void DoDownloadVideo(const QString &VUrl, const QString &VFileName, const QString &ExePath,
+                         int videoIndex);
+    // audioIndex: row of the audio format list (-1: none chosen).
+    void DoDownloadVideo2(const QString &VUrl, const QString &VFileName, const QString &ExePath,
+                          int audioIndex, bool normalize);
+
+    // Ends a running conversion and removes the job's temporary files.
+    void Cancel();
+
+signals:
+    void jobEnded(bool success, const QString &finalPath);
+
+private:
+    struct Names;
+    Names prepare(const QString &VFileName, const QString &ExePath);
+    void transfer(const QString &VUrl, const QString &FileIn);
+    void convert(const QString &FileIn, const QString &options, const QString &TempOut,
+                 const QString &FinalOut);
+    void removeTemporaries();
+
+    Reporter &reporter_;
+    FfmpegRunner &runner_;
+    QStringList temporaries_; // this job's files in the temporary folder
+    int stallTimeoutMs_ = 30000;
+};
