@@ -1,8 +1,84 @@
 #include "jvswitch.h"
 
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 
-TJvSwitch::TJvSwitch(QWidget *parent) : QWidget(parent) {}
+namespace {
+
+QPixmap builtInGlyph(bool state) {
+    return QPixmap(state ? QStringLiteral(":/controls/JvResSWITCHON")
+                         : QStringLiteral(":/controls/JvResSWITCHOFF"),
+                   "BMP");
+}
+
+// Pictures without an alpha channel are drawn with their bottom-left colour
+// transparent, so a picture's ground shows the control's colour.
+QPixmap transparentForm(const QPixmap &picture) {
+    if (picture.isNull() || picture.hasAlphaChannel())
+        return picture;
+    const QColor ground = picture.toImage().pixelColor(0, picture.height() - 1);
+    QPixmap result = picture;
+    result.setMask(picture.createMaskFromColor(ground, Qt::MaskInColor));
+    return result;
+}
+
+// Keyboard codes of the classic desktop key set for the keys Qt names otherwise.
+int classicKeyCode(int key, Qt::KeyboardModifiers modifiers) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space)
+        return key;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return modifiers & Qt::KeypadModifier ? 0x60 + (key - Qt::Key_0) : key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+        return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TJvSwitch::TJvSwitch(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(50, 60);
+    // The built-in pictures are loaded before change tracking starts, so they
+    // leave the disabled pictures absent.
+    FBitmaps[0] = builtInGlyph(false);
+    FBitmaps[1] = builtInGlyph(true);
+    setTabStop(true);
+}
 
 void TJvSwitch::setStateOn(bool value) {
     if (value == FStateOn)
@@ -10,21 +86,182 @@ void TJvSwitch::setStateOn(bool value) {
     FStateOn = value;
     update();
     if (value)
-        emit OnOn();
+        DoOn();
     else
-        emit OnOff();
+        DoOff();
 }
 
-void TJvSwitch::setGlyphOn(const QPixmap &picture) {
-    glyphs_[1] = picture;
+void TJvSwitch::SetSwitchGlyph(bool state, const QPixmap &picture) {
+    const quint32 bit = state ? sbOn : sbOff;
+    if (picture.isNull()) {
+        FBitmaps[state] = builtInGlyph(state);
+        FUserBitmaps &= ~bit;
+    } else {
+        FBitmaps[state] = picture;
+        FUserBitmaps |= bit;
+    }
+    GlyphChanged(state);
+}
+
+void TJvSwitch::GlyphChanged(bool state) {
+    // A changed picture has no disabled form: a disabled switch then shows
+    // only its caption.
+    FDisableBitmaps[state] = QPixmap();
     update();
 }
-void TJvSwitch::setGlyphOff(const QPixmap &picture) {
-    glyphs_[0] = picture;
+
+void TJvSwitch::setTextPosition(TTextPos value) {
+    if (value == FTextPosition)
+        return;
+    FTextPosition = value;
     update();
+}
+
+void TJvSwitch::setBorderStyle(TBorderStyle value) {
+    if (value == FBorderStyle)
+        return;
+    FBorderStyle = value;
+    update();
+}
+
+void TJvSwitch::setShowFocus(bool value) {
+    if (value == FShowFocus)
+        return;
+    FShowFocus = value;
+    update();
+}
+
+void TJvSwitch::setCaption(const QString &text) {
+    if (text == FCaption)
+        return;
+    FCaption = text;
+    update();
+}
+
+QColor TJvSwitch::Color() const {
+    return palette().color(QPalette::Window);
+}
+
+void TJvSwitch::setColor(const QColor &color) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+}
+
+int TJvSwitch::ShortCutOf(const QKeyEvent &event) {
+    const int code = classicKeyCode(event.key(), event.modifiers());
+    if (code == 0)
+        return 0;
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    return code | (mods & Qt::ShiftModifier ? scShift : 0) |
+           (mods & Qt::ControlModifier ? scCtrl : 0) | (mods & Qt::AltModifier ? scAlt : 0) |
+           (mods & Qt::MetaModifier ? scMeta : 0);
+}
+
+void TJvSwitch::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (TabStop() && isEnabled() && isVisible())
+        setFocus(Qt::MouseFocusReason);
+    ToggleSwitch();
+    event->accept();
+}
+
+void TJvSwitch::keyPressEvent(QKeyEvent *event) {
+    const int shortcut = ShortCutOf(*event);
+    if (shortcut != 0 && shortcut == FToggleKey) {
+        ToggleSwitch();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TJvSwitch::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+// Places the picture by TextPosition and returns the caption rectangle left
+// beside it. Placement uses the control's full size, as the caption rectangle
+// uses the area inside the border.
+QRect TJvSwitch::DrawBitmap(QPainter &painter, const QPixmap &picture, QRect r) {
+    const int w = picture.width();
+    const int h = picture.height();
+    int x = 0;
+    int y = 0;
+    switch (FTextPosition) {
+    case tpNone:
+        x = (width() - w) / 2;
+        y = (height() - h) / 2;
+        break;
+    case tpLeft:
+        x = width() - w;
+        y = (height() - h) / 2;
+        r.setWidth(r.width() - w);
+        break;
+    case tpRight:
+        x = 0;
+        y = (height() - h) / 2;
+        r.setLeft(r.left() + w);
+        break;
+    case tpAbove:
+        x = (width() - w) / 2;
+        y = height() - h;
+        r.setHeight(r.height() - h);
+        break;
+    case tpBelow:
+        x = (width() - w) / 2;
+        y = 0;
+        r.setTop(r.top() + h);
+        break;
+    }
+    painter.drawPixmap(x, y, transparentForm(picture));
+    if (hasFocus() && FShowFocus && TabStop() && w > 0 && h > 0) {
+        // Dotted frame that inverts what lies beneath, so it shows on any picture.
+        QPolygon dots;
+        for (int i = 0; i < w; ++i) {
+            if (i % 2 == 0)
+                dots << QPoint(x + i, y) << QPoint(x + i, y + h - 1);
+        }
+        for (int j = 1; j < h - 1; ++j) {
+            if (j % 2 == 0)
+                dots << QPoint(x, y + j) << QPoint(x + w - 1, y + j);
+        }
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.drawPoints(dots);
+        painter.restore();
+    }
+    return r;
 }
 
 void TJvSwitch::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, glyphs_[FStateOn ? 1 : 0]);
+    QPainter painter(this);
+    painter.fillRect(rect(), Color());
+    QRect r = rect();
+    if (FBorderStyle == bsSingle) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setClipRect(rect().adjusted(1, 1, -1, -1));
+        painter.translate(1, 1);
+        r = QRect(0, 0, width() - 2, height() - 2);
+    }
+
+    const auto &disabled = FDisableBitmaps[FStateOn];
+    const QPixmap &picture = !isEnabled() && disabled ? *disabled : FBitmaps[FStateOn];
+    r = DrawBitmap(painter, picture, r);
+
+    // One text line centred vertically in what the picture left free; a band
+    // that would start above the control is not drawn.
+    const int lineHeight = fontMetrics().height();
+    const int twiceTop = r.top() + r.height() + r.top() - lineHeight;
+    if (twiceTop < 0 || FCaption.isEmpty())
+        return;
+    const QRect band(r.left(), twiceTop / 2, r.width(), lineHeight);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(band, Qt::AlignCenter | Qt::TextExpandTabs | Qt::TextShowMnemonic, FCaption);
 }

@@ -1,0 +1,318 @@
+#include "jvswitch.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kGround(0, 255, 0);
+const QColor kWhite(255, 255, 255);
+
+QImage render(QWidget &w) {
+    QImage img(w.size(), QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    w.render(&img);
+    return img;
+}
+
+// A solid picture whose bottom-left pixel is a different colour: that colour
+// is drawn transparent, the rest shows where the picture went.
+QPixmap marked(QSize size, const QColor &fill = kBlue) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(fill);
+    img.setPixelColor(0, size.height() - 1, kGround);
+    return QPixmap::fromImage(img);
+}
+
+QRect boundsOf(const QImage &img, const QColor &c) {
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == c)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// Pixels that are neither the background, the picture nor its transparent corner.
+QRect captionBounds(const QImage &img) {
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c != kWhite && c != kBlue)
+                r |= QRect(x, y, 1, 1);
+        }
+    return r;
+}
+
+class KeyRecorder : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { keys << e->key(); }
+};
+
+} // namespace
+
+TEST(TJvSwitch, PicturePlacementAndCaptionAreaFollowTextPosition) {
+    using TP = TJvSwitch::TTextPos;
+    struct Case {
+        TP pos;
+        QSize control, picture;
+        QPoint at;         // picture's top-left
+        QRect captionArea; // where the caption must stay
+    } cases[] = {
+        {TJvSwitch::tpNone, {28, 28}, {28, 28}, {0, 0}, {0, 0, 28, 28}},
+        {TJvSwitch::tpNone, {80, 60}, {20, 10}, {30, 25}, {0, 0, 80, 60}},
+        {TJvSwitch::tpLeft, {80, 60}, {20, 10}, {60, 25}, {0, 0, 60, 60}},
+        {TJvSwitch::tpRight, {80, 60}, {20, 10}, {0, 25}, {20, 0, 60, 60}},
+        {TJvSwitch::tpAbove, {80, 60}, {20, 10}, {30, 50}, {0, 0, 80, 50}},
+        {TJvSwitch::tpBelow, {80, 60}, {20, 10}, {30, 0}, {0, 10, 80, 50}},
+        // Odd differences halve toward zero.
+        {TJvSwitch::tpNone, {81, 61}, {20, 10}, {30, 25}, {0, 0, 81, 61}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << int(c.pos) << " control "
+                                        << c.control.width() << "x" << c.control.height());
+        TJvSwitch sw;
+        sw.resize(c.control);
+        sw.setColor(kWhite);
+        sw.setGlyphOff(marked(c.picture));
+        sw.setTextPosition(c.pos);
+
+        const QImage bare = render(sw);
+        // The transparent corner shows the control's colour.
+        const QRect expected(c.at, c.picture);
+        EXPECT_EQ(boundsOf(bare, kBlue), expected);
+        EXPECT_EQ(bare.pixelColor(expected.bottomLeft()), kWhite);
+
+        if (c.pos == TJvSwitch::tpNone)
+            continue; // the caption lies over the picture there
+        sw.setCaption("Wi");
+        const QRect text = captionBounds(render(sw));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(c.captionArea.contains(text))
+            << text.x() << "," << text.y() << " " << text.width() << "x" << text.height();
+        // Centred horizontally and vertically within its area, to a pixel or two.
+        EXPECT_NEAR(text.center().x(), c.captionArea.center().x(), 3);
+        EXPECT_NEAR(text.center().y(), c.captionArea.center().y(), 4);
+    }
+}
+
+TEST(TJvSwitch, PictureLargerThanControlIsCutOnBothSides) {
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(kBlue);
+    img.setPixelColor(6, 6, Qt::red);      // lands on the control's top-left
+    img.setPixelColor(33, 33, Qt::yellow); // lands on its bottom-right
+    TJvSwitch sw;
+    sw.resize(28, 28);
+    sw.setGlyphOn(QPixmap::fromImage(img));
+    sw.setStateOn(true);
+    const QImage out = render(sw);
+    EXPECT_EQ(out.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(27, 27), QColor(Qt::yellow));
+}
+
+TEST(TJvSwitch, ShowsThePictureOfItsState) {
+    const QColor green(0, 160, 0), red(200, 0, 0);
+    TJvSwitch sw; // styled like the window's markers
+    sw.resize(28, 28);
+    sw.setCaption(" ");
+    sw.setShowFocus(false);
+    sw.setColor(QColor(212, 208, 199));
+    sw.setGlyphOn(marked({28, 28}, green));
+    sw.setGlyphOff(marked({28, 28}, red));
+    EXPECT_EQ(render(sw).pixelColor(14, 14), red);
+    sw.setStateOn(true);
+    EXPECT_EQ(render(sw).pixelColor(14, 14), green);
+    EXPECT_EQ(render(sw).pixelColor(0, 27), QColor(212, 208, 199));
+}
+
+TEST(TJvSwitch, BuiltInPicturesUntilPicturesAreSupplied) {
+    TJvSwitch sw;
+    EXPECT_EQ(sw.size(), QSize(50, 60));
+    EXPECT_EQ(sw.UserBitmaps(), 0u);
+    EXPECT_EQ(sw.GlyphOff().size(), QSize(32, 48));
+    EXPECT_EQ(sw.GlyphOn().size(), QSize(32, 48));
+    EXPECT_NE(sw.GlyphOff().toImage(), sw.GlyphOn().toImage());
+
+    // Drawn centred, with its ground transparent.
+    sw.setColor(kWhite);
+    const QImage off = render(sw);
+    const QImage builtIn = sw.GlyphOff().toImage();
+    EXPECT_EQ(off.pixelColor(9, 6 + 47), kWhite);
+    EXPECT_EQ(off.pixelColor(9 + 16, 6 + 24), builtIn.pixelColor(16, 24));
+
+    const QPixmap on = marked({28, 28}, Qt::green);
+    const QPixmap offPic = marked({28, 28}, Qt::red);
+    sw.setGlyphOn(on);
+    EXPECT_EQ(sw.UserBitmaps(), quint32(TJvSwitch::sbOn));
+    sw.setGlyphOff(offPic);
+    EXPECT_EQ(sw.UserBitmaps(), 3u);
+    EXPECT_EQ(sw.GlyphOn().toImage(), on.toImage());
+    EXPECT_EQ(sw.GlyphOff().toImage(), offPic.toImage());
+
+    // A null picture brings the built-in one back.
+    sw.setGlyphOn(QPixmap());
+    EXPECT_EQ(sw.UserBitmaps(), quint32(TJvSwitch::sbOff));
+    EXPECT_EQ(sw.GlyphOn().size(), QSize(32, 48));
+}
+
+TEST(TJvSwitch, EventsOncePerRealChange) {
+    TJvSwitch sw;
+    QSignalSpy on(&sw, &TJvSwitch::OnOn);
+    QSignalSpy off(&sw, &TJvSwitch::OnOff);
+    sw.setStateOn(false);
+    EXPECT_EQ(on.count() + off.count(), 0);
+    sw.setStateOn(true);
+    sw.setStateOn(true);
+    EXPECT_EQ(on.count(), 1);
+    EXPECT_EQ(off.count(), 0);
+    sw.ToggleSwitch();
+    EXPECT_FALSE(sw.StateOn());
+    EXPECT_EQ(off.count(), 1);
+    sw.setStateOn(false);
+    EXPECT_EQ(off.count(), 1);
+    EXPECT_EQ(on.count(), 1);
+}
+
+TEST(TJvSwitch, StateIsAlreadyStoredWhenTheEventArrives) {
+    TJvSwitch sw;
+    bool seen = false;
+    QObject::connect(&sw, &TJvSwitch::OnOn, [&] { seen = sw.StateOn(); });
+    sw.setStateOn(true);
+    EXPECT_TRUE(seen);
+}
+
+TEST(TJvSwitch, LeftPressFlipsOtherButtonsDoNot) {
+    struct Case {
+        Qt::MouseButton button;
+        bool tabStop, flips, takesFocus;
+    } cases[] = {
+        {Qt::LeftButton, true, true, true},
+        {Qt::LeftButton, false, true, false},
+        {Qt::RightButton, false, false, false},
+        {Qt::MiddleButton, false, false, false},
+        // With a tab stop Qt's click focus applies to every button.
+        {Qt::RightButton, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << int(c.button) << " tab stop " << c.tabStop);
+        QWidget window;
+        window.resize(100, 100);
+        QWidget other(&window);
+        other.setFocusPolicy(Qt::StrongFocus);
+        TJvSwitch sw(&window);
+        sw.setGeometry(10, 10, 28, 28);
+        sw.setTabStop(c.tabStop);
+        EXPECT_EQ(sw.focusPolicy(), c.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other.setFocus();
+
+        QSignalSpy on(&sw, &TJvSwitch::OnOn);
+        QTest::mousePress(&sw, c.button, Qt::NoModifier, QPoint(14, 14));
+        // Flips on the press, before any release.
+        EXPECT_EQ(sw.StateOn(), c.flips);
+        EXPECT_EQ(on.count(), c.flips ? 1 : 0);
+        EXPECT_EQ(sw.hasFocus(), c.takesFocus);
+        QTest::mouseRelease(&sw, c.button, Qt::NoModifier, QPoint(14, 14));
+        EXPECT_EQ(sw.StateOn(), c.flips);
+    }
+}
+
+TEST(TJvSwitch, ToggleKeyFlipsAndIsConsumed) {
+    struct Case {
+        int toggleKey;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool flips;
+    } cases[] = {
+        {32, Qt::Key_Space, Qt::NoModifier, true},
+        {32, Qt::Key_Space, Qt::ShiftModifier, false},
+        {32, Qt::Key_Space, Qt::ControlModifier, false},
+        {32, Qt::Key_A, Qt::NoModifier, false},
+        {TJvSwitch::scCtrl | 'T', Qt::Key_T, Qt::ControlModifier, true},
+        {TJvSwitch::scCtrl | 'T', Qt::Key_T, Qt::NoModifier, false},
+        {TJvSwitch::scShift | TJvSwitch::scAlt | 0x71, Qt::Key_F2,
+         Qt::ShiftModifier | Qt::AltModifier, true},
+        {0x0D, Qt::Key_Return, Qt::NoModifier, true},
+        {TJvSwitch::scMeta | 0x2E, Qt::Key_Delete, Qt::MetaModifier, true},
+        // No toggle key: nothing flips, not even keys without a code.
+        {0, Qt::Key_Space, Qt::NoModifier, false},
+        {0, Qt::Key_VolumeUp, Qt::NoModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "toggle key " << c.toggleKey << " key " << c.key
+                                        << " modifiers " << c.mods.toInt());
+        KeyRecorder window;
+        window.resize(100, 100);
+        TJvSwitch sw(&window);
+        sw.setGeometry(10, 10, 28, 28);
+        sw.setToggleKey(c.toggleKey);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        sw.setFocus();
+        ASSERT_TRUE(sw.hasFocus());
+
+        QTest::keyClick(&sw, c.key, c.mods);
+        EXPECT_EQ(sw.StateOn(), c.flips);
+        // A flipping key goes no further; any other reaches the parent.
+        EXPECT_EQ(window.keys.count(c.key), c.flips ? 0 : 1);
+    }
+}
+
+TEST(TJvSwitch, FocusFrameInvertsThePictureBorderOnlyWhenAsked) {
+    struct Case {
+        bool showFocus, tabStop, focused, framed;
+    } cases[] = {
+        {true, true, true, true},
+        {false, true, true, false},
+        {true, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.showFocus << c.tabStop << c.focused);
+        QWidget window;
+        window.resize(100, 100);
+        QWidget other(&window);
+        other.setFocusPolicy(Qt::StrongFocus);
+        TJvSwitch sw(&window);
+        sw.setGeometry(10, 10, 28, 28);
+        sw.setGlyphOff(marked({28, 28}));
+        sw.setShowFocus(c.showFocus);
+        sw.setTabStop(c.tabStop);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        (c.focused ? static_cast<QWidget &>(sw) : other).setFocus();
+
+        const QImage img = render(sw);
+        const QColor inverted(255, 255, 0);
+        EXPECT_EQ(img.pixelColor(0, 0), c.framed ? inverted : kBlue);
+        EXPECT_EQ(img.pixelColor(27, 2), c.framed ? inverted : kBlue);
+        EXPECT_EQ(img.pixelColor(1, 0), kBlue); // dotted, not solid
+        EXPECT_EQ(img.pixelColor(14, 14), kBlue);
+    }
+}
+
+TEST(TJvSwitch, DisabledSwitchDropsAPictureChangedAfterConstruction) {
+    TJvSwitch sw;
+    sw.resize(50, 60);
+    sw.setColor(kWhite);
+    const QImage builtIn = sw.GlyphOff().toImage();
+    sw.setEnabled(false);
+    // Untouched built-in pictures still show while disabled.
+    EXPECT_EQ(render(sw).pixelColor(9 + 16, 6 + 24), builtIn.pixelColor(16, 24));
+
+    sw.setGlyphOff(marked({28, 28}));
+    EXPECT_EQ(boundsOf(render(sw), kBlue), QRect());
+    sw.setEnabled(true);
+    EXPECT_EQ(boundsOf(render(sw), kBlue), QRect(11, 16, 28, 28));
+}
