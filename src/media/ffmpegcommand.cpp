@@ -1,0 +1,59 @@
+#include "ffmpegcommand.h"
+
+#include "errors.h"
+#include "fileutil.h"
+#include "reporter.h"
+
+#include <QProcess>
+
+namespace {
+
+constexpr int kStartWaitMs = 30000;
+
+QString quoted(const QString &text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString DefaultFfmpeg() {
+    return FindProgram(QStringLiteral("ffmpeg"));
+}
+
+QString FfmpegPrefix(const QString &program) {
+    return quoted(program) + QStringLiteral(" -y -i ");
+}
+
+QStringList ConversionArguments(const QString &input, const QString &options,
+                                const QString &output) {
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), input};
+    args += options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args += output;
+    return args;
+}
+
+QString ConversionCommandText(const QString &program, const QString &input, const QString &options,
+                              const QString &output) {
+    return FfmpegPrefix(program) + quoted(input) + QLatin1Char(' ') + options + quoted(output);
+}
+
+void StartFfmpeg(QProcess &process, Reporter &reporter, const QString &program,
+                 const QStringList &args) {
+    if (program.isEmpty()) {
+        const QString why = QStringLiteral("Cannot start ffmpeg: it is neither beside the "
+                                           "program nor on PATH");
+        reporter.log(why);
+        throw JobError(why.toStdString());
+    }
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(kStartWaitMs)) {
+        const QString why = QStringLiteral("Cannot start ffmpeg: ") + program +
+                            QStringLiteral(" (") + process.errorString() + QLatin1Char(')');
+        process.kill();
+        process.waitForFinished();
+        reporter.log(why);
+        throw JobError(why.toStdString());
+    }
+}

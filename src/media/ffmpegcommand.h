@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+class Reporter;
+
+// How ffmpeg is called: the program, its argument vector and the one-line
+// command text the log shows.
+
+// ffmpeg beside our executable, else from PATH; empty when neither has it.
+QString DefaultFfmpeg();
+
+// The log's command prefix (FfmpegP): the quoted program path, one space and
+// "-y -i ".
+QString FfmpegPrefix(const QString &program);
+
+// -y -i <input> <options split on blanks> <output>: each path is one argument,
+// whatever characters it holds.
+QStringList ConversionArguments(const QString &input, const QString &options,
+                                const QString &output);
+
+// The conversion as one line of text, for the log only.
+QString ConversionCommandText(const QString &program, const QString &input, const QString &options,
+                              const QString &output);
+
+// Starts program with args, standard error merged into standard output and
+// standard input on the null device, so ffmpeg never waits for a key. Throws
+// JobError, after a log line that names the program, when it is missing or
+// cannot be started.
+void StartFfmpeg(QProcess &process, Reporter &reporter, const QString &program,
+                 const QStringList &args);

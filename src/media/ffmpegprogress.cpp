@@ -1,0 +1,70 @@
+#include "ffmpegprogress.h"
+
+namespace {
+
+// "0" in front makes a missing field read as 0.
+int clockField(const QString &text, int from) {
+    bool ok = false;
+    const int value = (QLatin1Char('0') + text.mid(from, 2)).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QString Decodificat(const QString &DurStr) {
+    return QString::number(clockField(DurStr, 0) * 3600 + clockField(DurStr, 3) * 60 +
+                           clockField(DurStr, 6));
+}
+
+QString TrimControls(const QString &text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= ' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString ProgressTime(const QString &chunk) {
+    // The last "time" that still has a character after it.
+    const qsizetype at =
+        chunk.size() >= 5 ? chunk.lastIndexOf(QLatin1String("time"), chunk.size() - 5) : -1;
+    QString rest = at >= 0 ? chunk.mid(at) : QString();
+
+    // Up to the first blank; a chunk that ends inside the value keeps it whole.
+    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+    QString time = TrimControls(blank >= 0 ? rest.left(blank) : chunk);
+
+    const qsizetype equals = time.lastIndexOf(QLatin1Char('='));
+    if (equals >= 0)
+        rest = time.mid(equals + 1);
+    const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        time = rest.left(dot);
+    time = TrimControls(time);
+
+    if (time.size() >= 3 && time.at(2) == QLatin1Char(':'))
+        time = Decodificat(time);
+    return time;
+}
+
+ProgressStep ApplyProgressTime(const QString &time, qint32 Duration, int barPosition,
+                               int barMaximum) {
+    bool ok = false;
+    qint32 ProCount = time.toInt(&ok, 10);
+    if (!ok)
+        return {barPosition + 1, Duration, std::nullopt};
+    if (ProCount >= Duration)
+        ProCount = Duration;
+    if (Duration < 1)
+        Duration = 1;
+    if (ProCount < 1)
+        ProCount = 1;
+    qint64 Posicion = qint64(ProCount) * 100 / Duration;
+    if (Posicion < 1)
+        Posicion = 1;
+    if (Posicion >= barMaximum)
+        Posicion = barMaximum;
+    return {ProCount, Duration, int(Posicion)};
+}
