@@ -105,7 +105,8 @@ TEST(TJvSwitch, PicturePlacementAndCaptionAreaFollowTextPosition) {
 }
 
 TEST(TJvSwitch, PictureLargerThanControlIsCutOnBothSides) {
-    QImage img(40, 40, QImage::Format_RGB32);
+    // (28 - 41) / 2 truncates to -6, so the picture starts at -6.
+    QImage img(41, 41, QImage::Format_RGB32);
     img.fill(kBlue);
     img.setPixelColor(6, 6, Qt::red);      // lands on the control's top-left
     img.setPixelColor(33, 33, Qt::yellow); // lands on its bottom-right
@@ -276,6 +277,7 @@ TEST(TJvSwitch, FocusFrameInvertsThePictureBorderOnlyWhenAsked) {
         {true, true, true, true},
         {false, true, true, false},
         {true, true, false, false},
+        {true, false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.showFocus << c.tabStop << c.focused);
