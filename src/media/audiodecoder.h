@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+struct sf_private_tag;
+
+// A decoding stream over an MP3 or WAV file: interleaved 16-bit signed
+// samples, read front to back in blocks. The file stays on disk; only the
+// block asked for is in memory.
+class AudioDecoder {
+public:
+    // Opens path; on failure isOpen() is false and errorString() says why.
+    explicit AudioDecoder(const QString &path);
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder &) = delete;
+    AudioDecoder &operator=(const AudioDecoder &) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+    // Set when opening or decoding failed.
+    bool hasError() const { return !m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
+
+    int channels() const { return m_channels; }
+    int sampleRate() const { return m_sampleRate; }
+
+    // Length and position of the decoded data in bytes (16-bit samples). The
+    // length of an MP3 can be an estimate; the position is what was read.
+    qint64 lengthBytes() const { return m_lengthBytes; }
+    qint64 positionBytes() const { return m_positionBytes; }
+
+    // True while decoded data may remain.
+    bool isActive() const { return isOpen() && !m_ended; }
+
+    // Decodes up to maxBytes (whole frames) into buffer and returns the bytes
+    // delivered. A short block ends the stream; a decoding error also sets
+    // errorString().
+    qsizetype read(qint16 *buffer, qsizetype maxBytes);
+
+private:
+    struct Closer {
+        void operator()(sf_private_tag *file) const;
+    };
+    std::unique_ptr<sf_private_tag, Closer> m_file;
+    QString m_path;
+    QString m_error;
+    int m_channels = 0;
+    int m_sampleRate = 0;
+    qint64 m_lengthBytes = 0;
+    qint64 m_positionBytes = 0;
+    bool m_ended = false;
+};

@@ -1,0 +1,226 @@
+#include "normalizer.h"
+#include "testreporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Runs a media tool to its end and returns what it printed (both channels).
+QByteArray runTool(const QString &program, const QStringList &args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    process.waitForFinished(120000);
+    return process.readAll();
+}
+
+// A stereo tone at -12 dBFS (amplitude 0.251), as the converter of the audio
+// rows would write it (44100 Hz, 2 channels) with the given codec options.
+void makeTone(const QString &path, const QStringList &codec, int seconds = 3) {
+    QStringList args{
+        "-hide_banner",
+        "-nostats",
+        "-y",
+        "-f",
+        "lavfi",
+        "-i",
+        QStringLiteral("aevalsrc=0.251*sin(2*PI*440*t)|0.251*sin(2*PI*660*t):s=44100:d=") +
+            QString::number(seconds),
+        "-ar",
+        "44100",
+        "-ac",
+        "2"};
+    runTool("ffmpeg", args + codec + QStringList{path});
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+}
+
+QString probe(const QString &path, const QString &entries) {
+    return QString::fromUtf8(runTool("ffprobe", {"-v", "error", "-show_entries", entries, "-of",
+                                                 "default=nw=1:nk=1", path}))
+        .trimmed();
+}
+
+double maxVolumeDb(const QString &path) {
+    const QString out =
+        QString::fromUtf8(runTool("ffmpeg", {"-hide_banner", "-nostats", "-i", path, "-af",
+                                             "volumedetect", "-f", "null", "-"}));
+    const auto match = QRegularExpression("max_volume: (-?[0-9.]+) dB").match(out);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1000.0;
+}
+
+// The largest sample magnitude, decoded independently by ffmpeg.
+int maxAbsSample(const QString &path) {
+    const QByteArray raw =
+        runTool("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-acodec", "pcm_s16le", "-"});
+    const auto *samples = reinterpret_cast<const qint16 *>(raw.constData());
+    int peak = 0;
+    for (qsizetype i = 0; i < raw.size() / 2; ++i)
+        peak = qMax(peak, std::abs(int(samples[i])));
+    return peak;
+}
+
+// The job as the audio pipeline hands it over: step 3 of 3 follows, the
+// converter wrote aou.<ext> in the temporary folder.
+class NormalizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        reporter.state.Paso = 2;
+        reporter.state.Pasos = 3;
+        reporter.state.Normalizar = true;
+        reporter.state.FfmpFileOut = path("out/Title.mp3");
+    }
+    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    void prepare(int row, const QString &ext, const QStringList &codec) {
+        reporter.audioIndex = row;
+        reporter.state.FfmpFileIn = path("aou" + ext);
+        reporter.state.FfmpFileNor = path("aoun" + ext);
+        makeTone(reporter.state.FfmpFileIn, codec);
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+
+    QTemporaryDir dir;
+    TestReporter reporter;
+};
+
+} // namespace
+
+TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
+    const struct {
+        int row;
+        int kbps;
+    } rows[] = {{0, 320}, {1, 192}, {2, 128}, {3, 96}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.row);
+        reporter.state.Paso = 2;
+        reporter.statuses.clear();
+        reporter.pos = 0;
+        prepare(r.row, ".mp3", {"-ab", QString::number(r.kbps) + "k", "-acodec", "mp3"});
+        Normalizer normalizer(reporter);
+        ASSERT_TRUE(normalizer.Normalizo()) << reporter.logLines.join('\n').toStdString();
+
+        const JobState &job = reporter.state;
+        EXPECT_EQ(job.FfmpFileIn, job.FfmpFileNor);
+        EXPECT_FALSE(job.Normalizar);
+        EXPECT_NEAR(job.Peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
+        EXPECT_EQ(probe(job.FfmpFileIn, "stream=bit_rate"), QString::number(r.kbps * 1000));
+        EXPECT_EQ(probe(job.FfmpFileIn, "stream=channels"), "2");
+        EXPECT_GE(maxVolumeDb(job.FfmpFileIn), -0.5);
+
+        EXPECT_EQ(reporter.steps.last(), "Step3/3");
+        EXPECT_EQ(job.Status2, "% Normalizing audio...");
+        EXPECT_EQ(reporter.statuses.at(0), "STATUS: Normalizando");
+        EXPECT_EQ(reporter.statuses.at(1), "STATUS: 0% Normalizing audio...");
+        EXPECT_TRUE(reporter.statuses.last().endsWith("% Normalizing audio..."));
+        EXPECT_EQ(reporter.pos, 100);
+        EXPECT_EQ(reporter.resets, 0); // the runner resets the window after its move
+        QFile::remove(job.FfmpFileIn);
+    }
+}
+
+TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
+    prepare(4, ".wav", {"-acodec", "pcm_s16le"});
+    const QString converted = reporter.state.FfmpFileIn;
+    Normalizer normalizer(reporter);
+    ASSERT_TRUE(normalizer.Normalizo()) << reporter.logLines.join('\n').toStdString();
+
+    const QString result = reporter.state.FfmpFileIn;
+    EXPECT_EQ(result, path("aoun.wav"));
+    EXPECT_EQ(probe(result, "stream=codec_name,sample_rate,channels,bits_per_sample"),
+              "pcm_s16le\n44100\n2\n16");
+    EXPECT_EQ(maxAbsSample(result), 32767);
+    QFile wav(result);
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wav.read(4), "RIFF"); // plain WAV, not the long-file RF64 form
+    EXPECT_EQ(probe(result, "stream=duration_ts"), probe(converted, "stream=duration_ts"));
+    // Nothing reaches the user's folder before the runner moves the result.
+    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+}
+
+// Cancel during the peak scan and during the encoding: no partial output, in
+// the temporary folder or elsewhere; only the converter's file remains.
+TEST_F(NormalizerTest, CancelLeavesNoPartialFile) {
+    struct CancellingReporter : TestReporter {
+        int calls = 0;
+        int cancelAt = 0;
+        void processEvents() override {
+            TestReporter::processEvents();
+            if (++calls == cancelAt)
+                state.FCancel = true;
+        }
+    };
+    // 3 s of audio is 53 blocks per pass: 10 falls in the scan, 80 in the encoding.
+    const struct {
+        int row;
+        const char *ext;
+        QStringList codec;
+        int cancelAt;
+    } cases[] = {{0, ".mp3", {"-acodec", "mp3"}, 10},
+                 {0, ".mp3", {"-acodec", "mp3"}, 80},
+                 {4, ".wav", {"-acodec", "pcm_s16le"}, 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cancelAt);
+        CancellingReporter cancelling;
+        cancelling.cancelAt = c.cancelAt;
+        cancelling.audioIndex = c.row;
+        cancelling.state.FfmpFileIn = path(QStringLiteral("aou") + c.ext);
+        cancelling.state.FfmpFileNor = path(QStringLiteral("aoun") + c.ext);
+        cancelling.state.FfmpFileOut = path(QStringLiteral("Title") + c.ext);
+        makeTone(cancelling.state.FfmpFileIn, c.codec);
+
+        Normalizer normalizer(cancelling);
+        EXPECT_FALSE(normalizer.Normalizo());
+        EXPECT_EQ(cancelling.calls, c.cancelAt);
+        EXPECT_FALSE(QFile::exists(cancelling.state.FfmpFileIn));
+        EXPECT_EQ(files(), QStringList{QStringLiteral("aou") + c.ext});
+        EXPECT_TRUE(cancelling.logLines.filter("failed").isEmpty());
+        QFile::remove(path(QStringLiteral("aou") + c.ext));
+    }
+}
+
+TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
+    const struct {
+        const char *what;
+        QString lame;
+        const char *nor;
+        bool garbageInput;
+        const char *cause;
+    } cases[] = {
+        {"lame not found", QString(), "aoun.mp3", false, "lame was found neither"},
+        {"lame cannot start", path("no-such-lame"), "aoun.mp3", false, "cannot start"},
+        {"lame fails", "lame", "missing/aoun.mp3", false, "lame failed (exit code"},
+        {"input not decodable", "lame", "aoun.mp3", true, "cannot decode"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reporter.logLines.clear();
+        reporter.audioIndex = 0;
+        reporter.state.FfmpFileIn = path("aou.mp3");
+        reporter.state.FfmpFileNor = path(c.nor);
+        if (c.garbageInput) {
+            QFile garbage(reporter.state.FfmpFileIn);
+            ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        } else {
+            makeTone(reporter.state.FfmpFileIn, {"-acodec", "mp3"});
+        }
+        Normalizer normalizer(reporter);
+        normalizer.setLameProgram(c.lame);
+        EXPECT_FALSE(normalizer.Normalizo());
+        ASSERT_FALSE(reporter.logLines.isEmpty());
+        EXPECT_TRUE(reporter.logLines.last().startsWith("Normalizing audio failed: "))
+            << reporter.logLines.last().toStdString();
+        EXPECT_TRUE(reporter.logLines.last().contains(c.cause))
+            << reporter.logLines.last().toStdString();
+        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+        EXPECT_EQ(files(), QStringList{"aou.mp3"});
+        QFile::remove(path("aou.mp3"));
+    }
+}
