@@ -1,0 +1,345 @@
+#include "errors.h"
+#include "ffmpegrunner.h"
+#include "runner_fixtures.h"
+#include "testreporter.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+const QByteArray kProgress = "frame=   25 fps=0.0 q=-1.0 size=      12kB time=00:00:05.00 "
+                             "bitrate= 19.7kbits/s speed=10x    \r";
+const QByteArray kSummary = "\nvideo:53kB audio:36kB subtitle:0kB other streams:0kB global "
+                            "headers:0kB muxing overhead: 16.133482%\n";
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One job of the runner against the stand-in, set up as a pipeline would.
+class RunnerJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        input = work.path() + "/tin.MP4";
+        QFile in(input);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+        JobState &job = reporter.state;
+        job.FfmpFileIn = work.path() + "/vou.avi";
+        job.FfmpFileOut = target.path() + "/My clip.avi";
+        job.Status2 = "% Converting Video Format...";
+        job.Paso = job.Pasos = 2;
+        job.Duration = 10;
+        runner.setProgram(standIn.program());
+        standIn.setExitCode(0);
+    }
+
+    // Starts a run and waits for its end; the spy holds runEnded's arguments.
+    void run(QSignalSpy &ended, const QString &options = " -f avi -vcodec mpeg4 ") {
+        reporter.state.FCancel = false; // as the Download command does
+        runner.Single_Convert(input, options, reporter.state.FfmpFileIn, "10", 1, 1, 1);
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_FALSE(runner.IdleTimer1.isActive());
+        EXPECT_FALSE(runner.running());
+    }
+
+    // The log lines after the seven lines of the start.
+    QStringList outputLog() const { return reporter.logLines.mid(7); }
+
+    StandIn standIn;
+    QTemporaryDir work, target;
+    QString input;
+    TestReporter reporter;
+    FfmpegRunner runner{reporter};
+};
+
+} // namespace
+
+TEST_F(RunnerJob, VerdictFollowsTheMarkerNotTheExitCode) {
+    struct Case {
+        const char *name;
+        QByteArray output;
+        int exitCode;
+        bool success;
+    } cases[] = {
+        {"marker, error exit", kProgress + kSummary, 1, true},
+        {"no marker, normal exit", kProgress + "\nConversion failed!\n", 0, false},
+        // More than 2000 bytes after the marker empty it out of the tail.
+        {"marker then long output", kProgress + kSummary + QByteArray(3000, '.') + "\n", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.logLines.clear();
+        reporter.statuses.clear();
+        QFile::remove(reporter.state.FfmpFileOut);
+        standIn.setOutput(c.output);
+        standIn.setExitCode(c.exitCode);
+        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        run(ended);
+
+        EXPECT_EQ(ended.at(0).at(0).toBool(), c.success);
+        EXPECT_EQ(reporter.logLines.contains("----------->Success !"), c.success);
+        EXPECT_EQ(reporter.logLines.contains("----------->FAILED !"), !c.success);
+        EXPECT_TRUE(reporter.urlCaptionCleared);
+        if (c.success) {
+            EXPECT_EQ(ended.at(0).at(1).toString(), reporter.state.FfmpFileOut);
+            EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "converted");
+            EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+            EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
+        } else {
+            EXPECT_TRUE(ended.at(0).at(1).toString().isEmpty());
+            EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+            EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileIn)); // stays under its temporary name
+            ASSERT_GE(reporter.statuses.size(), 2);
+            EXPECT_EQ(reporter.statuses.mid(reporter.statuses.size() - 2),
+                      QStringList({"STATUS: READY", "STATUS: ERROR"}));
+        }
+    }
+}
+
+TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
+    standIn.setOutput(kProgress + kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended, " -f avi  -vcodec mpeg4 ");
+
+    const QString quotedProgram = '"' + standIn.program() + '"';
+    EXPECT_EQ(reporter.state.FfmpegP, quotedProgram + " -y -i ");
+    const QString rule = "-----------------------------";
+    EXPECT_EQ(reporter.logLines.mid(0, 7),
+              QStringList({rule, "Comando a ejecutar: ---------", rule,
+                           quotedProgram + " -y -i \"" + input + "\"  -f avi  -vcodec mpeg4 \"" +
+                               reporter.state.FfmpFileIn + '"',
+                           rule, "Comando ejecutado : ---------", rule}));
+    EXPECT_TRUE(outputLog().contains("Mitiempo:5"));
+    EXPECT_TRUE(reporter.statuses.contains("STATUS: 50% Converting Video Format..."));
+    EXPECT_EQ(runner.ProCount(), 5);
+    EXPECT_EQ(reporter.resets, 1);
+}
+
+TEST_F(RunnerJob, PathsAreSingleArgumentsAndNeverReachAShell) {
+    const QString odd = work.path() + "/a b \"c\" $(touch pwned) ;x.MP4";
+    QFile(input).rename(odd);
+    input = odd;
+    reporter.state.FfmpFileIn = work.path() + "/v o u's.avi";
+    standIn.setOutput(kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended, " -f avi -vcodec mpeg4  -strict experimental ");
+
+    EXPECT_EQ(standIn.arguments(),
+              QStringList({"-y", "-i", odd, "-f", "avi", "-vcodec", "mpeg4", "-strict",
+                           "experimental", reporter.state.FfmpFileIn}));
+    EXPECT_FALSE(QFile::exists("pwned"));
+    EXPECT_FALSE(QFile::exists(work.path() + "/pwned"));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+}
+
+TEST_F(RunnerJob, ShortChunksAreLoggedEmptyAndNotParsed) {
+    for (const int size : {55, 56}) {
+        SCOPED_TRACE(size);
+        reporter.logLines.clear();
+        // A progress line padded to the size: parsed only when logged.
+        const QByteArray chunk = QByteArray("time=00:00:05.00 ").leftJustified(size, 'x');
+        standIn.setOutput(chunk);
+        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        run(ended);
+        ASSERT_GE(outputLog().size(), 2);
+        if (size == 55) {
+            EXPECT_EQ(outputLog().at(0), QString());
+            EXPECT_EQ(outputLog().at(1), "----------->FAILED !");
+        } else {
+            EXPECT_EQ(outputLog().at(0), QString::fromUtf8(chunk));
+            EXPECT_EQ(outputLog().at(1), "Mitiempo:5");
+        }
+    }
+}
+
+TEST_F(RunnerJob, UnknownSourceLengthShowsTheMaximum) {
+    reporter.state.Duration = 0;
+    standIn.setOutput(kProgress + kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended);
+    EXPECT_EQ(reporter.state.Duration, 1);
+    EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
+}
+
+TEST_F(RunnerJob, NonFinalStepKeepsTheJobGoing) {
+    reporter.state.Paso = 1;
+    standIn.setOutput(kProgress + kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended);
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(reporter.resets, 0);
+    EXPECT_FALSE(reporter.state.FCancel);
+    EXPECT_EQ(reporter.pos, 100); // a run that reported progress ends at the maximum
+    EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileOut));
+}
+
+TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
+    QFile user(reporter.state.FfmpFileOut);
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
+    user.write("mine");
+    user.close();
+    standIn.setOutput(kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended);
+    EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "mine");
+    EXPECT_EQ(ended.at(0).at(1).toString(), target.path() + "/My clip(1).avi");
+    EXPECT_EQ(readFile(target.path() + "/My clip(1).avi"), "converted");
+}
+
+TEST_F(RunnerJob, FailedMoveEndsWithTheErrorStatus) {
+    reporter.state.FfmpFileOut = target.path() + "/missing folder/My clip.avi";
+    standIn.setOutput(kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended);
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(reporter.statuses.mid(reporter.statuses.size() - 2),
+              QStringList({"STATUS: READY", "STATUS: ERROR"}));
+    EXPECT_TRUE(reporter.logLines.last().startsWith("Cannot move the converted file to " +
+                                                    reporter.state.FfmpFileOut));
+}
+
+TEST_F(RunnerJob, NormaliserHandOff) {
+    enum class Outcome { Normalised, Failed, Cancelled, Threw };
+    for (const Outcome outcome :
+         {Outcome::Normalised, Outcome::Failed, Outcome::Cancelled, Outcome::Threw}) {
+        SCOPED_TRACE(int(outcome));
+        reporter.statuses.clear();
+        reporter.state.FCancel = false;
+        reporter.state.Normalizar = true;
+        reporter.state.FfmpFileIn = work.path() + "/aou.mp3";
+        reporter.state.FfmpFileNor = work.path() + "/aoun.mp3";
+        reporter.state.FfmpFileOut = target.path() + "/song.mp3";
+        QFile::remove(reporter.state.FfmpFileOut);
+        int calls = 0;
+        runner.setNormalizer([&] {
+            ++calls;
+            EXPECT_FALSE(reporter.state.Normalizar);
+            EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileIn)); // ffmpeg's output
+            if (outcome == Outcome::Threw)
+                throw JobError("decoder broke");
+            if (outcome == Outcome::Cancelled)
+                reporter.cancelTexts();
+            if (outcome != Outcome::Normalised)
+                return false;
+            QFile out(reporter.state.FfmpFileNor);
+            out.open(QIODevice::WriteOnly);
+            out.write("normalised");
+            reporter.state.FfmpFileIn = reporter.state.FfmpFileNor;
+            return true;
+        });
+        standIn.setOutput(kSummary);
+        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        run(ended);
+
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(ended.at(0).at(0).toBool(), outcome == Outcome::Normalised);
+        if (outcome == Outcome::Normalised) {
+            EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "normalised");
+        } else {
+            EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+        }
+        EXPECT_EQ(reporter.lastStatus(),
+                  outcome == Outcome::Normalised || outcome == Outcome::Cancelled
+                      ? "STATUS: READY"
+                      : "STATUS: ERROR");
+        EXPECT_EQ(reporter.logLines.contains("Normalisation failed: decoder broke"),
+                  outcome == Outcome::Threw);
+    }
+}
+
+namespace {
+
+// A front end whose event handling delivers another tick of the runner, as a
+// nested event loop can.
+class ReentrantReporter : public TestReporter {
+public:
+    FfmpegRunner *runner = nullptr;
+    void processEvents() override {
+        if (runner)
+            runner->IdleTimer1Timer();
+        TestReporter::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(RunnerReentry, NestedTickNeverHandlesTheEndTwice) {
+    StandIn standIn;
+    QTemporaryDir work;
+    ReentrantReporter reporter;
+    reporter.state.FfmpFileIn = work.path() + "/vou.avi";
+    reporter.state.FfmpFileOut = work.path() + "/final.avi";
+    reporter.state.Duration = 10;
+    FfmpegRunner runner(reporter);
+    reporter.runner = &runner;
+    runner.setProgram(standIn.program());
+    standIn.setOutput(kProgress + QByteArray(3000, '.') + kProgress + kSummary);
+
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    runner.Single_Convert(work.path() + "/in.mp4", " -f avi ", reporter.state.FfmpFileIn, "10", 1,
+                          1, 1);
+    ASSERT_TRUE(ended.wait(10000));
+    QTest::qWait(300); // further ticks would come now
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(reporter.logLines.count("----------->Success !"), 1);
+    EXPECT_EQ(reporter.resets, 1);
+}
+
+TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
+    for (const QString &program : {QString("/nonexistent/ffmpeg"), QString()}) {
+        reporter.logLines.clear();
+        runner.setProgram(program);
+        EXPECT_THROW(
+            runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1),
+            JobError);
+        EXPECT_FALSE(runner.IdleTimer1.isActive());
+        EXPECT_FALSE(runner.running());
+        ASSERT_FALSE(reporter.logLines.isEmpty());
+        EXPECT_TRUE(reporter.logLines.last().startsWith("Cannot start ffmpeg"));
+        EXPECT_TRUE(reporter.logLines.last().contains(program.isEmpty() ? "PATH" : program));
+    }
+}
+
+TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
+    standIn.stayRunning(30);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
+
+    // A run still being followed is not replaced.
+    EXPECT_THROW(runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1),
+                 JobError);
+    EXPECT_EQ(ChildProcesses("sleep").size(), 1);
+
+    // One abandoned by its job (the timer stopped, as the error handler does)
+    // is ended before the next run starts.
+    runner.IdleTimer1.stop();
+    standIn.endNormally();
+    standIn.setOutput(kSummary);
+    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(ended.at(1).at(0).toBool());
+}
+
+TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
+    standIn.stayRunning(30);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    QFile partial(reporter.state.FfmpFileIn);
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly)); // what ffmpeg has written so far
+    partial.close();
+    ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
+
+    runner.cancel();
+    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    EXPECT_FALSE(runner.running());
+    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
+}
