@@ -1,0 +1,161 @@
+// Benchmark of audio normalisation. Run without arguments it:
+//  1. makes a 10-minute stereo MP3 and times normalising it to MP3 320 against
+//     decoding it with ffmpeg piped into the same lame command, both in this
+//     invocation, and prints the ratio (goal: at most 1.2);
+//  2. makes a 60-minute stereo MP3, normalises it, and prints the peak resident
+//     memory of the normalising process (goal: under 64 MiB).
+// Each normalisation runs in a fresh child process of this program
+// (--normalize IN OUT ROW), so its peak memory is its own.
+//   normalize_bench [--speed-minutes N] [--memory-minutes N]
+
+#include "normalizer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+namespace {
+
+QTextStream out(stdout);
+
+// Just enough of a front end to run the normaliser on its own.
+class BenchReporter : public Reporter {
+public:
+    JobState state;
+    int row = 0;
+    int pos = 0;
+    int max = 100;
+
+    JobState &job() override { return state; }
+    void setStatus(const QString &) override {}
+    int position() const override { return pos; }
+    void setPosition(int value) override { pos = value; }
+    int maximum() const override { return max; }
+    void setMaximum(int value) override { max = value; }
+    void showStep(const QString &) override {}
+    void log(const QString &line) override { QTextStream(stderr) << line << '\n'; }
+    void clearUrlCaption() override {}
+    void processEvents() override { QCoreApplication::processEvents(); }
+    void showMessage(const QString &) override {}
+    void setDownloadEnabled(bool) override {}
+    void cancelTexts() override {}
+    int audioFormatIndex() const override { return row; }
+};
+
+int normalizeOnce(const QString &in, const QString &outPath, int row) {
+    BenchReporter reporter;
+    reporter.row = row;
+    reporter.state.Pasos = 1;
+    reporter.state.FfmpFileIn = in;
+    reporter.state.FfmpFileNor = outPath;
+    Normalizer normalizer(reporter);
+    const bool ok = normalizer.Normalizo();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "maxrss_kib " << usage.ru_maxrss << Qt::endl;
+    return ok ? 0 : 1;
+}
+
+bool run(QProcess &process, const QString &program, const QStringList &args) {
+    process.start(program, args);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Stereo programme-like material around -12 dBFS: two tones and some noise,
+// different on each side, so lame has real work to do.
+bool makeInput(const QString &path, int minutes) {
+    QProcess ffmpeg;
+    const QString source = QStringLiteral("aevalsrc=0.2*sin(2*PI*440*t)+0.05*(2*random(0)-1)|"
+                                          "0.2*sin(2*PI*554*t)+0.05*(2*random(1)-1):s=44100:d=") +
+                           QString::number(minutes * 60);
+    return run(ffmpeg, QStringLiteral("ffmpeg"),
+               {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-ar", "44100", "-ac", "2", "-ab",
+                "192k", "-acodec", "mp3", path});
+}
+
+// Times this program normalising in a child; returns seconds and the child's peak memory.
+bool timeNormalize(const QString &in, const QString &outPath, double *seconds, double *rssMiB) {
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    if (!run(child, QCoreApplication::applicationFilePath(), {"--normalize", in, outPath, "0"})) {
+        out << "normalisation failed: " << child.readAllStandardError() << Qt::endl;
+        return false;
+    }
+    *seconds = timer.elapsed() / 1000.0;
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    *rssMiB = words.size() == 2 ? words.at(1).toDouble() / 1024.0 : -1.0;
+    return true;
+}
+
+// The reference: ffmpeg decodes to WAV on its standard output, piped into the
+// same lame command the normaliser runs.
+bool timeReference(const QString &in, const QString &outPath, double *seconds) {
+    QProcess decoder;
+    QProcess lame;
+    decoder.setStandardOutputProcess(&lame);
+    QElapsedTimer timer;
+    timer.start();
+    decoder.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", in, "-f", "wav", "-"});
+    lame.start(QStringLiteral("lame"), {"--quiet", "-b", "320", "-", outPath});
+    const bool ok = decoder.waitForFinished(-1) && lame.waitForFinished(-1) &&
+                    decoder.exitCode() == 0 && lame.exitCode() == 0;
+    *seconds = timer.elapsed() / 1000.0;
+    return ok;
+}
+
+int benchmark(int speedMinutes, int memoryMinutes) {
+    QTemporaryDir dir;
+    const QString speedInput = dir.filePath("speed.mp3");
+    const QString memoryInput = dir.filePath("memory.mp3");
+    out << "Generating a " << speedMinutes << "-minute and a " << memoryMinutes
+        << "-minute stereo MP3..." << Qt::endl;
+    if (!makeInput(speedInput, speedMinutes) || !makeInput(memoryInput, memoryMinutes)) {
+        out << "ffmpeg could not make the inputs" << Qt::endl;
+        return 1;
+    }
+
+    double reference = 0, ours = 0, rss = 0, bigSeconds = 0, bigRss = 0;
+    if (!timeReference(speedInput, dir.filePath("ref.mp3"), &reference) ||
+        !timeNormalize(speedInput, dir.filePath("ours.mp3"), &ours, &rss) ||
+        !timeNormalize(memoryInput, dir.filePath("big.mp3"), &bigSeconds, &bigRss))
+        return 1;
+
+    const double ratio = ours / reference;
+    const bool speedOk = ratio <= 1.2;
+    const bool memoryOk = bigRss >= 0 && bigRss < 64.0;
+    out << Qt::fixed << qSetRealNumberPrecision(2);
+    out << "speed  " << speedMinutes << " min MP3 -> MP3 320: normaliser " << ours
+        << " s, ffmpeg | lame " << reference << " s, ratio " << ratio << " (goal <= 1.20) "
+        << (speedOk ? "PASS" : "FAIL") << Qt::endl;
+    out << "memory " << memoryMinutes << " min MP3 -> MP3 320: peak RSS " << bigRss << " MiB in "
+        << bigSeconds << " s (goal < 64 MiB, ratio to goal " << bigRss / 64.0 << ") "
+        << (memoryOk ? "PASS" : "FAIL") << Qt::endl;
+    return speedOk && memoryOk ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({"normalize", "Normalise one file (child mode)."});
+    parser.addOption({"speed-minutes", "Length of the speed input.", "minutes", "10"});
+    parser.addOption({"memory-minutes", "Length of the memory input.", "minutes", "60"});
+    parser.addPositionalArgument("args", "IN OUT ROW in child mode");
+    parser.process(app);
+    if (parser.isSet("normalize")) {
+        const QStringList args = parser.positionalArguments();
+        if (args.size() != 3)
+            return 64;
+        return normalizeOnce(args.at(0), args.at(1), args.at(2).toInt());
+    }
+    return benchmark(parser.value("speed-minutes").toInt(), parser.value("memory-minutes").toInt());
+}
