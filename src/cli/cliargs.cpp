@@ -1,0 +1,137 @@
+#include "cliargs.h"
+
+#include "formattable.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace {
+
+// A row number: plain decimal digits below count, nothing else.
+bool parseRow(const QString &text, int count, int *row) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    if (!digits.match(text).hasMatch())
+        return false;
+    *row = text.toInt();
+    return *row < count;
+}
+
+} // namespace
+
+QString UsageText() {
+    return QStringLiteral(
+        "Usage:\n"
+        "  tavrix-cli check URL [--json]\n"
+        "  tavrix-cli download URL [--quality N|LABEL] [--video N | --audio N] [--normalize]\n"
+        "                          [--to DIR] [--json]\n"
+        "  tavrix-cli --list-formats [--json]\n"
+        "  tavrix-cli --help | --version\n"
+        "\n"
+        "check     lists the video's cleaned title and its qualities (index, label, address)\n"
+        "download  runs one job as the window does and prints the final file's path\n"
+        "\n"
+        "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
+        "                     (default: the first one)\n"
+        "  --video N          keep the video (row 0, the default) or convert it (rows 1-8)\n"
+        "  --audio N          extract the audio in the format of row N (0-10)\n"
+        "  --normalize        bring the audio to full scale (MP3 and WAV rows 0-4 only)\n"
+        "  --to DIR           the target folder (default: the folder of the settings file)\n"
+        "  --list-formats     print the video and audio rows with their numbers\n"
+        "  --json             print one JSON object on standard output\n"
+        "\n"
+        "Exit status: 0 done, 1 the job failed, 2 usage error, 130 interrupted.\n");
+}
+
+CliParse ParseCommandLine(const QStringList &arguments) {
+    CliParse result;
+    CliOptions &o = result.options;
+    auto fail = [&result](const QString &why) {
+        result.error = why;
+        return result;
+    };
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version(QStringLiteral("version"), {});
+    const QCommandLineOption listFormats(QStringLiteral("list-formats"), {});
+    const QCommandLineOption json(QStringLiteral("json"), {});
+    const QCommandLineOption quality(QStringLiteral("quality"), {}, QStringLiteral("N|LABEL"));
+    const QCommandLineOption video(QStringLiteral("video"), {}, QStringLiteral("N"));
+    const QCommandLineOption audio(QStringLiteral("audio"), {}, QStringLiteral("N"));
+    const QCommandLineOption normalize(QStringLiteral("normalize"), {});
+    const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DIR"));
+    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, to});
+
+    if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + arguments))
+        return fail(parser.errorText());
+
+    o.json = parser.isSet(json);
+    const QStringList words = parser.positionalArguments();
+    const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
+                            parser.isSet(normalize) || parser.isSet(to);
+
+    if (parser.isSet(help)) {
+        o.command = CliCommand::Help;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        o.command = CliCommand::Version;
+        return result;
+    }
+    if (parser.isSet(listFormats)) {
+        if (!words.isEmpty() || jobOptions)
+            return fail(QStringLiteral("--list-formats takes no command and no job options"));
+        o.command = CliCommand::ListFormats;
+        return result;
+    }
+
+    if (words.isEmpty())
+        return fail(QStringLiteral("no command given"));
+    const QString command = words.first();
+    if (command == QLatin1String("check"))
+        o.command = CliCommand::Check;
+    else if (command == QLatin1String("download"))
+        o.command = CliCommand::Download;
+    else
+        return fail(QStringLiteral("unknown command: ") + command);
+
+    if (words.size() < 2 || words.at(1).isEmpty())
+        return fail(command + QStringLiteral(" needs the address of a watch page"));
+    if (words.size() > 2)
+        return fail(QStringLiteral("unexpected argument: ") + words.at(2));
+    o.url = words.at(1);
+
+    if (o.command == CliCommand::Check) {
+        if (jobOptions)
+            return fail(QStringLiteral("check takes no download options"));
+        return result;
+    }
+
+    if (parser.isSet(video) && parser.isSet(audio))
+        return fail(QStringLiteral("--video and --audio exclude each other"));
+    if (parser.isSet(audio)) {
+        o.kind = CliKind::Audio;
+        if (!parseRow(parser.value(audio), kAudioRowCount, &o.row))
+            return fail(QStringLiteral("--audio takes a row from 0 to ") +
+                        QString::number(kAudioRowCount - 1));
+    } else if (parser.isSet(video)) {
+        if (!parseRow(parser.value(video), kVideoRowCount, &o.row))
+            return fail(QStringLiteral("--video takes a row from 0 to ") +
+                        QString::number(kVideoRowCount - 1));
+    }
+    o.normalize = parser.isSet(normalize);
+    if (o.normalize && (o.kind != CliKind::Audio || !AudioRow(o.row).normalizable))
+        return fail(QStringLiteral("--normalize applies to the MP3 and WAV audio rows (0-4) only"));
+    if (parser.isSet(quality)) {
+        o.quality = parser.value(quality);
+        if (o.quality.isEmpty())
+            return fail(QStringLiteral("--quality needs an index or a label"));
+    }
+    if (parser.isSet(to)) {
+        o.folder = parser.value(to);
+        if (o.folder.isEmpty())
+            return fail(QStringLiteral("--to needs a folder"));
+    }
+    return result;
+}

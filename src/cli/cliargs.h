@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class CliCommand { Check, Download, ListFormats, Help, Version };
+enum class CliKind { Video, Audio };
+
+// One invocation of tavrix-cli, as typed.
+struct CliOptions {
+    CliCommand command = CliCommand::Help;
+    QString url;
+    QString quality; // empty: the first entry; digits: an index; else a label
+    CliKind kind = CliKind::Video;
+    int row = 0; // row of the video conversion or audio format list
+    bool normalize = false;
+    QString folder; // empty: the download folder of the settings file
+    bool json = false;
+};
+
+// The options, or the reason the command line cannot be run (a usage error).
+struct CliParse {
+    CliOptions options;
+    QString error;
+};
+
+// arguments: the command line without the program name.
+CliParse ParseCommandLine(const QStringList &arguments);
+
+QString UsageText();

@@ -1,0 +1,159 @@
+#include "clijob.h"
+
+#include "clioutput.h"
+#include "errors.h"
+#include "exitcodes.h"
+#include "fileutil.h"
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+
+CliJob::CliJob(const CliOptions &options)
+    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
+      Normaliser(reporter_), Pipeline(reporter_, Runner) {
+    Runner.setNormalizer([this] { return Normaliser.Normalizo(); });
+    QObject::connect(&watch_, &InterruptWatch::interrupted, [this] { cancel(); });
+
+    JobState &state = reporter_.job();
+    state.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
+    state.MyAppExe = DameDownload();
+    Youtube.DameQuitos(
+        {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});
+    Youtube.MStat = &reporter_;
+}
+
+int CliJob::run() {
+    try {
+        return options_.command == CliCommand::Check ? check() : download();
+    } catch (const CancelAbort &) {
+        return interruptedExit();
+    } catch (const std::exception &error) {
+        // The window's application-wide handler: stop whatever still runs.
+        Pipeline.Cancel();
+        if (interrupted())
+            return interruptedExit();
+        return failed(
+            QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
+            QString::fromUtf8(error.what()));
+    }
+}
+
+void CliJob::cancel() {
+    JobState &state = reporter_.job();
+    state.FCancel = true;
+    state.Cancelado = true;
+    Youtube.Abort();
+    Pipeline.Cancel();
+    if (waiting_)
+        waiting_->quit();
+}
+
+bool CliJob::startUrls() {
+    reporter_.job().FCancel = false;
+    bool found = Youtube.StartUrls(options_.url);
+    if (!found && !interrupted())
+        found = Youtube.StartUrls(options_.url);
+    if (interrupted())
+        return false;
+    if (!found) {
+        reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
+        return false;
+    }
+    title_ = Youtube.DameTitle();
+    labels_ = Youtube.DameTip();
+    urls_ = Youtube.DameUrls();
+    reporter_.job().Tipos = labels_;
+    reporter_.job().Urls = urls_;
+    reporter_.setStatus(QStringLiteral("STATUS: Ready to Download ..."));
+    return true;
+}
+
+int CliJob::check() {
+    if (!startUrls()) {
+        if (interrupted())
+            return interruptedExit();
+        return failed(reporter_.lastStatus(), QString());
+    }
+    view_.finish();
+    if (options_.json) {
+        PrintJson(report(QStringLiteral("ok")));
+        return ExitDone;
+    }
+    PrintLine(stdout, title_);
+    for (qsizetype i = 0; i < labels_.size(); ++i)
+        PrintLine(stdout, QString::number(i) + QLatin1Char('\t') + labels_.at(i) +
+                              QLatin1Char('\t') + urls_.value(i));
+    return ExitDone;
+}
+
+QString CliJob::settingsFolder() {
+    const JobState &state = reporter_.job();
+    const QString line = ReadSettingsLines(state.Fitxer).value(0);
+    return line.isEmpty() ? state.MyAppExe : line;
+}
+
+int CliJob::pickQuality(QString *error) const {
+    const QString &wanted = options_.quality;
+    if (wanted.isEmpty())
+        return 0;
+    bool isNumber = false;
+    const int index = wanted.toInt(&isNumber);
+    if (isNumber) {
+        if (index >= 0 && index < labels_.size())
+            return index;
+    } else {
+        if (const qsizetype exact = labels_.indexOf(wanted); exact >= 0)
+            return int(exact);
+        for (qsizetype i = 0; i < labels_.size(); ++i)
+            if (labels_.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+                return int(i);
+    }
+    *error =
+        QStringLiteral("the page offers no quality ") + wanted + QStringLiteral("; it offers: ");
+    for (qsizetype i = 0; i < labels_.size(); ++i)
+        *error += (i ? QStringLiteral(", ") : QString()) + QString::number(i) +
+                  QStringLiteral(" \"") + labels_.at(i) + QLatin1Char('"');
+    return -1;
+}
+
+int CliJob::failed(const QString &statusText, const QString &cause) {
+    view_.finish();
+    PrintLine(stderr, statusText);
+    if (!cause.isEmpty())
+        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + cause);
+    if (options_.json) {
+        QJsonObject object = report(QStringLiteral("failed"));
+        object.insert(QStringLiteral("statusText"), statusText);
+        if (!cause.isEmpty())
+            object.insert(QStringLiteral("error"), cause);
+        PrintJson(object);
+    }
+    return ExitFailed;
+}
+
+int CliJob::interruptedExit() {
+    const int signalNumber = watch_.signalNumber();
+    view_.finish();
+    PrintLine(stderr, QStringLiteral("STATUS: Download Cancelled..."));
+    if (options_.json) {
+        QJsonObject object = report(QStringLiteral("interrupted"));
+        object.insert(QStringLiteral("signal"), signalNumber);
+        PrintJson(object);
+    }
+    return ExitSignalBase + (signalNumber ? signalNumber : 2);
+}
+
+QJsonObject CliJob::report(const QString &status) const {
+    QJsonObject object{{QStringLiteral("status"), status},
+                       {QStringLiteral("title"), title_},
+                       {QStringLiteral("qualities"), QualitiesJson(labels_, urls_)}};
+    if (options_.command == CliCommand::Download) {
+        object.insert(QStringLiteral("quality"),
+                      quality_ >= 0 ? QJsonValue(quality_) : QJsonValue());
+        object.insert(QStringLiteral("result"),
+                      result_.isEmpty() ? QJsonValue() : QJsonValue(result_));
+    }
+    return object;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cliargs.h"
+#include "clireporter.h"
+#include "ffmpegrunner.h"
+#include "interruptwatch.h"
+#include "normalizer.h"
+#include "pipelines.h"
+#include "progressview.h"
+#include "uyoutube.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+class QEventLoop;
+
+// One check or download command run on the window's engine: the same page
+// analysis, pipelines, runner and normaliser, wired as the window wires them.
+class CliJob {
+public:
+    explicit CliJob(const CliOptions &options);
+
+    int run(); // the exit code
+
+private:
+    int check();
+    int download();
+
+    // StartUrls, and a second time when the first fails, as Check Url does.
+    bool startUrls();
+    int pickQuality(QString *error) const;
+    QString settingsFolder();
+
+    // Like the Cancel button: stops the check, the transfer, the conversion
+    // or the normalisation at once; the job's own code removes its files.
+    void cancel();
+    bool interrupted() const { return watch_.signalNumber() != 0; }
+
+    int failed(const QString &statusText, const QString &cause);
+    int interruptedExit();
+    QJsonObject report(const QString &status) const;
+
+    const CliOptions &options_;
+    InterruptWatch watch_;
+    ProgressView view_;
+    CliReporter reporter_;
+    UYoutube Youtube;
+    FfmpegRunner Runner;
+    Normalizer Normaliser;
+    Pipelines Pipeline;
+    QEventLoop *waiting_ = nullptr; // the loop that waits for a conversion's end
+
+    QString title_;
+    QStringList labels_;
+    QStringList urls_;
+    int quality_ = -1;
+    QString result_;
+};

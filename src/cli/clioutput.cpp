@@ -1,0 +1,79 @@
+#include "clioutput.h"
+
+#include "formattable.h"
+
+#include <QJsonDocument>
+
+#include <unistd.h>
+
+QString Printable(const QString &text) {
+    QString out = text;
+    for (QChar &c : out)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            c = QLatin1Char('?');
+    return out;
+}
+
+bool IsTerminal(std::FILE *stream) {
+    return ::isatty(fileno(stream)) == 1;
+}
+
+void PrintLine(std::FILE *stream, const QString &text) {
+    const QByteArray bytes = (IsTerminal(stream) ? Printable(text) : text).toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void PrintJson(const QJsonObject &object) {
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls) {
+    QJsonArray list;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        list.append(QJsonObject{{QStringLiteral("index"), int(i)},
+                                {QStringLiteral("label"), labels.at(i)},
+                                {QStringLiteral("url"), urls.value(i)}});
+    return list;
+}
+
+namespace {
+
+QJsonArray rowsJson(const QStringList &texts, bool withNormalize, const FormatRow &(*row)(int)) {
+    QJsonArray rows;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QJsonObject entry{
+            {QStringLiteral("index"), int(i)},
+            {QStringLiteral("label"), texts.at(i)},
+            {QStringLiteral("extension"), QString::fromLatin1(row(int(i)).extension)}};
+        if (withNormalize)
+            entry.insert(QStringLiteral("normalize"), row(int(i)).normalizable);
+        rows.append(entry);
+    }
+    return rows;
+}
+
+void printRows(const QString &heading, const QStringList &texts, const FormatRow &(*row)(int)) {
+    PrintLine(stdout, heading);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QString line = QStringLiteral("%1\t").arg(i, 2) + texts.at(i).trimmed();
+        if (row(int(i)).normalizable)
+            line += QStringLiteral("\t(--normalize)");
+        PrintLine(stdout, line);
+    }
+}
+
+} // namespace
+
+void PrintFormats(bool json) {
+    if (json) {
+        PrintJson({{QStringLiteral("video"), rowsJson(VideoItemTexts(), false, VideoRow)},
+                   {QStringLiteral("audio"), rowsJson(AudioItemTexts(), true, AudioRow)}});
+        return;
+    }
+    printRows(QStringLiteral("Video (--video N):"), VideoItemTexts(), VideoRow);
+    PrintLine(stdout, QString());
+    printRows(QStringLiteral("Audio only (--audio N):"), AudioItemTexts(), AudioRow);
+}

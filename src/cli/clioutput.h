@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// Text that came from the network (titles, addresses) can hold control
+// characters (a title is percent-decoded); on a terminal they would act as
+// escape sequences, so there they show as "?".
+QString Printable(const QString &text);
+
+bool IsTerminal(std::FILE *stream);
+
+// One line on the stream; control characters neutralised when it is a terminal.
+void PrintLine(std::FILE *stream, const QString &text);
+
+// The object as one line of compact JSON on standard output.
+void PrintJson(const QJsonObject &object);
+
+// [{"index": i, "label": ..., "url": ...}, ...]
+QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls);
+
+// --list-formats: both format tables with their row numbers.
+void PrintFormats(bool json);

@@ -1,0 +1,71 @@
+#include "clireporter.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kLogKept = 40;
+} // namespace
+
+CliReporter::CliReporter(ProgressView &view) : view_(view) {}
+
+void CliReporter::setStatus(const QString &text) {
+    status_ = text;
+    view_.setStatus(text);
+}
+
+void CliReporter::setPosition(int value) {
+    position_ = value;
+    view_.setBar(position_, maximum_);
+}
+
+void CliReporter::setMaximum(int value) {
+    maximum_ = value;
+    view_.setBar(position_, maximum_);
+}
+
+void CliReporter::showStep(const QString &caption) {
+    view_.setStep(caption);
+}
+
+void CliReporter::log(const QString &line) {
+    log_.append(line);
+    if (log_.size() > kLogKept)
+        log_.removeFirst();
+}
+
+void CliReporter::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+void CliReporter::showMessage(const QString &text) {
+    view_.message(QStringLiteral("tavrix-cli: ") + text);
+}
+
+void CliReporter::cancelTexts() {
+    // The window's reset to its ready state: the job is over, FCancel stops
+    // anything that still polls it.
+    state_.FCancel = true;
+    position_ = 0;
+    status_ = QStringLiteral("STATUS: READY");
+    view_.hideStep();
+}
+
+void CliReporter::transferProgress(qint64 received, qint64 total) {
+    view_.setTransfer(received, total);
+}
+
+QString CliReporter::lastLogLine() const {
+    for (auto entry = log_.crbegin(); entry != log_.crend(); ++entry) {
+        const QStringList lines =
+            entry->split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            const QString text = line->trimmed();
+            // The runner's own verdict lines and rules say nothing about the cause.
+            if (!text.isEmpty() && !text.startsWith(QLatin1String("----")) &&
+                !text.startsWith(QLatin1String("Mitiempo:")))
+                return text;
+        }
+    }
+    return {};
+}

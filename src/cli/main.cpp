@@ -1,0 +1,40 @@
+#include "cliargs.h"
+#include "clijob.h"
+#include "clioutput.h"
+#include "exitcodes.h"
+#include "interruptwatch.h"
+
+#include <QCoreApplication>
+
+// tavrix-cli: the window's check and download from a terminal or a script.
+int main(int argc, char **argv) {
+    // Before any thread exists, so that none of them (and no child) takes SIGINT.
+    InterruptWatch::blockInterrupt();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrix-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION));
+
+    const CliParse parse = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    if (!parse.error.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + parse.error);
+        PrintLine(stderr, QStringLiteral("Try 'tavrix-cli --help' for more information."));
+        return ExitUsage;
+    }
+    const CliOptions &options = parse.options;
+    switch (options.command) {
+    case CliCommand::Help:
+        std::fputs(UsageText().toUtf8().constData(), stdout);
+        return ExitDone;
+    case CliCommand::Version:
+        PrintLine(stdout, QStringLiteral("tavrix-cli ") + QStringLiteral(TAVRIX_VERSION));
+        return ExitDone;
+    case CliCommand::ListFormats:
+        PrintFormats(options.json);
+        return ExitDone;
+    case CliCommand::Check:
+    case CliCommand::Download:
+        break;
+    }
+    CliJob job(options);
+    return job.run();
+}

@@ -1,0 +1,128 @@
+#include "progressview.h"
+
+#include "progressformat.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kRedrawMs = 100; // byte counts arrive far more often than a person reads
+constexpr int kMinBar = 10;
+constexpr int kMaxBar = 30;
+
+int terminalColumns(std::FILE *out) {
+    winsize size{};
+    if (::ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace
+
+ProgressView::ProgressView(std::FILE *out, bool terminal) : out_(out), terminal_(terminal) {}
+
+void ProgressView::setStep(const QString &caption) {
+    if (caption == step_)
+        return;
+    step_ = caption;
+    meter_.reset(); // each step is its own piece of work
+    redraw(true);
+}
+
+void ProgressView::hideStep() {
+    step_.clear();
+    meter_.reset();
+}
+
+void ProgressView::setStatus(const QString &text) {
+    if (text == status_)
+        return;
+    status_ = text;
+    redraw(true);
+}
+
+void ProgressView::setBar(int position, int maximum) {
+    if (position == position_ && maximum == maximum_)
+        return;
+    position_ = position;
+    maximum_ = maximum;
+    redraw(false);
+}
+
+void ProgressView::setTransfer(qint64 received, qint64 total) {
+    meter_.add(received, total);
+    redraw(false);
+}
+
+void ProgressView::message(const QString &text) {
+    if (terminal_ && drawn_)
+        write(QStringLiteral("\r\x1b[K"));
+    write(text + QLatin1Char('\n'));
+    if (terminal_ && drawn_)
+        redraw(true);
+}
+
+void ProgressView::finish() {
+    if (terminal_ && drawn_)
+        write(QStringLiteral("\r\x1b[K"));
+    drawn_ = false;
+    printedStatus_.clear();
+    meter_.reset();
+}
+
+void ProgressView::redraw(bool force) {
+    if (!terminal_) {
+        // Plain lines: only what changed in words, never the bare byte counts.
+        if (status_.isEmpty())
+            return;
+        const QString line = step_.isEmpty() ? status_ : step_ + QLatin1Char(' ') + status_;
+        if (line != printedStatus_) {
+            printedStatus_ = line;
+            write(line + QLatin1Char('\n'));
+        }
+        return;
+    }
+    if (!force && drawn_ && sinceDraw_.isValid() && sinceDraw_.elapsed() < kRedrawMs)
+        return;
+    sinceDraw_.start();
+    drawn_ = true;
+    write(QStringLiteral("\r") + terminalLine(terminalColumns(out_)) + QStringLiteral("\x1b[K"));
+}
+
+QString ProgressView::terminalLine(int columns) const {
+    QString head;
+    if (!step_.isEmpty())
+        head = step_ + QStringLiteral("  ");
+    head += status_;
+
+    QString tail;
+    if (meter_.active()) {
+        tail = FormatBytes(meter_.received());
+        if (meter_.total() > 0)
+            tail += QStringLiteral(" / ") + FormatBytes(meter_.total());
+        if (const double rate = meter_.bytesPerSecond(); rate > 0)
+            tail += QStringLiteral("  ") + FormatBytes(qint64(rate)) + QStringLiteral("/s");
+        if (const qint64 left = meter_.secondsLeft(); left >= 0)
+            tail += QStringLiteral("  ETA ") + FormatDuration(left);
+    }
+
+    // The last column stays free: writing into it wraps on some terminals.
+    const int room = columns - 1;
+    const int fixed = int(head.size()) + 2 + (tail.isEmpty() ? 0 : 2 + int(tail.size()));
+    const int barWidth = qMin(kMaxBar, room - fixed - 2);
+    QString line = head;
+    if (barWidth >= kMinBar)
+        line += QStringLiteral("  ") + ProgressBar(position_, maximum_, barWidth);
+    if (!tail.isEmpty())
+        line += QStringLiteral("  ") + tail;
+    if (line.size() > room)
+        line.truncate(qMax(0, room));
+    return line;
+}
+
+void ProgressView::write(const QString &text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out_);
+    std::fflush(out_);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "transfermeter.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+
+// How a job's progress shows on standard error. On a terminal: one line
+// rewritten in place with the step, the status text, a bar and, during a
+// transfer, bytes, speed and time left. Elsewhere (a pipe, a log file): one
+// plain line each time the step or the status text changes.
+class ProgressView {
+public:
+    explicit ProgressView(std::FILE *out, bool terminal);
+
+    bool terminal() const { return terminal_; }
+
+    void setStep(const QString &caption);
+    void hideStep();
+    void setStatus(const QString &text);
+    void setBar(int position, int maximum);
+    void setTransfer(qint64 received, qint64 total);
+
+    // A line of its own (a notice, an error), printed above the progress line.
+    void message(const QString &text);
+
+    // Clears the progress line; the next update starts a new one.
+    void finish();
+
+private:
+    void redraw(bool force);
+    QString terminalLine(int columns) const;
+    void write(const QString &text);
+
+    std::FILE *out_;
+    bool terminal_;
+    QString step_;
+    QString status_;
+    QString printedStatus_; // plain mode: the last line printed
+    int position_ = 0;
+    int maximum_ = 100;
+    TransferMeter meter_;
+    QElapsedTimer sinceDraw_;
+    bool drawn_ = false;
+};
