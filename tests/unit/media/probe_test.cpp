@@ -1,0 +1,86 @@
+#include "errors.h"
+#include "mediaprobe.h"
+#include "runner_fixtures.h"
+#include "testreporter.h"
+
+#include <QElapsedTimer>
+
+TEST(Probe, RealReportOfAGeneratedClip) {
+    QTemporaryDir dir;
+    const QString wav = dir.path() + "/tone.wav";
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=59.99", "-c:a", "pcm_s16le", wav}));
+
+    TestReporter reporter;
+    EXPECT_EQ(GetVideoMeta(reporter, 2, wav), "59"); // hundredths dropped, not rounded
+    EXPECT_EQ(reporter.state.Duration, 59);
+    EXPECT_EQ(reporter.logLines.first(), "------BUSCO DURACION-----");
+    EXPECT_EQ(reporter.logLines.last(), "   Duracion : 59-----");
+    EXPECT_TRUE(reporter.logLines.filter("Duration: 00:00:59.99").size() == 1);
+
+    EXPECT_TRUE(GetVideoMeta(reporter, 1, wav).startsWith("Input #0, wav, from"));
+    EXPECT_EQ(GetVideoMeta(reporter, 3, wav), "error");
+    EXPECT_TRUE(GetVideoMeta(reporter, 4, wav).startsWith("Stream #0:0: Audio: pcm_s16le"));
+}
+
+TEST(Probe, CannedReports) {
+    const QByteArray twoVideos =
+        "Input #0, matroska,webm, from 'tin.webm':\r\n"
+        "  Duration: 00:03:25.04, start: 0.000000, bitrate: 128 kb/s\r\n"
+        "  Stream #0:0: Video: vp9 (Profile 0), yuv420p, 640x360\r\n"
+        "  Stream #0:1: Video: h264, yuv420p, 1280x720\r\n"
+        "  Stream #0:2(eng): Audio: opus, 48000 Hz, stereo, fltp (default)\r\n"
+        "At least one output file must be specified\r\n";
+    struct Case {
+        const char *name;
+        QByteArray report;
+        int SId;
+        const char *result;
+        qint32 duration; // Duration afterwards; it was 42
+    } cases[] = {
+        {"input line", twoVideos, 1, "Input #0, matroska,webm, from 'tin.webm':", 205},
+        {"duration", twoVideos, 2, "205", 205},
+        {"last video line", twoVideos, 3, "Stream #0:1: Video: h264, yuv420p, 1280x720", 205},
+        {"audio line", twoVideos, 4,
+         "Stream #0:2(eng): Audio: opus, 48000 Hz, stereo, fltp "
+         "(default)",
+         205},
+        {"other selector", twoVideos, 5, "error", 205},
+        {"longest readable", "  Duration: 99:59:59.99, start: 0.0\n", 2, "359999", 359999},
+        {"not available", "  Duration: N/A, bitrate: N/A\n", 2, "0", 0},
+        {"no markers: input", "tin.mp4: No such file or directory\n", 1, "error", 42},
+        {"no markers: duration", "tin.mp4: No such file or directory\n", 2, "1000", 42},
+        {"no markers: video", "tin.mp4: No such file or directory\n", 3, "error", 42},
+        {"no markers: audio", "", 4, "error", 42},
+        {"case-sensitive", "  duration: 00:00:10.00\n", 2, "1000", 42},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestReporter reporter;
+        reporter.state.Duration = 42;
+        EXPECT_EQ(ReadVideoMeta(reporter, c.SId, c.report), QString(c.result));
+        EXPECT_EQ(reporter.state.Duration, c.duration);
+        EXPECT_EQ(reporter.logLines.filter("   Duracion : ").size(), c.duration == 42 ? 0 : 1);
+    }
+}
+
+TEST(Probe, MissingProgramIsAnErrorThatNamesIt) {
+    TestReporter reporter;
+    EXPECT_THROW(GetVideoMeta(reporter, 2, "/tmp/none.mp4", "/nonexistent/ffmpeg"), JobError);
+    ASSERT_FALSE(reporter.logLines.isEmpty());
+    EXPECT_TRUE(reporter.logLines.last().contains("/nonexistent/ffmpeg"));
+}
+
+TEST(Probe, StuckFfmpegIsEndedInTime) {
+    StandIn standIn;
+    standIn.setOutput("Input #0, mov,mp4, from 'tin.mp4':\n"
+                      "  Duration: 00:00:12.50, start: 0.000000\n");
+    standIn.stayRunning(60);
+    TestReporter reporter;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(GetVideoMeta(reporter, 2, "/tmp/tin.mp4", standIn.program(), 500), "12");
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    EXPECT_TRUE(reporter.logLines.contains(
+        "ffmpeg did not finish describing the file in time: /tmp/tin.mp4"));
+}

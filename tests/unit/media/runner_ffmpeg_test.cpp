@@ -1,0 +1,118 @@
+#include "ffmpegcommand.h"
+#include "ffmpegrunner.h"
+#include "mediaprobe.h"
+#include "runner_fixtures.h"
+#include "testreporter.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+// Remembers every bar position, since the reset at the end puts it back to 0.
+class RecordingReporter : public TestReporter {
+public:
+    QList<int> positions;
+    std::function<void(const QString &)> onStatus;
+    void setPosition(int value) override {
+        positions << value;
+        TestReporter::setPosition(value);
+    }
+    void setStatus(const QString &text) override {
+        TestReporter::setStatus(text);
+        if (onStatus)
+            onStatus(text);
+    }
+};
+
+class RealFfmpeg : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        clips = new QTemporaryDir;
+        clip = clips->path() + "/tin.mp4";
+        ASSERT_TRUE(MakeTestClip(clip, 4));
+    }
+    static void TearDownTestSuite() { delete clips; }
+
+    void SetUp() override {
+        JobState &job = reporter.state;
+        job.FfmpFileIn = work.path() + "/vou.avi";
+        job.FfmpFileOut = target.path() + "/Clip.avi";
+        job.Status2 = "% Converting Video Format...";
+        job.Paso = job.Pasos = 2;
+    }
+
+    static inline QTemporaryDir *clips = nullptr;
+    static inline QString clip;
+    QTemporaryDir work, target;
+    RecordingReporter reporter;
+    FfmpegRunner runner{reporter};
+};
+
+const QString kAvi = " -f avi -vcodec mpeg4 -qscale 4 -ac 2 -ar 44100 -ab 96k -acodec mp3 ";
+
+} // namespace
+
+TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
+    const QString seconds = GetVideoMeta(reporter, 2, clip);
+    ASSERT_EQ(seconds, "4");
+    reporter.logLines.clear();
+
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    runner.Single_Convert(clip, kAvi, reporter.state.FfmpFileIn, seconds, 1, 1, 1);
+    ASSERT_TRUE(ended.wait(60000));
+
+    ASSERT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(ended.at(0).at(1).toString(), reporter.state.FfmpFileOut);
+    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+    EXPECT_TRUE(reporter.logLines.contains(
+        ConversionCommandText(runner.program(), clip, kAvi, reporter.state.FfmpFileIn)));
+    EXPECT_TRUE(reporter.logLines.contains("----------->Success !"));
+    EXPECT_TRUE(reporter.logLines.filter(QRegularExpression("^Mitiempo:\\d+$")).size() > 0);
+    ASSERT_FALSE(reporter.positions.isEmpty());
+    EXPECT_EQ(reporter.positions.last(), 100);
+    EXPECT_TRUE(std::is_sorted(reporter.positions.begin(), reporter.positions.end()));
+    EXPECT_FALSE(
+        reporter.statuses.filter(QRegularExpression("^STATUS: \\d+% Converting Video Format"))
+            .isEmpty());
+    EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
+
+    // The probe reads the result back: an AVI with the converted streams.
+    EXPECT_TRUE(GetVideoMeta(reporter, 1, reporter.state.FfmpFileOut).startsWith("Input #0, avi"));
+    EXPECT_TRUE(GetVideoMeta(reporter, 3, reporter.state.FfmpFileOut).contains("Video: mpeg4"));
+    EXPECT_TRUE(GetVideoMeta(reporter, 4, reporter.state.FfmpFileOut).contains("Audio: mp3"));
+}
+
+TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
+    // The realtime filter holds the conversion to the clip's own pace.
+    const QString slow = " -vf realtime -f avi -vcodec mpeg4 -acodec mp3 ";
+    enum class Way { FlagSeenByTheTick, CancelCalled };
+    for (const Way way : {Way::FlagSeenByTheTick, Way::CancelCalled}) {
+        SCOPED_TRACE(int(way));
+        reporter.logLines.clear();
+        reporter.state.FCancel = false;
+        reporter.state.Duration = 4;
+        // Cancel arrives while the runner lets the window handle events.
+        reporter.onStatus = [&](const QString &text) {
+            if (!text.contains('%'))
+                return;
+            reporter.onStatus = nullptr;
+            if (way == Way::FlagSeenByTheTick)
+                reporter.cancelTexts();
+            else
+                QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
+        };
+        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        runner.Single_Convert(clip, slow, reporter.state.FfmpFileIn, "4", 1, 1, 1);
+        ASSERT_TRUE(ended.wait(20000));
+
+        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        EXPECT_TRUE(ChildProcesses("ffmpeg").isEmpty());
+        EXPECT_FALSE(runner.running());
+        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+        EXPECT_FALSE(reporter.logLines.contains("----------->Success !"));
+        EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
+    }
+}
