@@ -1,0 +1,22 @@
+#include "bodysource.h"
+
+QByteArray MemoryBody::read(qint64 max) {
+    const qint64 n = qMin(max, bytes_.size() - offset_);
+    QByteArray chunk = bytes_.mid(offset_, n);
+    offset_ += n;
+    return chunk;
+}
+
+FileBody::FileBody(const QString &path) : file_(path) {
+    if (file_.open(QIODevice::ReadOnly))
+        size_ = file_.size();
+}
+
+QByteArray PatternBody::read(qint64 max) {
+    const qint64 n = qMin(max, size_ - offset_);
+    QByteArray chunk(n, Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        chunk[i] = byteAt(offset_ + i);
+    offset_ += n;
+    return chunk;
+}

@@ -1,0 +1,112 @@
+#include "demosite.h"
+#include "watchpage.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr qint64 MaxGeneratedBytes = 64LL * 1024 * 1024 * 1024;
+
+DemoAnswer textAnswer(int status, const QByteArray &text) {
+    DemoAnswer a;
+    a.status = status;
+    a.body = std::make_unique<MemoryBody>(text);
+    return a;
+}
+
+QByteArray indexPage(const QString &watchUrl) {
+    const QByteArray url = watchUrl.toUtf8();
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tavrix demo "
+           "site</title></head><body>\n<p>Copy the address of the <a href=\"" +
+           url + "\">demo watch page</a> (" + url +
+           ") and press Check Url in Tavrix.</p>\n</body></html>\n";
+}
+
+} // namespace
+
+DemoSite::DemoSite(QObject *parent) : QObject(parent) {
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = server_.nextPendingConnection())
+            new DemoConnection(socket, this);
+    });
+}
+
+bool DemoSite::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+
+quint16 DemoSite::port() const { return server_.serverPort(); }
+
+QString DemoSite::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port());
+}
+
+QString DemoSite::watchUrl() const { return baseUrl() + DemoWatchPath(); }
+
+void DemoSite::setDelayMs(int ms) { delayMs_ = qMax(0, ms); }
+
+void DemoSite::addFile(const QString &path, const QString &fileOnDisk) {
+    files_.insert(path, fileOnDisk);
+}
+
+void DemoSite::addPage(const QString &path, const QByteArray &body,
+                       const QByteArray &contentType) {
+    pages_.insert(path, Page{body, contentType});
+}
+
+DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target) {
+    const qsizetype q = target.indexOf('?');
+    const QString path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
+    QUrlQuery query(q < 0 ? QString() : QString::fromUtf8(target.mid(q + 1)));
+    const Faults faults = Faults::fromQuery(query);
+
+    if (method != "GET" && method != "HEAD") {
+        DemoAnswer a = textAnswer(405, "Only GET and HEAD\n");
+        a.headers.append(qMakePair(QByteArray("Allow"), QByteArray("GET, HEAD")));
+        return a;
+    }
+    if (faults.redirects > 0) {
+        query.removeAllQueryItems(QStringLiteral("redirects"));
+        if (faults.redirects > 1)
+            query.addQueryItem(QStringLiteral("redirects"), QString::number(faults.redirects - 1));
+        QString next = baseUrl() + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
+        if (!query.isEmpty())
+            next += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+        DemoAnswer a = textAnswer(302, "Moved to " + next.toUtf8() + '\n');
+        a.headers.append(qMakePair(QByteArray("Location"), next.toUtf8()));
+        return a;
+    }
+    if (faults.status != 0) {
+        if (faults.status < 100 || faults.status > 599)
+            return textAnswer(400, "Bad status option\n");
+        return textAnswer(faults.status, "Status " + QByteArray::number(faults.status) + '\n');
+    }
+    return content(path, query);
+}
+
+DemoAnswer DemoSite::content(const QString &path, const QUrlQuery &query) const {
+    DemoAnswer a;
+    if (const auto file = files_.constFind(path); file != files_.constEnd()) {
+        auto body = std::make_unique<FileBody>(*file);
+        if (!body->isOpen())
+            return textAnswer(404, "Not found\n");
+        a.contentType = "application/octet-stream";
+        a.body = std::move(body);
+    } else if (const auto page = pages_.constFind(path); page != pages_.constEnd()) {
+        a.contentType = page->contentType;
+        a.body = std::make_unique<MemoryBody>(page->body);
+    } else if (path == QLatin1String("/bytes")) {
+        const qint64 size = query.queryItemValue(QStringLiteral("size")).toLongLong();
+        if (size < 0 || size > MaxGeneratedBytes)
+            return textAnswer(400, "Bad size\n");
+        a.contentType = "application/octet-stream";
+        a.body = std::make_unique<PatternBody>(size);
+    } else if (path == QLatin1String("/watch")) {
+        a.contentType = "text/html; charset=utf-8";
+        a.body = std::make_unique<MemoryBody>(DemoWatchPage(baseUrl()));
+    } else if (path == QLatin1String("/")) {
+        a.contentType = "text/html; charset=utf-8";
+        a.body = std::make_unique<MemoryBody>(indexPage(watchUrl()));
+    } else {
+        return textAnswer(404, "Not found\n");
+    }
+    return a;
+}

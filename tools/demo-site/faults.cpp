@@ -1,0 +1,33 @@
+#include "faults.h"
+
+namespace {
+
+qint64 number(const QUrlQuery &query, const QString &key) {
+    return query.queryItemValue(key).toLongLong();
+}
+
+bool flag(const QUrlQuery &query, const QString &key) {
+    return query.hasQueryItem(key) && query.queryItemValue(key) != QLatin1String("0");
+}
+
+} // namespace
+
+Faults Faults::fromQuery(const QUrlQuery &query) {
+    Faults f;
+    f.status = int(number(query, QStringLiteral("status")));
+    f.redirects = int(qBound(qint64(0), number(query, QStringLiteral("redirects")), qint64(1000)));
+    f.noLength = flag(query, QStringLiteral("nolength"));
+    f.chunked = flag(query, QStringLiteral("chunked"));
+    f.stall = flag(query, QStringLiteral("stall"));
+    f.reset = flag(query, QStringLiteral("reset"));
+    f.truncate = flag(query, QStringLiteral("truncate"));
+    f.rate = qMax<qint64>(0, number(query, QStringLiteral("rate")));
+    f.delayMs = int(qBound(qint64(0), number(query, QStringLiteral("delay")), qint64(600000)));
+    return f;
+}
+
+qint64 Faults::cutOff(qint64 size) const {
+    if (!stall && !reset && !truncate)
+        return size;
+    return qMin<qint64>(size / 2, 256 * 1024);
+}
