@@ -1,0 +1,161 @@
+// Benchmark of the ffmpeg runner. Run without arguments it makes a 60-second
+// clip (test picture and tone), then converts it to AVI (DivX row of the video
+// formats) alternately through the runner (start, 100 ms reading ticks,
+// progress parse, log, verdict, move to the final name) and by the same ffmpeg
+// argument vector run alone, in this invocation, and prints the median wall
+// times and their ratio. Goal: runner at most 1.05 times ffmpeg alone plus
+// 150 ms.
+//   convert_bench [--seconds N] [--rounds N]
+
+#include "ffmpegcommand.h"
+#include "ffmpegrunner.h"
+#include "reporter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+QTextStream out(stdout);
+
+const QString kOptions =
+    QStringLiteral(" -f avi -vcodec mpeg4 -qscale 4 -ac 2 -ar 44100 -ab 96k -acodec mp3 ");
+
+// A front end that keeps what the window would show, the log included.
+class BenchReporter : public Reporter {
+public:
+    JobState state;
+    QStringList logLines;
+    QString status;
+    int pos = 0;
+
+    JobState &job() override { return state; }
+    void setStatus(const QString &text) override { status = text; }
+    int position() const override { return pos; }
+    void setPosition(int value) override { pos = value; }
+    int maximum() const override { return 100; }
+    void setMaximum(int) override {}
+    void showStep(const QString &) override {}
+    void log(const QString &line) override { logLines << line; }
+    void clearUrlCaption() override {}
+    void processEvents() override { QCoreApplication::processEvents(); }
+    void showMessage(const QString &) override {}
+    void setDownloadEnabled(bool) override {}
+    void cancelTexts() override {
+        state.FCancel = true;
+        pos = 0;
+        status = QStringLiteral("STATUS: READY");
+    }
+    int audioFormatIndex() const override { return 0; }
+};
+
+bool makeClip(const QString &path, int seconds) {
+    QProcess ffmpeg;
+    const QString d = QString::number(seconds);
+    ffmpeg.start(DefaultFfmpeg(),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc=duration=" + d + ":size=320x240:rate=25", "-f", "lavfi", "-i",
+                  "sine=duration=" + d, "-shortest", "-c:v", "mpeg4", "-c:a", "aac", path});
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
+}
+
+// Milliseconds from the start of the run to the file under its final name; -1 on failure.
+qint64 throughRunner(const QString &clip, const QString &dir, int seconds) {
+    BenchReporter reporter;
+    JobState &job = reporter.state;
+    job.FfmpFileIn = dir + "/vou.avi";
+    job.FfmpFileOut = dir + "/runner.avi";
+    job.Status2 = QStringLiteral("% Converting Video Format...");
+    job.Paso = job.Pasos = 2;
+    job.Duration = seconds;
+    QFile::remove(job.FfmpFileOut);
+
+    FfmpegRunner runner(reporter);
+    QEventLoop loop;
+    bool success = false;
+    QObject::connect(&runner, &FfmpegRunner::runEnded, &loop, [&](bool ok, const QString &) {
+        success = ok;
+        loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    runner.Single_Convert(clip, kOptions, job.FfmpFileIn, QString::number(seconds), 1, 1, 1);
+    loop.exec();
+    const qint64 elapsed = clock.elapsed();
+    return success && QFile::exists(job.FfmpFileOut) ? elapsed : -1;
+}
+
+qint64 alone(const QString &clip, const QString &dir) {
+    const QString output = dir + "/alone.avi";
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    ffmpeg.start(DefaultFfmpeg(), ConversionArguments(clip, kOptions, output));
+    const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
+    const qint64 elapsed = clock.elapsed();
+    return ok && QFile::exists(output) ? elapsed : -1;
+}
+
+qint64 median(QList<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption secondsOption("seconds", "Clip length in seconds.", "N", "60");
+    const QCommandLineOption roundsOption("rounds", "Conversions of each kind.", "N", "5");
+    parser.addOptions({secondsOption, roundsOption});
+    parser.process(app);
+    const int seconds = qMax(1, parser.value(secondsOption).toInt());
+    const int rounds = qMax(1, parser.value(roundsOption).toInt());
+
+    if (DefaultFfmpeg().isEmpty()) {
+        out << "ffmpeg not found" << Qt::endl;
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString clip = dir.path() + "/tin.mp4";
+    if (!makeClip(clip, seconds)) {
+        out << "could not make the clip" << Qt::endl;
+        return 1;
+    }
+
+    QList<qint64> runnerTimes, aloneTimes;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 r = throughRunner(clip, dir.path(), seconds);
+        const qint64 a = alone(clip, dir.path());
+        if (r < 0 || a < 0) {
+            out << "conversion failed in round " << round + 1 << Qt::endl;
+            return 1;
+        }
+        runnerTimes << r;
+        aloneTimes << a;
+        out << "round " << round + 1 << ": runner " << r << " ms, ffmpeg alone " << a << " ms"
+            << Qt::endl;
+    }
+
+    const qint64 r = median(runnerTimes), a = median(aloneTimes);
+    const double ratio = double(r) / double(a);
+    const bool met = r <= 1.05 * a + 150;
+    out << "conversion of a " << seconds << " s clip, median of " << rounds << ": runner " << r
+        << " ms, ffmpeg alone " << a << " ms" << Qt::endl;
+    out << "ratio runner/ffmpeg " << QString::number(ratio, 'f', 3) << ", extra " << r - a
+        << " ms (goal: at most 1.05 x + 150 ms): " << (met ? "met" : "NOT met") << Qt::endl;
+    return met ? 0 : 2;
+}
