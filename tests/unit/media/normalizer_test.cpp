@@ -195,7 +195,7 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
     } cases[] = {
         {"lame not found", QString(), "aoun.mp3", false, "lame was found neither"},
         {"lame cannot start", path("no-such-lame"), "aoun.mp3", false, "cannot start"},
-        {"lame fails", "lame", "missing/aoun.mp3", false, "lame failed (exit code"},
+        {"lame fails", "lame", "missing/aoun.mp3", false, "(exit code 255): Can't init outfile"},
         {"input not decodable", "lame", "aoun.mp3", true, "cannot decode"},
     };
     for (const auto &c : cases) {
@@ -209,7 +209,9 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
             garbage.write(QByteArray(4096, 'x'));
         } else {
-            makeTone(reporter.state.FfmpFileIn, {"-acodec", "mp3"});
+            // Longer than the encoder's write buffer: lame's early end is
+            // met while samples are still being fed.
+            makeTone(reporter.state.FfmpFileIn, {"-acodec", "mp3"}, 12);
         }
         Normalizer normalizer(reporter);
         normalizer.setLameProgram(c.lame);
