@@ -12,20 +12,34 @@ constexpr qint64 SocketBacklog = 256 * 1024;
 
 QByteArray reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -70,16 +84,16 @@ void DemoConnection::readRequest() {
     head_ = method_ == "HEAD";
     answer_ = site_->answer(method_, target_);
     const qsizetype q = target_.indexOf('?');
-    faults_ = Faults::fromQuery(
-        QUrlQuery(q < 0 ? QString() : QString::fromUtf8(target_.mid(q + 1))));
+    faults_ =
+        Faults::fromQuery(QUrlQuery(q < 0 ? QString() : QString::fromUtf8(target_.mid(q + 1))));
     const int delay = site_->delayMs() + faults_.delayMs;
     QTimer::singleShot(delay, this, &DemoConnection::respond);
 }
 
 void DemoConnection::respond() {
     const qint64 size = answer_.body ? answer_.body->size() : 0;
-    QByteArray header = "HTTP/1.1 " + QByteArray::number(answer_.status) + ' ' +
-                        reason(answer_.status) + "\r\n";
+    QByteArray header =
+        "HTTP/1.1 " + QByteArray::number(answer_.status) + ' ' + reason(answer_.status) + "\r\n";
     header += "Server: tavrix-demo-site\r\nConnection: close\r\n";
     header += "Content-Type: " + answer_.contentType + "\r\n";
     for (const auto &[name, value] : answer_.headers)

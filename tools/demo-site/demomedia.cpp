@@ -16,9 +16,10 @@ struct Clip {
 
 // Three seconds of test picture and a 440 Hz tone per container.
 const Clip Clips[] = {
-    {"clip.mp4", "mp4",
-     {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-      "-movflags", "+faststart"},
+    {"clip.mp4",
+     "mp4",
+     {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags",
+      "+faststart"},
      "320x240"},
     {"clip.webm", "webm", {"-c:v", "libvpx", "-b:v", "300k", "-c:a", "libvorbis"}, "320x240"},
     {"clip.flv", "flv", {"-c:v", "flv1", "-c:a", "libmp3lame", "-ar", "44100"}, "320x240"},
@@ -47,11 +48,22 @@ bool DemoSite::prepareMedia(const QString &dir) {
             // Written under a temporary name so an interrupted run leaves no
             // half clip that a later run would keep.
             const QString partial = target + QStringLiteral(".part");
-            QStringList args = {
-                "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc=duration=3:rate=25:size=") + QLatin1String(clip.size),
-                "-f", "lavfi", "-i", "sine=frequency=440:duration=3"};
-            args << clip.codecs << "-shortest" << "-f" << QLatin1String(clip.format) << partial;
+            QStringList args = {"-nostdin",
+                                "-hide_banner",
+                                "-loglevel",
+                                "error",
+                                "-y",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                QStringLiteral("testsrc=duration=3:rate=25:size=") +
+                                    QLatin1String(clip.size),
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "sine=frequency=440:duration=3"};
+            args << clip.codecs << "-shortest"
+                 << "-f" << QLatin1String(clip.format) << partial;
             QProcess run;
             run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             run.start(ffmpeg, args);

@@ -31,24 +31,31 @@ DemoSite::DemoSite(QObject *parent) : QObject(parent) {
     });
 }
 
-bool DemoSite::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+bool DemoSite::listen(quint16 port) {
+    return server_.listen(QHostAddress::LocalHost, port);
+}
 
-quint16 DemoSite::port() const { return server_.serverPort(); }
+quint16 DemoSite::port() const {
+    return server_.serverPort();
+}
 
 QString DemoSite::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:") + QString::number(port());
 }
 
-QString DemoSite::watchUrl() const { return baseUrl() + DemoWatchPath(); }
+QString DemoSite::watchUrl() const {
+    return baseUrl() + DemoWatchPath();
+}
 
-void DemoSite::setDelayMs(int ms) { delayMs_ = qMax(0, ms); }
+void DemoSite::setDelayMs(int ms) {
+    delayMs_ = qMax(0, ms);
+}
 
 void DemoSite::addFile(const QString &path, const QString &fileOnDisk) {
     files_.insert(path, fileOnDisk);
 }
 
-void DemoSite::addPage(const QString &path, const QByteArray &body,
-                       const QByteArray &contentType) {
+void DemoSite::addPage(const QString &path, const QByteArray &body, const QByteArray &contentType) {
     pages_.insert(path, Page{body, contentType});
 }
 

@@ -5,8 +5,8 @@
 // Fault modes a client selects with query options on any served path; they
 // combine freely.
 struct Faults {
-    int status = 0;       // status=CODE: answer with that status and a small body
-    int redirects = 0;    // redirects=N: N chained 302 answers before the real one
+    int status = 0;        // status=CODE: answer with that status and a small body
+    int redirects = 0;     // redirects=N: N chained 302 answers before the real one
     bool noLength = false; // nolength=1: no Content-Length, end of body by close
     bool chunked = false;  // chunked=1: chunked transfer encoding
     bool stall = false;    // stall=1: headers and part of the body, then silence

@@ -22,9 +22,9 @@ int main(int argc, char **argv) {
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Port to listen on (0: any free port)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption mediaOption(QStringLiteral("media-dir"),
-                                         QStringLiteral("Folder for the generated media."),
-                                         QStringLiteral("DIR"), cache + QStringLiteral("/tavrix-demo"));
+    const QCommandLineOption mediaOption(
+        QStringLiteral("media-dir"), QStringLiteral("Folder for the generated media."),
+        QStringLiteral("DIR"), cache + QStringLiteral("/tavrix-demo"));
     const QCommandLineOption delayOption(QStringLiteral("delay"),
                                          QStringLiteral("Milliseconds added to every request."),
                                          QStringLiteral("MS"), QStringLiteral("0"));

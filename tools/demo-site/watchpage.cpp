@@ -25,7 +25,9 @@ QString media(const QString &baseUrl, const QString &file, int itag, const QStri
 
 } // namespace
 
-QString DemoWatchPath() { return QStringLiteral("/watch?v=") + QLatin1String(VideoId); }
+QString DemoWatchPath() {
+    return QStringLiteral("/watch?v=") + QLatin1String(VideoId);
+}
 
 QStringList DemoWatchLabels() {
     return {QStringLiteral("720p - MP4"), QStringLiteral("Medium - MP4"),
@@ -33,7 +35,9 @@ QStringList DemoWatchLabels() {
             QStringLiteral("Mobile Medium Quality - 3GP")};
 }
 
-QString DemoWatchTitle() { return QStringLiteral("Tavrix Demo-Test Card & Tone `440 Hz` - YouTube"); }
+QString DemoWatchTitle() {
+    return QStringLiteral("Tavrix Demo-Test Card & Tone `440 Hz` - YouTube");
+}
 
 QByteArray DemoWatchPage(const QString &baseUrl) {
     const QByteArray mp4Type = "type=video%2Fmp4%3B+codecs%3D%22avc1.42001E%2C+mp4a.40.2%22";
@@ -50,8 +54,8 @@ QByteArray DemoWatchPage(const QString &baseUrl) {
               "sig=3400.77C1D2\\u0026itag=34\\u0026quality=medium"),
         entry("itag=18", media(baseUrl, QStringLiteral("clip.mp4"), 18, "&redirects=1"),
               "quality=medium\\u0026sig=18E2.4B0C93"),
-        entry("quality=small\\u0026type=video%2F3gpp", media(baseUrl, QStringLiteral("clip.3gp"), 17),
-              "itag=17\\u0026sig=1700.C0FFEE"),
+        entry("quality=small\\u0026type=video%2F3gpp",
+              media(baseUrl, QStringLiteral("clip.3gp"), 17), "itag=17\\u0026sig=1700.C0FFEE"),
     };
     QByteArray map;
     for (const QByteArray &s : streams)
