@@ -119,8 +119,7 @@ int CliJob::pickQuality(QString *error) const {
 }
 
 int CliJob::failed(const QString &statusText, const QString &cause) {
-    view_.finish();
-    PrintLine(stderr, statusText);
+    view_.conclude(statusText);
     if (!cause.isEmpty())
         PrintLine(stderr, QStringLiteral("tavrix-cli: ") + cause);
     if (options_.json) {
@@ -135,8 +134,7 @@ int CliJob::failed(const QString &statusText, const QString &cause) {
 
 int CliJob::interruptedExit() {
     const int signalNumber = watch_.signalNumber();
-    view_.finish();
-    PrintLine(stderr, QStringLiteral("STATUS: Download Cancelled..."));
+    view_.conclude(QStringLiteral("STATUS: Download Cancelled..."));
     if (options_.json) {
         QJsonObject object = report(QStringLiteral("interrupted"));
         object.insert(QStringLiteral("signal"), signalNumber);

@@ -1,5 +1,6 @@
 #include "progressview.h"
 
+#include "clioutput.h"
 #include "progressformat.h"
 
 #include <sys/ioctl.h>
@@ -58,7 +59,7 @@ void ProgressView::setTransfer(qint64 received, qint64 total) {
 void ProgressView::message(const QString &text) {
     if (terminal_ && drawn_)
         write(QStringLiteral("\r\x1b[K"));
-    write(text + QLatin1Char('\n'));
+    write((terminal_ ? Printable(text) : text) + QLatin1Char('\n'));
     if (terminal_ && drawn_)
         redraw(true);
 }
@@ -67,8 +68,14 @@ void ProgressView::finish() {
     if (terminal_ && drawn_)
         write(QStringLiteral("\r\x1b[K"));
     drawn_ = false;
-    printedStatus_.clear();
     meter_.reset();
+}
+
+void ProgressView::conclude(const QString &statusText) {
+    const bool printed = !terminal_ && statusText == printedStatus_;
+    finish();
+    if (!printed)
+        write((terminal_ ? Printable(statusText) : statusText) + QLatin1Char('\n'));
 }
 
 void ProgressView::redraw(bool force) {
@@ -77,8 +84,9 @@ void ProgressView::redraw(bool force) {
         if (status_.isEmpty())
             return;
         const QString line = step_.isEmpty() ? status_ : step_ + QLatin1Char(' ') + status_;
-        if (line != printedStatus_) {
-            printedStatus_ = line;
+        if (line != printedLine_) {
+            printedLine_ = line;
+            printedStatus_ = status_;
             write(line + QLatin1Char('\n'));
         }
         return;
@@ -94,7 +102,7 @@ QString ProgressView::terminalLine(int columns) const {
     QString head;
     if (!step_.isEmpty())
         head = step_ + QStringLiteral("  ");
-    head += status_;
+    head = Printable(head + status_);
 
     QString tail;
     if (meter_.active()) {

@@ -29,6 +29,10 @@ public:
     // Clears the progress line; the next update starts a new one.
     void finish();
 
+    // The job's last word (its final status text) on a line of its own; in
+    // plain mode not again when it was the last line printed.
+    void conclude(const QString &statusText);
+
 private:
     void redraw(bool force);
     QString terminalLine(int columns) const;
@@ -38,7 +42,8 @@ private:
     bool terminal_;
     QString step_;
     QString status_;
-    QString printedStatus_; // plain mode: the last line printed
+    QString printedLine_;   // plain mode: the last line printed
+    QString printedStatus_; // plain mode: the status text of that line
     int position_ = 0;
     int maximum_ = 100;
     TransferMeter meter_;
