@@ -343,3 +343,18 @@ TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     EXPECT_FALSE(ended.at(0).at(0).toBool());
     EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
 }
+
+TEST_F(RunnerJob, DestroyedRunnerLeavesNoChildBehind) {
+    standIn.stayRunning(30);
+    auto closing = std::make_unique<FfmpegRunner>(reporter);
+    closing->setProgram(standIn.program());
+    closing->Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    QFile partial(reporter.state.FfmpFileIn);
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.close();
+    ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
+
+    closing.reset(); // the window closes
+    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+}
