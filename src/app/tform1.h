@@ -84,8 +84,8 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button1 = nullptr;
 
-    QTimer cancelar;    // one-shot reset after Cancel
-    QString jsdFolder;  // initial folder of the folder dialog
+    QTimer cancelar;   // one-shot reset after Cancel
+    QString jsdFolder; // initial folder of the folder dialog
 
     JobState State;
     std::unique_ptr<UYoutube> Youtube;
@@ -148,7 +148,7 @@ private:
     // the command silently, and a command never starts inside another one.
     template <typename Handler> void guarded(Handler handler, bool exclusive = false);
 
-    bool busy_ = false;   // a check or a download command is running
+    bool busy_ = false; // a check or a download command is running
     bool closing_ = false;
 };
 

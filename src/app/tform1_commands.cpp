@@ -31,8 +31,7 @@ void TForm1::Button1Click() {
         for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
             content += block.text().toUtf8() + "\r\n";
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw JobError("cannot write " + path.toStdString());
 }
 

@@ -98,8 +98,7 @@ void TForm1::bffd1Click() {
 
 void TForm1::bffd3Click() {
     CheckBoxes();
-    if (!(jv1->StateOn() && jv2->StateOn() && jv3->StateOn() && jv4->StateOn() &&
-          jv5->StateOn())) {
+    if (!(jv1->StateOn() && jv2->StateOn() && jv3->StateOn() && jv4->StateOn() && jv5->StateOn())) {
         Label5->setText(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
@@ -175,7 +174,9 @@ void TForm1::cancelarTimer() {
     cancelar.stop();
 }
 
-void TForm1::bffd4Click() { close(); }
+void TForm1::bffd4Click() {
+    close();
+}
 
 void TForm1::ComboBox2Change() {
     switch (ComboBox2->currentIndex()) {
@@ -192,4 +193,6 @@ void TForm1::ComboBox2Change() {
     }
 }
 
-void TForm1::CheckBox1Change() { State.Normalizar = CheckBox1->isChecked(); }
+void TForm1::CheckBox1Change() {
+    State.Normalizar = CheckBox1->isChecked();
+}

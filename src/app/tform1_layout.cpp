@@ -164,9 +164,9 @@ void TForm1::buildControls() {
     QWidget *audioArea = groupClient(gac);
     Label11 = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
     ComboBox3 = list(audioArea, AudioItemTexts(), 70, 6, 288);
-    CheckBox1 = place(new QCheckBox(QStringLiteral("Normalize Audio (Only MP3 and WAV files)"),
-                                    audioArea),
-                      12, 32, 248, 19);
+    CheckBox1 =
+        place(new QCheckBox(QStringLiteral("Normalize Audio (Only MP3 and WAV files)"), audioArea),
+              12, 32, 248, 19);
     FitText(CheckBox1, CheckBox1->text(), 24);
     CheckBox1->setChecked(true);
     gac->setEnabled(false);
@@ -215,10 +215,10 @@ void TForm1::buildControls() {
 }
 
 void TForm1::setTabOrder() {
-    QWidget *chain[] = {txtLink,    txtVideoTitle, ComboBox1, downloadto, bffd1,  ZorvSwitch11,
-                        bffd2,      bffd4,         Button5,   ComboBox2,  bffd3,  jv1,
-                        jv2,        jv3,           jv4,       jv5,        ComboBox4,
-                        CheckBox1,  ComboBox3,     Memo1,     Button1};
+    QWidget *chain[] = {txtLink,   txtVideoTitle, ComboBox1, downloadto, bffd1,     ZorvSwitch11,
+                        bffd2,     bffd4,         Button5,   ComboBox2,  bffd3,     jv1,
+                        jv2,       jv3,           jv4,       jv5,        ComboBox4, CheckBox1,
+                        ComboBox3, Memo1,         Button1};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -26,8 +26,7 @@ TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Youtube(std::make_unique<UYoutube>()),
-      Runner(std::make_unique<FfmpegRunner>(*this)),
+      Youtube(std::make_unique<UYoutube>()), Runner(std::make_unique<FfmpegRunner>(*this)),
       Normaliser(std::make_unique<Normalizer>(*this)),
       Pipeline(std::make_unique<Pipelines>(*this, *Runner)) {
     Runner->setNormalizer([this] { return Normaliser->Normalizo(); });
@@ -39,7 +38,9 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
-QTimer &TForm1::IdleTimer1() { return Runner->IdleTimer1; }
+QTimer &TForm1::IdleTimer1() {
+    return Runner->IdleTimer1;
+}
 
 template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive) {
     if (exclusive && busy_)
@@ -87,8 +88,8 @@ void TForm1::FormCreate() {
     guarded([this] { QDir().mkpath(GetUserProfile()); });
     State.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
     guarded([this] {
-        Youtube->DameQuitos({QCoreApplication::applicationDirPath() + QLatin1Char('/'),
-                             GetUserProfile()});
+        Youtube->DameQuitos(
+            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});
     });
     QPixmap donate(QStringLiteral(":/images/donate.png"));
     donate.setMask(donate.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
@@ -119,9 +120,12 @@ void TForm1::applySettings() {
     }
     downloadto->setText(lines[0].isEmpty() ? State.MyAppExe : lines[0]);
     const QSignalBlocker kindBlocker(ComboBox2);
-    ComboBox2->setCurrentIndex(SettingsIndex(lines[1], ComboBox2->count(), ComboBox2->currentIndex()));
-    ComboBox4->setCurrentIndex(SettingsIndex(lines[2], ComboBox4->count(), ComboBox4->currentIndex()));
-    ComboBox3->setCurrentIndex(SettingsIndex(lines[3], ComboBox3->count(), ComboBox3->currentIndex()));
+    ComboBox2->setCurrentIndex(
+        SettingsIndex(lines[1], ComboBox2->count(), ComboBox2->currentIndex()));
+    ComboBox4->setCurrentIndex(
+        SettingsIndex(lines[2], ComboBox4->count(), ComboBox4->currentIndex()));
+    ComboBox3->setCurrentIndex(
+        SettingsIndex(lines[3], ComboBox3->count(), ComboBox3->currentIndex()));
     if (!lines[4].isEmpty()) {
         const QSignalBlocker boxBlocker(CheckBox1);
         CheckBox1->setChecked(lines[4] == QLatin1String("1"));

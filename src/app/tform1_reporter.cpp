@@ -9,20 +9,36 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-void TForm1::setStatus(const QString &text) { Label5->setText(text); }
-int TForm1::position() const { return ProgressBar1->value(); }
-void TForm1::setPosition(int value) { ProgressBar1->setValue(value); }
-int TForm1::maximum() const { return ProgressBar1->maximum(); }
-void TForm1::setMaximum(int value) { ProgressBar1->setMaximum(value); }
+void TForm1::setStatus(const QString &text) {
+    Label5->setText(text);
+}
+int TForm1::position() const {
+    return ProgressBar1->value();
+}
+void TForm1::setPosition(int value) {
+    ProgressBar1->setValue(value);
+}
+int TForm1::maximum() const {
+    return ProgressBar1->maximum();
+}
+void TForm1::setMaximum(int value) {
+    ProgressBar1->setMaximum(value);
+}
 
 void TForm1::showStep(const QString &caption) {
     step->setText(caption);
     step->show();
 }
 
-void TForm1::log(const QString &line) { Memo1->appendPlainText(line); }
-void TForm1::clearUrlCaption() { Label1->clear(); }
-void TForm1::processEvents() { QCoreApplication::processEvents(); }
+void TForm1::log(const QString &line) {
+    Memo1->appendPlainText(line);
+}
+void TForm1::clearUrlCaption() {
+    Label1->clear();
+}
+void TForm1::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 void TForm1::showMessage(const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
@@ -30,5 +46,9 @@ void TForm1::showMessage(const QString &text) {
     box.exec();
 }
 
-void TForm1::setDownloadEnabled(bool enabled) { bffd3->setEnabled(enabled); }
-int TForm1::audioFormatIndex() const { return ItemIndex(ComboBox3); }
+void TForm1::setDownloadEnabled(bool enabled) {
+    bffd3->setEnabled(enabled);
+}
+int TForm1::audioFormatIndex() const {
+    return ItemIndex(ComboBox3);
+}

@@ -60,11 +60,19 @@ QStringList itemTexts(const FormatRow *rows, int count) {
 
 } // namespace
 
-const FormatRow &VideoRow(int index) { return kVideoRows[index]; }
-const FormatRow &AudioRow(int index) { return kAudioRows[index]; }
+const FormatRow &VideoRow(int index) {
+    return kVideoRows[index];
+}
+const FormatRow &AudioRow(int index) {
+    return kAudioRows[index];
+}
 
-QStringList VideoItemTexts() { return itemTexts(kVideoRows, kVideoRowCount); }
-QStringList AudioItemTexts() { return itemTexts(kAudioRows, kAudioRowCount); }
+QStringList VideoItemTexts() {
+    return itemTexts(kVideoRows, kVideoRowCount);
+}
+QStringList AudioItemTexts() {
+    return itemTexts(kAudioRows, kAudioRowCount);
+}
 
 QStringList SplitArguments(const QString &arguments) {
     return arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);

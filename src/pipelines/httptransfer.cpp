@@ -78,9 +78,8 @@ void HttpTransfer::Get(const QString &url, const QString &target) {
                          checkCancel();
                          if (cancelled)
                              return;
-                         const bool chunked = reply->rawHeader("Transfer-Encoding")
-                                                  .toLower()
-                                                  .contains("chunked");
+                         const bool chunked =
+                             reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
                          HttpWork(received, total, chunked);
                      });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);

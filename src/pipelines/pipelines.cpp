@@ -6,7 +6,7 @@
 #include "formattable.h"
 #include "httptransfer.h"
 #include "mediaprobe.h"
-#include "titles.h"
+#include "title.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +29,9 @@ Pipelines::Pipelines(Reporter &reporter, FfmpegRunner &runner, QObject *parent)
             });
 }
 
-Pipelines::~Pipelines() { removeTemporaries(); }
+Pipelines::~Pipelines() {
+    removeTemporaries();
+}
 
 Pipelines::Names Pipelines::prepare(const QString &VFileName, const QString &ExePath) {
     JobState &job = reporter_.job();
@@ -47,7 +49,8 @@ Pipelines::Names Pipelines::prepare(const QString &VFileName, const QString &Exe
     n.DownloadExt = fileName.mid(n.FileNa.size());
     const QString upper = n.DownloadExt.toUpper();
     n.Dire = GetTempDirectory();
-    n.FileIn = NewTemp(n.Dire + QStringLiteral("tin") + upper, n.Dire, QStringLiteral("tin"), upper);
+    n.FileIn =
+        NewTemp(n.Dire + QStringLiteral("tin") + upper, n.Dire, QStringLiteral("tin"), upper);
     temporaries_ << n.FileIn;
     return n;
 }
