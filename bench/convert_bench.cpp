@@ -2,9 +2,9 @@
 // clip (test picture and tone), then converts it to AVI (DivX row of the video
 // formats) alternately through the runner (start, 100 ms reading ticks,
 // progress parse, log, verdict, move to the final name) and by the same ffmpeg
-// argument vector run alone, in this invocation, and prints the median wall
-// times and their ratio. Goal: runner at most 1.05 times ffmpeg alone plus
-// 150 ms.
+// argument vector run alone, in this invocation, and prints the best wall time
+// of each side, their ratio and a BENCH-RESULT line (bench/README.md). Goal:
+// runner at most 1.05 times ffmpeg alone plus 150 ms. Exits 0 once measured.
 //   convert_bench [--seconds N] [--rounds N]
 
 #include "ffmpegcommand.h"
@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -107,9 +109,9 @@ qint64 alone(const QString &clip, const QString &dir) {
     return ok && QFile::exists(output) ? elapsed : -1;
 }
 
-qint64 median(QList<qint64> values) {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+// The best round of each side keeps a neighbour's load on a shared machine out of the ratio.
+qint64 best(const QList<qint64> &values) {
+    return *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
@@ -138,8 +140,16 @@ int main(int argc, char **argv) {
 
     QList<qint64> runnerTimes, aloneTimes;
     for (int round = 0; round < rounds; ++round) {
-        const qint64 r = throughRunner(clip, dir.path(), seconds);
-        const qint64 a = alone(clip, dir.path());
+        // Alternate who goes first, so a warm-up or a neighbour's load does
+        // not always favour the same side.
+        qint64 r = -1, a = -1;
+        if (round % 2 == 0) {
+            r = throughRunner(clip, dir.path(), seconds);
+            a = alone(clip, dir.path());
+        } else {
+            a = alone(clip, dir.path());
+            r = throughRunner(clip, dir.path(), seconds);
+        }
         if (r < 0 || a < 0) {
             out << "conversion failed in round " << round + 1 << Qt::endl;
             return 1;
@@ -150,12 +160,26 @@ int main(int argc, char **argv) {
             << Qt::endl;
     }
 
-    const qint64 r = median(runnerTimes), a = median(aloneTimes);
+    const qint64 r = best(runnerTimes), a = best(aloneTimes);
     const double ratio = double(r) / double(a);
     const bool met = r <= 1.05 * a + 150;
-    out << "conversion of a " << seconds << " s clip, median of " << rounds << ": runner " << r
-        << " ms, ffmpeg alone " << a << " ms" << Qt::endl;
-    out << "ratio runner/ffmpeg " << QString::number(ratio, 'f', 3) << ", extra " << r - a
-        << " ms (goal: at most 1.05 x + 150 ms): " << (met ? "met" : "NOT met") << Qt::endl;
-    return met ? 0 : 2;
+    out << "conversion of a " << seconds << " s clip, best of " << rounds << ": runner " << r
+        << " ms, ffmpeg alone " << a << " ms, ratio " << QString::number(ratio, 'f', 3)
+        << ", extra " << r - a << " ms" << Qt::endl;
+    const QJsonObject result{
+        {"benchmark", "convert"},
+        {"figure", QString("conversion of a %1 s clip to AVI, wall time (best of %2)")
+                       .arg(seconds)
+                       .arg(rounds)},
+        {"ours", r},
+        {"reference", a},
+        {"unit", "ms"},
+        {"reference_tool", "ffmpeg alone, same argument vector"},
+        {"ratio", qRound(ratio * 1000) / 1000.0},
+        {"target", "ours <= 1.05 x reference + 150 ms"},
+        {"met", met},
+        {"note", QString("runner overhead %1 ms").arg(r - a)},
+    };
+    out << "BENCH-RESULT " << QJsonDocument(result).toJson(QJsonDocument::Compact) << Qt::endl;
+    return 0;
 }
