@@ -240,5 +240,6 @@ void FfmpegRunner::endChild() {
             Process1.waitForFinished(kKillWaitMs);
         }
     }
-    Process1.readAll(); // output of an ended child belongs to no run
+    if (Process1.isOpen())
+        Process1.readAll(); // output of an ended child belongs to no run
 }
