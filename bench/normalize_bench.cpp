@@ -6,7 +6,7 @@
 //     memory of the normalising process (goal: under 64 MiB).
 // Each normalisation runs in a fresh child process of this program
 // (--normalize IN OUT ROW), so its peak memory is its own.
-//   normalize_bench [--speed-minutes N] [--memory-minutes N]
+//   normalize_bench [--speed-minutes N] [--memory-minutes N] [--repeat N]
 
 #include "normalizer.h"
 
@@ -111,7 +111,7 @@ bool timeReference(const QString &in, const QString &outPath, double *seconds) {
     return ok;
 }
 
-int benchmark(int speedMinutes, int memoryMinutes) {
+int benchmark(int speedMinutes, int memoryMinutes, int repeats) {
     QTemporaryDir dir;
     const QString speedInput = dir.filePath("speed.mp3");
     const QString memoryInput = dir.filePath("memory.mp3");
@@ -122,19 +122,27 @@ int benchmark(int speedMinutes, int memoryMinutes) {
         return 1;
     }
 
-    double reference = 0, ours = 0, rss = 0, bigSeconds = 0, bigRss = 0;
-    if (!timeReference(speedInput, dir.filePath("ref.mp3"), &reference) ||
-        !timeNormalize(speedInput, dir.filePath("ours.mp3"), &ours, &rss) ||
-        !timeNormalize(memoryInput, dir.filePath("big.mp3"), &bigSeconds, &bigRss))
+    // Alternating runs, best of each: the machine's other load only ever adds time.
+    double reference = 1e9, ours = 1e9, rss = 0, bigSeconds = 0, bigRss = 0;
+    for (int i = 0; i < repeats; ++i) {
+        double seconds = 0;
+        if (!timeReference(speedInput, dir.filePath("ref.mp3"), &seconds))
+            return 1;
+        reference = qMin(reference, seconds);
+        if (!timeNormalize(speedInput, dir.filePath("ours.mp3"), &seconds, &rss))
+            return 1;
+        ours = qMin(ours, seconds);
+    }
+    if (!timeNormalize(memoryInput, dir.filePath("big.mp3"), &bigSeconds, &bigRss))
         return 1;
 
     const double ratio = ours / reference;
     const bool speedOk = ratio <= 1.2;
     const bool memoryOk = bigRss >= 0 && bigRss < 64.0;
     out << Qt::fixed << qSetRealNumberPrecision(2);
-    out << "speed  " << speedMinutes << " min MP3 -> MP3 320: normaliser " << ours
-        << " s, ffmpeg | lame " << reference << " s, ratio " << ratio << " (goal <= 1.20) "
-        << (speedOk ? "PASS" : "FAIL") << Qt::endl;
+    out << "speed  " << speedMinutes << " min MP3 -> MP3 320, best of " << repeats
+        << ": normaliser " << ours << " s, ffmpeg | lame " << reference << " s, ratio " << ratio
+        << " (goal <= 1.20) " << (speedOk ? "PASS" : "FAIL") << Qt::endl;
     out << "memory " << memoryMinutes << " min MP3 -> MP3 320: peak RSS " << bigRss << " MiB in "
         << bigSeconds << " s (goal < 64 MiB, ratio to goal " << bigRss / 64.0 << ") "
         << (memoryOk ? "PASS" : "FAIL") << Qt::endl;
@@ -149,6 +157,7 @@ int main(int argc, char **argv) {
     parser.addOption({"normalize", "Normalise one file (child mode)."});
     parser.addOption({"speed-minutes", "Length of the speed input.", "minutes", "10"});
     parser.addOption({"memory-minutes", "Length of the memory input.", "minutes", "60"});
+    parser.addOption({"repeat", "Timed runs of each side of the speed test.", "count", "3"});
     parser.addPositionalArgument("args", "IN OUT ROW in child mode");
     parser.process(app);
     if (parser.isSet("normalize")) {
@@ -157,5 +166,6 @@ int main(int argc, char **argv) {
             return 64;
         return normalizeOnce(args.at(0), args.at(1), args.at(2).toInt());
     }
-    return benchmark(parser.value("speed-minutes").toInt(), parser.value("memory-minutes").toInt());
+    return benchmark(parser.value("speed-minutes").toInt(), parser.value("memory-minutes").toInt(),
+                     qMax(1, parser.value("repeat").toInt()));
 }
