@@ -1,0 +1,44 @@
+#include "formats.h"
+
+namespace {
+
+const StreamFormat Formats[] = {
+    {37, "1080p - MP4", 1},
+    {22, "720p - MP4", 2},
+    {18, "Medium - MP4", 3},
+    {46, "WebM 1080 - WebM", 4},
+    {45, "WebM 720p - WebM", 5},
+    {44, "WebM 480p - WebM", 6},
+    {43, "WebM 360p - WebM", 7},
+    {38, "WebM (Original) - WebM", 8},
+    {35, "480p - FLV", 9},
+    {34, "360p - FLV", 10},
+    {6, "240p - FLV", 11},
+    {5, "240p - FLV", 12},
+    {13, "Mobile Low Quality - 3GP", 13},
+    {17, "Mobile Medium Quality - 3GP", 14},
+    {36, "Mobile High Quality - 3GP", 15},
+};
+
+} // namespace
+
+const StreamFormat *FindFormat(int number) {
+    for (const StreamFormat &f : Formats)
+        if (f.number == number)
+            return &f;
+    return nullptr;
+}
+
+QString AgregaTipo(const QByteArray &Url, int &NDescarga) {
+    int number = 0;
+    const qsizetype p = Url.indexOf("itag=");
+    if (p >= 0) {
+        const QByteArray window = Url.mid(p + 5, 6);
+        for (char c : window)
+            if (c >= '1' && c <= '9')
+                number = number * 10 + (c - '0');
+    }
+    const StreamFormat *format = FindFormat(number);
+    NDescarga = format ? format->slot : -1;
+    return format ? QString::fromLatin1(format->label) : QStringLiteral("Unknown");
+}

@@ -1,0 +1,78 @@
+#include "streamprobe.h"
+#include "netrequest.h"
+#include "pagetest.h"
+
+#include <QNetworkReply>
+
+StreamProbe::StreamProbe(int parallel, int timeoutMs)
+    : parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {}
+
+StreamProbe::~StreamProbe() = default;
+
+QUrl StreamProbe::TestAddress(const QByteArray &address) {
+    const QByteArray lower = address.toLower();
+    const QByteArray full = lower.contains("http://") || lower.contains("https://")
+                                ? address
+                                : QByteArrayLiteral("http://") + address;
+    return FetchAddress(CrackUrl(full));
+}
+
+QList<bool> StreamProbe::run(const QByteArrayList &addresses) {
+    urls_.clear();
+    for (const QByteArray &a : addresses)
+        urls_.append(TestAddress(a));
+    answers_ = QList<bool>(urls_.size(), false);
+    decided_ = QList<bool>(urls_.size(), false);
+    next_ = 0;
+    running_ = 0;
+    const qsizetype lanes = qMin<qsizetype>(parallel_, urls_.size());
+    while (qsizetype(lanes_.size()) < lanes)
+        lanes_.push_back(std::make_unique<QNetworkAccessManager>());
+    for (qsizetype i = 0; i < lanes; ++i)
+        startNext(lanes_[size_t(i)].get());
+    if (running_ > 0)
+        loop_.exec();
+    return answers_;
+}
+
+void StreamProbe::startNext(QNetworkAccessManager *manager) {
+    while (next_ < urls_.size() && urls_[next_].isEmpty())
+        decided_[next_++] = true; // not http or https: false without a request
+    if (next_ >= urls_.size()) {
+        if (running_ == 0)
+            loop_.quit();
+        return;
+    }
+    const qsizetype index = next_++;
+    ++running_;
+    QNetworkReply *reply =
+        manager->get(PageRequest(urls_[index], QByteArrayLiteral("InetURL:/1.0"), timeoutMs_));
+    connect(reply, &QNetworkReply::metaDataChanged, this, [=, this] { decide(reply, index); });
+    connect(reply, &QNetworkReply::finished, this, [=, this] {
+        decide(reply, index);
+        decided_[index] = true;
+        reply->deleteLater();
+        --running_;
+        startNext(manager);
+    });
+}
+
+void StreamProbe::decide(QNetworkReply *reply, qsizetype index) {
+    if (decided_[index])
+        return;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return;
+    // A redirect that is being followed is not the answer yet; one that is not
+    // followed (a less safe target, too many) ends the reply with its status.
+    const int code = status.toInt();
+    const bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+    if (redirect && !reply->isFinished() && reply->hasRawHeader("Location"))
+        return;
+    answers_[index] = code == 200 || code == 302;
+    decided_[index] = true;
+    // The status is all we wanted: never read the body. Queued, because Qt
+    // may still be reporting this reply's own error status.
+    if (!reply->isFinished())
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}

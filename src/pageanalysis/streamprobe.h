@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QEventLoop>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class QNetworkReply;
+
+// The reachability tests of one list of stream addresses: each address gets
+// a GET that is aborted as soon as its final status is known, so no stream
+// body is downloaded. Up to `parallel` tests run at once; run() blocks in a
+// local event loop until every address has its answer.
+class StreamProbe : public QObject {
+    Q_OBJECT
+public:
+    StreamProbe(int parallel, int timeoutMs);
+    ~StreamProbe() override;
+
+    // Entry i is true when address i answered with status 200 or 302.
+    QList<bool> run(const QByteArrayList &addresses);
+
+    // The address a test requests: "http://" is put in front of one that
+    // names neither "http://" nor "https://"; empty when the result is not an
+    // http or https address.
+    static QUrl TestAddress(const QByteArray &address);
+
+private:
+    void startNext(QNetworkAccessManager *manager);
+    void decide(QNetworkReply *reply, qsizetype index);
+
+    int parallel_;
+    int timeoutMs_;
+    // One manager per lane: a manager opens at most six connections to a host.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> lanes_;
+    QList<QUrl> urls_;
+    QList<bool> answers_;
+    QList<bool> decided_;
+    qsizetype next_ = 0;
+    int running_ = 0;
+    QEventLoop loop_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The video title from a page's <title> element, cleaned for use as a file
+// name: entities and two doubly encoded letters repaired, ": " turned into
+// "-", blanks tidied, the characters a Windows file name cannot hold removed.
+// "No title" when the page has no title element. UTF-8 bytes in and out.
+QByteArray DameTitulo(const QByteArray &Url);
+
+// Runs of blanks, CR and LF become one blank; trailing blanks go, but never
+// the first character.
+QByteArray RemExcessSpaces(const QByteArray &S);
+
+// The text without the characters " * / : < > ? \ | (IsLong) or without
+// " ' * + / : ; < = > ? [ \ ] | (not IsLong).
+QByteArray TestFileName(const QByteArray &FileName, bool IsLong);
+
+// The file name without its extension: the text from the last "." after the
+// last "\", "/" or ":" on.
+QString NombreSinExtension(const QString &Fichero);
+
+// One replacement rule of the title: replace the first occurrence of search,
+// then search again from the start, until none is left. Linear in the text.
+QByteArray ReplaceRepeatedly(const QByteArray &text, QByteArrayView search,
+                             QByteArrayView replacement);

@@ -1,0 +1,110 @@
+#include "uyoutube.h"
+#include "netrequest.h"
+#include "reporter.h"
+#include "streamprobe.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr int Attempts = 8;
+
+} // namespace
+
+void UYoutube::Status(const QString &text) const {
+    if (MStat)
+        MStat->setStatus(text);
+}
+
+void UYoutube::Pump() const {
+    if (MStat)
+        MStat->processEvents();
+}
+
+QStringList UYoutube::DameUrls() const {
+    QStringList urls;
+    urls.reserve(TUrls.size());
+    for (const QByteArray &u : TUrls)
+        urls.append(QString::fromUtf8(u));
+    return urls;
+}
+
+QByteArray UYoutube::HttpGet(const QByteArray &Url) const {
+    const QUrl address = FetchAddress(CrackUrl(Url));
+    if (address.isEmpty())
+        return {};
+    return FetchBody(address, TimeoutMs);
+}
+
+bool UYoutube::CheckeaUrl(const QByteArray &Url) const {
+    return CheckeaUrls({Url}).value(0);
+}
+
+QList<bool> UYoutube::CheckeaUrls(const QByteArrayList &Urls) const {
+    if (Urls.isEmpty())
+        return {};
+    StreamProbe probe(MaxParallelChecks, TimeoutMs);
+    return probe.run(Urls);
+}
+
+QByteArray UYoutube::QuitaFinal(const QByteArray &Cadena) const {
+    const QByteArray candidate = QuitaFinalCandidato(Cadena);
+    return !candidate.isEmpty() && CheckeaUrl(candidate) ? candidate : QByteArray();
+}
+
+bool UYoutube::DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades) const {
+    // Pending events once per piece, but not more often than every 10 ms: a
+    // page with a great many pieces must not spend its time repainting.
+    QElapsedTimer sincePump;
+    sincePump.start();
+    const auto pump = [&] {
+        if (sincePump.elapsed() >= 10) {
+            Pump();
+            sincePump.restart();
+        }
+    };
+    return ::DameTodo(
+        Url, Tipos, Cades, QuitaT_,
+        [this](const QByteArrayList &addresses) { return CheckeaUrls(addresses); }, pump);
+}
+
+bool UYoutube::PaginaValida() const {
+    if (CheckUrl(Url))
+        return true;
+    if (Url.size() >= 100 && MStat)
+        MStat->showMessage(QStringLiteral("failure"));
+    return false;
+}
+
+bool UYoutube::StartUrls(const QString &S) {
+    if (running_)
+        return false;
+    running_ = true;
+    const auto done = qScopeGuard([this] { running_ = false; });
+    // A failed run leaves nothing a caller could mistake for its result.
+    TTitle.clear();
+    TTipos.clear();
+    TUrls.clear();
+
+    Status(QStringLiteral("STATUS : Checking URL..."));
+    Pump();
+    const QByteArray address = S.toUtf8();
+    for (int attempt = 1;; ++attempt) {
+        Url = HttpGet(address);
+        if (!PaginaValida())
+            return false;
+        TTitle = DameTitulo(Url);
+        if (DameTodo(Url, TTipos, TUrls)) {
+            Status(QStringLiteral("STATUS : Ready to Download..."));
+            return true;
+        }
+        if (attempt == Attempts) {
+            TTitle.clear();
+            TTipos.clear();
+            TUrls.clear();
+            Status(QStringLiteral("STATUS : No Video Found..."));
+            Pump();
+            return false;
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "pagetest.h"
+#include "streammap.h"
+#include "title.h"
+#include "urltext.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+class Reporter;
+
+// The page analysis: fetches a watch page, tests it, and extracts the title
+// and the quality list with verified stream addresses. Blocking calls run a
+// local event loop, so the window keeps painting; the caller must not start a
+// second check while one runs.
+class UYoutube {
+public:
+    UYoutube() = default;
+
+    // Status texts, the "failure" notice and pending events go through it;
+    // nothing is reported while it is null.
+    Reporter *MStat = nullptr;
+
+    // A request ends when nothing arrives for this long (connect or stall).
+    int TimeoutMs = 15000;
+    // Reachability tests that run at once.
+    int MaxParallelChecks = 8;
+
+    // Fetches the page at S and fills title, labels and addresses; true when
+    // at least one stream was listed. Up to eight attempts, each on a freshly
+    // fetched page.
+    bool StartUrls(const QString &S);
+
+    // Results of the last StartUrls that returned true; empty after one that
+    // returned false.
+    QString DameTitle() const { return QString::fromUtf8(TTitle); }
+    QStringList DameTip() const { return TTipos; }
+    QStringList DameUrls() const;
+
+    // Loads the removal list from "remove.cfg" in the first of the folders
+    // that has one: at most 21 lines, each line one entry, further lines
+    // ignored. Throws JobError when the file exists but cannot be read.
+    void DameQuitos(const QStringList &folders);
+    const QByteArrayList &QuitaT() const { return QuitaT_; }
+
+    // The body of the answer to a GET of Url, whatever its status; empty for
+    // an address that is not http or https or on any failure.
+    QByteArray HttpGet(const QByteArray &Url) const;
+
+    // True when the address answers with status 200 or 302.
+    bool CheckeaUrl(const QByteArray &Url) const;
+    // The same for a list, tested concurrently; entry i answers address i.
+    QList<bool> CheckeaUrls(const QByteArrayList &Urls) const;
+
+    // The candidate of Cadena when it answers, else empty.
+    QByteArray QuitaFinal(const QByteArray &Cadena) const;
+
+    // Fills Tipos and Cades from the page, testing every candidate stream.
+    bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades) const;
+
+private:
+    bool PaginaValida() const;
+    void Status(const QString &text) const;
+    void Pump() const;
+
+    QByteArray Url;    // body of the last fetched page
+    QByteArray TTitle; // cleaned title of the last accepted page
+    QStringList TTipos;
+    QByteArrayList TUrls;
+    QByteArrayList QuitaT_;
+    bool running_ = false;
+};
