@@ -24,7 +24,9 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
 }
 
 QString SingleInstance::serverName() {
-    return QStringLiteral("tavrix-") + QString::number(::getuid());
+    // The socket lives in the temporary folder beside the private folder
+    // "tavrix-<uid>" (GetTempDirectory): the names must differ.
+    return QStringLiteral("tavrix-instance-") + QString::number(::getuid());
 }
 
 bool SingleInstance::activateRunningInstance() {
