@@ -1,0 +1,782 @@
+#!/usr/bin/env python3
+"""Journeys through the built Tavrix program under a real X server.
+
+Each journey starts its own Xvfb (a free display chosen by the server), its
+own demo site and the real `tavrix` binary with HOME, XDG folders and TMPDIR
+in a private temporary folder, then drives the window the way a user does:
+the watch address goes onto the X clipboard with xclip, buttons are clicked
+at their places in the window with xdotool, lists are worked with keys. What
+the window shows is read back from screenshots (marker pictures, the status
+line's colour, the progress bar) and what it produces from the files, which
+ffprobe checks. Every journey leaves PNG screenshots in the artifact folder.
+
+    journeys.py --prepare-media ...           make the demo media once
+    journeys.py --journey NAME ...            run one journey
+    journeys.py --list                        the journey names
+
+Only the Python standard library and the programs installed by
+scripts/install-deps are used.
+"""
+
+import argparse
+import ctypes
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+import urllib.request
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+TOOLS = ["Xvfb", "xdotool", "xclip", "xmessage", "import", "ffprobe", "ffmpeg"]
+SCREEN = (1280, 1024)
+WINDOW_SIZE = (964, 678)
+FACE = (212, 208, 199)
+
+# Where the controls sit in the window's client area: left, top, width,
+# height. Controls inside a panel or a group box are given in window terms:
+# the panel's origin plus the control's place in it; the children of a group
+# box are placed below its caption band (GROUP_CAPTION pixels).
+GROUP_CAPTION = 16
+PANEL2 = (8, 553)
+GVC = (48, 385 + GROUP_CAPTION)
+GAC = (456, 385 + GROUP_CAPTION)
+LAYOUT = {
+    "txtLink": (48, 195, 782, 24),
+    "bffd1": (836, 194, 88, 25),          # Check Url
+    "jv1": (928, 191, 28, 28),
+    "jv2": (928, 242, 28, 28),
+    "ComboBox1": (48, 292, 782, 24),
+    "jv4": (928, 288, 28, 28),
+    "ComboBox2": (48, 351, 782, 24),
+    "jv3": (928, 347, 28, 28),
+    "ComboBox4": (GVC[0] + 90, GVC[1] + 6, 300, 24),
+    "ComboBox3": (GAC[0] + 70, GAC[1] + 6, 288, 24),
+    "CheckBox1": (GAC[0] + 12, GAC[1] + 32, 248, 19),
+    "downloadto": (46, 485, 782, 24),
+    "jv5": (926, 481, 28, 28),
+    "Label5": (112, 517, 716, 19),        # status line
+    "ProgressBar1": (PANEL2[0] + 30, PANEL2[1] + 24, 782, 25),
+    "bffd3": (PANEL2[0] + 832, PANEL2[1] + 24, 88, 25),  # Download
+    "bffd2": (646, 643, 88, 25),          # Cancel
+    "bffd4": (740, 643, 88, 25),          # Close
+}
+
+WATCH_PATH = "/watch?v=DMSdemo0001"
+VIDEO_ID_IN_STREAMS = "%26id%3DDMSdemo0001"
+
+CHECK_TIMEOUT = 120
+JOB_TIMEOUT = 180
+
+
+class Failure(Exception):
+    pass
+
+
+def die_with_parent():
+    """Child side of Popen: end with the driver, even when it is killed."""
+    try:
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
+def log(text):
+    sys.stdout.write("[%6.1f] %s\n" % (time.monotonic() - STARTED, text))
+    sys.stdout.flush()
+
+
+STARTED = time.monotonic()
+
+
+def wait_for(what, predicate, timeout, interval=0.25):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out after %d s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+# --- pictures -----------------------------------------------------------------
+
+class Picture:
+    """An 8-bit RGB screenshot of the whole screen."""
+
+    def __init__(self, ppm):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
+        if not match or match.group(3) != b"255":
+            raise Failure("unexpected screenshot format")
+        self.width, self.height = int(match.group(1)), int(match.group(2))
+        self.data = ppm[match.end():]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def count(self, rect, test):
+        left, top, width, height = rect
+        return sum(1 for y in range(top, top + height) for x in range(left, left + width)
+                   if test(*self.pixel(x, y)))
+
+
+def is_green(r, g, b):
+    return g > r + 60 and g > b + 40
+
+
+def is_red(r, g, b):
+    return r > 170 and r > g + 100 and r > b + 100
+
+
+def is_dark_text(r, g, b):
+    return r < 90 and g < 90 and b < 90
+
+
+def is_bar_fill(r, g, b):
+    # The progress bar's chunk is the palette's highlight; the groove is grey.
+    return max(r, g, b) - min(r, g, b) > 50
+
+
+# --- the loopback page server for slow and faulty streams ---------------------
+
+class PageServer:
+    """Serves the demo watch page with its stream addresses given extra query
+    options of the demo site (a slow rate, a reset in mid-body). The page
+    itself comes from the demo site; only the stream addresses change."""
+
+    def __init__(self, site_base, options):
+        with urllib.request.urlopen(site_base + WATCH_PATH, timeout=30) as reply:
+            page = reply.read()
+        extra = urllib.parse.quote("&" + options, safe="").encode()
+        marker = VIDEO_ID_IN_STREAMS.encode()
+        if page.count(marker) < 2:
+            raise Failure("the demo page's stream addresses have changed form")
+        body = page.replace(marker, marker + extra)
+
+        class Handler(BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path != WATCH_PATH:
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.watch_url = "http://127.0.0.1:%d%s" % (self.server.server_port, WATCH_PATH)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# --- one journey's world ------------------------------------------------------
+
+class Session:
+    def __init__(self, args, name):
+        self.args = args
+        self.name = name
+        self.root = tempfile.mkdtemp(prefix="tavrix-e2e-%s-" % name)
+        self.home = os.path.join(self.root, "home")
+        self.config = os.path.join(self.home, ".config")
+        self.tmp = os.path.join(self.root, "tmp")
+        self.runtime = os.path.join(self.root, "runtime")
+        for d in (self.home, self.config, self.tmp, self.runtime):
+            os.makedirs(d, mode=0o700)
+        self.downloads = os.path.join(self.home, "Downloads")
+        self.cfg = os.path.join(self.config, "Tavrix", "cfg.txt")
+        self.artifacts = os.path.join(args.artifacts, name)
+        shutil.rmtree(self.artifacts, ignore_errors=True)
+        os.makedirs(self.artifacts)
+        self.shots = 0
+        self.procs = []
+        self.servers = []
+        self.clipboard = None
+        self.display = None
+        self.site_base = None
+        self.watch_url = None
+        self.app = None
+        self.window = None
+        self.origin = (0, 0)
+
+    # processes
+
+    def spawn(self, argv, env=None, **kw):
+        proc = subprocess.Popen(argv, env=env or self.env(), start_new_session=True,
+                                preexec_fn=die_with_parent, **kw)
+        self.procs.append(proc)
+        return proc
+
+    def env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_"))}
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config,
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_RUNTIME_DIR=self.runtime, TMPDIR=self.tmp, LC_ALL="C.UTF-8",
+                   QT_QPA_PLATFORM="xcb", TAVRIX_SITE="http://127.0.0.1:9/")
+        if self.display:
+            env["DISPLAY"] = self.display
+        return env
+
+    def run(self, argv, timeout=30, check=True):
+        result = subprocess.run(argv, env=self.env(), capture_output=True, text=True,
+                                timeout=timeout, preexec_fn=die_with_parent)
+        if check and result.returncode != 0:
+            raise Failure("%s failed (%d): %s" % (" ".join(argv), result.returncode,
+                                                  result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        for server in self.servers:
+            server.close()
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for proc in reversed(self.procs):
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait()
+        if not self.args.keep:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # the X server, the site, the program
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                    "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
+                   pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise Failure("Xvfb did not start")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise Failure("Xvfb ended at start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        log("Xvfb on %s" % self.display)
+
+    def start_site(self):
+        proc = self.spawn([self.args.site, "--port", "0", "--media-dir", self.args.media],
+                          stdout=subprocess.PIPE, text=True)
+        line = proc.stdout.readline().strip()
+        if not line.startswith("http://"):
+            raise Failure("the demo site did not start")
+        self.watch_url = line
+        parts = urllib.parse.urlsplit(line)
+        self.site_base = "%s://%s" % (parts.scheme, parts.netloc)
+        log("demo site at %s" % line)
+
+    def page_server(self, options):
+        server = PageServer(self.site_base, options)
+        self.servers.append(server)
+        log("page with streams '%s' at %s" % (options, server.watch_url))
+        return server.watch_url
+
+    def start_app(self, make_downloads=True):
+        if make_downloads:
+            os.makedirs(self.downloads, exist_ok=True)
+        self.app = self.spawn([self.args.tavrix], stdout=open(self.log_path("tavrix"), "ab"),
+                              stderr=subprocess.STDOUT)
+        self.window = self.find_window()
+        geometry = self.geometry()
+        self.origin = (geometry["X"], geometry["Y"])
+        self.wait_ready()
+        return self.app
+
+    def log_path(self, what):
+        return os.path.join(self.artifacts, "%s.log" % what)
+
+    def find_window(self):
+        out = self.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tavrix$"],
+                       timeout=60)
+        windows = out.split()
+        if len(windows) != 1:
+            raise Failure("expected one Tavrix window, found %d" % len(windows))
+        return windows[0]
+
+    def tavrix_windows(self):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", "^Tavrix$"],
+                       check=False)
+        return out.split()
+
+    def geometry(self):
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", self.window])
+        return {k: int(v) for k, v in re.findall(r"^(\w+)=(\d+)$", out, re.M)
+                if k in ("X", "Y", "WIDTH", "HEIGHT")}
+
+    def wait_ready(self):
+        # Start-up ends with the reset: the title and quality markers are red
+        # and the status line shows its black text.
+        wait_for("the window's ready state", lambda: self.marker("jv2") == "off"
+                 and self.status_colour() == "black", 60)
+
+    def ended(self, timeout):
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("Tavrix did not end within %d s" % timeout)
+
+    # what the window shows
+
+    def grab(self):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env(), capture_output=True, timeout=30,
+                             preexec_fn=die_with_parent).stdout
+        return Picture(ppm)
+
+    def rect(self, name, inset=0):
+        left, top, width, height = LAYOUT[name]
+        return (self.origin[0] + left + inset, self.origin[1] + top + inset,
+                width - 2 * inset, height - 2 * inset)
+
+    def screenshot(self, label):
+        self.shots += 1
+        path = os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label))
+        self.run(["import", "-window", "root", path], timeout=30)
+        log("screenshot %s" % os.path.relpath(path, self.args.artifacts))
+        return path
+
+    def marker(self, name, picture=None):
+        picture = picture or self.grab()
+        rect = self.rect(name, 4)
+        green, red = picture.count(rect, is_green), picture.count(rect, is_red)
+        if green > 100 and red < 20:
+            return "on"
+        if red > 100 and green < 20:
+            return "off"
+        return None
+
+    def status_colour(self, picture=None):
+        picture = picture or self.grab()
+        rect = self.rect("Label5")
+        if picture.count(rect, is_red) > 40:
+            return "red"
+        if picture.count(rect, is_dark_text) > 40:
+            return "black"
+        return None
+
+    def progress_filled(self, picture=None):
+        picture = picture or self.grab()
+        return picture.count(self.rect("ProgressBar1", 3), is_bar_fill)
+
+    # input
+
+    def centre(self, name):
+        left, top, width, height = LAYOUT[name]
+        return left + width // 2, top + height // 2
+
+    def click_at(self, x, y):
+        self.run(["xdotool", "mousemove", "--window", self.window, "--sync", str(x), str(y),
+                  "click", "1"])
+
+    def click(self, name):
+        log("click %s" % name)
+        self.click_at(*self.centre(name))
+
+    def keys(self, *names):
+        log("keys %s" % " ".join(names))
+        self.run(["xdotool", "key", "--clearmodifiers", "--delay", "120"] + list(names))
+
+    def choose(self, name, steps):
+        """Opens a list with a click on its arrow and moves `steps` entries
+        down with the keyboard (negative: up), then takes the entry."""
+        left, top, width, height = LAYOUT[name]
+        self.click_at(left + width - 9, top + height // 2)
+        time.sleep(0.5)
+        key = "Down" if steps >= 0 else "Up"
+        self.keys(*([key] * abs(steps) + ["Return"]))
+        time.sleep(0.3)
+
+    def set_clipboard(self, text):
+        if self.clipboard and self.clipboard.poll() is None:
+            self.clipboard.terminate()
+            self.clipboard.wait()
+        self.clipboard = self.spawn(["xclip", "-selection", "clipboard", "-quiet"],
+                                    stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        wait_for("the clipboard", lambda: self.run(
+            ["xclip", "-selection", "clipboard", "-o"], check=False) == text, 10)
+
+    # steps of a journey
+
+    def check_url(self, url):
+        self.set_clipboard(url)
+        self.click("bffd1")
+        wait_for("a successful check (title and quality markers on)",
+                 lambda: self.marker("jv2") == "on" and self.marker("jv4") == "on",
+                 CHECK_TIMEOUT, interval=0.5)
+        log("check done")
+
+    def files(self, pattern=None):
+        if not os.path.isdir(self.downloads):
+            return []
+        names = sorted(os.listdir(self.downloads))
+        return [n for n in names if pattern is None or re.search(pattern, n)]
+
+    def wait_file(self, pattern, timeout=JOB_TIMEOUT):
+        names = wait_for("a file matching %s in the download folder" % pattern,
+                         lambda: self.files(pattern), timeout, interval=0.5)
+        if len(names) != 1:
+            raise Failure("expected one file matching %s, found %s" % (pattern, names))
+        # The job ends with the reset to the ready state.
+        wait_for("the ready state after the job", lambda: self.marker("jv2") == "off", 60)
+        return os.path.join(self.downloads, names[0])
+
+    def leftovers(self):
+        found = []
+        for base, _, names in os.walk(self.tmp):
+            for n in names:
+                if re.match(r"(tin|vou|aou|aoun)(\d*)\.", n) or n.endswith(".part"):
+                    found.append(os.path.join(base, n))
+        found += [os.path.join(self.downloads, n) for n in self.files(r"\.part$")]
+        return found
+
+    def assert_no_leftovers(self):
+        left = self.leftovers()
+        if left:
+            raise Failure("temporary files left behind: %s" % left)
+
+
+# --- checks on produced files -------------------------------------------------
+
+def probe(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-print_format", "json", "-show_format",
+                          "-show_streams", path], capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        raise Failure("ffprobe cannot read %s: %s" % (path, out.stderr.strip()))
+    return json.loads(out.stdout)
+
+
+def stream(info, kind):
+    for s in info["streams"]:
+        if s["codec_type"] == kind:
+            return s
+    raise Failure("no %s stream in %s" % (kind, info["format"]["filename"]))
+
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        raise Failure("%s: expected %r, got %r" % (what, wanted, actual))
+    log("ok: %s = %r" % (what, actual))
+
+
+def max_volume_db(path):
+    out = subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-i", path, "-af",
+                          "volumedetect", "-f", "null", "-"], capture_output=True, text=True,
+                         timeout=120).stderr
+    match = re.search(r"max_volume:\s*(-?[\d.]+) dB", out)
+    if not match:
+        raise Failure("volumedetect found no level in %s" % path)
+    return float(match.group(1))
+
+
+def read_cfg(s):
+    with open(s.cfg, "rb") as f:
+        data = f.read()
+    if not data.endswith(b"\r\n"):
+        raise Failure("cfg.txt does not end its lines with CR LF: %r" % data)
+    return data.decode().split("\r\n")[:-1]
+
+
+# --- the journeys -------------------------------------------------------------
+
+def journey_first_start(s):
+    if os.path.exists(s.cfg):
+        raise Failure("cfg.txt exists before the first start")
+    s.start_app(make_downloads=False)
+    g = s.geometry()
+    expect("window size", (g["WIDTH"], g["HEIGHT"]), WINDOW_SIZE)
+    expect("window caption", s.run(["xdotool", "getwindowname", s.window]).strip(), "Tavrix")
+    expect("cfg.txt", read_cfg(s), [os.path.join(s.home, "Downloads"), "0", "0", "0", "1"])
+    picture = s.grab()
+    expect("address marker", s.marker("jv1", picture), "off")
+    expect("kind marker", s.marker("jv3", picture), "on")
+    # No Downloads folder yet in this fresh home: its marker is off.
+    expect("folder marker", s.marker("jv5", picture), "off")
+    expect("status colour", s.status_colour(picture), "black")
+    expect("progress bar empty", s.progress_filled(picture) < 20, True)
+    s.screenshot("first-start")
+
+
+def journey_second_start(s):
+    s.start_app()
+    first = s.window
+    # Another window covers Tavrix; a second start must bring Tavrix back on top.
+    s.spawn(["xmessage", "-geometry", "%dx%d+0+0" % SCREEN, "covering window"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^xmessage$"], timeout=30)
+    wait_for("the covering window on top", lambda: s.marker("jv3") is None, 10)
+    s.screenshot("covered")
+    second = s.spawn([s.args.tavrix], stdout=open(s.log_path("second"), "ab"),
+                     stderr=subprocess.STDOUT)
+    try:
+        code = second.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the second start did not end")
+    expect("exit code of the second start", code, 0)
+    expect("Tavrix windows", s.tavrix_windows(), [first])
+    wait_for("the first window raised above the cover",
+             lambda: s.marker("jv3") == "on" and s.status_colour() == "black", 15)
+    s.screenshot("raised")
+    expect("first instance still running", s.app.poll(), None)
+
+
+def journey_download(s):
+    s.start_app()
+    s.check_url(s.watch_url)
+    s.screenshot("checked")
+    s.click("bffd3")
+    path = s.wait_file(r"\.MP4$")
+    s.screenshot("downloaded")
+    info = probe(path)
+    video = stream(info, "video")
+    expect("container", "mp4" in info["format"]["format_name"], True)
+    expect("video codec", video["codec_name"], "h264")
+    expect("frame size", (video["width"], video["height"]), (320, 240))
+    expect("audio codec", stream(info, "audio")["codec_name"], "aac")
+    # Item 0 is kept as downloaded: the very bytes the site served.
+    with open(os.path.join(s.args.media, "clip.mp4"), "rb") as f, open(path, "rb") as g:
+        expect("file identical to the served stream", f.read() == g.read(), True)
+    s.assert_no_leftovers()
+
+
+def journey_convert(s):
+    s.start_app()
+    s.check_url(s.watch_url)
+    # Row 5: "MP4 Ipod/Iphone 320 x 240 500 Kbps (LQ)".
+    s.choose("ComboBox4", 5)
+    s.screenshot("row-chosen")
+    s.click("bffd3")
+    path = s.wait_file(r"\.mp4$")
+    s.screenshot("converted")
+    info = probe(path)
+    video = stream(info, "video")
+    audio = stream(info, "audio")
+    expect("container", "mp4" in info["format"]["format_name"], True)
+    expect("video codec", video["codec_name"], "mpeg4")
+    expect("frame size", (video["width"], video["height"]), (320, 240))
+    expect("audio codec", audio["codec_name"], "aac")
+    expect("audio channels", audio["channels"], 2)
+    s.assert_no_leftovers()
+
+
+def journey_audio_mp3(s):
+    s.start_app()
+    # "Audio only " with the first format, MP3 320, and normalisation ticked
+    # (both as a new settings file leaves them).
+    s.choose("ComboBox2", 1)
+    s.check_url(s.watch_url)
+    s.screenshot("audio-chosen")
+    s.click("bffd3")
+    path = s.wait_file(r"\.mp3$")
+    s.screenshot("extracted")
+    info = probe(path)
+    audio = stream(info, "audio")
+    expect("audio codec", audio["codec_name"], "mp3")
+    expect("bit rate", int(audio["bit_rate"]), 320000)
+    expect("sample rate", audio["sample_rate"], "44100")
+    expect("channels", audio["channels"], 2)
+    expect("no video stream", [x["codec_type"] for x in info["streams"]], ["audio"])
+    # The demo tone is far below full scale; normalised, its peak reaches it.
+    peak = max_volume_db(path)
+    log("peak level %.1f dB" % peak)
+    expect("peak within 1 dB of full scale", peak > -1.0, True)
+    s.assert_no_leftovers()
+
+
+def journey_cancel(s):
+    s.start_app()
+    slow = s.page_server("rate=4000")
+    s.check_url(slow)
+    s.click("bffd3")
+    wait_for("the transfer under way (progress bar moving)", lambda: s.progress_filled() > 50,
+             CHECK_TIMEOUT, interval=0.3)
+    s.screenshot("transferring")
+    s.click("bffd2")
+    wait_for("the ready state after Cancel", lambda: s.progress_filled() < 20
+             and s.marker("jv2") == "off" and s.status_colour() == "black", 30)
+    s.screenshot("cancelled")
+    # Long enough for the slow stream to have ended had it gone on.
+    time.sleep(12)
+    expect("files in the download folder", s.files(), [])
+    s.assert_no_leftovers()
+    # The window works again.
+    s.check_url(s.watch_url)
+    s.click("bffd3")
+    s.wait_file(r"\.MP4$")
+    s.screenshot("after-cancel-download")
+
+
+def journey_fault(s):
+    s.start_app()
+    faulty = s.page_server("reset=1")
+    s.check_url(faulty)
+    s.click("bffd3")
+    wait_for("the red error status", lambda: s.status_colour() == "red", JOB_TIMEOUT)
+    s.screenshot("error-status")
+    expect("files in the download folder", s.files(), [])
+    s.assert_no_leftovers()
+    s.click("bffd2")
+    wait_for("the black status after Cancel", lambda: s.status_colour() == "black", 30)
+    s.screenshot("after-cancel")
+    s.check_url(s.watch_url)
+    expect("status colour after Check Url", s.status_colour(), "black")
+    s.click("bffd3")
+    path = s.wait_file(r"\.MP4$")
+    s.screenshot("recovered")
+    expect("video codec", stream(probe(path), "video")["codec_name"], "h264")
+    s.assert_no_leftovers()
+
+
+def journey_save_log(s):
+    s.start_app()
+    s.check_url(s.watch_url)
+    s.click("bffd3")
+    s.wait_file(r"\.MP4$")
+    # The log and its button lie below the visible area; the keyboard reaches
+    # them: focus the last visible control of the order, then Tab on.
+    left, top, width, height = LAYOUT["ComboBox4"]
+    s.click_at(left + 20, top + height // 2)
+    s.keys("Tab", "Tab", "space")
+    log_file = os.path.join(s.downloads, "log.txt")
+    wait_for("log.txt in the download folder", lambda: os.path.exists(log_file), 15)
+    s.screenshot("log-saved")
+    with open(log_file, "rb") as f:
+        data = f.read()
+    expect("log lines end with CR LF", data.endswith(b"\r\n") and b"\n" not in
+           data.replace(b"\r\n", b""), True)
+    expect("log holds the download command's line", b"Empezamos ..." in data, True)
+
+
+def journey_close(s):
+    s.start_app()
+    before = read_cfg(s)
+    # "Audio only ", then "OGG" (index 9) and normalisation off, then Close.
+    s.choose("ComboBox2", 1)
+    s.choose("ComboBox3", 9)
+    left, top, width, height = LAYOUT["CheckBox1"]
+    s.click_at(left + 8, top + height // 2)
+    time.sleep(0.5)
+    s.screenshot("before-close")
+    s.click("bffd4")
+    expect("exit code after Close", s.ended(30), 0)
+    expect("cfg.txt after Close", read_cfg(s), [before[0], "1", "0", "9", "0"])
+    expect("Tavrix windows after Close", s.tavrix_windows(), [])
+
+
+JOURNEYS = {
+    "first_start": journey_first_start,
+    "second_start": journey_second_start,
+    "download": journey_download,
+    "convert": journey_convert,
+    "audio_mp3": journey_audio_mp3,
+    "cancel": journey_cancel,
+    "fault": journey_fault,
+    "save_log": journey_save_log,
+    "close": journey_close,
+}
+
+
+def prepare_media(args):
+    """Makes the demo media once, so that parallel journeys only read it."""
+    proc = subprocess.Popen([args.site, "--port", "0", "--media-dir", args.media],
+                            stdout=subprocess.PIPE, text=True, start_new_session=True,
+                            preexec_fn=die_with_parent)
+    try:
+        line = proc.stdout.readline().strip()
+        if not line.startswith("http://"):
+            raise Failure("the demo site could not make its media in %s" % args.media)
+        log("demo media ready in %s" % args.media)
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--journey", choices=sorted(JOURNEYS))
+    parser.add_argument("--prepare-media", action="store_true")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--tavrix", help="the built tavrix program")
+    parser.add_argument("--site", help="the built demo-site program")
+    parser.add_argument("--media", help="folder of the demo media")
+    parser.add_argument("--artifacts", help="folder for screenshots and logs")
+    parser.add_argument("--keep", action="store_true", help="keep the private folder")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(JOURNEYS))
+        return 0
+    missing = [t for t in TOOLS if not shutil.which(t)]
+    if missing:
+        print("missing programs: %s (scripts/install-deps installs them)" % " ".join(missing))
+        return 1
+    for name in ("tavrix", "site", "media", "artifacts"):
+        if not getattr(args, name):
+            parser.error("--%s is required" % name)
+    if args.prepare_media:
+        prepare_media(args)
+        return 0
+    if not args.journey:
+        parser.error("--journey or --prepare-media is required")
+
+    session = Session(args, args.journey)
+
+    def on_signal(number, _):
+        raise Failure("stopped by signal %d" % number)
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    try:
+        session.start_x()
+        session.start_site()
+        JOURNEYS[args.journey](session)
+        log("journey %s passed" % args.journey)
+        return 0
+    except (Failure, subprocess.TimeoutExpired) as error:
+        log("FAILED: %s" % error)
+        if session.display:
+            try:
+                session.screenshot("failure")
+            except (Failure, subprocess.TimeoutExpired, OSError):
+                pass
+        if session.args.keep:
+            log("private folder kept: %s" % session.root)
+        return 1
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
