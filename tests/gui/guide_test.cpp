@@ -18,8 +18,8 @@ TEST(UsersGuide, IsARealPdfWithSeveralPagesAndPictures) {
             .match(QString::fromLatin1(pdf));
     ASSERT_TRUE(pages.hasMatch());
     EXPECT_GT(pages.captured(1).toInt(), 1);
-    // The logo.
-    EXPECT_GE(pdf.count("/Subtype /Image"), 1);
+    // The logo and the screenshots of the window.
+    EXPECT_GE(pdf.count("/Subtype /Image"), 4);
 }
 
 } // namespace

@@ -21,7 +21,10 @@
 namespace {
 
 constexpr int kResolution = 300; // dots per inch of the PDF
-constexpr double kMarginMm = 18;
+// print() lays the text out 2 cm inside the writer's margins, so the writer
+// itself keeps only a thin edge.
+constexpr double kEdgeMm = 2;
+constexpr double kPrintMarginMm = 20;
 constexpr double kScreenDpi = 96; // the unit of image sizes in a text document
 
 // Loads every image the text refers to into the document and caps its shown
@@ -67,7 +70,7 @@ bool WriteGuidePdf(const QString &source, const QString &pdfPath, QString *error
     writer.setTitle(QStringLiteral("Tavrix User's Guide"));
     writer.setCreator(QStringLiteral("Tavrix"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                     QMarginsF(kEdgeMm, kEdgeMm, kEdgeMm, kEdgeMm),
                                      QPageLayout::Millimeter));
 
     QTextDocument doc;
@@ -79,7 +82,8 @@ bool WriteGuidePdf(const QString &source, const QString &pdfPath, QString *error
 
     // print() paginates a copy of the document on the writer's pages, inside
     // its margins, and numbers the pages.
-    const double textWidthMm = writer.pageLayout().paintRect(QPageLayout::Millimeter).width();
+    const double textWidthMm =
+        writer.pageLayout().paintRect(QPageLayout::Millimeter).width() - 2 * kPrintMarginMm;
     if (!PlaceImages(doc, QFileInfo(source).absoluteDir(), textWidthMm / 25.4 * kScreenDpi, error))
         return false;
     doc.print(&writer);
