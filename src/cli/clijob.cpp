@@ -10,6 +10,16 @@
 #include <QEventLoop>
 #include <QJsonArray>
 
+namespace {
+
+// The page analysis's Abort, once it has one; until then a check ends by itself.
+template <typename Analysis> void stopCheck(Analysis &analysis) {
+    if constexpr (requires { analysis.Abort(); })
+        analysis.Abort();
+}
+
+} // namespace
+
 CliJob::CliJob(const CliOptions &options)
     : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
       Normaliser(reporter_), Pipeline(reporter_, Runner) {
@@ -44,7 +54,7 @@ void CliJob::cancel() {
     JobState &state = reporter_.job();
     state.FCancel = true;
     state.Cancelado = true;
-    Youtube.Abort();
+    stopCheck(Youtube);
     Pipeline.Cancel();
     if (waiting_)
         waiting_->quit();

@@ -80,15 +80,12 @@ void ProgressView::conclude(const QString &statusText) {
 
 void ProgressView::redraw(bool force) {
     if (!terminal_) {
-        // Plain lines: only what changed in words, never the bare byte counts.
-        if (status_.isEmpty())
+        // Plain lines: one per new status text, with the step it belongs to;
+        // never the bare byte counts, nor a step paired with its predecessor's text.
+        if (status_.isEmpty() || status_ == printedStatus_)
             return;
-        const QString line = step_.isEmpty() ? status_ : step_ + QLatin1Char(' ') + status_;
-        if (line != printedLine_) {
-            printedLine_ = line;
-            printedStatus_ = status_;
-            write(line + QLatin1Char('\n'));
-        }
+        printedStatus_ = status_;
+        write((step_.isEmpty() ? status_ : step_ + QLatin1Char(' ') + status_) + QLatin1Char('\n'));
         return;
     }
     if (!force && drawn_ && sinceDraw_.isValid() && sinceDraw_.elapsed() < kRedrawMs)

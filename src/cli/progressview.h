@@ -42,8 +42,7 @@ private:
     bool terminal_;
     QString step_;
     QString status_;
-    QString printedLine_;   // plain mode: the last line printed
-    QString printedStatus_; // plain mode: the status text of that line
+    QString printedStatus_; // plain mode: the status text of the last line printed
     int position_ = 0;
     int maximum_ = 100;
     TransferMeter meter_;

@@ -49,11 +49,15 @@ TEST_F(CliTest, DownloadsInEachModeLikeTheWindow) {
         {{"--audio", "8"}, "flac", {}, "audio", "flac"},
     };
     for (const ModeCase &c : cases) {
-        const QString expected = userDir() + "/" + title + "." + c.extension;
-        const CliRun r = run(QStringList{"download", watchUrl(), "--to", userDir()} + c.options);
+        // A folder each: the free name is decided with the quality's extension,
+        // as in the window, so an earlier Title.MP4 would make this Title(1).flac.
+        const QString folder = userDir() + "/" + c.extension;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString expected = folder + "/" + title + "." + c.extension;
+        const CliRun r = run(QStringList{"download", watchUrl(), "--to", folder} + c.options);
         const std::string what = c.options.join(' ').toStdString();
         ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.err.constData();
-        EXPECT_EQ(r.outText(), expected + "\n") << what;
+        EXPECT_EQ(r.outText().toStdString(), (expected + "\n").toStdString()) << what;
         ASSERT_TRUE(QFileInfo::exists(expected)) << what;
         if (!c.sameAs.isEmpty()) {
             EXPECT_EQ(fileBytes(expected), fileBytes(mediaDir() + "/" + c.sameAs)) << what;
@@ -62,8 +66,8 @@ TEST_F(CliTest, DownloadsInEachModeLikeTheWindow) {
                       c.codec)
                 << what;
         }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << what;
     }
-    EXPECT_EQ(userFiles().size(), cases.size());
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
 
@@ -171,7 +175,7 @@ TEST_F(CliTest, AFaultEndsWithExitOneAndLeavesNothing) {
 }
 
 TEST_F(CliTest, JobsStartedSideBySideTakeTurns) {
-    const QString slow = variantPage("/slow", "&rate=150000");
+    const QString slow = variantPage("/slow", "&rate=20000");
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());

@@ -83,7 +83,7 @@ TEST_F(CliTest, OnATerminalProgressIsOneLineWithBarBytesSpeedAndTimeLeft) {
     Options options;
     options.childSetup = [slave] { ::dup2(slave, STDERR_FILENO); };
     const CliRun r =
-        run({"download", variantPage("/slow", "&rate=150000"), "--to", userDir()}, options);
+        run({"download", variantPage("/slow", "&rate=20000"), "--to", userDir()}, options);
     ::close(slave);
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     char rest[4096];
