@@ -16,4 +16,4 @@ bool DescargarAct(QWidget *owner, const QString &OrigFile, const QString &DestFi
 
 // Upper bound of the network part of DescargarAct, in milliseconds: a start
 // without a reachable site is delayed by no more than this.
-inline constexpr int UpdateCheckTimeoutMs = 2500;
+inline constexpr int UpdateCheckTimeoutMs = 2000;

@@ -108,6 +108,11 @@ struct AnnouncedCase {
     QString boxText; // empty: no box may appear
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const AnnouncedCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class AnnouncedVersion : public UpdateNoticeTest,
                          public ::testing::WithParamInterface<AnnouncedCase> {};
 
