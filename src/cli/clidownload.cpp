@@ -6,12 +6,15 @@
 #include "fileutil.h"
 #include "joblock.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 
 int CliJob::download() {
     const bool folderGiven = !options_.folder.isEmpty();
-    const QString folderText = folderGiven ? options_.folder : settingsFolder();
+    // A relative --to is taken from the working folder, so the printed path can be used anywhere.
+    const QString folderText =
+        folderGiven ? QDir(options_.folder).absolutePath() : settingsFolder();
     if (!QFileInfo(folderText).isDir()) {
         view_.finish();
         PrintLine(stderr,

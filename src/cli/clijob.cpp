@@ -24,17 +24,22 @@ CliJob::CliJob(const CliOptions &options)
     : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
       Normaliser(reporter_), Pipeline(reporter_, Runner) {
     Runner.setNormalizer([this] { return Normaliser.Normalizo(); });
-    QObject::connect(&watch_, &InterruptWatch::interrupted, [this] { cancel(); });
+    QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
 
     JobState &state = reporter_.job();
     state.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
     state.MyAppExe = DameDownload();
-    Youtube.DameQuitos(
-        {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});
     Youtube.MStat = &reporter_;
 }
 
 int CliJob::run() {
+    try {
+        Youtube.DameQuitos(
+            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});
+    } catch (const std::exception &error) {
+        // As at the window's start: reported, and the check goes on without the list.
+        view_.message(QStringLiteral("tavrix-cli: ") + QString::fromUtf8(error.what()));
+    }
     try {
         return options_.command == CliCommand::Check ? check() : download();
     } catch (const CancelAbort &) {
