@@ -145,7 +145,6 @@ void TForm1::FormClose() {
     // ends and its temporary files go.
     State.FCancel = true;
     Pipeline->Cancel();
-    Youtube->Abort();
 
     Settings settings;
     settings.folder = downloadto->text();
