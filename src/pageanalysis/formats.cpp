@@ -33,12 +33,21 @@ QString AgregaTipo(const QByteArray &Url, int &NDescarga) {
     int number = 0;
     const qsizetype p = Url.indexOf("itag=");
     if (p >= 0) {
-        const QByteArray window = Url.mid(p + 5, 6);
-        for (char c : window)
+        for (char c :
+             QByteArrayView(Url).sliced(p + 5).first(qMin<qsizetype>(6, Url.size() - p - 5)))
             if (c >= '1' && c <= '9')
                 number = number * 10 + (c - '0');
     }
     const StreamFormat *format = FindFormat(number);
     NDescarga = format ? format->slot : -1;
-    return format ? QString::fromLatin1(format->label) : QStringLiteral("Unknown");
+    if (!format)
+        return QStringLiteral("Unknown");
+    // Made once, then shared: a page may hold a great many streams.
+    static const QStringList labels = [] {
+        QStringList all;
+        for (const StreamFormat &f : Formats)
+            all << QString::fromLatin1(f.label);
+        return all;
+    }();
+    return labels[format - Formats];
 }

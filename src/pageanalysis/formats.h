@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The fifteen known stream formats and their places in the quality list.
 constexpr int SlotCount = 15;

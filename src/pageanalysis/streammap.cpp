@@ -14,21 +14,34 @@ bool StreamMap(const QByteArray &page, QByteArrayView &match) {
     const qsizetype start = IndexOfAsciiCi(page, "stream_map\"");
     if (start < 0)
         return false;
-    qsizetype end = page.indexOf('&', start);
-    if (end < 0)
-        end = page.size();
+    const void *amp = std::memchr(page.constData() + start, '&', size_t(page.size() - start));
+    const qsizetype end = amp ? static_cast<const char *>(amp) - page.constData() : page.size();
     match = QByteArrayView(page).sliced(start, end - start);
     return true;
 }
 
+// Steps 1 and 2 of the piece chain in one pass: every \u0026 becomes "&",
+// and in an inner piece every "," too. (A replaced "&" never forms a new
+// \u0026, so one pass gives what repeated replacing gives.)
+QByteArray Ampersands(QByteArrayView p, bool commas) {
+    ByteWriter out(p.size());
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (p[i] == '\\' && p.sliced(i).startsWith("\\u0026")) {
+            out.put('&');
+            i += 5;
+        } else {
+            out.put(commas && p[i] == ',' ? '&' : p[i]);
+        }
+    }
+    return out.take();
+}
+
 // The piece chain up to the reachability test.
-void Piece(QByteArray p, bool last, const QByteArrayList &QuitaT,
+void Piece(QByteArrayView piece, bool last, const QByteArrayList &QuitaT,
            QList<StreamCandidate> &candidates) {
-    p.replace("\\u0026", "&"); // a replacement cannot form a new \u0026
+    QByteArray p = Ampersands(piece, !last);
     if (last)
         p = DecodeUrl2(p);
-    else
-        p.replace(',', '&');
     const qsizetype sig = p.indexOf("&sig=");
     if (sig < 0)
         return; // no signature: nothing can come of this piece
@@ -37,9 +50,8 @@ void Piece(QByteArray p, bool last, const QByteArrayList &QuitaT,
     const QByteArray tested = QuitaFinalCandidato(last ? NoDup(p) : NoDup2(p));
     if (tested.isEmpty())
         return;
-    QByteArray listed = tested;
-    if (listed.size() > 10 && IsFinalChar(listed.back()))
-        listed.chop(1);
+    const bool strip = tested.size() > 10 && IsFinalChar(tested.back());
+    const QByteArray listed = strip ? tested.chopped(1) : tested;
     int slot = -1;
     const QString label = AgregaTipo(listed, slot);
     // An unknown format is never listed, so its address need not be tested.
@@ -58,19 +70,19 @@ bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
     const QByteArray decoded = PercentDecode(match);
     const QByteArrayView buscar =
         QByteArrayView(decoded).sliced(qMin<qsizetype>(11, decoded.size()));
-    qsizetype pos = buscar.indexOf("url=");
+    qsizetype pos = FindBytes(buscar, "url=");
     if (pos < 0)
         return false;
     pos += 4;
     for (;;) {
         if (pump)
             pump();
-        const qsizetype next = buscar.indexOf("url=", pos);
+        const qsizetype next = FindBytes(buscar, "url=", pos);
         if (next < 0) {
-            Piece(buscar.sliced(pos).toByteArray(), true, QuitaT, candidates);
+            Piece(buscar.sliced(pos), true, QuitaT, candidates);
             break;
         }
-        Piece(buscar.sliced(pos, next - pos).toByteArray(), false, QuitaT, candidates);
+        Piece(buscar.sliced(pos, next - pos), false, QuitaT, candidates);
         pos = next + 4;
     }
     return true;

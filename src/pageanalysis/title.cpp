@@ -20,19 +20,22 @@ qsizetype Utf8Length(QByteArrayView s, qsizetype i) {
 }
 
 // Rule 2: every ":" and the one character after it become "-".
-QByteArray ReplaceColons(const QByteArray &s) {
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] != ':') {
-            out += s[i];
+QByteArray ReplaceColons(QByteArray s) {
+    if (!std::memchr(s.constData(), ':', size_t(s.size())))
+        return s;
+    char *d = s.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < s.size(); ++r) {
+        if (d[r] != ':') {
+            d[w++] = d[r];
             continue;
         }
-        out += '-';
-        if (i + 1 < s.size())
-            i += Utf8Length(s, i + 1);
+        d[w++] = '-';
+        if (r + 1 < s.size())
+            r += Utf8Length(s, r + 1);
     }
-    return out;
+    s.truncate(w);
+    return s;
 }
 
 // The <title> match, percent-decoded up to its first "</title>" (which the
@@ -48,89 +51,102 @@ bool TitleText(const QByteArray &page, QByteArray &text) {
     if (end < start + 7)
         return false;
     const QByteArrayView match = QByteArrayView(page).sliced(start + 7, end + 1 - (start + 7));
-    text.clear();
-    for (qsizetype i = 0; i < match.size(); ++i) {
-        if (match[i] == '%' && i + 2 < match.size() && HexValue(match[i + 1]) >= 0 &&
-            HexValue(match[i + 2]) >= 0) {
-            text += char(HexValue(match[i + 1]) * 16 + HexValue(match[i + 2]));
-            i += 2;
-        } else {
-            text += match[i];
-        }
-        if (text.endsWith("</title>")) {
-            text.chop(8);
-            break;
-        }
+    // Without a "%" before it, the first "</title>" of the page text is the
+    // first one of the decoded text too: no need to decode the rest.
+    const qsizetype close = FindBytes(match, "</title>");
+    if (close >= 0 && match.first(close).indexOf('%') < 0) {
+        text = match.first(close).toByteArray();
+        return true;
     }
+    text = PercentDecode(match);
+    if (const qsizetype cut = FindBytes(text, "</title>"); cut >= 0)
+        text.truncate(cut);
     return true;
 }
 
 } // namespace
 
-QByteArray ReplaceRepeatedly(const QByteArray &text, QByteArrayView search,
-                             QByteArrayView replacement) {
+QByteArray ReplaceRepeatedly(QByteArray text, QByteArrayView search, QByteArrayView replacement) {
     // Scanning left to right and re-checking the end of the output after every
     // byte and every replacement gives what replacing the first occurrence and
     // searching again from the start gives, for these border-free patterns.
-    QByteArray out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        while (out.endsWith(search)) {
-            out.chop(search.size());
-            out += replacement;
+    // The output is written over the input, which it never overtakes.
+    Q_ASSERT(replacement.size() <= search.size());
+    const qsizetype first = search.isEmpty() ? -1 : FindBytes(text, search);
+    if (first < 0)
+        return text;
+    char *const d = text.data();
+    const qsizetype m = search.size();
+    const char last = search.back(); // an occurrence can only end with it
+    qsizetype w = first;
+    for (qsizetype r = first; r < text.size(); ++r) {
+        const char c = d[r];
+        d[w++] = c;
+        if (c != last)
+            continue;
+        while (w >= m && std::memcmp(d + w - m, search.data(), size_t(m)) == 0) {
+            w -= m;
+            std::memcpy(d + w, replacement.data(), size_t(replacement.size()));
+            w += replacement.size();
         }
     }
-    return out;
+    text.truncate(w);
+    return text;
 }
 
 QByteArray DameTitulo(const QByteArray &Url) {
     QByteArray t;
     if (!TitleText(Url, t))
         return QByteArrayLiteral("No title");
-    t = ReplaceRepeatedly(t, "\xC3\x83\xC2\xB1", "\xC3\xB1"); // doubly encoded n-tilde
-    t = ReplaceColons(t);
-    t = ReplaceRepeatedly(t, "\xC3\x83\xE2\x80\x98", "\xC3\x91"); // doubly encoded N-tilde
-    t = ReplaceRepeatedly(t, "&#39;", "`");
-    t = ReplaceRepeatedly(t, "&amp;", "&");
-    t = ReplaceRepeatedly(t, "&lt;", "<");
-    t = ReplaceRepeatedly(t, "&gt;", ">");
-    t = ReplaceRepeatedly(t, "&quot;", "`");
-    t = TestFileName(RemExcessSpaces(t), true);
+    t = ReplaceRepeatedly(std::move(t), "\xC3\x83\xC2\xB1", "\xC3\xB1"); // doubly encoded n-tilde
+    t = ReplaceColons(std::move(t));
+    t = ReplaceRepeatedly(std::move(t), "\xC3\x83\xE2\x80\x98",
+                          "\xC3\x91"); // doubly encoded N-tilde
+    t = ReplaceRepeatedly(std::move(t), "&#39;", "`");
+    t = ReplaceRepeatedly(std::move(t), "&amp;", "&");
+    t = ReplaceRepeatedly(std::move(t), "&lt;", "<");
+    t = ReplaceRepeatedly(std::move(t), "&gt;", ">");
+    t = ReplaceRepeatedly(std::move(t), "&quot;", "`");
+    t = TestFileName(RemExcessSpaces(std::move(t)), true);
     qsizetype lead = 0;
     while (lead < t.size() && t[lead] == ' ')
         ++lead;
-    return t.mid(lead);
+    t.remove(0, lead);
+    return t;
 }
 
-QByteArray RemExcessSpaces(const QByteArray &S) {
-    QByteArray out;
-    out.reserve(S.size());
+QByteArray RemExcessSpaces(QByteArray S) {
+    char *d = S.data();
+    qsizetype w = 0;
     bool inRun = false;
-    for (char c : S) {
+    for (qsizetype r = 0; r < S.size(); ++r) {
+        const char c = d[r];
         if (c == ' ' || c == '\r' || c == '\n') {
             if (!inRun)
-                out += ' ';
+                d[w++] = ' ';
             inRun = true;
         } else {
-            out += c;
+            d[w++] = c;
             inRun = false;
         }
     }
-    while (out.size() > 1 && out.endsWith(' '))
-        out.chop(1);
-    return out;
+    while (w > 1 && d[w - 1] == ' ')
+        --w;
+    S.truncate(w);
+    return S;
 }
 
-QByteArray TestFileName(const QByteArray &FileName, bool IsLong) {
-    const QByteArrayView forbidden =
-        IsLong ? QByteArrayView("\"*/:<>?\\|") : QByteArrayView("\"'*+/:;<=>?[\\]|");
-    QByteArray out;
-    out.reserve(FileName.size());
-    for (char c : FileName)
-        if (!forbidden.contains(c))
-            out += c;
-    return out;
+QByteArray TestFileName(QByteArray FileName, bool IsLong) {
+    bool forbidden[256] = {};
+    for (char c : IsLong ? QByteArrayView("\"*/:<>?\\|") : QByteArrayView("\"'*+/:;<=>?[\\]|"))
+        forbidden[uchar(c)] = true;
+    char *d = FileName.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < FileName.size(); ++r)
+        if (!forbidden[uchar(d[r])])
+            d[w++] = d[r];
+    FileName.truncate(w);
+    return FileName;
 }
 
 QString NombreSinExtension(const QString &Fichero) {

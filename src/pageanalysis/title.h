@@ -10,19 +10,22 @@
 // "No title" when the page has no title element. UTF-8 bytes in and out.
 QByteArray DameTitulo(const QByteArray &Url);
 
+// The text routines below take their text by value and work in place, so a
+// caller that moves its text in costs no copy of a large title.
+
 // Runs of blanks, CR and LF become one blank; trailing blanks go, but never
 // the first character.
-QByteArray RemExcessSpaces(const QByteArray &S);
+QByteArray RemExcessSpaces(QByteArray S);
 
 // The text without the characters " * / : < > ? \ | (IsLong) or without
 // " ' * + / : ; < = > ? [ \ ] | (not IsLong).
-QByteArray TestFileName(const QByteArray &FileName, bool IsLong);
+QByteArray TestFileName(QByteArray FileName, bool IsLong);
 
 // The file name without its extension: the text from the last "." after the
 // last "\", "/" or ":" on.
 QString NombreSinExtension(const QString &Fichero);
 
 // One replacement rule of the title: replace the first occurrence of search,
-// then search again from the start, until none is left. Linear in the text.
-QByteArray ReplaceRepeatedly(const QByteArray &text, QByteArrayView search,
-                             QByteArrayView replacement);
+// then search again from the start, until none is left. Linear in the text;
+// the replacement must be no longer than search.
+QByteArray ReplaceRepeatedly(QByteArray text, QByteArrayView search, QByteArrayView replacement);

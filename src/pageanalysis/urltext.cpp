@@ -34,9 +34,9 @@ QByteArrayView NamePart(QByteArrayView p) {
 } // namespace
 
 QByteArray NoDup2(const QByteArray &Str) {
-    QSet<QByteArray> names;
+    QSet<QByteArrayView> names; // views into Filter's copy of Str
     return Filter(Str, [&](QByteArrayView p, bool isHead) {
-        const QByteArray name = NamePart(p).toByteArray();
+        const QByteArrayView name = NamePart(p);
         if (!isHead && names.contains(name))
             return false;
         names.insert(name);
@@ -45,12 +45,11 @@ QByteArray NoDup2(const QByteArray &Str) {
 }
 
 QByteArray NoDup(const QByteArray &Str) {
-    QSet<QByteArray> seen;
+    QSet<QByteArrayView> seen; // views into Filter's copy of Str
     return Filter(Str, [&](QByteArrayView p, bool isHead) {
-        const QByteArray text = p.toByteArray();
-        if (!isHead && seen.contains(text))
+        if (!isHead && seen.contains(p))
             return false;
-        seen.insert(text);
+        seen.insert(p);
         return true;
     });
 }
@@ -87,12 +86,11 @@ QByteArray QuitaFinalCandidato(const QByteArray &Cadena) {
 }
 
 QByteArray DecodeUrl2(const QByteArray &ASrc) {
-    QByteArray out;
-    out.reserve(ASrc.size());
     const qsizetype n = ASrc.size();
+    ByteWriter out(n);
     for (qsizetype i = 0; i < n; ++i) {
         if (ASrc[i] != '%') {
-            out += ASrc[i];
+            out.put(ASrc[i]);
             continue;
         }
         const qsizetype digits = qMin<qsizetype>(2, n - i - 1);
@@ -102,10 +100,10 @@ QByteArray DecodeUrl2(const QByteArray &ASrc) {
             value = h < 0 ? -1 : value * 16 + h;
         }
         if (value >= 1 && value <= 255)
-            out += char(value);
+            out.put(char(value));
         i += digits;
     }
-    return out;
+    return out.take();
 }
 
 bool IsFinalChar(char c) {

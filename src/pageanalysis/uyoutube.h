@@ -26,8 +26,9 @@ public:
 
     // A request ends when nothing arrives for this long (connect or stall).
     int TimeoutMs = 15000;
-    // Reachability tests that run at once.
-    int MaxParallelChecks = 8;
+    // Reachability tests that run at once: enough for one stream of every
+    // known format in one round.
+    int MaxParallelChecks = 16;
 
     // Fetches the page at S and fills title, labels and addresses; true when
     // at least one stream was listed. Up to eight attempts, each on a freshly

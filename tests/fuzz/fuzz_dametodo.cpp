@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(found == !urls.isEmpty());
     FUZZ_CHECK(urls.size() <= 15);
     for (const QByteArray &u : urls)
-        FUZZ_CHECK(u.contains("&title=DMS&signature="));
+        FUZZ_CHECK(u.contains("&title=DMS&signature")); // an empty value loses its "="
     return 0;
 }
