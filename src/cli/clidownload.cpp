@@ -23,11 +23,8 @@ int CliJob::download() {
         return folderGiven ? ExitUsage : ExitFailed;
     }
 
-    if (!startUrls()) {
-        if (interrupted())
-            return interruptedExit();
+    if (!startUrls())
         return failed(reporter_.lastStatus(), QString());
-    }
 
     QString why;
     quality_ = pickQuality(&why);

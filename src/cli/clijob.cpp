@@ -9,16 +9,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QScopedValueRollback>
 
-namespace {
-
-// The page analysis's Abort, once it has one; until then a check ends by itself.
-template <typename Analysis> void stopCheck(Analysis &analysis) {
-    if constexpr (requires { analysis.Abort(); })
-        analysis.Abort();
-}
-
-} // namespace
+#include <cstdlib>
 
 CliJob::CliJob(const CliOptions &options)
     : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
@@ -56,10 +49,15 @@ int CliJob::run() {
 }
 
 void CliJob::cancel() {
+    if (checking_) {
+        // A check owns no file, no child process and no lock, so there is
+        // nothing to tidy: end now instead of waiting for its requests to
+        // time out (the page analysis has no way to stop them).
+        std::_Exit(interruptedExit());
+    }
     JobState &state = reporter_.job();
     state.FCancel = true;
     state.Cancelado = true;
-    stopCheck(Youtube);
     Pipeline.Cancel();
     if (waiting_)
         waiting_->quit();
@@ -67,11 +65,11 @@ void CliJob::cancel() {
 
 bool CliJob::startUrls() {
     reporter_.job().FCancel = false;
-    bool found = Youtube.StartUrls(options_.url);
-    if (!found && !interrupted())
-        found = Youtube.StartUrls(options_.url);
-    if (interrupted())
-        return false;
+    bool found = false;
+    {
+        const QScopedValueRollback<bool> checking(checking_, true);
+        found = Youtube.StartUrls(options_.url) || Youtube.StartUrls(options_.url);
+    }
     if (!found) {
         reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
         return false;
@@ -86,11 +84,8 @@ bool CliJob::startUrls() {
 }
 
 int CliJob::check() {
-    if (!startUrls()) {
-        if (interrupted())
-            return interruptedExit();
+    if (!startUrls())
         return failed(reporter_.lastStatus(), QString());
-    }
     view_.finish();
     if (options_.json) {
         PrintJson(report(QStringLiteral("ok")));

@@ -27,6 +27,7 @@ private:
     int download();
 
     // StartUrls, and a second time when the first fails, as Check Url does.
+    // An interrupt during the check ends the program at once.
     bool startUrls();
     int pickQuality(QString *error) const;
     QString settingsFolder();
@@ -49,6 +50,7 @@ private:
     Normalizer Normaliser;
     Pipelines Pipeline;
     QEventLoop *waiting_ = nullptr; // the loop that waits for a conversion's end
+    bool checking_ = false;         // StartUrls is running
 
     QString title_;
     QStringList labels_;

@@ -1,5 +1,6 @@
 #include "clifixture.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <QSocketNotifier>
@@ -99,4 +100,18 @@ TEST_F(CliTest, OnATerminalProgressIsOneLineWithBarBytesSpeedAndTimeLeft) {
         "[0-9.]+ KiB/s  ETA [0-9]+:[0-9]{2}\x1b\\[K")))
         << text.toStdString();
     EXPECT_FALSE(text.contains("\nStep1/1")); // rewritten in place, not line after line
+}
+
+TEST_F(CliTest, AnInterruptEndsASlowCheckAtOnce) {
+    // The page answers only after half a minute; the check has no file to tidy.
+    Options options;
+    options.trigger = "STATUS : Checking URL...";
+    options.onTrigger = [](QProcess &p) { ::kill(pid_t(p.processId()), SIGINT); };
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun r = run({"check", watchUrl() + "&delay=30000", "--json"}, options);
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(r.exitCode, 130) << r.err.constData();
+    EXPECT_TRUE(r.errText().endsWith("STATUS: Download Cancelled...\n")) << r.err.constData();
+    EXPECT_TRUE(r.outText().contains("\"status\":\"interrupted\"")) << r.out.constData();
 }
