@@ -20,7 +20,6 @@ constexpr int kCancelPollMs = 100;
 HttpTransfer::HttpTransfer(Reporter &reporter) : reporter_(reporter) {}
 
 void HttpTransfer::HttpWork(qint64 received, qint64 total, bool chunked) {
-    reporter_.transferProgress(received, total);
     if (chunked || total <= 0)
         return;
     const int percent = int((100 * received) / total);
@@ -73,15 +72,20 @@ void HttpTransfer::Get(const QString &url, const QString &target) {
             stop(false, QStringLiteral("cannot write ") + partName + QStringLiteral(": ") +
                             part.errorString());
     });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
-                     [&](qint64 received, qint64 total) {
-                         checkCancel();
-                         if (cancelled)
-                             return;
-                         const bool chunked =
-                             reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
-                         HttpWork(received, total, chunked);
-                     });
+    QObject::connect(
+        reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+            checkCancel();
+            if (cancelled)
+                return;
+            reporter_.transferProgress(received, total);
+            // Qt reports a final total even for a body of unknown length;
+            // the progress rule goes by the response's own headers.
+            const bool chunked =
+                reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+            bool known = false;
+            const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+            HttpWork(received, known ? length : -1, chunked);
+        });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer cancelPoll;
     QObject::connect(&cancelPoll, &QTimer::timeout, &loop, checkCancel);

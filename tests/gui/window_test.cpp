@@ -91,6 +91,7 @@ TEST_F(WindowTest, NoCaptionIsClipped) {
 
 TEST_F(WindowTest, FirstStartCreatesTheSettingsFileWithDefaults) {
     auto w = start();
+    QTest::qWait(300); // the folder marker follows at the first reset after the settings
     const QString folder = home.path() + "/Downloads";
     EXPECT_EQ(readFile(cfg()), (folder + "\r\n0\r\n0\r\n0\r\n1\r\n").toUtf8());
     EXPECT_EQ(w->downloadto->text(), folder);
@@ -162,6 +163,7 @@ TEST_F(WindowTest, UnwritableSettingsDoNotKeepTheWindowFromClosing) {
 
 TEST_F(WindowTest, MarkersFollowTheirRows) {
     auto w = start();
+    QTest::qWait(300);
     EXPECT_FALSE(w->jv1->StateOn());
     EXPECT_FALSE(w->jv2->StateOn());
     EXPECT_TRUE(w->jv3->StateOn());
@@ -258,7 +260,8 @@ TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
 TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
     auto w = start();
     w->show();
-    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->downloadto->setText(home.path());
     w->log("first line");
     w->log("second");

@@ -81,6 +81,7 @@ TEST_F(TransferTest, BodiesWithoutALengthArriveWithoutProgress) {
 TEST_F(TransferTest, RedirectsUpToFifteenAreFollowed) {
     EXPECT_EQ(get(site.baseUrl() + "/stream.bin?redirects=15"), "");
     EXPECT_EQ(QFileInfo(target()).size(), 512 * 1024);
+    QFile::remove(target());
     EXPECT_EQ(get(site.baseUrl() + "/stream.bin?redirects=16"), "error");
     EXPECT_TRUE(leftovers().isEmpty());
 }
