@@ -30,6 +30,7 @@ TEST_F(PipelineTest, AUsersFileIsNeverReplaced) {
     EXPECT_EQ(check.readAll(), "mine");
 
     // A failed transfer leaves the user's file too.
+    reporter.state.FCancel = false; // as Check Url does before the next job
     EXPECT_THROW(pipelines.DoDownloadVideo(clipUrl("status=500"), target(), user.path(), 0),
                  JobError);
     EXPECT_EQ(userFiles(), (QStringList{"Clip(1).MP4", "Clip.MP4"}));
