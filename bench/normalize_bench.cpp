@@ -8,6 +8,8 @@
 // (--normalize IN OUT ROW), so its peak memory is its own.
 //   normalize_bench [--speed-minutes N] [--memory-minutes N] [--repeat N]
 
+#include "audiolameencoder.h"
+#include "fileutil.h"
 #include "normalizer.h"
 
 #include <QCommandLineParser>
@@ -104,7 +106,8 @@ bool timeReference(const QString &in, const QString &outPath, double *seconds) {
     QElapsedTimer timer;
     timer.start();
     decoder.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", in, "-f", "wav", "-"});
-    lame.start(QStringLiteral("lame"), {"--quiet", "-b", "320", "-", outPath});
+    lame.setStandardErrorFile(QProcess::nullDevice());
+    lame.start(FindProgram(QStringLiteral("lame")), AudioLameEncoder::arguments(320, outPath));
     const bool ok = decoder.waitForFinished(-1) && lame.waitForFinished(-1) &&
                     decoder.exitCode() == 0 && lame.exitCode() == 0;
     *seconds = timer.elapsed() / 1000.0;
