@@ -36,6 +36,10 @@ QByteArray PercentDecode(QByteArrayView text) {
 qsizetype FindBytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from) {
     if (from < 0 || from > haystack.size())
         return -1;
+    if (needle.isEmpty())
+        return from;
+    if (haystack.size() - from < needle.size())
+        return -1; // also keeps empty views (null data) away from memmem
     const void *hit = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
                              size_t(needle.size()));
     return hit ? static_cast<const char *>(hit) - haystack.data() : -1;

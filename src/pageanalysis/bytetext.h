@@ -15,6 +15,8 @@ public:
         : buf_(capacity, Qt::Uninitialized), end_(buf_.data()) {}
     void put(char c) { *end_++ = c; }
     void put(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return; // an empty view may have no data pointer at all
         std::memcpy(end_, bytes.data(), size_t(bytes.size()));
         end_ += bytes.size();
     }

@@ -22,13 +22,17 @@ QNetworkRequest PageRequest(const QUrl &url, const QByteArray &agent, int timeou
     return request;
 }
 
-QByteArray FetchBody(const QUrl &url, int timeoutMs) {
+QByteArray FetchBody(const QUrl &url, int timeoutMs, const CancelSignal *cancel) {
+    if (cancel && cancel->fired())
+        return {};
     QNetworkAccessManager manager;
     const std::unique_ptr<QNetworkReply> reply(
         manager.get(PageRequest(url, QByteArrayLiteral("Mozila/5.0"), timeoutMs)));
     QByteArray body;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
                      [&] { body += reply->readAll(); });
+    if (cancel)
+        QObject::connect(cancel, &CancelSignal::cancelled, reply.get(), &QNetworkReply::abort);
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

@@ -4,8 +4,14 @@
 
 #include <QNetworkReply>
 
-StreamProbe::StreamProbe(int parallel, int timeoutMs)
-    : parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {}
+StreamProbe::StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel)
+    : parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {
+    if (cancel) {
+        connect(cancel, &CancelSignal::cancelled, this, &StreamProbe::cancelAll);
+        if (cancel->fired())
+            cancelAll();
+    }
+}
 
 StreamProbe::~StreamProbe() = default;
 
@@ -36,6 +42,8 @@ QList<bool> StreamProbe::run(const QByteArrayList &addresses) {
 }
 
 void StreamProbe::startNext(QNetworkAccessManager *manager) {
+    if (cancelled_)
+        next_ = urls_.size();
     while (next_ < urls_.size() && urls_[next_].isEmpty())
         decided_[next_++] = true; // not http or https: false without a request
     if (next_ >= urls_.size()) {
@@ -47,10 +55,12 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
     ++running_;
     QNetworkReply *reply =
         manager->get(PageRequest(urls_[index], QByteArrayLiteral("InetURL:/1.0"), timeoutMs_));
+    inFlight_.append(reply);
     connect(reply, &QNetworkReply::metaDataChanged, this, [=, this] { decide(reply, index); });
     connect(reply, &QNetworkReply::finished, this, [=, this] {
         decide(reply, index);
         decided_[index] = true;
+        inFlight_.removeOne(reply);
         reply->deleteLater();
         --running_;
         startNext(manager);
@@ -75,4 +85,11 @@ void StreamProbe::decide(QNetworkReply *reply, qsizetype index) {
     // may still be reporting this reply's own error status.
     if (!reply->isFinished())
         QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void StreamProbe::cancelAll() {
+    // Nothing more starts; what runs ends now and counts as not answered.
+    cancelled_ = true;
+    for (QNetworkReply *reply : QList<QNetworkReply *>(inFlight_))
+        reply->abort();
 }

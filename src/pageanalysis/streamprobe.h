@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CancelSignal;
 class QNetworkReply;
 
 // The reachability tests of one list of stream addresses: each address gets
@@ -17,7 +18,7 @@ class QNetworkReply;
 class StreamProbe : public QObject {
     Q_OBJECT
 public:
-    StreamProbe(int parallel, int timeoutMs);
+    StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel = nullptr);
     ~StreamProbe() override;
 
     // Entry i is true when address i answered with status 200 or 302.
@@ -31,6 +32,7 @@ public:
 private:
     void startNext(QNetworkAccessManager *manager);
     void decide(QNetworkReply *reply, qsizetype index);
+    void cancelAll();
 
     int parallel_;
     int timeoutMs_;
@@ -39,7 +41,9 @@ private:
     QList<QUrl> urls_;
     QList<bool> answers_;
     QList<bool> decided_;
+    QList<QNetworkReply *> inFlight_;
     qsizetype next_ = 0;
     int running_ = 0;
+    bool cancelled_ = false;
     QEventLoop loop_;
 };

@@ -33,7 +33,7 @@ QByteArray UYoutube::HttpGet(const QByteArray &Url) const {
     const QUrl address = FetchAddress(CrackUrl(Url));
     if (address.isEmpty())
         return {};
-    return FetchBody(address, TimeoutMs);
+    return FetchBody(address, TimeoutMs, cancel_.get());
 }
 
 bool UYoutube::CheckeaUrl(const QByteArray &Url) const {
@@ -43,7 +43,7 @@ bool UYoutube::CheckeaUrl(const QByteArray &Url) const {
 QList<bool> UYoutube::CheckeaUrls(const QByteArrayList &Urls) const {
     if (Urls.isEmpty())
         return {};
-    StreamProbe probe(MaxParallelChecks, TimeoutMs);
+    StreamProbe probe(MaxParallelChecks, TimeoutMs, cancel_.get());
     return probe.run(Urls);
 }
 
@@ -80,6 +80,7 @@ bool UYoutube::StartUrls(const QString &S) {
     if (running_)
         return false;
     running_ = true;
+    cancel_->reset();
     const auto done = qScopeGuard([this] { running_ = false; });
     // A failed run leaves nothing a caller could mistake for its result.
     TTitle.clear();
@@ -91,10 +92,17 @@ bool UYoutube::StartUrls(const QString &S) {
     const QByteArray address = S.toUtf8();
     for (int attempt = 1;; ++attempt) {
         Url = HttpGet(address);
-        if (!PaginaValida())
+        if (cancel_->fired() || !PaginaValida())
             return false;
         TTitle = DameTitulo(Url);
-        if (DameTodo(Url, TTipos, TUrls)) {
+        const bool listed = DameTodo(Url, TTipos, TUrls);
+        if (cancel_->fired()) {
+            TTitle.clear();
+            TTipos.clear();
+            TUrls.clear();
+            return false;
+        }
+        if (listed) {
             Status(QStringLiteral("STATUS : Ready to Download..."));
             return true;
         }

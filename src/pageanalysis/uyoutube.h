@@ -1,5 +1,6 @@
 #pragma once
 
+#include "netrequest.h"
 #include "pagetest.h"
 #include "streammap.h"
 #include "title.h"
@@ -9,6 +10,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class Reporter;
 
@@ -34,6 +36,13 @@ public:
     // at least one stream was listed. Up to eight attempts, each on a freshly
     // fetched page.
     bool StartUrls(const QString &S);
+
+    // Makes a running StartUrls return false soon: requests in flight are
+    // aborted and no new one starts. For closing the window during a check.
+    void Cancel() {
+        if (running_)
+            cancel_->fire();
+    }
 
     // Results of the last StartUrls that returned true; empty after one that
     // returned false.
@@ -73,4 +82,5 @@ private:
     QByteArrayList TUrls;
     QByteArrayList QuitaT_;
     bool running_ = false;
+    std::unique_ptr<CancelSignal> cancel_ = std::make_unique<CancelSignal>();
 };

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace {
 
@@ -165,6 +166,24 @@ TEST_F(Network, StartUrlsRetriesWhenAPageComesWithoutStreams) {
     ASSERT_TRUE(y.StartUrls(QString::fromUtf8(url("/w?v=1"))));
     EXPECT_EQ(count("/w?v=1"), 2);
     EXPECT_EQ(y.DameTip(), DemoWatchLabels());
+}
+
+TEST_F(Network, CancelEndsACheckSoon) {
+    // During the page fetch, and during the stream tests.
+    const QByteArray page = DemoWatchPage(site.baseUrl());
+    site.addPage("/slowpage", page);
+    site.addPage("/slowstreams",
+                 QByteArray(page).replace("%3Fitag%3D", "%3Fdelay%3D5000%26itag%3D"));
+    for (const char *path : {"/slowpage?delay=5000", "/slowstreams"}) {
+        UYoutube y;
+        QTimer::singleShot(300, [&] { y.Cancel(); });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(y.StartUrls(QString::fromUtf8(url(path)))) << path;
+        EXPECT_LT(t.elapsed(), 2000) << path;
+        EXPECT_TRUE(y.DameTip().isEmpty());
+        EXPECT_EQ(count(path), 1);
+    }
 }
 
 } // namespace
