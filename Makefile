@@ -35,6 +35,9 @@ test-sanitize: deps
 bench: build
 	./bench/run-all $(BUILD)
 
+fuzz: deps
+	./scripts/fuzz
+
 install: build
 	cmake --install $(BUILD)
 

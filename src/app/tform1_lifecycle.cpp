@@ -145,6 +145,7 @@ void TForm1::FormClose() {
     // ends and its temporary files go.
     State.FCancel = true;
     Pipeline->Cancel();
+    Youtube->Cancel();
 
     Settings settings;
     settings.folder = downloadto->text();
