@@ -206,6 +206,7 @@ class Session:
         os.makedirs(self.artifacts)
         self.shots = 0
         self.procs = []
+        self.outputs = []
         self.servers = []
         self.clipboard = None
         self.display = None
@@ -261,6 +262,8 @@ class Session:
                 except ProcessLookupError:
                     pass
                 proc.wait()
+        for output in self.outputs:
+            output.close()
         if not self.args.keep:
             shutil.rmtree(self.root, ignore_errors=True)
 
@@ -305,7 +308,7 @@ class Session:
     def start_app(self, make_downloads=True):
         if make_downloads:
             os.makedirs(self.downloads, exist_ok=True)
-        self.app = self.spawn([self.args.tavrix], stdout=open(self.log_path("tavrix"), "ab"),
+        self.app = self.spawn([self.args.tavrix], stdout=self.output("tavrix"),
                               stderr=subprocess.STDOUT)
         self.window = self.find_window()
         geometry = self.geometry()
@@ -313,8 +316,11 @@ class Session:
         self.wait_ready()
         return self.app
 
-    def log_path(self, what):
-        return os.path.join(self.artifacts, "%s.log" % what)
+    def output(self, what):
+        """A log file in the artifact folder for a program's output."""
+        output = open(os.path.join(self.artifacts, "%s.log" % what), "ab")
+        self.outputs.append(output)
+        return output
 
     def find_window(self):
         out = self.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tavrix$"],
@@ -432,6 +438,9 @@ class Session:
     # steps of a journey
 
     def check_url(self, url):
+        # From the ready state only, so the markers turning on mean this check.
+        if self.marker("jv2") != "off":
+            raise Failure("Check Url expects the ready state (title marker off)")
         self.set_clipboard(url)
         self.click("bffd1")
         wait_for("a successful check (title and quality markers on)",
@@ -539,8 +548,7 @@ def journey_second_start(s):
     s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^xmessage$"], timeout=30)
     wait_for("the covering window on top", lambda: s.marker("jv3") is None, 10)
     s.screenshot("covered")
-    second = s.spawn([s.args.tavrix], stdout=open(s.log_path("second"), "ab"),
-                     stderr=subprocess.STDOUT)
+    second = s.spawn([s.args.tavrix], stdout=s.output("second"), stderr=subprocess.STDOUT)
     try:
         code = second.wait(timeout=30)
     except subprocess.TimeoutExpired:
