@@ -8,7 +8,8 @@
 
 // One job at a time in the shared temporary folder. Its names (tin, vou, aou,
 // aoun + extension) are fixed, so two tavrix-cli jobs started side by side by
-// a script would write the same file; the second one waits here instead.
+// a script, or the window and a script, would write the same file; the
+// second one waits here or gives up.
 class JobLock {
 public:
     // lockPath: a file in the temporary folder. keepWaiting is asked between

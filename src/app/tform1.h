@@ -11,6 +11,7 @@
 
 class ClickLabel;
 class FfmpegRunner;
+class JobLock;
 class Normalizer;
 class Pipelines;
 class QCheckBox;
@@ -149,6 +150,9 @@ private:
     template <typename Handler> void guarded(Handler handler, bool exclusive = false);
 
     bool busy_ = false; // a check or a download command is running
+    // Held from Download until the job ends: the temporary names are shared
+    // with tavrix-cli jobs of the same user.
+    std::unique_ptr<JobLock> jobLock_;
     bool closing_ = false;
 };
 

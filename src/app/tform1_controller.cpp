@@ -2,6 +2,7 @@
 #include "errors.h"
 #include "ffmpegrunner.h"
 #include "fileutil.h"
+#include "joblock.h"
 #include "jvswitch.h"
 #include "pipelines.h"
 #include "tform1.h"
@@ -122,6 +123,10 @@ void TForm1::bffd3Click() {
     repaint();
 
     const QString address = State.Urls.at(quality);
+    jobLock_ = std::make_unique<JobLock>();
+    if (!jobLock_->acquire(
+            GetTempDirectory() + QStringLiteral("job.lock"), [] {}, [] { return false; }))
+        throw JobError("another Tavrix job is using the temporary folder");
     switch (ItemIndex(ComboBox2)) {
     case 0:
         DoDownloadVideo(address, target, downloadto->text());
@@ -153,6 +158,7 @@ void TForm1::bffd2Click() {
     IdleTimer1().stop();
     State.FCancel = true;
     Pipeline->Cancel();
+    jobLock_.reset();
     cancelar.start();
     bffd1->setEnabled(true);
     bffd3->setEnabled(false);

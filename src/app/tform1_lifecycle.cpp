@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "ffmpegrunner.h"
 #include "fileutil.h"
+#include "joblock.h"
 #include "normalizer.h"
 #include "pipelines.h"
 #include "settings.h"
@@ -30,6 +31,7 @@ TForm1::TForm1(QWidget *parent)
       Normaliser(std::make_unique<Normalizer>(*this)),
       Pipeline(std::make_unique<Pipelines>(*this, *Runner)) {
     Runner->setNormalizer([this] { return Normaliser->Normalizo(); });
+    connect(Pipeline.get(), &Pipelines::jobEnded, this, [this] { jobLock_.reset(); });
     buildControls();
     setTabOrder();
     connectHandlers();
@@ -146,6 +148,7 @@ void TForm1::FormClose() {
     State.FCancel = true;
     Pipeline->Cancel();
     Youtube->Cancel();
+    jobLock_.reset();
 
     Settings settings;
     settings.folder = downloadto->text();
@@ -172,6 +175,7 @@ void TForm1::AppException(const std::exception *error) {
         qWarning("Tavrix: %s", error->what());
     IdleTimer1().stop();
     Pipeline->Cancel();
+    jobLock_.reset();
     ProgressBar1->setValue(0);
     txtLink->setFocus();
     setStatusColor(QColor(255, 0, 0));
