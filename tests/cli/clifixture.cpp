@@ -1,5 +1,7 @@
 #include "clifixture.h"
 
+#include <QCoreApplication>
+
 #include "mediacheck.h"
 #include "watchpage.h"
 
@@ -40,9 +42,13 @@ QString CliTest::variantPage(const QString &path, const QString &extraQuery,
 void CliTest::serveLongClip() {
     const QString path = mediaDir() + "/long.mp4";
     if (!QFileInfo::exists(path)) {
-        const QString partial = mediaDir() + "/long-part.mp4";
+        // A name of this process's own: tests run side by side share the cache.
+        const QString partial =
+            mediaDir() + "/long-" + QString::number(QCoreApplication::applicationPid()) + ".mp4";
         ASSERT_TRUE(MakeClip(partial, 30, "640x480"));
-        ASSERT_TRUE(QFile::rename(partial, path));
+        if (!QFile::rename(partial, path))
+            QFile::remove(partial);
+        ASSERT_TRUE(QFileInfo::exists(path));
     }
     site.addFile("/media/long.mp4", path);
 }

@@ -1,5 +1,6 @@
 #include "demosite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -45,9 +46,12 @@ bool DemoSite::prepareMedia(const QString &dir) {
         if (!QFileInfo::exists(target)) {
             if (ffmpeg.isEmpty())
                 return false;
-            // Written under a temporary name so an interrupted run leaves no
-            // half clip that a later run would keep.
-            const QString partial = target + QStringLiteral(".part");
+            // Written under a name of this process's own, so an interrupted
+            // run leaves no half clip that a later run would keep, and several
+            // processes filling one cache never write the same file.
+            const QString partial = target + QLatin1Char('.') +
+                                    QString::number(QCoreApplication::applicationPid()) +
+                                    QStringLiteral(".part");
             QStringList args = {"-nostdin",
                                 "-hide_banner",
                                 "-loglevel",
@@ -75,9 +79,11 @@ bool DemoSite::prepareMedia(const QString &dir) {
                 QFile::remove(partial);
                 return false;
             }
+            // Another process may have finished the same clip meanwhile.
             if (!QFile::rename(partial, target)) {
                 QFile::remove(partial);
-                return false;
+                if (!QFileInfo::exists(target))
+                    return false;
             }
         }
         addFile(mediaPath(name), target);
