@@ -247,12 +247,13 @@ class Session:
     def close(self):
         for server in self.servers:
             server.close()
+        # Each program leads its own process group; a group outlives its
+        # leader while a child of it still runs.
         for proc in reversed(self.procs):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
+            try:
+                os.killpg(proc.pid, signal.SIGTERM)
+            except (ProcessLookupError, PermissionError):
+                pass
         for proc in reversed(self.procs):
             try:
                 proc.wait(timeout=5)
@@ -511,6 +512,14 @@ def max_volume_db(path):
     return float(match.group(1))
 
 
+def group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
 def read_cfg(s):
     with open(s.cfg, "rb") as f:
         data = f.read()
@@ -702,6 +711,7 @@ def journey_close(s):
     expect("exit code after Close", s.ended(30), 0)
     expect("cfg.txt after Close", read_cfg(s), [before[0], "1", "0", "9", "0"])
     expect("Tavrix windows after Close", s.tavrix_windows(), [])
+    expect("processes of Tavrix left", group_alive(s.app.pid), False)
 
 
 JOURNEYS = {
