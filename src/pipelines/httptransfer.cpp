@@ -49,6 +49,8 @@ void HttpTransfer::Get(const QString &url, const QString &target) {
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us without limit.
+    reply->setReadBufferSize(1 << 20);
     QEventLoop loop;
     QString failure;
     bool cancelled = false;
