@@ -1,3 +1,4 @@
+#include "clicklabel.h"
 #include "formattable.h"
 #include "jvswitch.h"
 #include "tzorvwait.h"
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -309,3 +311,35 @@ TEST_F(WindowTest, SecondStartRaisesTheFirstAndExits) {
     first.terminate();
     first.waitForFinished(5000);
 }
+
+// Receives what the window asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+TEST_F(WindowTest, HelpAndDonateOpenTheGuideAndTheDonationPage) {
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler("http", &opened, "open");
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    const QString guide = QCoreApplication::applicationDirPath() + "/Tavrix_Users_Guide.pdf";
+    const bool madeGuide = !QFile::exists(guide);
+    if (madeGuide)
+        writeFile(guide, "%PDF-1.4\n");
+    auto w = start();
+    w->show();
+    QTest::mouseClick(w->Button5, Qt::LeftButton);
+    QTest::mouseClick(w->Image2, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("file");
+    if (madeGuide)
+        QFile::remove(guide);
+    ASSERT_EQ(opened.urls.size(), 2);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(guide));
+    EXPECT_EQ(opened.urls[1], QUrl("http://127.0.0.1:9/paypal/paypal_en.html"));
+}
+
+#include "window_test.moc"

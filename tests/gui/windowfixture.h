@@ -19,6 +19,8 @@ protected:
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
         qputenv("TMPDIR", (home.path() + "/tmp").toUtf8());
+        // A site that refuses at once: the update check at start-up ends quickly.
+        qputenv("TAVRIX_SITE", "http://127.0.0.1:9");
         QDir().mkpath(home.path() + "/tmp");
         QDir().mkpath(downloads());
     }
