@@ -133,6 +133,17 @@ QString FreeTargetName(const QString &folder, const QString &title, const QStrin
     }
 }
 
+QString DownloadTarget(const QString &folderText, const QString &title,
+                       const QString &qualityLabel) {
+    const qsizetype dash = qualityLabel.indexOf(QStringLiteral("- "));
+    if (dash < 0)
+        throw JobError("the quality entry names no container");
+    QString folder = folderText;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return FreeTargetName(folder, title, qualityLabel.mid(dash + 2));
+}
+
 QString MoveToFreeName(const QString &from, const QString &target, QString *error) {
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();

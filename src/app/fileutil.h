@@ -33,6 +33,12 @@ QString FindProgram(const QString &name);
 // extension. An empty ext gives names without a dot.
 QString FreeTargetName(const QString &folder, const QString &title, const QString &ext);
 
+// The Download command's target: the first free name in folderText (one
+// trailing "/" removed) for title, with the container named after the first
+// "- " of the quality label as extension. Throws JobError for a label without one.
+QString DownloadTarget(const QString &folderText, const QString &title,
+                       const QString &qualityLabel);
+
 // Moves a finished file into the user's folder under the first free name
 // derived from target (see FreeTargetName), never replacing an existing file
 // and never showing a partial file under the final name. Falls back to copy

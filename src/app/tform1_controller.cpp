@@ -108,16 +108,8 @@ void TForm1::bffd3Click() {
     const int quality = ItemIndex(ComboBox1);
     if (quality < 0 || quality >= State.Urls.size())
         throw JobError("no quality entry is selected");
-    const QString label = ComboBox1->itemText(quality);
-    const int dash = label.indexOf(QStringLiteral("- "));
-    if (dash < 0)
-        throw JobError("the quality entry names no container");
-    const QString ext = label.mid(dash + 2);
-
-    QString folder = downloadto->text();
-    if (folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    const QString target = FreeTargetName(folder, txtVideoTitle->text(), ext);
+    const QString target =
+        DownloadTarget(downloadto->text(), txtVideoTitle->text(), ComboBox1->itemText(quality));
 
     Label5->setText(QStringLiteral("STATUS: Starting Download ..."));
     repaint();

@@ -33,19 +33,10 @@ int CliJob::download() {
         PrintLine(stderr, QStringLiteral("tavrix-cli: ") + why);
         return ExitUsage;
     }
-    const QString label = labels_.at(quality_);
-    const qsizetype dash = label.indexOf(QStringLiteral("- "));
-    if (dash < 0)
-        throw JobError("the quality entry names no container");
     if (title_.isEmpty())
         return failed(QStringLiteral("STATUS: Errors. See Red markers and correct ..."),
                       QStringLiteral("the page gives no title to name the file by"));
-    const QString ext = label.mid(dash + 2);
-
-    QString folder = folderText;
-    if (folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    const QString target = FreeTargetName(folder, title_, ext);
+    const QString target = DownloadTarget(folderText, title_, labels_.at(quality_));
 
     JobLock lock;
     const bool locked = lock.acquire(
