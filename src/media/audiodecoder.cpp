@@ -4,21 +4,73 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kReadBufferBytes = 256 * 1024;
+
+std::FILE *stream(void *user) {
+    return static_cast<std::FILE *>(user);
+}
+
+sf_count_t fileLength(void *user) {
+    const off_t here = ftello(stream(user));
+    if (here < 0 || fseeko(stream(user), 0, SEEK_END) != 0)
+        return -1;
+    const off_t end = ftello(stream(user));
+    return fseeko(stream(user), here, SEEK_SET) == 0 ? sf_count_t(end) : -1;
+}
+
+sf_count_t seekTo(sf_count_t offset, int whence, void *user) {
+    return fseeko(stream(user), off_t(offset), whence) == 0 ? sf_count_t(ftello(stream(user))) : -1;
+}
+
+sf_count_t readFrom(void *data, sf_count_t count, void *user) {
+    return sf_count_t(std::fread(data, 1, std::size_t(count), stream(user)));
+}
+
+sf_count_t noWrite(const void *, sf_count_t, void *) {
+    return 0;
+}
+
+sf_count_t tellOf(void *user) {
+    return sf_count_t(ftello(stream(user)));
+}
+
+} // namespace
+
 void AudioDecoder::Closer::operator()(sf_private_tag *file) const {
     sf_close(file);
 }
 
+void AudioDecoder::Closer::operator()(std::FILE *file) const {
+    std::fclose(file);
+}
+
 AudioDecoder::AudioDecoder(const QString &path) : m_path(path) {
+    // "e": close-on-exec, so the lame child does not inherit the descriptor.
+    m_stream.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
+    if (!m_stream) {
+        m_error = QStringLiteral("cannot decode ") + path + QStringLiteral(": ") +
+                  QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    std::setvbuf(m_stream.get(), nullptr, _IOFBF, kReadBufferBytes);
+    SF_VIRTUAL_IO io{fileLength, seekTo, readFrom, noWrite, tellOf};
     SF_INFO info{};
-    m_file.reset(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    m_file.reset(sf_open_virtual(&io, SFM_READ, &info, m_stream.get()));
     if (!m_file) {
         m_error = QStringLiteral("cannot decode ") + path + QStringLiteral(": ") +
                   QString::fromLocal8Bit(sf_strerror(nullptr));
+        m_stream.reset();
         return;
     }
     if (info.channels < 1) {
         m_error = QStringLiteral("no audio channels in ") + path;
         m_file.reset();
+        m_stream.reset();
         return;
     }
     // MP3 decodes to floating point; values just beyond full scale must clip

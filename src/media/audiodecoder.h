@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdio>
 #include <memory>
 
 struct sf_private_tag;
@@ -42,7 +43,12 @@ public:
 private:
     struct Closer {
         void operator()(sf_private_tag *file) const;
+        void operator()(std::FILE *stream) const;
     };
+    // The decoder reads through a large stdio buffer: libsndfile's MP3 path
+    // asks for a few hundred bytes at a time, one system call each otherwise.
+    // Declared first, so it is closed after the decoder that reads from it.
+    std::unique_ptr<std::FILE, Closer> m_stream;
     std::unique_ptr<sf_private_tag, Closer> m_file;
     QString m_path;
     QString m_error;

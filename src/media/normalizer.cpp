@@ -7,6 +7,7 @@
 #include "fileutil.h"
 #include "normalizedsp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,6 +21,9 @@ namespace {
 // often the status line and the bar are refreshed.
 constexpr qsizetype kBlockBytes = 10000;
 constexpr int kWavRow = 4;
+// How often the peak scan lets the front end handle events: often enough for
+// a live window and Cancel, rarely enough to cost nothing next to decoding.
+constexpr qint64 kScanEventsEveryMs = 20;
 
 // The lame bit rate of an MP3 row of the audio format list; 0 for other rows.
 int mp3Kbps(int row) {
@@ -71,11 +75,16 @@ bool Normalizer::Normalizo() {
 qint32 Normalizer::GetPeak(AudioDecoder &decoder) {
     std::vector<qint16> block(kBlockBytes / sizeof(qint16));
     qint32 peak = 0;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     while (decoder.isActive() && !m_reporter.job().FCancel) {
         const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
         peak = qMax(peak, BlockPeak(block.data(), bytes / qsizetype(sizeof(qint16))));
         // The scan of a long file takes seconds: keep the window alive and Cancel working.
-        m_reporter.processEvents();
+        if (sinceEvents.hasExpired(kScanEventsEveryMs)) {
+            m_reporter.processEvents();
+            sinceEvents.restart();
+        }
     }
     return peak;
 }

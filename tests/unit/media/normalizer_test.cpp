@@ -147,24 +147,31 @@ TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
 // Cancel during the peak scan and during the encoding: no partial output, in
 // the temporary folder or elsewhere; only the converter's file remains.
 TEST_F(NormalizerTest, CancelLeavesNoPartialFile) {
+    // cancelAt counts the encoding loop's event breaks; 0 cancels as the
+    // normalisation starts, so the peak scan sees it.
     struct CancellingReporter : TestReporter {
         int calls = 0;
         int cancelAt = 0;
+        void setStatus(const QString &text) override {
+            TestReporter::setStatus(text);
+            if (cancelAt == 0)
+                state.FCancel = true;
+        }
         void processEvents() override {
             TestReporter::processEvents();
             if (++calls == cancelAt)
                 state.FCancel = true;
         }
     };
-    // 3 s of audio is 53 blocks per pass: 10 falls in the scan, 80 in the encoding.
+    // 3 s of audio is 53 blocks.
     const struct {
         int row;
         const char *ext;
         QStringList codec;
         int cancelAt;
-    } cases[] = {{0, ".mp3", {"-acodec", "mp3"}, 10},
-                 {0, ".mp3", {"-acodec", "mp3"}, 80},
-                 {4, ".wav", {"-acodec", "pcm_s16le"}, 80}};
+    } cases[] = {{0, ".mp3", {"-acodec", "mp3"}, 0},
+                 {0, ".mp3", {"-acodec", "mp3"}, 20},
+                 {4, ".wav", {"-acodec", "pcm_s16le"}, 20}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cancelAt);
         CancellingReporter cancelling;
