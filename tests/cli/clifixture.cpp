@@ -53,13 +53,17 @@ void CliTest::serveLongClip() {
     site.addFile("/media/long.mp4", path);
 }
 
-CliRun CliTest::run(const QStringList &args, const Options &options) {
-    QProcess process;
+QProcessEnvironment CliTest::programEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
     env.insert("TMPDIR", home.path() + "/tmp");
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+CliRun CliTest::run(const QStringList &args, const Options &options) {
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
     if (options.childSetup)
         process.setChildProcessModifier(options.childSetup);
 

@@ -56,6 +56,9 @@ protected:
     CliRun run(const QStringList &args, const Options &options);
     CliRun run(const QStringList &args) { return run(args, Options{}); }
 
+    // The environment a run of the program gets: the private home.
+    QProcessEnvironment programEnvironment() const;
+
     QStringList userFiles() const;
     QStringList tempFiles() const;      // files left in the private temporary folder
     QStringList strayProcesses() const; // processes still working on our files

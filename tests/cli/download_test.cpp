@@ -177,11 +177,7 @@ TEST_F(CliTest, AFaultEndsWithExitOneAndLeavesNothing) {
 TEST_F(CliTest, JobsStartedSideBySideTakeTurns) {
     const QString slow = variantPage("/slow", "&rate=20000");
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    env.insert("TMPDIR", home.path() + "/tmp");
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(programEnvironment());
     // The second job starts while the first one transfers.
     Options options;
     options.trigger = "Downloading file...";

@@ -1,5 +1,7 @@
 #include "jvswitch.h"
 
+#include "rendering.h"
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -11,13 +13,6 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kGround(0, 255, 0);
 const QColor kWhite(255, 255, 255);
-
-QImage render(QWidget &w) {
-    QImage img(w.size(), QImage::Format_RGB32);
-    img.fill(Qt::magenta);
-    w.render(&img);
-    return img;
-}
 
 // A solid picture whose bottom-left pixel is a different colour: that colour
 // is drawn transparent, the rest shows where the picture went.

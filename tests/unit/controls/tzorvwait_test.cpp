@@ -1,5 +1,7 @@
 #include "tzorvwait.h"
 
+#include "rendering.h"
+
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,13 +11,6 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kDarkRed(85, 0, 0);
 const QColor kFace(212, 208, 199);
-
-QImage render(QWidget &w) {
-    QImage img(w.size(), QImage::Format_RGB32);
-    img.fill(Qt::magenta);
-    w.render(&img);
-    return img;
-}
 
 // The main window's bar: 100 x 16, both colours red on the face colour, bar size 12.
 void styleLikeWindow(TMZorvWait &bar) {
