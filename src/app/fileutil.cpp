@@ -34,6 +34,10 @@ QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var
     return candidate;
 }
 
+QString NewTempIn(const QString &folder, const QString &stem, const QString &ext) {
+    return NewTemp(folder + stem + ext, folder, stem, ext);
+}
+
 QString GetTempDirectory() {
     const QString dir = QDir::tempPath() + QStringLiteral("/tavrix-") + QString::number(::getuid());
     const QByteArray path = QFile::encodeName(dir);

@@ -11,6 +11,8 @@ bool Str_Contains(const QString &S1, const QString &S2);
 // temporary folder: a user's file is never handed to it.
 QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var2,
                 const QString &Var3);
+// NewTemp of folder + stem + ext, numbered folder + stem + N + ext when taken.
+QString NewTempIn(const QString &folder, const QString &stem, const QString &ext);
 
 // The private per-user temporary folder (created 0700), with its trailing "/".
 // Throws JobError when the folder is a link, belongs to another user or

@@ -52,7 +52,6 @@ int CliJob::download() {
 
     JobState &state = reporter_.job();
     state.FCancel = false;
-    state.Cancelado = false;
     reporter_.audioRow = options_.kind == CliKind::Audio ? options_.row : -1;
     reporter_.setStatus(QStringLiteral("STATUS: Starting Download ..."));
 

@@ -77,8 +77,6 @@ bool CliJob::startUrls() {
     title_ = Youtube.DameTitle();
     labels_ = Youtube.DameTip();
     urls_ = Youtube.DameUrls();
-    reporter_.job().Tipos = labels_;
-    reporter_.job().Urls = urls_;
     reporter_.setStatus(QStringLiteral("STATUS: Ready to Download ..."));
     return true;
 }

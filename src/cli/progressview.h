@@ -15,8 +15,6 @@ class ProgressView {
 public:
     explicit ProgressView(std::FILE *out, bool terminal);
 
-    bool terminal() const { return terminal_; }
-
     void setStep(const QString &caption);
     void hideStep();
     void setStatus(const QString &text);

@@ -98,8 +98,7 @@ bool Normalizer::normalize() {
     if (row == kWavRow) {
         const QString folder =
             QFileInfo(output.isEmpty() ? input : output).absolutePath() + QLatin1Char('/');
-        output = NewTemp(folder + QStringLiteral("aoun.wav"), folder, QStringLiteral("aoun"),
-                         QStringLiteral(".wav"));
+        output = NewTempIn(folder, QStringLiteral("aoun"), QStringLiteral(".wav"));
     }
     // From here on FfmpFileIn names the normalised file, which exists only
     // once it is complete: the runner never moves a partial or unscaled file.

@@ -73,7 +73,3 @@ QStringList VideoItemTexts() {
 QStringList AudioItemTexts() {
     return itemTexts(kAudioRows, kAudioRowCount);
 }
-
-QStringList SplitArguments(const QString &arguments) {
-    return arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}

@@ -23,6 +23,3 @@ const FormatRow &AudioRow(int index); // index 0..10
 
 QStringList VideoItemTexts();
 QStringList AudioItemTexts();
-
-// The options of a row as an argument vector: the text split on blanks.
-QStringList SplitArguments(const QString &arguments);

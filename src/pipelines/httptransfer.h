@@ -2,10 +2,7 @@
 
 #include "reporter.h"
 
-#include <QObject>
 #include <QString>
-
-class QNetworkAccessManager;
 
 // Fetches one stream into a file with progress and cancel. The body goes to
 // target + ".part" as it arrives, so memory stays flat whatever the size;

@@ -49,8 +49,7 @@ Pipelines::Names Pipelines::prepare(const QString &VFileName, const QString &Exe
     n.DownloadExt = fileName.mid(n.FileNa.size());
     const QString upper = n.DownloadExt.toUpper();
     n.Dire = GetTempDirectory();
-    n.FileIn =
-        NewTemp(n.Dire + QStringLiteral("tin") + upper, n.Dire, QStringLiteral("tin"), upper);
+    n.FileIn = NewTempIn(n.Dire, QStringLiteral("tin"), upper);
     temporaries_ << n.FileIn;
     return n;
 }
@@ -59,7 +58,6 @@ void Pipelines::transfer(const QString &VUrl, const QString &FileIn) {
     reporter_.job().Status2 = QStringLiteral("% Downloading file...");
     reporter_.setDownloadEnabled(false);
     HttpTransfer http(reporter_);
-    http.setStallTimeout(stallTimeoutMs_);
     try {
         http.Get(VUrl, FileIn);
     } catch (...) {
@@ -94,7 +92,7 @@ void Pipelines::DoDownloadVideo(const QString &VUrl, const QString &VFileName,
     QString TempVid;
     if (row) {
         const QString ext = QString::fromLatin1(row->extension);
-        TempVid = NewTemp(n.Dire + QStringLiteral("vou") + ext, n.Dire, QStringLiteral("vou"), ext);
+        TempVid = NewTempIn(n.Dire, QStringLiteral("vou"), ext);
         temporaries_ << TempVid;
     }
 
@@ -139,10 +137,8 @@ void Pipelines::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
     const Names n = prepare(VFileName, ExePath);
     // Without a row the output has no extension: ffmpeg then refuses it and the run fails.
     const QString AFileOut = n.Folder + QLatin1Char('/') + n.FileNa + Ext2;
-    const QString TempAud =
-        NewTemp(n.Dire + QStringLiteral("aou") + Ext2, n.Dire, QStringLiteral("aou"), Ext2);
-    const QString TempAudN =
-        NewTemp(n.Dire + QStringLiteral("aoun") + Ext2, n.Dire, QStringLiteral("aoun"), Ext2);
+    const QString TempAud = NewTempIn(n.Dire, QStringLiteral("aou"), Ext2);
+    const QString TempAudN = NewTempIn(n.Dire, QStringLiteral("aoun"), Ext2);
     temporaries_ << TempAud << TempAudN;
 
     transfer(VUrl, n.FileIn);

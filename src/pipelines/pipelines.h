@@ -16,8 +16,6 @@ public:
     Pipelines(Reporter &reporter, FfmpegRunner &runner, QObject *parent = nullptr);
     ~Pipelines() override;
 
-    void setStallTimeout(int milliseconds) { stallTimeoutMs_ = milliseconds; }
-
     // videoIndex: row of the video conversion list (-1 or 0: keep as downloaded).
     void DoDownloadVideo(const QString &VUrl, const QString &VFileName, const QString &ExePath,
                          int videoIndex);
@@ -42,5 +40,4 @@ private:
     Reporter &reporter_;
     FfmpegRunner &runner_;
     QStringList temporaries_; // this job's files in the temporary folder
-    int stallTimeoutMs_ = 30000;
 };

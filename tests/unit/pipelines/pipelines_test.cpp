@@ -1,4 +1,5 @@
 #include "errors.h"
+#include "ffmpegcommand.h"
 #include "formattable.h"
 #include "pipelinefixture.h"
 
@@ -149,8 +150,8 @@ TEST(FormatTable, RowsKeepTheirExactTexts) {
     EXPECT_EQ(QString(VideoRow(4).arguments).size(), 99);
     EXPECT_EQ(QString(AudioRow(10).arguments).size(), 51);
     EXPECT_EQ(QString(AudioRow(5).arguments).size(), 43);
-    EXPECT_EQ(SplitArguments(VideoRow(4).arguments).first(), "-f");
-    EXPECT_FALSE(SplitArguments(AudioRow(8).arguments).contains(""));
+    EXPECT_EQ(ConversionArguments("in", VideoRow(4).arguments, "out").at(3), "-f");
+    EXPECT_FALSE(ConversionArguments("in", AudioRow(8).arguments, "out").contains(""));
     for (int i = 0; i < kAudioRowCount; ++i)
         EXPECT_EQ(AudioRow(i).normalizable, i <= 4);
 }
