@@ -19,6 +19,12 @@ constexpr int kCancelPollMs = 100;
 
 HttpTransfer::HttpTransfer(Reporter &reporter) : reporter_(reporter) {}
 
+qint64 HttpTransfer::AnnouncedLength(const QByteArray &contentLength) {
+    bool ok = false;
+    const qint64 length = contentLength.split(',').last().trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 void HttpTransfer::HttpWork(qint64 received, qint64 total, bool chunked) {
     if (chunked || total <= 0)
         return;
@@ -84,9 +90,7 @@ void HttpTransfer::Get(const QString &url, const QString &target) {
             // the progress rule goes by the response's own headers.
             const bool chunked =
                 reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
-            bool known = false;
-            const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
-            HttpWork(received, known ? length : -1, chunked);
+            HttpWork(received, AnnouncedLength(reply->rawHeader("Content-Length")), chunked);
         });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer cancelPoll;
@@ -102,9 +106,9 @@ void HttpTransfer::Get(const QString &url, const QString &target) {
         part.write(reply->readAll());
         if (reply->error() != QNetworkReply::NoError)
             failure = reply->errorString();
-        else if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-                 length.isValid() && part.size() != length.toLongLong())
-            failure = QStringLiteral("the body is shorter than its announced length");
+        else if (const qint64 length = AnnouncedLength(reply->rawHeader("Content-Length"));
+                 length >= 0 && part.size() != length)
+            failure = QStringLiteral("the body's size differs from its announced length");
         else if (!part.flush())
             failure = part.errorString();
     }

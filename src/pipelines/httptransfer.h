@@ -21,6 +21,11 @@ public:
 
     static constexpr int kMaxRedirects = 15;
 
+    // The body length a Content-Length value announces; -1 when there is none.
+    // After a redirect Qt can join the redirect's own Content-Length and the
+    // final response's into one list ("43, 524288"): the last one is the body's.
+    static qint64 AnnouncedLength(const QByteArray &contentLength);
+
 private:
     void HttpWork(qint64 received, qint64 total, bool chunked);
 

@@ -86,6 +86,18 @@ TEST_F(TransferTest, RedirectsUpToFifteenAreFollowed) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// Behind a redirect Qt may hand over the redirect's Content-Length joined
+// with the final one; a complete body must not then count as truncated.
+TEST(AnnouncedLength, TakesTheFinalResponsesValue) {
+    const struct {
+        const char *header;
+        qint64 length;
+    } cases[] = {{"", -1},    {"524288", 524288}, {" 512 ", 512}, {"0", 0}, {"43, 524288", 524288},
+                 {"abc", -1}, {"-5", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(HttpTransfer::AnnouncedLength(c.header), c.length) << c.header;
+}
+
 TEST_F(TransferTest, EmptyBodyGivesAnEmptyFile) {
     QFile empty(media.path() + "/empty");
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
