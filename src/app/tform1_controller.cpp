@@ -68,7 +68,8 @@ void TForm1::bffd1Click() {
     mw1->setActivo(true);
 
     const QString address = txtLink->text();
-    const bool found = Youtube->StartUrls(address) || Youtube->StartUrls(address);
+    // A run ended by closing the window is not tried again.
+    const bool found = Youtube->StartUrls(address) || (!closing_ && Youtube->StartUrls(address));
     if (closing_)
         return;
     if (found) {

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The window against the demo site, with the real ffmpeg and lame.
 class JourneyTest : public WindowTest {
@@ -134,6 +135,22 @@ TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
     site.setDelayMs(0);
     check();
     EXPECT_TRUE(w->bffd3->isEnabled());
+}
+
+// The check runs twice when the first run finds nothing; a run ended by
+// closing the window must not be followed by a second one.
+TEST_F(JourneyTest, ClosingDuringACheckEndsIt) {
+    int pageRequests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived, w.get(),
+                     [&](const QByteArray &, const QByteArray &target) {
+                         if (target.startsWith("/watch") && ++pageRequests == 1)
+                             QTimer::singleShot(0, w.get(), [&] { w->close(); });
+                     });
+    site.setDelayMs(300);
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    EXPECT_EQ(pageRequests, 1);
+    EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
 }
 
 TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
