@@ -1,5 +1,7 @@
 #include "joblock.h"
 
+#include "fileutil.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -7,9 +9,9 @@ namespace {
 constexpr int kRetryMs = 200;
 } // namespace
 
-bool JobLock::acquire(const QString &lockPath, const std::function<void()> &onWait,
+bool JobLock::acquire(const std::function<void()> &onWait,
                       const std::function<bool()> &keepWaiting) {
-    lock_ = std::make_unique<QLockFile>(lockPath);
+    lock_ = std::make_unique<QLockFile>(GetTempDirectory() + QStringLiteral("job.lock"));
     // Stale only when its owner has died (QLockFile checks the process id).
     lock_->setStaleLockTime(0);
     bool told = false;
@@ -20,11 +22,11 @@ bool JobLock::acquire(const QString &lockPath, const std::function<void()> &onWa
             onWait();
             told = true;
         }
+        if (!keepWaiting())
+            return false;
         QEventLoop pause;
         QTimer::singleShot(kRetryMs, &pause, &QEventLoop::quit);
         pause.exec();
-        if (!keepWaiting())
-            return false;
     }
     return true;
 }

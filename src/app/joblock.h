@@ -12,11 +12,12 @@
 // second one waits here or gives up.
 class JobLock {
 public:
-    // lockPath: a file in the temporary folder. keepWaiting is asked between
-    // attempts (it also lets events run); waiting starts by calling onWait once.
-    // Returns false when keepWaiting said stop or the lock cannot be made.
-    bool acquire(const QString &lockPath, const std::function<void()> &onWait,
-                 const std::function<bool()> &keepWaiting);
+    // Takes job.lock in the private temporary folder. When it is held,
+    // onWait is called once, and keepWaiting is asked before every pause
+    // between attempts (the pauses let events run). Returns false when
+    // keepWaiting said stop or the lock cannot be made; throws JobError when
+    // the temporary folder is unusable.
+    bool acquire(const std::function<void()> &onWait, const std::function<bool()> &keepWaiting);
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -143,6 +143,9 @@ private:
     void RunUpdateCheck();
     void FormClose();
     void applySettings();
+    // Ends the running job, if any (child process, temporary files), and
+    // releases the job lock.
+    void endJob();
     void setStatusColor(const QColor &color);
 
     // Runs a command handler: errors reach AppException, the cancel abort ends

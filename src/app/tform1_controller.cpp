@@ -117,8 +117,7 @@ void TForm1::bffd3Click() {
 
     const QString address = State.Urls.at(quality);
     jobLock_ = std::make_unique<JobLock>();
-    if (!jobLock_->acquire(
-            GetTempDirectory() + QStringLiteral("job.lock"), [] {}, [] { return false; }))
+    if (!jobLock_->acquire([] {}, [] { return false; }))
         throw JobError("another Tavrix job is using the temporary folder");
     switch (ItemIndex(ComboBox2)) {
     case 0:
@@ -147,11 +146,15 @@ void TForm1::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
                                CheckBox1->isChecked());
 }
 
-void TForm1::bffd2Click() {
-    IdleTimer1().stop();
-    State.FCancel = true;
+void TForm1::endJob() {
+    // Cancelling the pipeline also stops the runner's reading timer.
     Pipeline->Cancel();
     jobLock_.reset();
+}
+
+void TForm1::bffd2Click() {
+    State.FCancel = true;
+    endJob();
     cancelar.start();
     bffd1->setEnabled(true);
     bffd3->setEnabled(false);

@@ -172,8 +172,7 @@ void TForm1::buildControls() {
     gac->setEnabled(false);
 
     Label6 = autoLabel(this, QStringLiteral("5. Download to:"), 30, 467);
-    downloadto = place(new QLineEdit(this), 46, 485, 782, 24);
-    downloadto->setFont(UiFont(kFieldFontPx, true));
+    downloadto = field(this, 46, 485);
     ZorvSwitch11 = button(this, QStringLiteral("Select Dir"), 834, 485);
     jv5 = marker(this, 926, 481);
 

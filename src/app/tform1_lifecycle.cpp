@@ -1,6 +1,7 @@
 // Start-up, close, the error handler and the wiring of the commands.
 #include "clicklabel.h"
 #include "errors.h"
+#include "ffmpegcommand.h"
 #include "ffmpegrunner.h"
 #include "fileutil.h"
 #include "joblock.h"
@@ -100,7 +101,7 @@ void TForm1::FormCreate() {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Image3->move((width() - Image3->width()) / 2, Image3->y());
-    State.FfmpegP = QLatin1Char('"') + Runner->program() + QStringLiteral("\" -y -i ");
+    State.FfmpegP = FfmpegPrefix(Runner->program());
     CancelTexts();
     State.Urls.clear();
     State.Tipos.clear();
@@ -116,9 +117,8 @@ void TForm1::applySettings() {
     if (QFileInfo::exists(State.Fitxer)) {
         lines = ReadSettingsLines(State.Fitxer);
     } else {
-        WriteSettingsLines(State.Fitxer, DefaultSettingsLines(State.MyAppExe));
-        lines = QStringList{QString(), QStringLiteral("0"), QStringLiteral("0"),
-                            QStringLiteral("0"), QStringLiteral("1")};
+        lines = DefaultSettingsLines(State.MyAppExe);
+        WriteSettingsLines(State.Fitxer, lines);
     }
     downloadto->setText(lines[0].isEmpty() ? State.MyAppExe : lines[0]);
     const QSignalBlocker kindBlocker(ComboBox2);
@@ -141,14 +141,12 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 void TForm1::FormClose() {
     closing_ = true;
-    IdleTimer1().stop();
     cancelar.stop();
     // A job still running ends here: its transfer aborts, its child process
     // ends and its temporary files go.
     State.FCancel = true;
-    Pipeline->Cancel();
+    endJob();
     Youtube->Cancel();
-    jobLock_.reset();
 
     Settings settings;
     settings.folder = downloadto->text();
@@ -173,9 +171,7 @@ void TForm1::FormClose() {
 void TForm1::AppException(const std::exception *error) {
     if (error)
         qWarning("Tavrix: %s", error->what());
-    IdleTimer1().stop();
-    Pipeline->Cancel();
-    jobLock_.reset();
+    endJob();
     ProgressBar1->setValue(0);
     txtLink->setFocus();
     setStatusColor(QColor(255, 0, 0));

@@ -40,7 +40,6 @@ int CliJob::download() {
 
     JobLock lock;
     const bool locked = lock.acquire(
-        GetTempDirectory() + QStringLiteral("job.lock"),
         [this] {
             view_.message(QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ..."));
         },
