@@ -21,12 +21,6 @@ public:
         end_ += bytes.size();
     }
     qsizetype size() const { return end_ - buf_.constData(); }
-    char back() const { return end_[-1]; }
-    bool endsWith(QByteArrayView tail) const {
-        return size() >= tail.size() &&
-               std::memcmp(end_ - tail.size(), tail.data(), size_t(tail.size())) == 0;
-    }
-    void chop(qsizetype n) { end_ -= n; }
     QByteArray take() {
         buf_.truncate(size());
         return std::move(buf_);

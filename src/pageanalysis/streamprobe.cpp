@@ -30,13 +30,12 @@ QList<bool> StreamProbe::run(const QByteArrayList &addresses) {
     answers_ = QList<bool>(urls_.size(), false);
     decided_ = QList<bool>(urls_.size(), false);
     next_ = 0;
-    running_ = 0;
     const qsizetype lanes = qMin<qsizetype>(parallel_, urls_.size());
     while (qsizetype(lanes_.size()) < lanes)
         lanes_.push_back(std::make_unique<QNetworkAccessManager>());
     for (qsizetype i = 0; i < lanes; ++i)
         startNext(lanes_[size_t(i)].get());
-    if (running_ > 0)
+    if (!inFlight_.isEmpty())
         loop_.exec();
     return answers_;
 }
@@ -45,24 +44,21 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
     if (cancelled_)
         next_ = urls_.size();
     while (next_ < urls_.size() && urls_[next_].isEmpty())
-        decided_[next_++] = true; // not http or https: false without a request
+        ++next_; // not http or https: false without a request
     if (next_ >= urls_.size()) {
-        if (running_ == 0)
+        if (inFlight_.isEmpty())
             loop_.quit();
         return;
     }
     const qsizetype index = next_++;
-    ++running_;
     QNetworkReply *reply =
         manager->get(PageRequest(urls_[index], QByteArrayLiteral("InetURL:/1.0"), timeoutMs_));
     inFlight_.append(reply);
     connect(reply, &QNetworkReply::metaDataChanged, this, [=, this] { decide(reply, index); });
     connect(reply, &QNetworkReply::finished, this, [=, this] {
         decide(reply, index);
-        decided_[index] = true;
         inFlight_.removeOne(reply);
         reply->deleteLater();
-        --running_;
         startNext(manager);
     });
 }

@@ -43,7 +43,6 @@ private:
     QList<bool> decided_;
     QList<QNetworkReply *> inFlight_;
     qsizetype next_ = 0;
-    int running_ = 0;
     bool cancelled_ = false;
     QEventLoop loop_;
 };

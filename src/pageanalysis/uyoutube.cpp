@@ -68,10 +68,10 @@ bool UYoutube::DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayLis
         [this](const QByteArrayList &addresses) { return CheckeaUrls(addresses); }, pump);
 }
 
-bool UYoutube::PaginaValida() const {
-    if (CheckUrl(Url))
+bool UYoutube::PaginaValida(const QByteArray &page) const {
+    if (CheckUrl(page))
         return true;
-    if (Url.size() >= 100 && MStat)
+    if (page.size() >= 100 && MStat)
         MStat->showMessage(QStringLiteral("failure"));
     return false;
 }
@@ -91,25 +91,22 @@ bool UYoutube::StartUrls(const QString &S) {
     Pump();
     const QByteArray address = S.toUtf8();
     for (int attempt = 1;; ++attempt) {
-        Url = HttpGet(address);
-        if (cancel_->fired() || !PaginaValida())
+        const QByteArray page = HttpGet(address);
+        if (cancel_->fired() || !PaginaValida(page))
             return false;
-        TTitle = DameTitulo(Url);
-        const bool listed = DameTodo(Url, TTipos, TUrls);
+        const bool listed = DameTodo(page, TTipos, TUrls);
         if (cancel_->fired()) {
-            TTitle.clear();
             TTipos.clear();
             TUrls.clear();
             return false;
         }
         if (listed) {
+            TTitle = DameTitulo(page);
             Status(QStringLiteral("STATUS : Ready to Download..."));
             return true;
         }
+        // A page that lists no stream leaves TTipos and TUrls empty.
         if (attempt == Attempts) {
-            TTitle.clear();
-            TTipos.clear();
-            TUrls.clear();
             Status(QStringLiteral("STATUS : No Video Found..."));
             Pump();
             return false;

@@ -72,11 +72,10 @@ public:
     bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades) const;
 
 private:
-    bool PaginaValida() const;
+    bool PaginaValida(const QByteArray &page) const;
     void Status(const QString &text) const;
     void Pump() const;
 
-    QByteArray Url;    // body of the last fetched page
     QByteArray TTitle; // cleaned title of the last accepted page
     QStringList TTipos;
     QByteArrayList TUrls;
