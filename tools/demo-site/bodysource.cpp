@@ -15,8 +15,14 @@ FileBody::FileBody(const QString &path) : file_(path) {
 QByteArray PatternBody::read(qint64 max) {
     const qint64 n = qMin(max, size_ - offset_);
     QByteArray chunk(n, Qt::Uninitialized);
-    for (qint64 i = 0; i < n; ++i)
-        chunk[i] = byteAt(offset_ + i);
+    char *out = chunk.data();
+    // byteAt, stepped: the generator feeds the download benchmark, byte by byte.
+    int phase = int(offset_ % 251);
+    for (qint64 i = 0; i < n; ++i) {
+        out[i] = char(phase);
+        if (++phase == 251)
+            phase = 0;
+    }
     offset_ += n;
     return chunk;
 }

@@ -82,10 +82,10 @@ void DemoConnection::readRequest() {
         return;
     emit site_->requestReceived(method_, target_);
     head_ = method_ == "HEAD";
-    answer_ = site_->answer(method_, target_);
     const qsizetype q = target_.indexOf('?');
     faults_ =
         Faults::fromQuery(QUrlQuery(q < 0 ? QString() : QString::fromUtf8(target_.mid(q + 1))));
+    answer_ = site_->answer(method_, target_, faults_);
     const int delay = site_->delayMs() + faults_.delayMs;
     QTimer::singleShot(delay, this, &DemoConnection::respond);
 }

@@ -59,11 +59,11 @@ void DemoSite::addPage(const QString &path, const QByteArray &body, const QByteA
     pages_.insert(path, Page{body, contentType});
 }
 
-DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target) {
+DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
+                            const Faults &faults) {
     const qsizetype q = target.indexOf('?');
     const QString path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
     QUrlQuery query(q < 0 ? QString() : QString::fromUtf8(target.mid(q + 1)));
-    const Faults faults = Faults::fromQuery(query);
 
     if (method != "GET" && method != "HEAD") {
         DemoAnswer a = textAnswer(405, "Only GET and HEAD\n");

@@ -47,7 +47,8 @@ signals:
 private:
     friend class DemoConnection;
     int delayMs() const { return delayMs_; }
-    DemoAnswer answer(const QByteArray &method, const QByteArray &target);
+    // faults: those the target's query asks for, parsed once by the connection.
+    DemoAnswer answer(const QByteArray &method, const QByteArray &target, const Faults &faults);
     DemoAnswer content(const QString &path, const QUrlQuery &query) const;
 
     struct Page {
