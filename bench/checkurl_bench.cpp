@@ -5,6 +5,7 @@
 //  2. CheckUrl, DameTodo and DameTitulo on a 5 MB page and on a hostile page
 //     (20,000 occurrences of the domain, no watch link), against the literal
 //     regular expressions they stand for (goal: under 50 ms each).
+#include "benchsupport.h"
 #include "demosite.h"
 #include "pagetest.h"
 #include "streammap.h"
@@ -22,12 +23,6 @@
 #include <functional>
 
 namespace {
-
-void Report(const QJsonObject &result) {
-    std::printf("BENCH-RESULT %s\n",
-                QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-}
 
 double BestMs(int rounds, const std::function<void()> &work) {
     double best = 1e18;
@@ -102,18 +97,19 @@ void CheckUrlSpeed() {
         reference = qMin(reference, BestMs(1, [&] { run(1); }));
     }
     const double ratio = reference / ours;
-    Report({{"benchmark", "checkurl"},
-            {"figure", "Check Url, 15 streams, 100 ms per request"},
-            {"ours", ours},
-            {"reference", reference},
-            {"unit", "ms"},
-            {"reference_tool", "one stream after the other"},
-            {"ratio", ratio},
-            {"target", ">= 5"},
-            {"met", ratio >= 5},
-            {"note", QStringLiteral("ratio = one-by-one time / concurrent time (%1 at once); both "
-                                    "include the page fetch")
-                         .arg(UYoutube().MaxParallelChecks)}});
+    PrintBenchResult(
+        {{"benchmark", "checkurl"},
+         {"figure", "Check Url, 15 streams, 100 ms per request"},
+         {"ours", ours},
+         {"reference", reference},
+         {"unit", "ms"},
+         {"reference_tool", "one stream after the other"},
+         {"ratio", ratio},
+         {"target", ">= 5"},
+         {"met", ratio >= 5},
+         {"note", QStringLiteral("ratio = one-by-one time / concurrent time (%1 at once); both "
+                                 "include the page fetch")
+                      .arg(UYoutube().MaxParallelChecks)}});
 }
 
 struct Routine {
@@ -152,21 +148,22 @@ void RoutineSpeed() {
             bool matched = false;
             const double reference =
                 BestMs(3, [&] { matched = literal.match(QString::fromLatin1(page)).hasMatch(); });
-            Report({{"benchmark", "checkurl"},
-                    {"figure", QStringLiteral("%1, %2 (%3 MB)")
-                                   .arg(QLatin1String(r.name), QLatin1String(pageName))
-                                   .arg(page.size() / 1e6, 0, 'f', 1)},
-                    {"ours", ours},
-                    {"reference", reference},
-                    {"unit", "ms"},
-                    {"reference_tool", "the literal pattern alone (PCRE2)"},
-                    {"ratio", ours / 50},
-                    {"target", "<= 1 (50 ms budget)"},
-                    {"met", ours < 50},
-                    {"note", QStringLiteral("ratio = our time / 50 ms; the reference is only "
-                                            "the routine's literal pattern, which %1")
-                                 .arg(matched ? QStringLiteral("matched")
-                                              : QStringLiteral("found no match"))}});
+            PrintBenchResult(
+                {{"benchmark", "checkurl"},
+                 {"figure", QStringLiteral("%1, %2 (%3 MB)")
+                                .arg(QLatin1String(r.name), QLatin1String(pageName))
+                                .arg(page.size() / 1e6, 0, 'f', 1)},
+                 {"ours", ours},
+                 {"reference", reference},
+                 {"unit", "ms"},
+                 {"reference_tool", "the literal pattern alone (PCRE2)"},
+                 {"ratio", ours / 50},
+                 {"target", "<= 1 (50 ms budget)"},
+                 {"met", ours < 50},
+                 {"note", QStringLiteral("ratio = our time / 50 ms; the reference is only "
+                                         "the routine's literal pattern, which %1")
+                              .arg(matched ? QStringLiteral("matched")
+                                           : QStringLiteral("found no match"))}});
         }
     }
 }

@@ -7,9 +7,9 @@
 // runner at most 1.05 times ffmpeg alone plus 150 ms. Exits 0 once measured.
 //   convert_bench [--seconds N] [--rounds N]
 
+#include "benchsupport.h"
 #include "ffmpegcommand.h"
 #include "ffmpegrunner.h"
-#include "reporter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,31 +32,19 @@ const QString kOptions =
     QStringLiteral(" -f avi -vcodec mpeg4 -qscale 4 -ac 2 -ar 44100 -ab 96k -acodec mp3 ");
 
 // A front end that keeps what the window would show, the log included.
-class BenchReporter : public Reporter {
+class ConvertReporter : public BenchReporter {
 public:
-    JobState state;
     QStringList logLines;
     QString status;
-    int pos = 0;
 
-    JobState &job() override { return state; }
     void setStatus(const QString &text) override { status = text; }
-    int position() const override { return pos; }
-    void setPosition(int value) override { pos = value; }
-    int maximum() const override { return 100; }
-    void setMaximum(int) override {}
-    void showStep(const QString &) override {}
     void log(const QString &line) override { logLines << line; }
-    void clearUrlCaption() override {}
     void processEvents() override { QCoreApplication::processEvents(); }
-    void showMessage(const QString &) override {}
-    void setDownloadEnabled(bool) override {}
     void cancelTexts() override {
         state.FCancel = true;
         pos = 0;
         status = QStringLiteral("STATUS: READY");
     }
-    int audioFormatIndex() const override { return 0; }
 };
 
 bool makeClip(const QString &path, int seconds) {
@@ -72,7 +60,7 @@ bool makeClip(const QString &path, int seconds) {
 
 // Milliseconds from the start of the run to the file under its final name; -1 on failure.
 qint64 throughRunner(const QString &clip, const QString &dir, int seconds) {
-    BenchReporter reporter;
+    ConvertReporter reporter;
     JobState &job = reporter.state;
     job.FfmpFileIn = dir + "/vou.avi";
     job.FfmpFileOut = dir + "/runner.avi";
@@ -180,6 +168,6 @@ int main(int argc, char **argv) {
         {"met", met},
         {"note", QString("runner overhead %1 ms").arg(r - a)},
     };
-    out << "BENCH-RESULT " << QJsonDocument(result).toJson(QJsonDocument::Compact) << Qt::endl;
+    PrintBenchResult(result);
     return 0;
 }

@@ -9,6 +9,8 @@
 //   normalize_bench [--speed-minutes N] [--memory-minutes N] [--repeat N]
 
 #include "audiolameencoder.h"
+#include "benchsupport.h"
+#include "ffmpegcommand.h"
 #include "fileutil.h"
 #include "normalizer.h"
 
@@ -29,31 +31,21 @@ namespace {
 QTextStream out(stdout);
 
 // Just enough of a front end to run the normaliser on its own.
-class BenchReporter : public Reporter {
+class NormalizeReporter : public BenchReporter {
 public:
-    JobState state;
     int row = 0;
-    int pos = 0;
     int max = 100;
 
-    JobState &job() override { return state; }
-    void setStatus(const QString &) override {}
-    int position() const override { return pos; }
-    void setPosition(int value) override { pos = value; }
     int maximum() const override { return max; }
     void setMaximum(int value) override { max = value; }
-    void showStep(const QString &) override {}
     void log(const QString &line) override { QTextStream(stderr) << line << '\n'; }
-    void clearUrlCaption() override {}
     void processEvents() override { QCoreApplication::processEvents(); }
-    void showMessage(const QString &) override {}
-    void setDownloadEnabled(bool) override {}
     void cancelTexts() override {}
     int audioFormatIndex() const override { return row; }
 };
 
 int normalizeOnce(const QString &in, const QString &outPath, int row) {
-    BenchReporter reporter;
+    NormalizeReporter reporter;
     reporter.row = row;
     reporter.state.Pasos = 1;
     reporter.state.FfmpFileIn = in;
@@ -79,7 +71,7 @@ bool makeInput(const QString &path, int minutes) {
     const QString source = QStringLiteral("aevalsrc=0.2*sin(2*PI*440*t)+0.05*(2*random(0)-1)|"
                                           "0.2*sin(2*PI*554*t)+0.05*(2*random(1)-1):s=44100:d=") +
                            QString::number(minutes * 60);
-    return run(ffmpeg, QStringLiteral("ffmpeg"),
+    return run(ffmpeg, DefaultFfmpeg(),
                {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-ar", "44100", "-ac", "2", "-ab",
                 "192k", "-acodec", "mp3", path});
 }
@@ -107,7 +99,7 @@ bool timeReference(const QString &in, const QString &outPath, double *seconds) {
     decoder.setStandardOutputProcess(&lame);
     QElapsedTimer timer;
     timer.start();
-    decoder.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", in, "-f", "wav", "-"});
+    decoder.start(DefaultFfmpeg(), {"-v", "error", "-i", in, "-f", "wav", "-"});
     lame.setStandardErrorFile(QProcess::nullDevice());
     lame.start(FindProgram(QStringLiteral("lame")), AudioLameEncoder::arguments(320, outPath));
     const bool ok = decoder.waitForFinished(-1) && lame.waitForFinished(-1) &&
@@ -152,9 +144,7 @@ int benchmark(int speedMinutes, int memoryMinutes, int repeats) {
         << bigSeconds << " s (goal < 64 MiB, ratio to goal " << bigRss / 64.0 << ") "
         << (memoryOk ? "PASS" : "FAIL") << Qt::endl;
     // The lines bench/run-all collects into docs/benchmarks.md.
-    const auto result = [&](const QJsonObject &figure) {
-        out << "BENCH-RESULT " << QJsonDocument(figure).toJson(QJsonDocument::Compact) << Qt::endl;
-    };
+    const auto result = [&](const QJsonObject &figure) { PrintBenchResult(figure); };
     result({{"benchmark", "normalize"},
             {"figure", QString("normalise a %1-minute stereo MP3 to MP3 320").arg(speedMinutes)},
             {"ours", ours},

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "reporter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+// A front end that shows nothing: each benchmark overrides what it watches.
+// It records no history, so a benchmark's memory does not grow with the
+// number of progress reports.
+class BenchReporter : public Reporter {
+public:
+    JobState state;
+    int pos = 0;
+
+    JobState &job() override { return state; }
+    void setStatus(const QString &) override {}
+    int position() const override { return pos; }
+    void setPosition(int value) override { pos = value; }
+    int maximum() const override { return 100; }
+    void setMaximum(int) override {}
+    void showStep(const QString &) override {}
+    void log(const QString &) override {}
+    void clearUrlCaption() override {}
+    void processEvents() override {}
+    void showMessage(const QString &) override {}
+    void setDownloadEnabled(bool) override {}
+    void cancelTexts() override { state.FCancel = true; }
+    int audioFormatIndex() const override { return 0; }
+};
+
+// One figure for bench/run-all, which collects these lines into docs/benchmarks.md.
+inline void PrintBenchResult(const QJsonObject &figure) {
+    std::printf("BENCH-RESULT %s\n",
+                QJsonDocument(figure).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
