@@ -108,8 +108,7 @@ QImage Banner() {
 
     const QFont small = boldFont(10.5, QFont::DemiBold);
     p.setBrush(QColor(0xc8, 0xee, 0xb0));
-    const QPainterPath left =
-        textPath(QStringLiteral("VIDEO DOWNLOADER"), small, {0, 58}).translated(0, 0);
+    const QPainterPath left = textPath(QStringLiteral("VIDEO DOWNLOADER"), small, {0, 58});
     const QPainterPath right = textPath(QStringLiteral("AUDIO CONVERTER"), small, {0, 58});
     p.drawPath(left.translated(150 - left.boundingRect().right(), 0));
     p.drawPath(right.translated(345 - right.boundingRect().left(), 0));
@@ -149,7 +148,6 @@ QImage Donate() {
     }
     QImage image(92, 26, QImage::Format_RGB32);
     image.fill(QColor(255, 0, 255));
-    QPainter p(&image);
     for (int y = 0; y < 26; ++y)
         for (int x = 0; x < 92; ++x) {
             const QColor c = button.pixelColor(x, y);
