@@ -8,6 +8,9 @@
 
 namespace {
 
+// One animation step every 100 ms while active.
+constexpr int kScrollIntervalMs = 100;
+
 // Nearest integer in extended precision, an exact half to the even
 // neighbour: the bar counts at the boundaries depend on it.
 int roundHalfEven(long double value) {
@@ -18,7 +21,7 @@ int roundHalfEven(long double value) {
 
 TMZorvWait::TMZorvWait(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FTimer.setInterval(FInterval);
+    FTimer.setInterval(kScrollIntervalMs);
     connect(&FTimer, &QTimer::timeout, this, &TMZorvWait::Scroll);
     resize(102, 16);
     RecalcBarCount();
@@ -87,7 +90,6 @@ void TMZorvWait::setBreakPos(int value) {
 }
 
 void TMZorvWait::setActivo(bool value) {
-    FEnabled = value;
     if (value)
         FTimer.start();
     else

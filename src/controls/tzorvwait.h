@@ -41,7 +41,7 @@ public:
     void setPosition(int value);
     int BreakPos() const { return FBreakPos; }
     void setBreakPos(int value);
-    bool activo() const { return FEnabled; }
+    bool activo() const { return FTimer.isActive(); }
     void setActivo(bool value);
 
     // Number of bars that fit, as of the last paint or bar-size change.
@@ -66,8 +66,6 @@ private:
     quint16 FBarSize = 10;
     int FPosition = 0;
     quint8 FBreakPos = 99;
-    int FInterval = 100;
-    bool FEnabled = false;
     bool FIncrease = true;
     QTimer FTimer;
     int BarCount = 0;
