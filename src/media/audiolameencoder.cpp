@@ -1,6 +1,6 @@
 #include "audiolameencoder.h"
 
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -8,6 +8,8 @@ namespace {
 
 constexpr qint64 kMaxPendingBytes = 1 << 20;
 constexpr qsizetype kOutputTailBytes = 2048;
+// The longest a wait blocks before keepWaiting is asked again.
+constexpr int kWaitSliceMs = 20;
 
 void appendLE32(QByteArray &out, quint32 value) {
     char bytes[4];
@@ -90,7 +92,8 @@ bool AudioLameEncoder::feed(const char *data, qsizetype bytes) {
     }
     if (m_process.bytesToWrite() > kMaxPendingBytes &&
         !waitUntil([this] { return m_process.bytesToWrite() <= kMaxPendingBytes; })) {
-        fail(QStringLiteral("lame ended before its input did"));
+        fail(m_cancelled ? QStringLiteral("lame was stopped before it had all its input")
+                         : QStringLiteral("lame ended before its input did"));
         return false;
     }
     return true;
@@ -100,7 +103,10 @@ bool AudioLameEncoder::finish() {
     if (!m_error.isEmpty())
         return false;
     m_process.closeWriteChannel();
-    waitUntil([] { return false; });
+    if (!waitUntil([this] { return m_process.state() == QProcess::NotRunning; })) {
+        fail(QStringLiteral("lame was stopped before it had finished"));
+        return false;
+    }
     if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
         fail(QStringLiteral("lame failed"));
         return false;
@@ -108,16 +114,25 @@ bool AudioLameEncoder::finish() {
     return true;
 }
 
-// Runs a local event loop until done() holds; false when lame ends first.
+// Blocks in slices until done() holds; false when lame ends first or
+// keepWaiting gives up. QProcess's own waits also drain lame's output.
 bool AudioLameEncoder::waitUntil(const std::function<bool()> &done) {
-    QEventLoop loop;
-    QObject::connect(&m_process, &QProcess::bytesWritten, &loop, &QEventLoop::quit);
-    QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
     while (!done()) {
         if (m_process.state() == QProcess::NotRunning)
             return false;
-        loop.exec();
+        if (m_process.bytesToWrite() > 0)
+            m_process.waitForBytesWritten(kWaitSliceMs);
+        else
+            m_process.waitForFinished(kWaitSliceMs);
+        if (!done() && m_keepWaiting && sinceAsked.hasExpired(kWaitSliceMs)) {
+            if (!m_keepWaiting()) {
+                m_cancelled = true;
+                return false;
+            }
+            sinceAsked.restart();
+        }
     }
     return true;
 }

@@ -10,8 +10,10 @@
 
 // MP3 through the lame program: started as `lame -b <kbit/s> - <output>` and
 // fed a WAV header and the samples on its standard input. At most a bounded
-// amount of data waits in our write buffer; beyond that write() lets the event
-// loop run until lame has taken some.
+// amount of data waits in our write buffer; beyond that write() waits until
+// lame has taken some, and finish() until lame has ended. Those waits run no
+// event loop of their own: one started while the application quits returns at
+// once, so the wait would never end.
 class AudioLameEncoder : public AudioEncoder {
 public:
     // Starts lame; when that fails, failed() is true and errorString() says why.
@@ -23,6 +25,14 @@ public:
 
     // The argument vector handed to lame.
     static QStringList arguments(int kbps, const QString &outputPath);
+
+    // Asked about every 20 ms while write() or finish() waits for lame: it may
+    // let the front end handle events, and false gives up the wait (the call
+    // then fails with cancelled() true).
+    void setKeepWaiting(std::function<bool()> keepWaiting) {
+        m_keepWaiting = std::move(keepWaiting);
+    }
+    bool cancelled() const { return m_cancelled; }
 
     bool write(const qint16 *samples, qsizetype bytes) override;
     bool finish() override;
@@ -37,4 +47,6 @@ private:
     QProcess m_process;
     QByteArray m_outputTail; // last bytes lame printed, for the error text
     QString m_error;
+    std::function<bool()> m_keepWaiting;
+    bool m_cancelled = false;
 };

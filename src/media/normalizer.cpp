@@ -133,8 +133,15 @@ bool Normalizer::normalize() {
     } else {
         m_reporter.log(m_lame + QStringLiteral(" -b ") + QString::number(kbps) +
                        QStringLiteral(" - \"") + output + QLatin1Char('"'));
-        encoder = std::make_unique<AudioLameEncoder>(m_lame, kbps, output, decoder.channels(),
-                                                     decoder.sampleRate());
+        auto lame = std::make_unique<AudioLameEncoder>(m_lame, kbps, output, decoder.channels(),
+                                                       decoder.sampleRate());
+        // lame can fall behind: while it catches up, the window stays alive
+        // and Cancel or Close end the wait.
+        lame->setKeepWaiting([this] {
+            m_reporter.processEvents();
+            return !m_reporter.job().FCancel;
+        });
+        encoder = std::move(lame);
     }
     if (encoder->failed())
         return fail(encoder->errorString());
@@ -146,7 +153,7 @@ bool Normalizer::normalize() {
         const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
         NormalizeDSP(block.data(), bytes, job.Peak);
         if (bytes > 0 && !encoder->write(block.data(), bytes))
-            return fail(encoder->errorString());
+            return job.FCancel ? false : fail(encoder->errorString());
         // The status shows the previous step's percentage, the bar the current one.
         m_reporter.setStatus(QStringLiteral("STATUS: ") + QString::number(m_reporter.position()) +
                              job.Status2);
@@ -159,7 +166,7 @@ bool Normalizer::normalize() {
         return fail(decoder.errorString());
     m_reporter.setPosition(m_reporter.maximum());
     if (!encoder->finish())
-        return fail(encoder->errorString());
+        return job.FCancel ? false : fail(encoder->errorString());
     partial.complete();
     return true;
 }
