@@ -43,7 +43,8 @@ public:
     // Back to the ready state; ends the job and sets FCancel.
     virtual void cancelTexts() = 0;
 
-    // Item index of the audio format list at this moment (-1: nothing chosen).
+    // The running job's row of the audio format list, as chosen when the job
+    // started (-1: none).
     virtual int audioFormatIndex() const = 0;
 
     // Byte counts of a running transfer; total is -1 when unknown.

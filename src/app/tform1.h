@@ -23,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class TJvSwitch;
 class TMZorvWait;
 class UYoutube;
@@ -39,7 +40,9 @@ public:
     // Shows, restores and activates the window (a second start asked for it).
     void BringToFront();
 
-    // Controls, named as everywhere else in the program.
+    // Controls, named as everywhere else in the program. They sit on Client,
+    // which scrolls when the screen is smaller than the window.
+    QWidget *Client = nullptr;
     QFrame *Bevel1 = nullptr;
     QLabel *Image1 = nullptr;
     QLabel *Image3 = nullptr;
@@ -113,9 +116,6 @@ public:
     void CancelTexts();
     void AppException(const std::exception *error);
 
-    void DoDownloadVideo(const QString &VUrl, const QString &VFileName, const QString &ExePath);
-    void DoDownloadVideo2(const QString &VUrl, const QString &VFileName, const QString &ExePath);
-
     // Reporter
     JobState &job() override { return State; }
     void setStatus(const QString &text) override;
@@ -134,9 +134,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
+    // The full size when the screen's free area holds it; otherwise as much
+    // as fits, with the controls scrolling.
+    void fitToScreen();
+    void setUpKeyboard();
+    void describeForAssistiveTools();
     void setTabOrder();
     void connectHandlers();
     void FormCreate();
@@ -147,6 +153,13 @@ private:
     // releases the job lock.
     void endJob();
     void setStatusColor(const QColor &color);
+    // A job that failed keeps its red error status until the next command.
+    void showJobFailure();
+    void jobEnded(bool success, const QString &finalPath);
+    // A plain-text notice owned by the window, in its colours.
+    void notice(const QString &text);
+    // A check or a download job is running.
+    bool working() const { return busy_ || jobLock_; }
 
     // Runs a command handler: errors reach AppException, the cancel abort ends
     // the command silently, and a command never starts inside another one.
@@ -157,7 +170,13 @@ private:
     // with tavrix-cli jobs of the same user.
     std::unique_ptr<JobLock> jobLock_;
     bool closing_ = false;
+    bool checkCancelled_ = false;   // Cancel pressed during the running check
+    bool checkNoticeShown_ = false; // the running check has shown its notice
+    // The audio format row of the running job, fixed at Download; -1 for a video job.
+    int jobAudioRow_ = -1;
+    QScrollArea *scroller_ = nullptr;
 };
 
-// The selected entry of a list, or -1 when its text was typed by hand.
+// The selected entry of a list, or the entry whose text was typed by hand;
+// -1 when the text names no entry.
 int ItemIndex(const QComboBox *box);

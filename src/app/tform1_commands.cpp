@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -15,9 +16,12 @@
 #include <QUrl>
 
 void TForm1::ZorvSwitch11Click() {
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), jsdFolder);
-    if (!folder.isEmpty())
-        downloadto->setText(folder);
+    QFileDialog dialog(this, QString(), jsdFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setPalette(palette());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        downloadto->setText(dialog.selectedFiles().constFirst());
 }
 
 void TForm1::Button1Click() {
@@ -25,6 +29,16 @@ void TForm1::Button1Click() {
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     path += QStringLiteral("log.txt");
+    if (QFileInfo::exists(path)) {
+        QMessageBox ask(QMessageBox::Question, windowTitle(),
+                        path + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        ask.setDefaultButton(QMessageBox::No);
+        ask.setTextFormat(Qt::PlainText);
+        ask.setPalette(palette());
+        if (ask.exec() != QMessageBox::Yes)
+            return;
+    }
 
     QByteArray content;
     if (!Memo1->document()->isEmpty())
@@ -41,10 +55,19 @@ void TForm1::Button5Click() {
     if (!QFileInfo::exists(guide))
         guide = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                        QStringLiteral("tavrix/") + name);
-    if (!guide.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+    if (guide.isEmpty())
+        notice(QStringLiteral("The user's guide ") + name +
+               QStringLiteral(" was found neither beside the program (") +
+               QCoreApplication::applicationDirPath() +
+               QStringLiteral(") nor in the data folders (tavrix/") + name + QStringLiteral(")."));
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        notice(QStringLiteral("No program to show PDF files could be started. The user's guide "
+                              "is ") +
+               guide);
 }
 
 void TForm1::Image2Click() {
-    QDesktopServices::openUrl(QUrl(SiteUrl() + QStringLiteral("/paypal/paypal_en.html")));
+    const QString page = SiteUrl() + QStringLiteral("/paypal/paypal_en.html");
+    if (!QDesktopServices::openUrl(QUrl(page)))
+        notice(QStringLiteral("No web browser could be started. The donation page is ") + page);
 }

@@ -2,6 +2,7 @@
 #include "errors.h"
 #include "ffmpegrunner.h"
 #include "fileutil.h"
+#include "formattable.h"
 #include "joblock.h"
 #include "jvswitch.h"
 #include "pipelines.h"
@@ -23,9 +24,9 @@
 
 int ItemIndex(const QComboBox *box) {
     const int index = box->currentIndex();
-    if (index < 0 || box->currentText() != box->itemText(index))
-        return -1;
-    return index;
+    if (index >= 0 && box->currentText() == box->itemText(index))
+        return index;
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TForm1::CheckBoxes() {
@@ -48,6 +49,8 @@ void TForm1::CancelTexts() {
     txtLink->clear();
     txtVideoTitle->clear();
     ComboBox1->setEditText(QString());
+    // A conversion clears the address caption; the ready state shows it again.
+    Label1->setText(QStringLiteral("1. YouTube URL:"));
     setStatusColor(Qt::black);
     Label5->setText(QStringLiteral("STATUS: READY"));
     ProgressBar1->setValue(0);
@@ -60,6 +63,8 @@ void TForm1::CancelTexts() {
 void TForm1::bffd1Click() {
     cancelar.stop();
     State.FCancel = false;
+    checkCancelled_ = false;
+    checkNoticeShown_ = false;
     txtLink->setText(QGuiApplication::clipboard()->text());
     CheckBoxes();
     setStatusColor(Qt::black);
@@ -68,9 +73,11 @@ void TForm1::bffd1Click() {
     mw1->setActivo(true);
 
     const QString address = txtLink->text();
-    // A run ended by closing the window is not tried again.
-    const bool found = Youtube->StartUrls(address) || (!closing_ && Youtube->StartUrls(address));
-    if (closing_)
+    // A run ended by Cancel or by closing the window is not tried again, and
+    // what it found is not shown: the window has been reset meanwhile.
+    const auto ended = [this] { return closing_ || checkCancelled_; };
+    const bool found = Youtube->StartUrls(address) || (!ended() && Youtube->StartUrls(address));
+    if (ended())
         return;
     if (found) {
         txtVideoTitle->setText(Youtube->DameTitle());
@@ -104,6 +111,15 @@ void TForm1::bffd3Click() {
         Label5->setText(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
+    // Typed text that names no entry would start a job that cannot go anywhere.
+    const int kind = ItemIndex(ComboBox2);
+    if (kind < 0)
+        throw JobError("\"" + ComboBox2->currentText().toStdString() +
+                       "\" is neither \"Video \" nor \"Audio only \"");
+    QComboBox *format = kind == 0 ? ComboBox4 : ComboBox3;
+    const int formatRow = ItemIndex(format);
+    if (formatRow < 0)
+        throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
     bffd1->setEnabled(false);
 
     const int quality = ItemIndex(ComboBox1);
@@ -119,31 +135,17 @@ void TForm1::bffd3Click() {
     jobLock_ = std::make_unique<JobLock>();
     if (!jobLock_->acquire([] {}, [] { return false; }))
         throw JobError("another Tavrix job is using the temporary folder");
-    switch (ItemIndex(ComboBox2)) {
-    case 0:
-        DoDownloadVideo(address, target, downloadto->text());
-        break;
-    case 1:
-        DoDownloadVideo2(address, target, downloadto->text());
-        break;
-    default:
-        break;
-    }
+    // Everything the job needs is taken now: changing the lists later does not reach it.
+    jobAudioRow_ = kind == 1 ? formatRow : -1;
+    if (kind == 0)
+        Pipeline->DoDownloadVideo(address, target, downloadto->text(), formatRow);
+    else
+        Pipeline->DoDownloadVideo2(address, target, downloadto->text(), formatRow,
+                                   CheckBox1->isChecked());
     if (closing_)
         return;
     bffd3->setEnabled(false);
     Memo1->appendPlainText(QStringLiteral("Empezamos ..."));
-}
-
-void TForm1::DoDownloadVideo(const QString &VUrl, const QString &VFileName,
-                             const QString &ExePath) {
-    Pipeline->DoDownloadVideo(VUrl, VFileName, ExePath, ItemIndex(ComboBox4));
-}
-
-void TForm1::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
-                              const QString &ExePath) {
-    Pipeline->DoDownloadVideo2(VUrl, VFileName, ExePath, ItemIndex(ComboBox3),
-                               CheckBox1->isChecked());
 }
 
 void TForm1::endJob() {
@@ -154,6 +156,8 @@ void TForm1::endJob() {
 
 void TForm1::bffd2Click() {
     State.FCancel = true;
+    checkCancelled_ = true;
+    Youtube->Cancel();
     endJob();
     cancelar.start();
     bffd1->setEnabled(true);
@@ -196,5 +200,8 @@ void TForm1::ComboBox2Change() {
 }
 
 void TForm1::CheckBox1Change() {
-    State.Normalizar = CheckBox1->isChecked();
+    // Ticking the box reaches a running job only when its format admits normalisation.
+    const bool admits = !jobLock_ || (jobAudioRow_ >= 0 && jobAudioRow_ < kAudioRowCount &&
+                                      AudioRow(jobAudioRow_).normalizable);
+    State.Normalizar = CheckBox1->isChecked() && admits;
 }

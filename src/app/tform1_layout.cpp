@@ -5,6 +5,7 @@
 #include "tform1.h"
 #include "tzorvwait.h"
 #include "uifont.h"
+#include "windowpalette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,10 +16,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
-const QColor kFace(212, 208, 199);
+const QSize kClientSize(964, 678);
 const QColor kBand(65, 67, 79);
 const QColor kMaroon(128, 0, 0);
 constexpr int kFieldFontPx = 13;  // input fields and lists
@@ -66,7 +71,8 @@ QComboBox *list(QWidget *parent, const QStringList &entries, int left, int top, 
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setFont(UiFont(kFieldFontPx, true));
     box->addItems(entries);
-    box->setMaxVisibleItems(qMax(1, int(entries.size())));
+    // The open list shows its entries at once; a longer one scrolls.
+    box->setMaxVisibleItems(15);
     return box;
 }
 
@@ -104,32 +110,42 @@ QWidget *groupClient(QGroupBox *group) {
 
 void TForm1::buildControls() {
     setWindowTitle(QStringLiteral("Tavrix"));
-    setFixedSize(964, 678);
+    setFixedSize(kClientSize);
     setFont(UiFont(kLabelFontPx, true));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kFace);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(palette);
+    // The window's own colours under every desktop theme, light or dark.
+    setPalette(WindowPalette());
     setAutoFillBackground(true);
 
-    Bevel1 = place(new QFrame(this), 10, 8, 942, 120);
+    Client = new QWidget;
+    Client->setFixedSize(kClientSize);
+    Client->setAutoFillBackground(true);
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus); // the tab order is the controls'
+    scroller_->setWidget(Client);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller_);
+    QWidget *const parent = Client;
+
+    Bevel1 = place(new QFrame(parent), 10, 8, 942, 120);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Image1 = place(new QLabel(this), 32, 19, 100, 100);
+    Image1 = place(new QLabel(parent), 32, 19, 100, 100);
     Image1->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
-    Image3 = place(new QLabel(this), 208, 32, 495, 63);
+    Image3 = place(new QLabel(parent), 208, 32, 495, 63);
     Image3->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
-    Label12 = place(new QLabel(QStringLiteral("Ver.  1.10"), this), 893, 107, 47, 15);
+    Label12 = place(new QLabel(QStringLiteral("Ver.  1.10"), parent), 893, 107, 47, 15);
     Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FitText(Label12, Label12->text(), 0);
 
-    Panel1 = place(new QFrame(this), 8, 136, 946, 26);
+    Panel1 = place(new QFrame(parent), 8, 136, 946, 26);
     paintBand(Panel1, kBand);
 
-    Label1 = autoLabel(this, QStringLiteral("1. YouTube URL:"), 32, 177);
-    Label9 = statusLabel(this, QStringLiteral("CHECKING URL, PLEASE WAIT..."), Qt::AlignHCenter,
+    Label1 = autoLabel(parent, QStringLiteral("1. YouTube URL:"), 32, 177);
+    Label9 = statusLabel(parent, QStringLiteral("CHECKING URL, PLEASE WAIT..."), Qt::AlignHCenter,
                          kMaroon, 320, 173, 252, 19);
     Label9->hide();
-    mw1 = place(new TMZorvWait(this), 576, 174, 100, 16);
+    mw1 = place(new TMZorvWait(parent), 576, 174, 100, 16);
     mw1->setColorLow(Qt::red);
     mw1->setColorHi(Qt::red);
     mw1->setBackColor(kFace);
@@ -138,29 +154,30 @@ void TForm1::buildControls() {
     mw1->setPosition(0);
     mw1->setBreakPos(99);
     mw1->setActivo(false);
-    txtLink = field(this, 48, 195);
-    bffd1 = button(this, QStringLiteral("Check Url"), 836, 194);
-    jv1 = marker(this, 928, 191);
+    txtLink = field(parent, 48, 195);
+    bffd1 = button(parent, QStringLiteral("Check Url"), 836, 194);
+    jv1 = marker(parent, 928, 191);
 
-    Label2 = autoLabel(this, QStringLiteral("2. Title:"), 32, 230);
-    txtVideoTitle = field(this, 48, 246);
-    jv2 = marker(this, 928, 242);
+    Label2 = autoLabel(parent, QStringLiteral("2. Title:"), 32, 230);
+    txtVideoTitle = field(parent, 48, 246);
+    jv2 = marker(parent, 928, 242);
 
-    Label4 = autoLabel(this, QStringLiteral("3. Select Download Quality:"), 32, 276);
-    ComboBox1 = list(this, {}, 48, 292, 782);
-    jv4 = marker(this, 928, 288);
+    Label4 = autoLabel(parent, QStringLiteral("3. Select Download Quality:"), 32, 276);
+    ComboBox1 = list(parent, {}, 48, 292, 782);
+    jv4 = marker(parent, 928, 288);
 
-    Label3 = autoLabel(this, QStringLiteral("4. Select Download Format:     (Video or Audio only)"),
-                       32, 333);
-    ComboBox2 = list(this, {QStringLiteral("Video "), QStringLiteral("Audio only ")}, 48, 351, 782);
-    jv3 = marker(this, 928, 347);
+    Label3 = autoLabel(
+        parent, QStringLiteral("4. Select Download Format:     (Video or Audio only)"), 32, 333);
+    ComboBox2 =
+        list(parent, {QStringLiteral("Video "), QStringLiteral("Audio only ")}, 48, 351, 782);
+    jv3 = marker(parent, 928, 347);
 
-    gvc = place(new QGroupBox(QStringLiteral("Video File Options"), this), 48, 385, 401, 76);
+    gvc = place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
     QWidget *videoArea = groupClient(gvc);
     Label10 = autoLabel(videoArea, QStringLiteral("Video Convert"), 8, 10);
     ComboBox4 = list(videoArea, VideoItemTexts(), 90, 6, 300);
 
-    gac = place(new QGroupBox(QStringLiteral("Audio Output Options"), this), 456, 385, 374, 76);
+    gac = place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
     QWidget *audioArea = groupClient(gac);
     Label11 = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
     ComboBox3 = list(audioArea, AudioItemTexts(), 70, 6, 288);
@@ -171,17 +188,18 @@ void TForm1::buildControls() {
     CheckBox1->setChecked(true);
     gac->setEnabled(false);
 
-    Label6 = autoLabel(this, QStringLiteral("5. Download to:"), 30, 467);
-    downloadto = field(this, 46, 485);
-    ZorvSwitch11 = button(this, QStringLiteral("Select Dir"), 834, 485);
-    jv5 = marker(this, 926, 481);
+    Label6 = autoLabel(parent, QStringLiteral("5. Download to:"), 30, 467);
+    downloadto = field(parent, 46, 485);
+    ZorvSwitch11 = button(parent, QStringLiteral("Select Dir"), 834, 485);
+    jv5 = marker(parent, 926, 481);
 
-    step = statusLabel(this, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
+    step =
+        statusLabel(parent, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
     step->hide();
-    Label5 = statusLabel(this, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black, 112,
+    Label5 = statusLabel(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black, 112,
                          517, 716, 19);
 
-    Panel2 = place(new QFrame(this), 8, 553, 946, 66);
+    Panel2 = place(new QFrame(parent), 8, 553, 946, 66);
     paintBand(Panel2, kBand);
     Label7 = autoLabel(Panel2, QStringLiteral("6. Progress Download::"), 23, 7);
     QPalette bandText = Label7->palette();
@@ -193,24 +211,67 @@ void TForm1::buildControls() {
     ProgressBar1->setTextVisible(false);
     bffd3 = button(Panel2, QStringLiteral("Download"), 832, 24);
 
-    Image2 = place(new ClickLabel(this), 21, 642, 92, 26);
+    Image2 = place(new ClickLabel(parent), 21, 642, 92, 26);
     Image2->setCursor(Qt::PointingHandCursor);
     Label8 = autoLabel(
-        this,
+        parent,
         QStringLiteral("You can make a donation if you would like to support our work. Thanks!"),
         120, 648);
-    bffd2 = button(this, QStringLiteral("Cancel"), 646, 643);
-    bffd4 = button(this, QStringLiteral("Close"), 740, 643);
-    Button5 = button(this, QStringLiteral("Help"), 832, 642);
+    bffd2 = button(parent, QStringLiteral("Cancel"), 646, 643);
+    bffd4 = button(parent, QStringLiteral("Close"), 740, 643);
+    Button5 = button(parent, QStringLiteral("Help"), 832, 642);
 
     // The log and its button sit just below the client area: not seen, but
     // the log keeps collecting and Tab still reaches "Save log".
-    Memo1 = place(new QPlainTextEdit(this), 16, 680, 776, 0);
+    Memo1 = place(new QPlainTextEdit(parent), 16, 680, 776, 0);
     Memo1->setReadOnly(true);
-    Button1 = button(this, QStringLiteral("Save log"), 802, 680, 154);
+    Button1 = button(parent, QStringLiteral("Save log"), 802, 680, 154);
 
     cancelar.setInterval(100);
     cancelar.setSingleShot(false);
+    describeForAssistiveTools();
+}
+
+void TForm1::describeForAssistiveTools() {
+    // Screen readers name every field by its caption.
+    Label1->setBuddy(txtLink);
+    Label2->setBuddy(txtVideoTitle);
+    Label4->setBuddy(ComboBox1);
+    Label3->setBuddy(ComboBox2);
+    Label10->setBuddy(ComboBox4);
+    Label11->setBuddy(ComboBox3);
+    Label6->setBuddy(downloadto);
+    Label7->setBuddy(ProgressBar1);
+    // A marker reads as its row's name and the row's state (accessibility.h).
+    jv1->setAccessibleName(QStringLiteral("Address"));
+    jv2->setAccessibleName(QStringLiteral("Title"));
+    jv4->setAccessibleName(QStringLiteral("Quality"));
+    jv3->setAccessibleName(QStringLiteral("Format"));
+    jv5->setAccessibleName(QStringLiteral("Folder"));
+    mw1->setAccessibleName(QStringLiteral("Checking the address"));
+    Image2->setAccessibleName(QStringLiteral("Donate"));
+    Memo1->setAccessibleName(QStringLiteral("Log"));
+}
+
+void TForm1::fitToScreen() {
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame is known once the window is shown; until
+    // then allow for a title bar.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = area.size() - frame;
+    if (room.width() >= kClientSize.width() && room.height() >= kClientSize.height()) {
+        setFixedSize(kClientSize);
+        return;
+    }
+    setMinimumSize(kClientSize.boundedTo(QSize(320, 240)));
+    setMaximumSize(kClientSize);
+    resize(kClientSize.boundedTo(room));
+    move(area.topLeft());
 }
 
 void TForm1::setTabOrder() {

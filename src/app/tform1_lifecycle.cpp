@@ -1,5 +1,7 @@
 // Start-up, close, the error handler and the wiring of the commands.
+#include "accessibility.h"
 #include "clicklabel.h"
+#include "desktopnotice.h"
 #include "errors.h"
 #include "ffmpegcommand.h"
 #include "ffmpegrunner.h"
@@ -19,10 +21,34 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QThread>
+#include <QWindow>
+
+namespace {
+
+// The last line of a child's output that says something: neither a progress
+// line nor ffmpeg's closing "Conversion failed!".
+QString LastMeaningfulLine(const QString &output) {
+    const QStringList lines =
+        output.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = line->trimmed();
+        if (!text.isEmpty() && text != QLatin1String("Conversion failed!") &&
+            !text.startsWith(QLatin1String("frame=")) && !text.startsWith(QLatin1String("size=")))
+            return text;
+    }
+    return {};
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -32,9 +58,11 @@ TForm1::TForm1(QWidget *parent)
       Normaliser(std::make_unique<Normalizer>(*this)),
       Pipeline(std::make_unique<Pipelines>(*this, *Runner)) {
     Runner->setNormalizer([this] { return Normaliser->Normalizo(); });
-    connect(Pipeline.get(), &Pipelines::jobEnded, this, [this] { jobLock_.reset(); });
+    connect(Pipeline.get(), &Pipelines::jobEnded, this, &TForm1::jobEnded);
+    InstallAccessibility();
     buildControls();
     setTabOrder();
+    setUpKeyboard();
     connectHandlers();
     FormCreate();
 }
@@ -85,6 +113,17 @@ void TForm1::connectHandlers() {
             [this] { guarded([this] { CheckBox1Change(); }); });
 }
 
+void TForm1::setUpKeyboard() {
+    // Enter presses the focused button, as Space does.
+    for (QPushButton *b : Client->findChildren<QPushButton *>())
+        b->setAutoDefault(true);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (working())
+            bffd2->click();
+    });
+}
+
 void TForm1::FormCreate() {
     // Each step runs on its own: one that fails must not leave the window half set up.
     guarded([this] { RunUpdateCheck(); });
@@ -100,7 +139,8 @@ void TForm1::FormCreate() {
     ProgressBar1->setMaximum(100);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    Image3->move((width() - Image3->width()) / 2, Image3->y());
+    fitToScreen();
+    Image3->move((Client->width() - Image3->width()) / 2, Image3->y());
     State.FfmpegP = FfmpegPrefix(Runner->program());
     CancelTexts();
     State.Urls.clear();
@@ -132,6 +172,13 @@ void TForm1::applySettings() {
         const QSignalBlocker boxBlocker(CheckBox1);
         CheckBox1->setChecked(lines[4] == QLatin1String("1"));
     }
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    // Moved to another screen, the window fits that one.
+    connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::fitToScreen,
+            Qt::UniqueConnection);
+    QWidget::showEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
@@ -169,8 +216,10 @@ void TForm1::FormClose() {
 }
 
 void TForm1::AppException(const std::exception *error) {
-    if (error)
-        qWarning("Tavrix: %s", error->what());
+    const QString cause =
+        error ? QString::fromUtf8(error->what()) : QStringLiteral("an unexpected failure");
+    qWarning("Tavrix: %s", qPrintable(cause));
+    log(QStringLiteral("Error: ") + cause);
     endJob();
     ProgressBar1->setValue(0);
     txtLink->setFocus();
@@ -183,6 +232,34 @@ void TForm1::AppException(const std::exception *error) {
     State.FCancel = false;
     if (isMinimized())
         showNormal();
+}
+
+void TForm1::showJobFailure() {
+    // The reset before the verdict armed the one-shot timer, whose "READY"
+    // would make a failure look like a success.
+    cancelar.stop();
+    setStatusColor(QColor(255, 0, 0));
+    // ffmpeg's own last words name the cause; the verdict line does not.
+    if (Memo1->document()->lastBlock().text() == QLatin1String("----------->FAILED !")) {
+        const QString said = LastMeaningfulLine(QString::fromLocal8Bit(Runner->TSL()));
+        log(QStringLiteral("ffmpeg failed: ") +
+            (said.isEmpty() ? QStringLiteral("no output") : said));
+    }
+}
+
+void TForm1::jobEnded(bool success, const QString &finalPath) {
+    jobLock_.reset();
+    if (!success || finalPath.isEmpty())
+        return;
+    log(QStringLiteral("Saved: ") + finalPath);
+    NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(finalPath).fileName());
+}
+
+void TForm1::notice(const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setPalette(palette());
+    box.exec();
 }
 
 void TForm1::BringToFront() {

@@ -11,6 +11,9 @@
 
 void TForm1::setStatus(const QString &text) {
     Label5->setText(text);
+    // The converter's verdict on a failed run, written after the reset.
+    if (text == QLatin1String("STATUS: ERROR"))
+        showJobFailure();
 }
 int TForm1::position() const {
     return ProgressBar1->value();
@@ -41,14 +44,16 @@ void TForm1::processEvents() {
 }
 
 void TForm1::showMessage(const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // A check tries the page twice; the user hears about it once.
+    if (checkNoticeShown_)
+        return;
+    checkNoticeShown_ = true;
+    notice(text);
 }
 
 void TForm1::setDownloadEnabled(bool enabled) {
     bffd3->setEnabled(enabled);
 }
 int TForm1::audioFormatIndex() const {
-    return ItemIndex(ComboBox3);
+    return jobAudioRow_;
 }

@@ -66,6 +66,7 @@ LAYOUT = {
     "bffd3": (PANEL2[0] + 832, PANEL2[1] + 24, 88, 25),  # Download
     "bffd2": (646, 643, 88, 25),          # Cancel
     "bffd4": (740, 643, 88, 25),          # Close
+    "txtVideoTitle": (48, 246, 782, 24),
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
@@ -73,6 +74,12 @@ VIDEO_ID_IN_STREAMS = "%26id%3DDMSdemo0001"
 
 CHECK_TIMEOUT = 120
 JOB_TIMEOUT = 180
+
+# Extra media folders beside the demo media, made once by --prepare-media:
+# "long" holds a five-minute clip.mp4 (a normalisation that takes seconds),
+# "silent" a clip.mp4 without sound (an extraction that fails). The other
+# clips are links to the demo media.
+LONG_SECONDS = 300
 
 
 class Failure(Exception):
@@ -300,6 +307,18 @@ class Session:
         self.site_base = "%s://%s" % (parts.scheme, parts.netloc)
         log("demo site at %s" % line)
 
+    def extra_site(self, media):
+        """Another demo site, serving one of the extra media folders; returns
+        its watch address."""
+        proc = self.spawn([self.args.site, "--port", "0", "--media-dir",
+                           os.path.join(self.args.media, media)],
+                          stdout=subprocess.PIPE, text=True)
+        line = proc.stdout.readline().strip()
+        if not line.startswith("http://"):
+            raise Failure("the demo site for %s did not start" % media)
+        log("demo site with the %s media at %s" % (media, line))
+        return line
+
     def page_server(self, options):
         server = PageServer(self.site_base, options)
         self.servers.append(server)
@@ -346,6 +365,25 @@ class Session:
         # and the status line shows its black text.
         wait_for("the window's ready state", lambda: self.marker("jv2") == "off"
                  and self.status_colour() == "black", 60)
+
+    def children(self):
+        """The names of the programs Tavrix runs at this moment."""
+        names = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm = stat[stat.index("(") + 1:stat.rindex(")")]
+            state, ppid = stat[stat.rindex(")") + 2:].split()[:2]
+            if int(ppid) == self.app.pid and state != "Z":
+                names.append(comm)
+        return names
+
+    def field_empty(self, name, picture=None):
+        picture = picture or self.grab()
+        return picture.count(self.rect(name, 3), is_dark_text) < 5
 
     def ended(self, timeout):
         try:
@@ -714,6 +752,80 @@ def journey_close(s):
     expect("processes of Tavrix left", group_alive(s.app.pid), False)
 
 
+def journey_close_normalising(s):
+    s.start_app()
+    s.choose("ComboBox2", 1)  # "Audio only ", MP3 320, normalisation ticked
+    s.check_url(s.extra_site("long"))
+    s.click("bffd3")
+    wait_for("lame encoding the normalised audio", lambda: "lame" in s.children(),
+             JOB_TIMEOUT, interval=0.1)
+    s.screenshot("normalising")
+    clicked = time.monotonic()
+    s.click("bffd4")
+    code = s.ended(30)
+    took = time.monotonic() - clicked
+    log("Tavrix ended %.2f s after Close" % took)
+    expect("exit code after Close", code, 0)
+    expect("ended within 1 s of Close", took <= 1.0, True)
+    expect("processes of Tavrix left (lame, ffmpeg)", group_alive(s.app.pid), False)
+    s.assert_no_leftovers()
+    expect("files in the download folder", s.files(), [])
+
+
+def journey_format_switch(s):
+    s.start_app()
+    s.choose("ComboBox2", 1)  # "Audio only ", MP3 320, normalisation ticked
+    s.check_url(s.extra_site("long"))
+    s.click("bffd3")
+    wait_for("ffmpeg at work", lambda: "ffmpeg" in s.children(), JOB_TIMEOUT, interval=0.1)
+    # Down four times: "WAV", while the audio is being extracted as MP3.
+    s.choose("ComboBox3", 4)
+    s.screenshot("wav-chosen-during-the-job")
+    expect("still extracting when the list changed", "ffmpeg" in s.children(), True)
+    path = s.wait_file(r"\.(mp3|wav)$", timeout=JOB_TIMEOUT * 2)
+    s.screenshot("done")
+    audio = stream(probe(path), "audio")
+    expect("file name", path.endswith(".mp3"), True)
+    expect("audio codec", audio["codec_name"], "mp3")
+    expect("bit rate", int(audio["bit_rate"]), 320000)
+    s.assert_no_leftovers()
+
+
+def journey_conversion_error(s):
+    s.start_app()
+    s.choose("ComboBox2", 1)  # "Audio only ": a clip without sound has none to extract
+    s.check_url(s.extra_site("silent"))
+    s.click("bffd3")
+    wait_for("the red error status", lambda: s.status_colour() == "red", JOB_TIMEOUT)
+    # Well past the one-shot reset that used to replace it with "STATUS: READY".
+    time.sleep(3)
+    expect("status colour 3 s later", s.status_colour(), "red")
+    s.screenshot("error-stays")
+    expect("files in the download folder", s.files(), [])
+    s.assert_no_leftovers()
+
+
+def journey_cancel_check(s):
+    s.start_app()
+    # Every stream answers after 4 s: the check takes that long.
+    slow = s.page_server("delay=4000")
+    s.set_clipboard(slow)
+    s.click("bffd1")
+    wait_for("the check under way (address filled in)", lambda: not s.field_empty("txtLink"),
+             30, interval=0.1)
+    time.sleep(0.5)
+    s.click("bffd2")
+    # Long enough for the slow answers to have come, had the check gone on.
+    time.sleep(8)
+    picture = s.grab()
+    s.screenshot("after-cancel")
+    expect("address field empty", s.field_empty("txtLink", picture), True)
+    expect("title field empty", s.field_empty("txtVideoTitle", picture), True)
+    expect("title marker", s.marker("jv2", picture), "off")
+    expect("quality marker", s.marker("jv4", picture), "off")
+    expect("status colour", s.status_colour(picture), "black")
+
+
 JOURNEYS = {
     "first_start": journey_first_start,
     "second_start": journey_second_start,
@@ -724,6 +836,10 @@ JOURNEYS = {
     "fault": journey_fault,
     "save_log": journey_save_log,
     "close": journey_close,
+    "close_normalising": journey_close_normalising,
+    "format_switch": journey_format_switch,
+    "conversion_error": journey_conversion_error,
+    "cancel_check": journey_cancel_check,
 }
 
 
@@ -740,6 +856,32 @@ def prepare_media(args):
     finally:
         proc.terminate()
         proc.wait()
+    make_extra_media(args.media)
+
+
+def make_extra_media(media):
+    clips = [n for n in os.listdir(media) if n.startswith("clip.")]
+    sources = {
+        "long": ["-f", "lavfi", "-i", "testsrc=d=%d:s=64x48:r=5" % LONG_SECONDS,
+                 "-f", "lavfi", "-i", "sine=f=440:d=%d:r=44100" % LONG_SECONDS,
+                 "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"],
+        "silent": ["-f", "lavfi", "-i", "testsrc=d=3:s=320x240:r=25", "-c:v", "libx264", "-an"],
+    }
+    for name, args in sources.items():
+        folder = os.path.join(media, name)
+        target = os.path.join(folder, "clip.mp4")
+        if os.path.exists(target):
+            continue
+        os.makedirs(folder, exist_ok=True)
+        for clip in clips:
+            link = os.path.join(folder, clip)
+            if clip != "clip.mp4" and not os.path.lexists(link):
+                os.symlink(os.path.join(media, clip), link)
+        partial = target + ".%d.part" % os.getpid()
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y"] + args +
+                       ["-f", "mp4", partial], check=True, timeout=300)
+        os.rename(partial, target)
+        log("%s media ready in %s" % (name, folder))
 
 
 def main():

@@ -2,6 +2,7 @@
 #include "ffmpegrunner.h"
 #include "jvswitch.h"
 #include "mediacheck.h"
+#include "normalizer.h"
 #include "tzorvwait.h"
 #include "windowfixture.h"
 
@@ -9,13 +10,33 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+
+// The receiving end of desktop notifications, as a desktop's notification
+// daemon offers it on the session bus.
+class NotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList apps;
+    QStringList summaries;
+public slots:
+    uint Notify(const QString &app, uint, const QString &, const QString &summary, const QString &,
+                const QStringList &, const QVariantMap &, int) {
+        apps << app;
+        summaries << summary;
+        return uint(summaries.size());
+    }
+};
 
 // The window against the demo site, with the real ffmpeg and lame.
 class JourneyTest : public WindowTest {
@@ -102,12 +123,42 @@ TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     EXPECT_TRUE(w->Memo1->toPlainText().contains("----------->Success !"));
     EXPECT_TRUE(w->Memo1->toPlainText().contains("Comando a ejecutar: ---------"));
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    // The run cleared the address caption; the ready state shows it again.
+    EXPECT_EQ(w->Label1->text(), "1. YouTube URL:");
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_TRUE(userFiles().first().endsWith(".avi"));
     EXPECT_EQ(FirstStream(ProbeMedia(downloads() + "/" + userFiles().first()), "video")
                   .value("codec_name")
                   .toString(),
               "mpeg4");
+}
+
+// A saved download is named in the log and announced on the desktop
+// through the freedesktop notification service of a private session bus.
+TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(bus.waitForReadyRead(10000)) << "dbus-daemon is needed";
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    NotificationService service;
+    QDBusConnection server = QDBusConnection::connectToBus(address, "notification-service");
+    ASSERT_TRUE(server.registerService("org.freedesktop.Notifications"));
+    ASSERT_TRUE(server.registerObject("/org/freedesktop/Notifications", &service,
+                                      QDBusConnection::ExportAllSlots));
+
+    check();
+    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    ASSERT_TRUE(waitReady());
+    ASSERT_EQ(userFiles().size(), 1);
+    const QString saved = downloads() + "/" + userFiles().first();
+    EXPECT_TRUE(w->Memo1->toPlainText().split('\n').contains("Saved: " + saved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.summaries.isEmpty(); }, 5000));
+    EXPECT_EQ(service.summaries, QStringList{"Saved: " + userFiles().first()});
+    EXPECT_EQ(service.apps, QStringList{"Tavrix"});
+    QDBusConnection::disconnectFromBus("notification-service");
+    bus.kill();
+    bus.waitForFinished();
 }
 
 TEST_F(JourneyTest, AudioMp3NormalisedToFullScale) {
@@ -125,16 +176,141 @@ TEST_F(JourneyTest, AudioMp3NormalisedToFullScale) {
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
 }
 
+// Cancel and Escape alike.
 TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
-    check();
-    site.setDelayMs(3000);
-    QTimer::singleShot(300, [&] { QTest::mouseClick(w->bffd2, Qt::LeftButton); });
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
-    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
-    EXPECT_TRUE(userFiles().isEmpty());
-    site.setDelayMs(0);
-    check();
-    EXPECT_TRUE(w->bffd3->isEnabled());
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        check();
+        site.setDelayMs(3000);
+        QTimer::singleShot(300, [&] {
+            if (escape)
+                QTest::keyClick(w->ComboBox4, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w->bffd2, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+        EXPECT_TRUE(userFiles().isEmpty());
+        site.setDelayMs(0);
+        check();
+        EXPECT_TRUE(w->bffd3->isEnabled());
+        w->bffd2->click();
+    }
+}
+
+// Cancel (or Escape) during a slow check ends it: nothing is filled in
+// afterwards and the check is not tried a second time.
+TEST_F(JourneyTest, CancelDuringACheckEndsIt) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        int pageRequests = 0;
+        const auto counting = QObject::connect(&site, &DemoSite::requestReceived, w.get(),
+                                               [&](const QByteArray &, const QByteArray &target) {
+                                                   if (target.startsWith("/watch"))
+                                                       ++pageRequests;
+                                               });
+        site.setDelayMs(400);
+        QTimer::singleShot(200, w.get(), [&] {
+            if (escape)
+                QTest::keyClick(w->txtLink, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w->bffd2, Qt::LeftButton);
+        });
+        QGuiApplication::clipboard()->setText(site.watchUrl());
+        QTest::mouseClick(w->bffd1, Qt::LeftButton);
+        QTest::qWait(300); // the one-shot reset after Cancel
+        QObject::disconnect(counting);
+        EXPECT_EQ(pageRequests, 1);
+        EXPECT_TRUE(w->txtLink->text().isEmpty());
+        EXPECT_TRUE(w->txtVideoTitle->text().isEmpty());
+        EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
+        EXPECT_FALSE(w->bffd3->isEnabled());
+        EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+        EXPECT_FALSE(w->mw1->activo());
+        site.setDelayMs(0);
+    }
+}
+
+// A page that is not a watch page is tried twice; the user hears of it once.
+TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
+    site.addPage("/other",
+                 QByteArray("<html><body>") + QByteArray(200, 'x') + QByteArray("</body></html>"));
+    QGuiApplication::clipboard()->setText(site.baseUrl() + "/other");
+    const auto boxes =
+        answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->bffd1, Qt::LeftButton); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "failure");
+    EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
+}
+
+// A job uses the choices taken at Download: switching the audio format
+// while the audio is extracted changes nothing in the result.
+TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
+    for (const int later : {4 /* WAV */, 9 /* OGG */}) {
+        SCOPED_TRACE(later);
+        check();
+        w->ComboBox2->setCurrentIndex(1);
+        w->ComboBox3->setCurrentIndex(0);
+        w->CheckBox1->setChecked(true);
+        QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        ASSERT_TRUE(w->Runner->running());
+        w->ComboBox3->setCurrentIndex(later);
+        ASSERT_TRUE(waitReady());
+        EXPECT_EQ(w->Label5->text(), "STATUS: READY") << w->Memo1->toPlainText().toStdString();
+        const QStringList mp3 = userFiles().filter(QRegularExpression("\\.mp3$"));
+        ASSERT_EQ(mp3.size(), 1) << userFiles().join(",").toStdString();
+        const QJsonObject audio = FirstStream(ProbeMedia(downloads() + "/" + mp3[0]), "audio");
+        EXPECT_EQ(audio.value("codec_name").toString(), "mp3");
+        EXPECT_EQ(audio.value("bit_rate").toString().toInt(), 320000);
+        QFile::remove(downloads() + "/" + mp3[0]);
+    }
+}
+
+// A job that fails in its conversion or its normalisation keeps the red
+// error status (the reset timer does not replace it) and says why in the log.
+TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
+    QTemporaryDir clips;
+    const QString silentVideo = clips.filePath("video-only.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=2:s=64x48", "-c:v",
+                            "libx264", "-an", silentVideo});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        const char *cause;
+    } cases[] = {
+        {"no audio to extract", [&] { site.addFile(DemoSite::mediaPath("clip.mp4"), silentVideo); },
+         "ffmpeg failed: Output file #0 does not contain any stream"},
+        {"lame missing",
+         [&] {
+             site.addFile(DemoSite::mediaPath("clip.mp4"), media.filePath("clip.mp4"));
+             w->Normaliser->setLameProgram(QString());
+         },
+         "Normalizing audio failed: lame was found neither"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        check();
+        w->ComboBox2->setCurrentIndex(1);
+        w->ComboBox3->setCurrentIndex(0);
+        w->CheckBox1->setChecked(true);
+        QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Runner->running(); }, 60000));
+        QTest::qWait(400); // longer than the one-shot reset after a job
+        EXPECT_EQ(w->Label5->text(), "STATUS: ERROR");
+        EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        const QString last = w->Memo1->document()->lastBlock().text();
+        EXPECT_TRUE(last.startsWith(c.cause)) << last.toStdString();
+        EXPECT_TRUE(w->bffd1->isEnabled());
+        EXPECT_TRUE(userFiles().isEmpty());
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+        // The next command starts afresh, in black.
+        w->bffd2->click();
+        EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+        EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
 }
 
 // The check runs twice when the first run finds nothing; a run ended by
@@ -153,6 +329,35 @@ TEST_F(JourneyTest, ClosingDuringACheckEndsIt) {
     EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
 }
 
+// Closing while lame encodes the normalised audio of a long clip: the
+// program's event loop is asked to quit, as it is when the last window
+// closes, and the job still ends at once: lame ends, no file is left.
+TEST_F(JourneyTest, ClosingDuringTheNormalisationEndsItsEncoder) {
+    const QString longClip = media.filePath("long.mp4");
+    ASSERT_TRUE(MakeClip(longClip, 240, "64x48"));
+    site.addFile(DemoSite::mediaPath("clip.mp4"), longClip);
+    check();
+    w->ComboBox2->setCurrentIndex(1);
+    w->ComboBox3->setCurrentIndex(0);
+    w->CheckBox1->setChecked(true);
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (closed || !childPrograms().contains("lame"))
+            return;
+        closed = true;
+        w->close();
+        QCoreApplication::exit(0);
+    });
+    watch.start(20);
+    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !w->Runner->running(); }, 120000))
+        << w->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(childPrograms().isEmpty()) << childPrograms().join(",").toStdString();
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+    EXPECT_TRUE(userFiles().isEmpty());
+}
+
 TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
     check();
     w->ComboBox4->setCurrentIndex(3);
@@ -162,3 +367,5 @@ TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
     EXPECT_FALSE(w->Runner->running());
     EXPECT_TRUE(userFiles().isEmpty());
 }
+
+#include "journey_test.moc"

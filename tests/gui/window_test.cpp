@@ -1,4 +1,5 @@
 #include "clicklabel.h"
+#include "ffmpegrunner.h"
 #include "formattable.h"
 #include "jvswitch.h"
 #include "tzorvwait.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 
 namespace {
 
@@ -340,6 +342,110 @@ TEST_F(WindowTest, HelpAndDonateOpenTheGuideAndTheDonationPage) {
     ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(guide));
     EXPECT_EQ(opened.urls[1], QUrl("http://127.0.0.1:9/paypal/paypal_en.html"));
+}
+
+// Text typed into a list that names none of its entries starts no job.
+TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
+    struct Case {
+        const char *name;
+        int kind;
+        QComboBox *TForm1::*list;
+        const char *typed;
+    } cases[] = {
+        {"kind", 0, &TForm1::ComboBox2, "Audio"},
+        {"video format", 0, &TForm1::ComboBox4, "MKV please"},
+        {"audio format", 1, &TForm1::ComboBox3, "MP5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = start();
+        w->show();
+        w->txtLink->setText("http://127.0.0.1:9/watch?v=1");
+        w->txtVideoTitle->setText("Clip");
+        w->ComboBox1->addItem("720p - MP4");
+        w->State.Urls = {"http://127.0.0.1:9/stream"};
+        w->ComboBox2->setCurrentIndex(c.kind);
+        ((*w).*(c.list))->setEditText(c.typed);
+        w->bffd3->setEnabled(true);
+        QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        EXPECT_EQ(w->Label5->text(),
+                  "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+        EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_TRUE(w->bffd1->isEnabled());
+        EXPECT_TRUE(w->Memo1->document()->lastBlock().text().contains(c.typed));
+        EXPECT_FALSE(w->Memo1->toPlainText().contains("Empezamos"));
+        EXPECT_FALSE(w->Runner->running());
+    }
+}
+
+// A typed text that is exactly an entry's counts as that entry.
+TEST_F(WindowTest, ATypedEntryNameSelectsThatEntry) {
+    auto w = start();
+    w->ComboBox3->setEditText("WAV");
+    EXPECT_EQ(ItemIndex(w->ComboBox3), 4);
+    w->ComboBox3->setEditText("wav");
+    EXPECT_EQ(ItemIndex(w->ComboBox3), -1);
+}
+
+TEST_F(WindowTest, SaveLogAsksBeforeReplacingAnExistingFile) {
+    auto w = start();
+    w->show();
+    w->downloadto->setText(home.path());
+    const QString file = home.path() + "/log.txt";
+    writeFile(file, "kept\r\n");
+    w->log("new line");
+
+    const auto no = answerBoxes(QMessageBox::No, [&] { w->Button1->click(); });
+    ASSERT_EQ(no.size(), 1);
+    EXPECT_TRUE(no[0].plain);
+    EXPECT_TRUE(no[0].text.contains(file)) << no[0].text.toStdString();
+    EXPECT_EQ(readFile(file), "kept\r\n");
+
+    const auto yes = answerBoxes(QMessageBox::Yes, [&] { w->Button1->click(); });
+    EXPECT_EQ(yes.size(), 1);
+    EXPECT_EQ(readFile(file), "new line\r\n");
+    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+}
+
+// Offscreen there is neither a PDF viewer nor a browser: the user is told,
+// with the place of what could not be opened.
+TEST_F(WindowTest, HelpAndDonateSayWhenNothingCouldOpenThem) {
+    const QString guide = QCoreApplication::applicationDirPath() + "/Tavrix_Users_Guide.pdf";
+    const bool madeGuide = !QFile::exists(guide);
+    if (madeGuide)
+        writeFile(guide, "%PDF-1.4\n");
+    auto w = start();
+    w->show();
+    const auto help =
+        answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->Button5, Qt::LeftButton); });
+    const auto donate =
+        answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->Image2, Qt::LeftButton); });
+    if (madeGuide)
+        QFile::remove(guide);
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help[0].text.contains(guide)) << help[0].text.toStdString();
+    ASSERT_EQ(donate.size(), 1);
+    EXPECT_TRUE(donate[0].text.contains("http://127.0.0.1:9/paypal/paypal_en.html"))
+        << donate[0].text.toStdString();
+    EXPECT_TRUE(help[0].plain && donate[0].plain);
+}
+
+TEST_F(WindowTest, EnterPressesTheFocusedButton) {
+    auto w = start();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->downloadto->setText(home.path());
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QFile::remove(home.path() + "/log.txt");
+        w->Button1->setFocus();
+        QTest::keyClick(w->Button1, key);
+        EXPECT_TRUE(QFile::exists(home.path() + "/log.txt")) << key;
+    }
+    // Escape outside a check or a job does nothing.
+    w->txtLink->setText("kept");
+    QTest::keyClick(w->txtLink, Qt::Key_Escape);
+    EXPECT_EQ(w->txtLink->text(), "kept");
 }
 
 #include "window_test.moc"

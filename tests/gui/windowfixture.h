@@ -2,11 +2,21 @@
 
 #include "tform1.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 // A window started in a private home: its own settings folder, download
 // folder and temporary folder, so tests never touch a user's files.
@@ -30,4 +40,61 @@ protected:
     QString downloads() const { return home.path() + "/Downloads"; }
 
     std::unique_ptr<TForm1> start() { return std::make_unique<TForm1>(); }
+
+    // The jobs' files (tin, vou, aou, aoun and their .part) left in the temporary folder.
+    QStringList temporaries() const {
+        QStringList found;
+        const QRegularExpression job(QStringLiteral("^(tin|vou|aou|aoun)\\d*\\."));
+        QDirIterator it(home.path() + "/tmp", QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString name = QFileInfo(it.next()).fileName(); job.match(name).hasMatch())
+                found << name;
+        return found;
+    }
 };
+
+// A box the window showed, and whether its text was kept plain.
+struct ShownBox {
+    QString text;
+    bool plain = false;
+};
+
+// Runs action and answers every modal message box it shows with answer.
+inline QList<ShownBox> answerBoxes(QMessageBox::StandardButton answer,
+                                   const std::function<void()> &action) {
+    QList<ShownBox> shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown << ShownBox{box->text(), box->textFormat() == Qt::PlainText};
+        if (QAbstractButton *b = box->button(answer))
+            b->click();
+        else
+            box->reject();
+    });
+    poll.start(10);
+    action();
+    return shown;
+}
+
+// The names of the programs this process has started and that still run.
+inline QStringList childPrograms() {
+    QStringList names;
+    const QString parent = QString::number(::getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...; comm may hold blanks, so split after its ')'.
+        const QString text = QString::fromLocal8Bit(stat.readAll());
+        const qsizetype open = text.indexOf(QLatin1Char('(')), close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QStringList rest = text.mid(close + 2).split(QLatin1Char(' '));
+        if (rest.size() > 1 && rest[1] == parent && rest[0] != QLatin1String("Z"))
+            names << text.mid(open + 1, close - open - 1);
+    }
+    return names;
+}

@@ -1,0 +1,119 @@
+#include "windowfixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Every entry of an open list is in view, without scrolling.
+bool showsAllEntries(QComboBox *box) {
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    const QRect inView = view->viewport()->rect();
+    bool all = view->isVisible();
+    for (int row = 0; row < box->count(); ++row)
+        all = all && inView.contains(view->visualRect(view->model()->index(row, 0)));
+    box->hidePopup();
+    return all;
+}
+
+QScreen *screenNamed(const QString &name) {
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
+}
+
+// The picture of the window, kept beside the test for a look.
+QImage picture(TForm1 &w, const QString &name) {
+    const QImage image = w.grab().toImage();
+    image.save(QStringLiteral(TAVRIX_BINARY_DIR "/tests/gui-") + name + QStringLiteral(".png"));
+    return image;
+}
+
+} // namespace
+
+TEST_F(WindowTest, OpenListsShowTheirEntries) {
+    auto w = start();
+    w->show();
+    w->ComboBox1->addItems({"720p - MP4", "Medium - MP4", "WebM 360p - WebM", "360p - FLV",
+                            "Mobile Medium Quality - 3GP"});
+    w->ComboBox2->setCurrentIndex(1); // the audio list is enabled with its kind
+    for (QComboBox *box : {w->ComboBox1, w->ComboBox2, w->ComboBox4, w->ComboBox3}) {
+        SCOPED_TRACE(box->currentText().toStdString());
+        EXPECT_GE(box->maxVisibleItems(), box->count());
+        EXPECT_TRUE(showsAllEntries(box));
+    }
+}
+
+// A screen smaller than the window: the window fits it and its controls
+// scroll; back on a large screen it has its full, fixed size again.
+TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
+    QScreen *small = screenNamed("small");
+    QScreen *large = screenNamed("large");
+    ASSERT_TRUE(small && large) << "run with tests/gui/screens.json";
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(w->size(), QSize(964, 678));
+    auto *scroller = w->findChild<QScrollArea *>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+
+    w->windowHandle()->setScreen(small);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() <= 800; }, 2000));
+    EXPECT_TRUE(small->availableGeometry().contains(w->frameGeometry()));
+    EXPECT_EQ(w->Client->size(), QSize(964, 678)); // the controls keep their places
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return scroller->horizontalScrollBar()->isVisible() &&
+               scroller->verticalScrollBar()->isVisible();
+    }));
+    // The last row of buttons can be scrolled into view.
+    scroller->ensureWidgetVisible(w->Button5);
+    EXPECT_FALSE(w->Button5->visibleRegion().isEmpty());
+    picture(*w, "small-screen");
+
+    w->windowHandle()->setScreen(large);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(964, 678); }, 2000));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+}
+
+// Under a dark desktop theme the window keeps its own light face: white
+// fields with black text, light buttons, black captions.
+TEST_F(WindowTest, ADarkThemeLeavesTheWindowsColours) {
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(53, 53, 53), QColor(42, 42, 42));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->txtLink->setText("http://127.0.0.1:9/watch?v=1");
+    const QImage image = picture(*w, "dark-theme");
+    QApplication::setPalette(before);
+
+    const QPalette field = w->txtLink->palette();
+    EXPECT_EQ(field.color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(field.color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(w->ComboBox1->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(w->bffd1->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_GT(w->bffd1->palette().color(QPalette::Button).lightness(), 200);
+    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(212, 208, 199));
+    // And on screen: the face around the controls, a white field.
+    EXPECT_EQ(image.pixelColor(5, 300), QColor(212, 208, 199));
+    const QRect field_ = w->txtLink->geometry();
+    EXPECT_EQ(image.pixelColor(field_.right() - 10, field_.center().y()), QColor(Qt::white));
+}
