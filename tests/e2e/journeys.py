@@ -382,8 +382,9 @@ class Session:
         return names
 
     def field_empty(self, name, picture=None):
+        # A text of any length darkens hundreds of pixels; the caret a few dozen.
         picture = picture or self.grab()
-        return picture.count(self.rect(name, 3), is_dark_text) < 5
+        return picture.count(self.rect(name, 3), is_dark_text) < 60
 
     def ended(self, timeout):
         try:
