@@ -70,6 +70,15 @@ QAccessibleInterface *Factory(const QString &className, QObject *object) {
 
 } // namespace
 
+void AnnounceMarkerChange(QWidget *marker) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent state(marker, changed);
+    QAccessible::updateAccessibility(&state);
+    QAccessibleEvent name(marker, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+}
+
 void InstallAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);

@@ -1,4 +1,5 @@
 // Builds the window's controls at their fixed places.
+#include "accessibility.h"
 #include "clicklabel.h"
 #include "formattable.h"
 #include "jvswitch.h"
@@ -248,6 +249,10 @@ void TForm1::describeForAssistiveTools() {
     jv4->setAccessibleName(QStringLiteral("Quality"));
     jv3->setAccessibleName(QStringLiteral("Format"));
     jv5->setAccessibleName(QStringLiteral("Folder"));
+    for (TJvSwitch *marker : {jv1, jv2, jv3, jv4, jv5}) {
+        connect(marker, &TJvSwitch::OnOn, marker, [marker] { AnnounceMarkerChange(marker); });
+        connect(marker, &TJvSwitch::OnOff, marker, [marker] { AnnounceMarkerChange(marker); });
+    }
     mw1->setAccessibleName(QStringLiteral("Checking the address"));
     Image2->setAccessibleName(QStringLiteral("Donate"));
     Memo1->setAccessibleName(QStringLiteral("Log"));

@@ -116,5 +116,7 @@ bool DescargarAct(QWidget *owner, const QString &OrigFile, const QString &DestFi
                     UpdateMessage(lines), QMessageBox::Yes | QMessageBox::No, owner);
     // The text came from the network: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
+    if (owner)
+        box.setPalette(owner->palette()); // the window's colours, whatever the theme
     return box.exec() == QMessageBox::Yes;
 }
