@@ -112,7 +112,8 @@ QByteArray FetchBody(const QUrl &url, const FetchLimits &limits, const CancelSig
     if (!failure.isEmpty())
         return result({});
 
-    body += reply->readAll();
+    if (reply->isOpen()) // an aborted reply is closed, and reading it only warns
+        body += reply->readAll();
     if (body.size() > limits.maxBytes) {
         failure = tooLarge;
     } else if (reply->error() == QNetworkReply::OperationCanceledError ||

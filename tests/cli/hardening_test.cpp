@@ -107,6 +107,9 @@ TEST_F(CliHardening, HostilePagesEndTheCheckWithTheirCause) {
         EXPECT_EQ(o.value("statusText").toString(), "STATUS: No videos Found...") << c.name;
         EXPECT_TRUE(o.value("error").toString().startsWith(c.cause))
             << c.name << ": " << o.value("error").toString().toStdString();
+        for (const QString &line : r.errText().split('\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith("STATUS") || line.startsWith("tavrix-cli: "))
+                << c.name << ": " << line.toStdString(); // no Qt warning
     }
 }
 
@@ -153,7 +156,7 @@ TEST_F(CliHardening, AFullTargetFolderNamesItsCause) {
     // The temporary folder and the target are on different file systems: the
     // result is copied, and the copy runs out of space.
     Options options;
-    options.childSetup = PrivateMounts({{QFile::encodeName(userDir()), 64 * 1024}});
+    options.childSetup = PrivateMounts({{QFile::encodeName(userDir()), 16 * 1024}});
     if (!options.childSetup)
         GTEST_SKIP() << "needs root and mount namespaces";
     const CliRun r = run({"download", watchUrl(), "--to", userDir()}, options);
@@ -204,6 +207,7 @@ TEST_F(CliHardening, StaleLocksAreTakenOver) {
         QFile lock(dire + "/job.lock");
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write(content);
+        lock.flush();
         lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
                          QFileDevice::FileModificationTime);
         lock.close();
