@@ -6,9 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -41,10 +40,11 @@ constexpr int kTempNumbers = 100;
 int CreateFreshFile(const QString &path) {
     const QByteArray name = QFile::encodeName(path);
     if (::unlink(name.constData()) != 0 && errno != ENOENT) {
-        const int err = errno;
+        if (errno != EISDIR && errno != EPERM)
+            return errno;
         // unlink() refuses a folder; an empty one can go.
-        if ((err != EISDIR && err != EPERM) || ::rmdir(name.constData()) != 0)
-            return err == EISDIR || err == EPERM ? errno : err;
+        if (::rmdir(name.constData()) != 0)
+            return errno;
     }
     // 0666 less the umask, like any file a program makes: the result keeps
     // the mode a file in the user's folder is expected to have.
@@ -116,6 +116,7 @@ bool folderNames(int fd, std::vector<std::string> &names) {
         ::close(own);
         return false;
     }
+    ::rewinddir(dir); // the copy shares its position with fd
     while (const dirent *entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
             names.emplace_back(entry->d_name);
