@@ -37,10 +37,11 @@ QStringList UYoutube::DameUrls() const {
 QByteArray UYoutube::HttpGet(const QByteArray &Url) const {
     const QUrl address = FetchAddress(CrackUrl(Url));
     if (address.isEmpty()) {
-        Log(QStringLiteral("The page was not fetched: only http and https addresses are"));
+        Log(QStringLiteral("The page was not fetched: the address is not a complete http or "
+                           "https address"));
         return {};
     }
-    if (runEnd_.hasExpired()) {
+    if (runEnd_.hasExpired()) { // the next attempt has no time left
         Log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
             QStringLiteral(" s"));
         return {};
@@ -143,13 +144,6 @@ bool UYoutube::StartUrls(const QString &S) {
             TTitle = DameTitulo(page);
             Status(QStringLiteral("STATUS : Ready to Download..."));
             return true;
-        }
-        if (runEnd_.hasExpired()) {
-            TTipos.clear();
-            TUrls.clear();
-            Log(QStringLiteral("The check was given up after ") +
-                QString::number(RunLimitMs / 1000) + QStringLiteral(" s"));
-            return false;
         }
         // A page that lists no stream leaves TTipos and TUrls empty.
         if (attempt == Attempts) {
