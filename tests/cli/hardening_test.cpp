@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -199,7 +200,7 @@ TEST_F(CliHardening, AnUnreadableSettingsFileGivesAWarning) {
         << r.err.constData();
 }
 
-TEST_F(CliHardening, StaleLocksAreTakenOver) {
+TEST_F(CliHardening, StaleLocksAreTakenOverALiveOneIsWaitedFor) {
     const QString dire = home.path() + "/tmp" + TempFolder();
     ASSERT_TRUE(QDir().mkpath(dire));
     ::chmod(QFile::encodeName(dire).constData(), 0700);
@@ -217,6 +218,16 @@ TEST_F(CliHardening, StaleLocksAreTakenOver) {
     }
     EXPECT_EQ(userFiles().size(), 2);
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+
+    // A live owner (this process) is waited for, and Ctrl-C ends the wait.
+    QLockFile owner(dire + "/job.lock");
+    ASSERT_TRUE(owner.tryLock(0));
+    Options options;
+    options.trigger = "waiting for another Tavrix job to end ...";
+    options.onTrigger = [](QProcess &p) { ::kill(pid_t(p.processId()), SIGINT); };
+    const CliRun waiting = run({"download", watchUrl(), "--to", userDir()}, options);
+    EXPECT_EQ(waiting.exitCode, 130) << waiting.err.constData();
+    EXPECT_EQ(userFiles().size(), 2);
 }
 
 TEST_F(CliHardening, AKilledProgramTakesItsChildrenAndTheNextJobTidiesUp) {
