@@ -6,51 +6,227 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 bool Str_Contains(const QString &S1, const QString &S2) {
     return S2.contains(S1, Qt::CaseSensitive);
 }
 
+namespace {
+
+QString errnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+[[noreturn]] void throwWithCause(const QString &what, int err) {
+    throw JobError((what + QStringLiteral(": ") + errnoText(err)).toStdString());
+}
+
+// How many numbered alternatives NewTemp tries before it gives up.
+constexpr int kTempNumbers = 100;
+
+} // namespace
+
+int CreateFreshFile(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        if (errno != EISDIR && errno != EPERM)
+            return errno;
+        // unlink() refuses a folder; an empty one can go.
+        if (::rmdir(name.constData()) != 0)
+            return errno;
+    }
+    // 0666 less the umask, like any file a program makes: the result keeps
+    // the mode a file in the user's folder is expected to have.
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var2,
                 const QString &Var3) {
     QString candidate = Temporal;
-    if (!QFileInfo::exists(candidate) || QFile::remove(candidate))
-        return candidate;
-    int n = 1;
-    candidate = Var1 + Var2 + QString::number(n) + Var3;
-    while (QFileInfo::exists(candidate)) {
-        if (QFile::remove(candidate))
+    int err = 0;
+    for (int n = 1; n <= kTempNumbers; ++n) {
+        err = CreateFreshFile(candidate);
+        if (err == 0)
+            return candidate;
+        // Only something that stands there and resists removal moves the name on.
+        if (err != EEXIST && err != ENOTEMPTY && err != EISDIR && err != EPERM && err != EBUSY &&
+            err != ETXTBSY)
             break;
-        ++n;
         candidate = Var1 + Var2 + QString::number(n) + Var3;
     }
-    return candidate;
+    throwWithCause(QStringLiteral("cannot create the temporary file ") + Temporal, err);
 }
 
 QString NewTempIn(const QString &folder, const QString &stem, const QString &ext) {
-    return NewTemp(folder + stem + ext, folder, stem, ext);
+    const QString name = stem + ext;
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name == QLatin1String("..") ||
+        name == QLatin1String("."))
+        throw JobError("not a name inside the temporary folder: " + name.toStdString());
+    return NewTemp(folder + name, folder, stem, ext);
 }
+
+namespace {
+
+bool isPrivateFolder(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700;
+}
+
+bool emptyFolder(int fd, bool keepOurFiles);
+
+// Removes the entry name of the folder dirfd, a folder with its content;
+// never follows a link.
+bool removeTreeAt(int dirfd, const char *name) {
+    if (::unlinkat(dirfd, name, 0) == 0 || errno == ENOENT)
+        return true;
+    if (errno != EISDIR && errno != EPERM)
+        return false;
+    const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool emptied = emptyFolder(fd, false);
+    ::close(fd);
+    return emptied && ::unlinkat(dirfd, name, AT_REMOVEDIR) == 0;
+}
+
+// The names in the folder open as fd, "." and ".." left out.
+bool folderNames(int fd, std::vector<std::string> &names) {
+    const int own = ::dup(fd);
+    if (own < 0)
+        return false;
+    DIR *dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return false;
+    }
+    ::rewinddir(dir); // the copy shares its position with fd
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// Removes every entry of the folder open as fd; with keepOurFiles, regular
+// files of ours with no second name are kept. False when an entry stays.
+bool emptyFolder(int fd, bool keepOurFiles) {
+    std::vector<std::string> names;
+    if (!folderNames(fd, names))
+        return false;
+    bool emptied = true;
+    for (const std::string &name : names) {
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        if (keepOurFiles && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && st.st_nlink == 1)
+            continue;
+        emptied = removeTreeAt(fd, name.c_str()) && emptied;
+    }
+    return emptied;
+}
+
+// A private folder made afresh for this process, when tavrix-<uid> cannot be
+// trusted; removed at the end when it is empty.
+struct FreshFolder {
+    QString base; // the tavrix-<uid> it stands in for
+    QString path;
+    ~FreshFolder() {
+        if (!path.isEmpty())
+            ::rmdir(QFile::encodeName(path).constData());
+    }
+};
+
+FreshFolder &freshFolder() {
+    static FreshFolder folder;
+    return folder;
+}
+
+QString useFreshFolder(const QString &base) {
+    FreshFolder &fresh = freshFolder();
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) // mode 0700, ours, new
+        throwWithCause(QStringLiteral("cannot create a private temporary folder in ") +
+                           QFileInfo(base).path(),
+                       errno);
+    if (!fresh.path.isEmpty())
+        ::rmdir(QFile::encodeName(fresh.path).constData());
+    fresh.base = base;
+    fresh.path = QFile::decodeName(pattern);
+    return fresh.path + QLatin1Char('/');
+}
+
+} // namespace
 
 QString GetTempDirectory() {
     const QString dir = QDir::tempPath() + QStringLiteral("/tavrix-") + QString::number(::getuid());
+    const FreshFolder &fresh = freshFolder();
+    if (fresh.base == dir && isPrivateFolder(fresh.path))
+        return fresh.path + QLatin1Char('/');
+
     const QByteArray path = QFile::encodeName(dir);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        throw JobError("cannot create the temporary folder " + dir.toStdString());
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw JobError("the temporary folder is not a directory: " + dir.toStdString());
-    if (st.st_uid != ::getuid())
-        throw JobError("the temporary folder belongs to another user: " + dir.toStdString());
-    if ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        throw JobError("the temporary folder cannot be made private: " + dir.toStdString());
-    return dir + QLatin1Char('/');
+    const bool madeNow = ::mkdir(path.constData(), 0700) == 0;
+    if (!madeNow && errno != EEXIST)
+        throwWithCause(QStringLiteral("cannot create the temporary folder ") + dir, errno);
+    // Never through a link: O_NOFOLLOW refuses one, and every check and change
+    // below is made on the folder this descriptor holds.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    bool usable = false;
+    if (fd >= 0) {
+        struct stat st {};
+        usable = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid();
+        if (usable && (st.st_mode & 07777) != 0700) {
+            // Made now under a strict umask, or not kept private: whatever
+            // others could put in meanwhile goes, only our own files stay.
+            usable = ::fchmod(fd, 0700) == 0 && (madeNow || emptyFolder(fd, true));
+        }
+        ::close(fd);
+    }
+    if (usable)
+        return dir + QLatin1Char('/');
+    // A link, another user's folder, or one that cannot be emptied.
+    return useFreshFolder(dir);
+}
+
+int RemoveLeftovers(const QString &dire) {
+    static const QRegularExpression leftover(
+        QStringLiteral("^(?:(?:tin|vou|aou|aoun)[0-9]*(?:\\..*)?|.*\\.part)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const int fd = ::open(QFile::encodeName(dire).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::vector<std::string> names;
+    folderNames(fd, names);
+    int removed = 0;
+    for (const std::string &name : names) {
+        if (!leftover.match(QFile::decodeName(QByteArray::fromStdString(name))).hasMatch())
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISDIR(st.st_mode) ? removeTreeAt(fd, name.c_str())
+                                 : ::unlinkat(fd, name.c_str(), 0) == 0))
+            ++removed;
+    }
+    ::close(fd);
+    return removed;
 }
 
 QString GetUserProfile() {
@@ -127,14 +303,43 @@ int linkNoReplace(const QByteArray &from, const QByteArray &to) {
 
 } // namespace
 
+QString FileNameTitle(const QString &title) {
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != QLatin1Char('/'))
+            name += c;
+    }
+    qsizetype lead = 0;
+    while (lead < name.size() && (name[lead] == QLatin1Char(' ') || name[lead] == QLatin1Char('.')))
+        ++lead;
+    return name.mid(lead);
+}
+
 QString FreeTargetName(const QString &folder, const QString &title, const QString &ext) {
-    const QString base = fitTitle(title, ext);
+    const QString base = fitTitle(FileNameTitle(title), ext);
     const QString dir = folder + QLatin1Char('/');
     for (int n = 0;; ++n) {
         const QString candidate = dir + nameFor(base, ext, n);
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             return candidate;
     }
+}
+
+void CheckTargetFolder(const QString &folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        throwWithCause(QStringLiteral("the target folder ") + folder +
+                           QStringLiteral(" cannot be used"),
+                       errno);
+    if (!S_ISDIR(st.st_mode))
+        throw JobError("the target folder is not a folder: " + folder.toStdString());
+    // access() knows a read-only file system, and the rights of the user we run as.
+    if (::access(path.constData(), W_OK | X_OK) != 0)
+        throwWithCause(QStringLiteral("the target folder ") + folder +
+                           QStringLiteral(" cannot be written"),
+                       errno);
 }
 
 QString DownloadTarget(const QString &folderText, const QString &title,
@@ -145,8 +350,59 @@ QString DownloadTarget(const QString &folderText, const QString &title,
     QString folder = folderText;
     if (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    return FreeTargetName(folder, title, qualityLabel.mid(dash + 2));
+    const QString ext = qualityLabel.mid(dash + 2);
+    const QString name = fitTitle(FileNameTitle(title), ext);
+    if (name.isEmpty())
+        throw JobError("the title leaves no file name: \"" + title.toStdString() + '"');
+    CheckTargetFolder(folder.isEmpty() ? QStringLiteral("/") : folder);
+    return folder + QLatin1Char('/') + nameFor(name, ext, 0);
 }
+
+namespace {
+
+// Copies from into a new file to (created exclusively, never through a
+// link); 0 on success, else the errno of the step that failed.
+int copyFile(const QString &from, const QString &to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(QFile::encodeName(to).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    std::vector<char> buffer(1 << 20);
+    int err = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            err = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && err == 0;) {
+            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                err = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (err)
+            break;
+    }
+    // A full disk may only show when the data reaches it.
+    if (err == 0 && ::fsync(out) != 0)
+        err = errno;
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    ::close(in);
+    return err;
+}
+
+} // namespace
 
 QString MoveToFreeName(const QString &from, const QString &target, QString *error) {
     const QFileInfo targetInfo(target);
@@ -182,16 +438,16 @@ QString MoveToFreeName(const QString &from, const QString &target, QString *erro
         if (err == EXDEV && staged.isEmpty()) {
             staged = folder + QStringLiteral("/.tavrix-") + QString::number(::getpid()) +
                      QStringLiteral(".part");
-            QFile::remove(staged);
-            if (!QFile::copy(from, staged))
+            ::unlink(QFile::encodeName(staged).constData());
+            if (const int copyErr = copyFile(from, staged); copyErr != 0)
                 return fail(QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") +
-                            folder);
+                            folder + QStringLiteral(": ") + errnoText(copyErr));
             source = staged;
             continue;
         }
         if (err != EEXIST || sameFile(source, candidate))
             return fail(QStringLiteral("cannot move ") + from + QStringLiteral(" to ") + candidate +
-                        QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
+                        QStringLiteral(": ") + errnoText(err));
     }
     return fail(QStringLiteral("no free name for ") + target);
 }

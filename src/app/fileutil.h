@@ -5,19 +5,40 @@
 // True when S1 occurs in S2 (case-sensitive); an empty S1 occurs everywhere.
 bool Str_Contains(const QString &S1, const QString &S2);
 
-// A path that does not exist when the call returns: Temporal itself when it is
-// free or its file could be deleted, else Var1 + Var2 + N + Var3 for the first
-// N whose file is free or could be deleted. Only for names in our own
-// temporary folder: a user's file is never handed to it.
+// Makes path a new empty file of ours (mode 0600): what stands there is
+// removed first (a file or a link is unlinked, never followed; an empty
+// folder is removed), then the file is created with O_CREAT | O_EXCL |
+// O_NOFOLLOW, so nothing is ever opened through a link. 0 on success, else
+// the errno of the step that failed.
+int CreateFreshFile(const QString &path);
+
+// A temporary file of ours, created afresh (CreateFreshFile) and empty when
+// the call returns: Temporal itself when what stood there could be removed,
+// else Var1 + Var2 + N + Var3 for the first N that could. Whoever writes it
+// (the transfer, ffmpeg, lame) thus writes a regular file we made, never a
+// link planted in its place. Only for names in our own temporary folder: a
+// user's file is never handed to it. Throws JobError, naming the cause, when
+// no such file can be made.
 QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var2,
                 const QString &Var3);
 // NewTemp of folder + stem + ext, numbered folder + stem + N + ext when taken.
+// Throws JobError for a stem or ext that would leave the folder ("/").
 QString NewTempIn(const QString &folder, const QString &stem, const QString &ext);
 
-// The private per-user temporary folder (created 0700), with its trailing "/".
-// Throws JobError when the folder is a link, belongs to another user or
-// cannot be made private.
+// The private per-user temporary folder, with its trailing "/": "tavrix-<uid>"
+// in $TMPDIR (or /tmp), created 0700. A folder of that name that is ours but
+// was not kept at mode 0700 is made private again and emptied of everything
+// that is not a regular file of ours; when it is a link, belongs to another
+// user or cannot be emptied, a fresh private folder "tavrix-<uid>-XXXXXX" is
+// made instead (and used for the rest of the process). Throws JobError, with
+// the cause, when no private folder can be had.
 QString GetTempDirectory();
+
+// Removes what a job that was killed left in the temporary folder dire: the
+// files tin*, vou*, aou*, aoun* (with any number and extension) and every
+// "*.part" file. For the job that has just taken the job lock, before it makes
+// its own files. Returns how many entries were removed.
+int RemoveLeftovers(const QString &dire);
 
 // The per-user settings folder ($XDG_CONFIG_HOME/Tavrix/), with its trailing "/".
 QString GetUserProfile();
@@ -29,21 +50,37 @@ QString DameDownload();
 // empty when neither has it.
 QString FindProgram(const QString &name);
 
+// A title as a file name: control characters (C0 and DEL) and "/" removed,
+// then leading blanks and dots, so no title makes a hidden file or a name the
+// file system cuts short. May be empty.
+QString FileNameTitle(const QString &title);
+
 // The first free target name: folder + "/" + title + "." + ext, then
-// title(1).ext, title(2).ext, ... A title too long for the file system is
-// shortened at a character boundary, leaving room for the counter and the
-// extension. An empty ext gives names without a dot.
+// title(1).ext, title(2).ext, ... The title is taken through FileNameTitle; a
+// title too long for the file system is shortened at a character boundary,
+// leaving room for the counter and the extension. An empty ext gives names
+// without a dot.
 QString FreeTargetName(const QString &folder, const QString &title, const QString &ext);
 
-// The Download command's target: the first free name in folderText (one
-// trailing "/" removed) for title, with the container named after the first
-// "- " of the quality label as extension. Throws JobError for a label without one.
+// The Download command's target: folderText (one trailing "/" removed) + "/" +
+// the title (FileNameTitle) + "." + the container named after the first "- "
+// of the quality label. The name is not numbered here: the free-name rule
+// (title(1).ext, ...) is applied when the job's result is placed, to the name
+// it finally has (MoveToFreeName), so an audio job is not numbered after the
+// videos of the same title. Throws JobError for a label without a container,
+// a title that leaves no file name, and a folder that does not exist or
+// cannot be written (found here, before any transfer starts).
 QString DownloadTarget(const QString &folderText, const QString &title,
                        const QString &qualityLabel);
+
+// Throws JobError, naming the cause in plain words, unless folder is a
+// folder we can create files in.
+void CheckTargetFolder(const QString &folder);
 
 // Moves a finished file into the user's folder under the first free name
 // derived from target (see FreeTargetName), never replacing an existing file
 // and never showing a partial file under the final name. Falls back to copy
-// and delete across file systems. Returns the final path, or an empty string
-// with *error set.
+// and delete across file systems. Returns the final path, exactly the name the
+// file has, or an empty string with *error set (the cause in plain words,
+// from errno).
 QString MoveToFreeName(const QString &from, const QString &target, QString *error);

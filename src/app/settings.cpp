@@ -8,12 +8,18 @@ namespace {
 constexpr int kLineCount = 5;
 }
 
-QStringList ReadSettingsLines(const QString &path) {
+QStringList ReadSettingsLines(const QString &path, QString *warning) {
     QStringList lines;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            problem = file.errorString();
+    } else {
         // Lines hold the texts' bytes as they are (UTF-8 on this system).
         const QByteArray content = file.read(64 * 1024);
+        if (file.error() != QFileDevice::NoError)
+            problem = file.errorString(); // a folder, for one
         for (QByteArray line : content.split('\n')) {
             if (lines.size() == kLineCount)
                 break;
@@ -22,6 +28,12 @@ QStringList ReadSettingsLines(const QString &path) {
             lines << QString::fromUtf8(line);
         }
     }
+    if (!problem.isEmpty())
+        lines.clear();
+    if (warning)
+        *warning = problem.isEmpty() ? QString()
+                                     : QStringLiteral("cannot read the settings file ") + path +
+                                           QStringLiteral(": ") + problem;
     while (lines.size() < kLineCount)
         lines << QString();
     return lines;

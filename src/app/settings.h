@@ -13,8 +13,10 @@ struct Settings {
     bool normalize = true;
 };
 
-// The five lines of the file; a line missing at the end reads as empty.
-QStringList ReadSettingsLines(const QString &path);
+// The five lines of the file; a line missing at the end reads as empty. A
+// file that exists but cannot be read reads as five empty lines, and
+// *warning (when given) then says why; it is emptied otherwise.
+QStringList ReadSettingsLines(const QString &path, QString *warning = nullptr);
 
 // The default content for a new file.
 QStringList DefaultSettingsLines(const QString &downloadFolder);

@@ -24,7 +24,7 @@ int CliJob::download() {
     }
 
     if (!startUrls())
-        return failed(reporter_.lastStatus(), QString());
+        return failed(reporter_.lastStatus(), reporter_.lastLogLine());
 
     QString why;
     quality_ = pickQuality(&why);

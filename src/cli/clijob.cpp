@@ -83,7 +83,7 @@ bool CliJob::startUrls() {
 
 int CliJob::check() {
     if (!startUrls())
-        return failed(reporter_.lastStatus(), QString());
+        return failed(reporter_.lastStatus(), reporter_.lastLogLine());
     view_.finish();
     if (options_.json) {
         PrintJson(report(QStringLiteral("ok")));
@@ -98,7 +98,10 @@ int CliJob::check() {
 
 QString CliJob::settingsFolder() {
     const JobState &state = reporter_.job();
-    const QString line = ReadSettingsLines(state.Fitxer).value(0);
+    QString warning;
+    const QString line = ReadSettingsLines(state.Fitxer, &warning).value(0);
+    if (!warning.isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
     return line.isEmpty() ? state.MyAppExe : line;
 }
 

@@ -1,5 +1,7 @@
 #include "audiolameencoder.h"
 
+#include "childprocess.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -54,6 +56,7 @@ AudioLameEncoder::AudioLameEncoder(const QString &program, int kbps, const QStri
         if (m_outputTail.size() > kOutputTailBytes)
             m_outputTail.remove(0, m_outputTail.size() - kOutputTailBytes);
     });
+    DieWithUs(m_process);
     m_process.start(program, arguments(kbps, outputPath));
     if (!m_process.waitForStarted()) {
         fail(QStringLiteral("cannot start ") + program + QStringLiteral(": ") +

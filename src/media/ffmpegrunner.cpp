@@ -1,5 +1,6 @@
 #include "ffmpegrunner.h"
 
+#include "childprocess.h"
 #include "errors.h"
 #include "ffmpegcommand.h"
 #include "fileutil.h"
@@ -7,6 +8,9 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <cstring>
 
 namespace {
 
@@ -18,6 +22,21 @@ constexpr int kKillWaitMs = 5000;
 
 const QString kRule = QStringLiteral("-----------------------------");
 const QString kStatusError = QStringLiteral("STATUS: ERROR");
+
+// The last line of ffmpeg's output tail that names an error ("Error closing
+// file ...: No space left on device"), its closing "Conversion failed!"
+// left out; empty when there is none.
+QString errorLine(const QByteArray &tail) {
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]+"));
+    const QStringList lines = QString::fromUtf8(tail).split(lineBreak, Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = line->trimmed();
+        if (text.contains(QLatin1String("rror")) &&
+            !text.startsWith(QLatin1String("Conversion failed")))
+            return text;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -75,9 +94,17 @@ void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
     reporter_.log(kRule);
     ProCount_ = 0;
     decoder_.resetState();
+    // ffmpeg writes a file we have just made, never one planted in its place.
+    if (const int err = CreateFreshFile(output); err != 0) {
+        const QString why = QStringLiteral("Cannot create the temporary file ") + output +
+                            QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        reporter_.log(why);
+        throw JobError(why.toStdString());
+    }
     output_ = output;
     IdleTimer1.start();
     try {
+        DieWithUs(Process1);
         StartFfmpeg(Process1, reporter_, program_, ConversionArguments(input, options, output));
     } catch (...) {
         IdleTimer1.stop();
@@ -153,8 +180,13 @@ bool FfmpegRunner::endOfRun() {
     IdleTimer1.stop();
     const QPointer<FfmpegRunner> alive(this);
 
-    if (!TSL_.succeeded()) {
+    // Success is the verdict text and a normal exit with status 0 together:
+    // ffmpeg prints its summary (with the marker) also when it then fails.
+    const bool exitedWell =
+        Process1.exitStatus() == QProcess::NormalExit && Process1.exitCode() == 0;
+    if (!TSL_.succeeded() || !exitedWell) {
         reporter_.log(QStringLiteral("----------->FAILED !"));
+        reporter_.log(failureCause());
         reporter_.clearUrlCaption();
         reporter_.cancelTexts();
         reporter_.setStatus(kStatusError);
@@ -184,6 +216,19 @@ bool FfmpegRunner::endOfRun() {
         moveToFinal(true);
     }
     return !alive.isNull();
+}
+
+QString FfmpegRunner::failureCause() const {
+    QString cause;
+    if (Process1.exitStatus() != QProcess::NormalExit)
+        cause = QStringLiteral("ffmpeg ended abnormally (crashed or killed)");
+    else if (Process1.exitCode() != 0)
+        cause =
+            QStringLiteral("ffmpeg failed with exit code ") + QString::number(Process1.exitCode());
+    else
+        cause = QStringLiteral("ffmpeg did not report a complete output");
+    const QString said = errorLine(TSL_.text());
+    return said.isEmpty() ? cause : cause + QStringLiteral(": ") + said;
 }
 
 bool FfmpegRunner::normalise() {

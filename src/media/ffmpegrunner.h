@@ -16,8 +16,10 @@ class Reporter;
 // Runs one ffmpeg conversion at a time as a hidden child process and follows
 // it: IdleTimer1 (100 ms) drains the child's merged output into the log, turns
 // the reported time into the percentage of the status line and the bar, and,
-// once the child has ended, decides the run by "muxing overhead", hands the
-// result to the normaliser when asked and moves it to its final name.
+// once the child has ended, decides the run (success: "muxing overhead" in the
+// output and a normal exit with status 0), hands the result to the normaliser
+// when asked and moves it to its final name. The child dies with us
+// (DieWithUs).
 class FfmpegRunner : public QObject {
     Q_OBJECT
 public:
@@ -33,10 +35,12 @@ public:
 
     // Starts ffmpeg -y -i <input> <options split on blanks> <output> and arms
     // IdleTimer1; returns at once. output is the temporary name the job set in
-    // FfmpFileIn. SDuration, FIndex, St and En are accepted and not used.
-    // Throws JobError when ffmpeg is missing or cannot be started, or when a
-    // run that is still being followed has not ended; an earlier child whose
-    // run was abandoned (IdleTimer1 stopped) is ended first.
+    // FfmpFileIn; it is made afresh (CreateFreshFile) before ffmpeg starts.
+    // SDuration, FIndex, St and En are accepted and not used.
+    // Throws JobError when the output cannot be made, ffmpeg is missing or
+    // cannot be started, or when a run that is still being followed has not
+    // ended; an earlier child whose run was abandoned (IdleTimer1 stopped) is
+    // ended first.
     void Single_Convert(const QString &input, const QString &options, const QString &output,
                         const QString &SDuration, int FIndex, int St, int En);
 
@@ -76,6 +80,8 @@ private:
     bool handleProgress(const QString &chunk);
     bool endOfRun();
     bool normalise();
+    // Why a run failed, in plain words, with ffmpeg's own error line.
+    QString failureCause() const;
     void moveToFinal(bool resetWhenDone);
     void finish(bool success, const QString &finalPath);
     void endChild();

@@ -1,5 +1,6 @@
 #include "mediaprobe.h"
 
+#include "childprocess.h"
 #include "ffmpegcommand.h"
 #include "ffmpegprogress.h"
 #include "fileutil.h"
@@ -83,6 +84,7 @@ QString GetVideoMeta(Reporter &reporter, int SId, const QString &FileName,
     QProcess Proc;
     QEventLoop loop;
     QObject::connect(&Proc, &QProcess::finished, &loop, &QEventLoop::quit);
+    DieWithUs(Proc);
     StartFfmpeg(Proc, reporter, program, {QStringLiteral("-y"), QStringLiteral("-i"), FileName});
 
     if (Proc.state() != QProcess::NotRunning) {
@@ -98,6 +100,13 @@ QString GetVideoMeta(Reporter &reporter, int SId, const QString &FileName,
                      FileName);
         Proc.kill();
         Proc.waitForFinished();
+    } else if (Proc.exitStatus() != QProcess::NormalExit) {
+        // A description cut short by a crash is not trusted: it reads as none.
+        reporter.log(QStringLiteral("ffmpeg ended abnormally (crashed or killed) while "
+                                    "describing the file: ") +
+                     FileName);
+        Proc.readAll();
+        return ReadVideoMeta(reporter, SId, {});
     }
     return ReadVideoMeta(reporter, SId, Proc.readAll());
 }

@@ -14,7 +14,10 @@ constexpr int kProbeTimeLimitMs = 15000;
 // line; "error" for a piece the report lacks and for any other SId, "1000"
 // for a missing duration. Logs the report and stores a found duration in
 // Duration. An empty ffmpegProgram means the default ffmpeg. A child that has
-// not ended within timeLimitMs is ended and its report read as far as it got.
+// not ended within timeLimitMs is ended and its report read as far as it got;
+// one that crashed gives no report (every piece "error"). ffmpeg ends a
+// description with status 1 ("no output file"): that is its normal end here.
+// The child dies with us (DieWithUs).
 // Throws JobError when ffmpeg is missing or cannot be started.
 QString GetVideoMeta(Reporter &reporter, int SId, const QString &FileName,
                      const QString &ffmpegProgram = {}, int timeLimitMs = kProbeTimeLimitMs);

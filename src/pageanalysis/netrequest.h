@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
 // Tells the blocking calls of one check to give up: requests in flight are
@@ -24,6 +26,9 @@ private:
     bool fired_ = false;
 };
 
+// A watch page is far smaller; a larger body is refused, never kept.
+constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
+
 // A request with the properties every fetch of the page analysis shares:
 // the given agent, Accept "*/*", nothing from or to a cache, no cookies,
 // redirects followed only when they are not less safe, and a time-out that
@@ -31,6 +36,21 @@ private:
 // TLS is verified (Qt's default; nothing here relaxes it).
 QNetworkRequest PageRequest(const QUrl &url, const QByteArray &agent, int timeoutMs);
 
-// GET url and collect the whole body whatever the status; what arrived so
-// far when the transfer fails or cancel fires. Blocks in a local event loop.
-QByteArray FetchBody(const QUrl &url, int timeoutMs, const CancelSignal *cancel = nullptr);
+// The bounds of one page fetch.
+struct FetchLimits {
+    int silenceMs = 15000;                            // nothing arrives for this long: failed
+    int totalMs = 30000;                              // the whole fetch, however the bytes trickle
+    qint64 maxBytes = kMaxPageBytes;                  // a larger body: failed
+    QDeadlineTimer deadline{QDeadlineTimer::Forever}; // the check's own end, when sooner
+};
+
+// GET url and collect the whole body whatever the status (an error page
+// included). A fetch that does not end well has failed and gives an empty
+// body: a time-out in silence or in total, a broken or refused connection, a
+// body over the bound, cancel. *why then names the cause in plain words.
+// Blocks in a local event loop.
+QByteArray FetchBody(const QUrl &url, const FetchLimits &limits,
+                     const CancelSignal *cancel = nullptr, QString *why = nullptr);
+
+// "16 MiB", "1.5 KiB", "300 bytes": a size as the log states it.
+QString SizeText(qint64 bytes);

@@ -4,6 +4,7 @@
 #include "urltext.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -98,32 +99,60 @@ Reachability EachAddress(std::function<bool(const QByteArray &)> test) {
     };
 }
 
+namespace {
+
+// The distinct addresses to test in page order, at most kMaxTests: of every
+// slot its addresses from the page's last one backwards, the slots taken in turn.
+QByteArrayList AddressesToTest(const QList<StreamCandidate> &candidates, qsizetype *untested) {
+    QHash<QByteArray, qsizetype> firstSeen;
+    std::array<QByteArrayList, SlotCount + 1> bySlot; // distinct, the page's last one first
+    for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
+        const StreamCandidate &c = candidates[i];
+        if (!firstSeen.contains(c.tested))
+            bySlot[c.slot].append(c.tested);
+        firstSeen.insert(c.tested, i);
+    }
+    const qsizetype distinct = firstSeen.size();
+    QByteArrayList chosen;
+    for (qsizetype rank = 0; chosen.size() < qMin<qsizetype>(distinct, kMaxTests); ++rank) {
+        for (int s = 1; s <= SlotCount && chosen.size() < kMaxTests; ++s) {
+            if (rank < bySlot[s].size())
+                chosen.append(bySlot[s][rank]);
+        }
+    }
+    std::sort(chosen.begin(), chosen.end(), [&](const QByteArray &a, const QByteArray &b) {
+        return firstSeen.value(a) < firstSeen.value(b);
+    });
+    if (untested)
+        *untested = distinct - chosen.size();
+    return chosen;
+}
+
+} // namespace
+
 bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
               const QByteArrayList &QuitaT, const Reachability &test,
-              const std::function<void()> &pump) {
+              const std::function<void()> &pump, qsizetype *untested) {
     Tipos.clear();
     Cades.clear();
+    if (untested)
+        *untested = 0;
     QList<StreamCandidate> candidates;
     if (!DameCandidatos(Url, QuitaT, candidates, pump) || candidates.isEmpty())
         return false;
 
-    // Each distinct address is tested once; the answers are applied in page
-    // order, so the bySlot come out as testing one stream after the other would
-    // leave them.
-    QHash<QByteArray, qsizetype> index;
-    QByteArrayList addresses;
-    for (const StreamCandidate &c : candidates) {
-        if (!index.contains(c.tested)) {
-            index.insert(c.tested, addresses.size());
-            addresses.append(c.tested);
-        }
-    }
+    // Each chosen address is tested once; the answers are applied in page
+    // order, so the slots come out as testing one stream after the other would
+    // leave them. An address left untested counts as not answering.
+    const QByteArrayList addresses = AddressesToTest(candidates, untested);
     const QList<bool> answers = test(addresses);
+    QHash<QByteArray, bool> answered;
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        answered.insert(addresses[i], i < answers.size() && answers[i]);
 
     std::array<const StreamCandidate *, SlotCount + 1> bySlot{};
     for (const StreamCandidate &c : candidates) {
-        const qsizetype i = index.value(c.tested);
-        if (i < answers.size() && answers[i])
+        if (answered.value(c.tested, false))
             bySlot[c.slot] = &c;
     }
     for (int s = 1; s <= SlotCount; ++s) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
@@ -28,10 +30,16 @@ using Reachability = std::function<QList<bool>(const QByteArrayList &addresses)>
 // A Reachability that asks a predicate about one address at a time.
 Reachability EachAddress(std::function<bool(const QByteArray &)> test);
 
+// The reachability tests one call of DameTodo makes at most: the list holds
+// one stream per slot, so a page cannot make us ask its hosts for more.
+constexpr int kMaxTests = 2 * SlotCount;
+
 // Fills Tipos and Cades, index by index in slot order, with the streams of
 // the page whose address passes the reachability test; a later stream of a
-// format replaces an earlier one that answered. True when at least one
-// stream was listed.
+// format replaces an earlier one that answered. At most kMaxTests distinct
+// addresses are tested: of each slot the last ones of the page first (those
+// that would win), taking the slots in turn; *untested (when given) is how
+// many addresses were left untested. True when at least one stream was listed.
 bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
               const QByteArrayList &QuitaT, const Reachability &test,
-              const std::function<void()> &pump = {});
+              const std::function<void()> &pump = {}, qsizetype *untested = nullptr);

@@ -3,6 +3,7 @@
 #include "pagetest.h"
 
 #include <QNetworkReply>
+#include <QTimer>
 
 StreamProbe::StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel)
     : parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {
@@ -41,8 +42,8 @@ QList<bool> StreamProbe::run(const QByteArrayList &addresses) {
 }
 
 void StreamProbe::startNext(QNetworkAccessManager *manager) {
-    if (cancelled_)
-        next_ = urls_.size();
+    if (cancelled_ || deadline_.hasExpired())
+        next_ = urls_.size(); // what has not started counts as not answered
     while (next_ < urls_.size() && urls_[next_].isEmpty())
         ++next_; // not http or https: false without a request
     if (next_ >= urls_.size()) {
@@ -54,8 +55,17 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
     QNetworkReply *reply =
         manager->get(PageRequest(urls_[index], QByteArrayLiteral("InetURL:/1.0"), timeoutMs_));
     inFlight_.append(reply);
+    // However slowly the answer trickles, the test ends in time; an abort
+    // ends it as not answered unless its status was already known.
+    const qint64 left = deadline_.remainingTime();
+    QTimer::singleShot(left < 0 ? testLimitMs_ : int(qMin<qint64>(testLimitMs_, left)), reply,
+                       &QNetworkReply::abort);
     connect(reply, &QNetworkReply::metaDataChanged, this, [=, this] { decide(reply, index); });
     connect(reply, &QNetworkReply::finished, this, [=, this] {
+        // Ended by a time-out or cancel before its final status was known: a
+        // redirect's status seen on the way is not the answer.
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            decided_[index] = true;
         decide(reply, index);
         inFlight_.removeOne(reply);
         reply->deleteLater();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -21,6 +22,14 @@ public:
     StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel = nullptr);
     ~StreamProbe() override;
 
+    // Bounds in total time: one test ends after testLimitMs however slowly
+    // its answer trickles, and none runs past deadline (a test it cuts short,
+    // or never starts, counts as not answered).
+    void setLimits(int testLimitMs, QDeadlineTimer deadline) {
+        testLimitMs_ = testLimitMs;
+        deadline_ = deadline;
+    }
+
     // Entry i is true when address i answered with status 200 or 302.
     QList<bool> run(const QByteArrayList &addresses);
 
@@ -36,6 +45,8 @@ private:
 
     int parallel_;
     int timeoutMs_;
+    int testLimitMs_ = 10000;
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
     // One manager per lane: a manager opens at most six connections to a host.
     std::vector<std::unique_ptr<QNetworkAccessManager>> lanes_;
     QList<QUrl> urls_;

@@ -107,12 +107,25 @@ QByteArray DameTitulo(const QByteArray &Url) {
     t = ReplaceRepeatedly(std::move(t), "&lt;", "<");
     t = ReplaceRepeatedly(std::move(t), "&gt;", ">");
     t = ReplaceRepeatedly(std::move(t), "&quot;", "`");
-    t = TestFileName(RemExcessSpaces(std::move(t)), true);
+    t = TestFileName(RemExcessSpaces(RemoveControls(std::move(t))), true);
+    // Leading dots too: a title must not make a hidden file ("." ".." ".bashrc").
     qsizetype lead = 0;
-    while (lead < t.size() && t[lead] == ' ')
+    while (lead < t.size() && (t[lead] == ' ' || t[lead] == '.'))
         ++lead;
     t.remove(0, lead);
     return t;
+}
+
+QByteArray RemoveControls(QByteArray S) {
+    char *d = S.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < S.size(); ++r) {
+        const auto c = uchar(d[r]);
+        if ((c >= 0x20 && c != 0x7F) || c == '\r' || c == '\n')
+            d[w++] = char(c);
+    }
+    S.truncate(w);
+    return S;
 }
 
 QByteArray RemExcessSpaces(QByteArray S) {

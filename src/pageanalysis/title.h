@@ -6,8 +6,10 @@
 
 // The video title from a page's <title> element, cleaned for use as a file
 // name: entities and two doubly encoded letters repaired, ": " turned into
-// "-", blanks tidied, the characters a Windows file name cannot hold removed.
-// "No title" when the page has no title element. UTF-8 bytes in and out.
+// "-", control characters (C0 and DEL, a NUL among them) removed, blanks
+// tidied, the characters a Windows file name cannot hold removed, leading
+// blanks and dots removed. "No title" when the page has no title element.
+// UTF-8 bytes in and out.
 QByteArray DameTitulo(const QByteArray &Url);
 
 // The text routines below take their text by value and work in place, so a
@@ -16,6 +18,10 @@ QByteArray DameTitulo(const QByteArray &Url);
 // Runs of blanks, CR and LF become one blank; trailing blanks go, but never
 // the first character.
 QByteArray RemExcessSpaces(QByteArray S);
+
+// The text without its control characters (C0 and DEL) other than CR and LF,
+// which RemExcessSpaces turns into blanks.
+QByteArray RemoveControls(QByteArray S);
 
 // The text without the characters " * / : < > ? \ | (IsLong) or without
 // " ' * + / : ; < = > ? [ \ ] | (not IsLong).

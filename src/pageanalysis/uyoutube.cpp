@@ -16,6 +16,11 @@ void UYoutube::Status(const QString &text) const {
         MStat->setStatus(text);
 }
 
+void UYoutube::Log(const QString &line) const {
+    if (MStat)
+        MStat->log(line);
+}
+
 void UYoutube::Pump() const {
     if (MStat)
         MStat->processEvents();
@@ -31,9 +36,25 @@ QStringList UYoutube::DameUrls() const {
 
 QByteArray UYoutube::HttpGet(const QByteArray &Url) const {
     const QUrl address = FetchAddress(CrackUrl(Url));
-    if (address.isEmpty())
+    if (address.isEmpty()) {
+        Log(QStringLiteral("The page was not fetched: the address is not a complete http or "
+                           "https address"));
         return {};
-    return FetchBody(address, TimeoutMs, cancel_.get());
+    }
+    if (runEnd_.hasExpired()) { // the next attempt has no time left
+        Log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
+            QStringLiteral(" s"));
+        return {};
+    }
+    FetchLimits limits;
+    limits.silenceMs = TimeoutMs;
+    limits.totalMs = FetchLimitMs;
+    limits.deadline = runEnd_;
+    QString why;
+    const QByteArray body = FetchBody(address, limits, cancel_.get(), &why);
+    if (!why.isEmpty() && !cancel_->fired())
+        Log(QStringLiteral("Fetching the page failed: ") + why);
+    return body;
 }
 
 bool UYoutube::CheckeaUrl(const QByteArray &Url) const {
@@ -44,6 +65,7 @@ QList<bool> UYoutube::CheckeaUrls(const QByteArrayList &Urls) const {
     if (Urls.isEmpty())
         return {};
     StreamProbe probe(MaxParallelChecks, TimeoutMs, cancel_.get());
+    probe.setLimits(TestLimitMs, runEnd_);
     return probe.run(Urls);
 }
 
@@ -63,16 +85,30 @@ bool UYoutube::DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayLis
             sincePump.restart();
         }
     };
-    return ::DameTodo(
+    qsizetype untested = 0;
+    const bool listed = ::DameTodo(
         Url, Tipos, Cades, QuitaT_,
-        [this](const QByteArrayList &addresses) { return CheckeaUrls(addresses); }, pump);
+        [this](const QByteArrayList &addresses) { return CheckeaUrls(addresses); }, pump,
+        &untested);
+    if (untested > 0)
+        Log(QStringLiteral("The page lists ") + QString::number(kMaxTests + untested) +
+            QStringLiteral(" stream addresses; only ") + QString::number(kMaxTests) +
+            QStringLiteral(" were tested"));
+    return listed;
 }
 
 bool UYoutube::PaginaValida(const QByteArray &page) const {
     if (CheckUrl(page))
         return true;
-    if (page.size() >= 100 && MStat)
-        MStat->showMessage(QStringLiteral("failure"));
+    if (page.size() >= 100) {
+        Log(QStringLiteral("The page was refused: it holds no watch link of the site (") +
+            SizeText(page.size()) + QLatin1Char(')'));
+        if (MStat)
+            MStat->showMessage(QStringLiteral("failure"));
+    } else if (!page.isEmpty()) {
+        Log(QStringLiteral("The page was refused: ") + SizeText(page.size()) +
+            QStringLiteral(" are too short for a watch page"));
+    }
     return false;
 }
 
@@ -81,7 +117,11 @@ bool UYoutube::StartUrls(const QString &S) {
         return false;
     running_ = true;
     cancel_->reset();
-    const auto done = qScopeGuard([this] { running_ = false; });
+    runEnd_ = QDeadlineTimer(RunLimitMs);
+    const auto done = qScopeGuard([this] {
+        running_ = false;
+        runEnd_ = QDeadlineTimer(QDeadlineTimer::Forever);
+    });
     // A failed run leaves nothing a caller could mistake for its result.
     TTitle.clear();
     TTipos.clear();
@@ -107,6 +147,8 @@ bool UYoutube::StartUrls(const QString &S) {
         }
         // A page that lists no stream leaves TTipos and TUrls empty.
         if (attempt == Attempts) {
+            Log(QStringLiteral("No stream could be listed in ") + QString::number(Attempts) +
+                QStringLiteral(" attempts"));
             Status(QStringLiteral("STATUS : No Video Found..."));
             Pump();
             return false;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -28,6 +29,13 @@ public:
 
     // A request ends when nothing arrives for this long (connect or stall).
     int TimeoutMs = 15000;
+    // Bounds in total time, however slowly the bytes arrive: one page fetch,
+    // one reachability test, and one whole StartUrls run (the front ends run
+    // the check twice at most, so a Check Url ends within two minutes
+    // whatever the server does).
+    int FetchLimitMs = 30000;
+    int TestLimitMs = 10000;
+    int RunLimitMs = 55000;
     // Reachability tests that run at once: enough for one stream of every
     // known format in one round.
     int MaxParallelChecks = 16;
@@ -57,7 +65,8 @@ public:
     const QByteArrayList &QuitaT() const { return QuitaT_; }
 
     // The body of the answer to a GET of Url, whatever its status; empty for
-    // an address that is not http or https or on any failure.
+    // an address that is not http or https or on any failure (a time-out, a
+    // broken connection, a page over 16 MiB), whose cause is logged.
     QByteArray HttpGet(const QByteArray &Url) const;
 
     // True when the address answers with status 200 or 302.
@@ -68,18 +77,21 @@ public:
     // The candidate of Cadena when it answers, else empty.
     QByteArray QuitaFinal(const QByteArray &Cadena) const;
 
-    // Fills Tipos and Cades from the page, testing every candidate stream.
+    // Fills Tipos and Cades from the page, testing its candidate streams (at
+    // most kMaxTests per call; the log says when the page listed more).
     bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades) const;
 
 private:
     bool PaginaValida(const QByteArray &page) const;
     void Status(const QString &text) const;
     void Pump() const;
+    void Log(const QString &line) const;
 
     QByteArray TTitle; // cleaned title of the last accepted page
     QStringList TTipos;
     QByteArrayList TUrls;
     QByteArrayList QuitaT_;
     bool running_ = false;
+    QDeadlineTimer runEnd_{QDeadlineTimer::Forever}; // the running StartUrls' time limit
     std::unique_ptr<CancelSignal> cancel_ = std::make_unique<CancelSignal>();
 };

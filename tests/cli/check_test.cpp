@@ -49,7 +49,10 @@ TEST_F(CliTest, CheckOfAPageWithoutAVideoFails) {
     const CliRun plain = run({"check", site.baseUrl() + "/"});
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_TRUE(plain.out.isEmpty());
-    EXPECT_TRUE(plain.errText().endsWith("STATUS: No videos Found...\n")) << plain.err.constData();
+    // The status, then the cause from the log.
+    EXPECT_TRUE(plain.errText().contains("STATUS: No videos Found...\ntavrix-cli: The page was "
+                                         "refused: it holds no watch link of the site ("))
+        << plain.err.constData();
     // The window's "failure" box, once per attempt.
     EXPECT_EQ(plain.errText().count("tavrix-cli: failure\n"), 2) << plain.err.constData();
 

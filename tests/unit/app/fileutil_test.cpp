@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,51 +43,130 @@ TEST(StrContains, Table) {
             << c.s1 << " in " << c.s2;
 }
 
-TEST(NewTemp, FreeNameIsReturnedUnchanged) {
-    QTemporaryDir dir;
+TEST(NewTemp, MakesAFreshFileOfOursWhateverStoodThere) {
+    QTemporaryDir dir, elsewhere;
     const QString d = dir.path() + "/";
-    EXPECT_EQ(NewTemp(d + "tin.MP4", d, "tin", ".MP4"), d + "tin.MP4");
+    const QString victim = elsewhere.path() + "/victim";
+    touch(victim, "keep");
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> plant;
+    } cases[] = {
+        {"nothing", [](const QString &) {}},
+        {"an old file", [](const QString &p) { touch(p, "old"); }},
+        {"a link to a file elsewhere", [&](const QString &p) { QFile::link(victim, p); }},
+        {"a dangling link", [&](const QString &p) { QFile::link(elsewhere.path() + "/none", p); }},
+        {"an empty folder", [](const QString &p) { QDir().mkdir(p); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant(d + "tin.MP4");
+        EXPECT_EQ(NewTemp(d + "tin.MP4", d, "tin", ".MP4"), d + "tin.MP4");
+        const QFileInfo made(d + "tin.MP4");
+        EXPECT_TRUE(made.isFile() && !made.isSymLink());
+        EXPECT_EQ(made.size(), 0);
+        EXPECT_EQ(readAll(victim), "keep");
+    }
 }
 
-TEST(NewTemp, ExistingDeletableFileIsDeletedAndNameReused) {
+TEST(NewTemp, WhatCannotBeRemovedMovesTheNameOn) {
     QTemporaryDir dir;
     const QString d = dir.path() + "/";
-    touch(d + "tin.MP4");
-    EXPECT_EQ(NewTemp(d + "tin.MP4", d, "tin", ".MP4"), d + "tin.MP4");
-    EXPECT_FALSE(QFile::exists(d + "tin.MP4"));
+    // A folder that is not empty resists removal, for root too.
+    QDir().mkpath(d + "tin.MP4/x");
+    QDir().mkpath(d + "tin1.MP4/x");
+    EXPECT_EQ(NewTempIn(d, "tin", ".MP4"), d + "tin2.MP4");
+    EXPECT_TRUE(QFileInfo(d + "tin2.MP4").isFile());
+    EXPECT_ANY_THROW(NewTempIn(d, "..", ""));
+    EXPECT_ANY_THROW(NewTempIn(d, "tin", "/../x"));
+    // No folder to make it in: an error that names the cause.
+    try {
+        NewTempIn(d + "missing/", "tin", ".MP4");
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString(e.what()).endsWith("No such file or directory")) << e.what();
+    }
 }
 
-TEST(NewTemp, UndeletableNameMovesToNumberedAlternative) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root can delete from a read-only folder";
-    QTemporaryDir dir;
-    const QString locked = dir.path() + "/locked/";
-    QDir().mkpath(locked);
-    touch(locked + "tin.MP4");
-    touch(locked + "tin1.MP4");
-    ::chmod(QFile::encodeName(locked).constData(), 0500);
-    EXPECT_EQ(NewTemp(locked + "tin.MP4", locked, "tin", ".MP4"), locked + "tin2.MP4");
-    ::chmod(QFile::encodeName(locked).constData(), 0700);
+namespace {
+
+// TMPDIR set for one test; the private folder's expected place.
+class TempRoot {
+public:
+    TempRoot() { qputenv("TMPDIR", root.path().toUtf8()); }
+    ~TempRoot() { qunsetenv("TMPDIR"); }
+    QString expected() const { return root.path() + "/tavrix-" + QString::number(::getuid()); }
+    QTemporaryDir root;
+};
+
+mode_t modeOf(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+
+} // namespace
 
 TEST(TempDirectory, IsPrivateAndEndsWithSeparator) {
-    QTemporaryDir root;
-    qputenv("TMPDIR", root.path().toUtf8());
-    const QString dir = GetTempDirectory();
-    EXPECT_TRUE(dir.endsWith('/'));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    qunsetenv("TMPDIR");
+    TempRoot tmp;
+    EXPECT_EQ(GetTempDirectory(), tmp.expected() + "/");
+    EXPECT_EQ(modeOf(tmp.expected()), 0700u);
 }
 
-TEST(TempDirectory, RefusesALink) {
-    QTemporaryDir root, elsewhere;
-    qputenv("TMPDIR", root.path().toUtf8());
-    const QString expected = root.path() + "/tavrix-" + QString::number(::getuid());
-    ASSERT_TRUE(QFile::link(elsewhere.path(), expected));
-    EXPECT_ANY_THROW(GetTempDirectory());
-    qunsetenv("TMPDIR");
+TEST(TempDirectory, ALooseFolderIsEmptiedOfAllButOurOwnFiles) {
+    TempRoot tmp;
+    QTemporaryDir elsewhere;
+    const QString d = tmp.expected();
+    ASSERT_TRUE(QDir().mkdir(d));
+    ::chmod(QFile::encodeName(d).constData(), 0777);
+    touch(elsewhere.path() + "/victim", "keep");
+    ASSERT_TRUE(QFile::link(elsewhere.path() + "/victim", d + "/tin.MP4.part"));
+    ASSERT_TRUE(QDir().mkpath(d + "/planted/deeper"));
+    touch(d + "/planted/deeper/file");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/fifo").constData(), 0666), 0);
+    touch(d + "/ours");
+    ASSERT_TRUE(QFile::link(d + "/ours", d + "/ours-link"));
+
+    EXPECT_EQ(GetTempDirectory(), d + "/");
+    EXPECT_EQ(modeOf(d), 0700u);
+    EXPECT_EQ(
+        QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"ours"});
+    EXPECT_EQ(readAll(elsewhere.path() + "/victim"), "keep");
+}
+
+TEST(TempDirectory, ALinkOrAnotherUsersFolderGivesWayToAFreshOne) {
+    TempRoot tmp;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), tmp.expected()));
+    const QString fresh = GetTempDirectory();
+    EXPECT_TRUE(fresh.startsWith(tmp.expected() + "-")) << fresh.toStdString();
+    EXPECT_EQ(modeOf(fresh), 0700u);
+    EXPECT_EQ(GetTempDirectory(), fresh); // the same one for the rest of the process
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+
+    if (::geteuid() != 0)
+        return; // only root can give a folder away
+    TempRoot other;
+    ASSERT_TRUE(QDir().mkdir(other.expected()));
+    ASSERT_EQ(::chown(QFile::encodeName(other.expected()).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(GetTempDirectory().startsWith(other.expected() + "-"));
+}
+
+TEST(TempDirectory, LeftoversOfAKilledJobAreRemoved) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    const QStringList leftovers = {"tin.MP4",  "tin3.webm", "vou.avi",      "aou.mp3",
+                                   "aoun.wav", "aoun1.mp3", "tin.MP4.part", "x.part"};
+    const QStringList kept = {"job.lock", "tinny.txt", "notes", "partial"};
+    for (const QString &name : leftovers + kept)
+        touch(d + name);
+    ASSERT_TRUE(QFile::link("/nonexistent", d + "vou.mp4"));
+    EXPECT_EQ(RemoveLeftovers(d), leftovers.size() + 1);
+    QStringList left = QDir(d).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST(FreeTargetName, CountsPastExistingFilesGapsIncluded) {
@@ -96,6 +179,56 @@ TEST(FreeTargetName, CountsPastExistingFilesGapsIncluded) {
     EXPECT_EQ(FreeTargetName(d, "Clip", "MP4"), d + "/Clip(1).MP4");
     touch(d + "/Clip(1).MP4");
     EXPECT_EQ(FreeTargetName(d, "Clip", "MP4"), d + "/Clip(3).MP4");
+}
+
+TEST(FreeTargetName, TitlesMakeNoHiddenFileAndNoControlCharacter) {
+    const struct {
+        QString title, name;
+    } cases[] = {
+        {QString("A") + QChar(0) + "B", "AB"},
+        {"tab\tesc\x1b"
+         "bel\a del\x7f",
+         "tabescbel del"},
+        {".bashrc", "bashrc"},
+        {" .. . x.y", "x.y"},
+        {"a/b", "ab"},
+        {"..", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileNameTitle(c.title), c.name) << c.title.toStdString();
+    QTemporaryDir dir;
+    EXPECT_EQ(FreeTargetName(dir.path(), ".hidden\n", "mp3"), dir.path() + "/hidden.mp3");
+}
+
+TEST(DownloadTarget, NamesTheTitleUnnumberedAndChecksTheFolderFirst) {
+    QTemporaryDir dir;
+    touch(dir.path() + "/Clip.MP4");
+    // Numbering waits for the name the job finally writes.
+    EXPECT_EQ(DownloadTarget(dir.path() + "/", "Clip", "720p - MP4"), dir.path() + "/Clip.MP4");
+    EXPECT_ANY_THROW(DownloadTarget(dir.path(), "Clip", "no container"));
+    EXPECT_ANY_THROW(DownloadTarget(dir.path(), "...", "720p - MP4"));
+    const struct {
+        QString folder;
+        const char *cause;
+    } refused[] = {
+        {dir.path() + "/missing", "cannot be used: No such file or directory"},
+        {dir.path() + "/Clip.MP4", "is not a folder"},
+    };
+    for (const auto &c : refused) {
+        try {
+            DownloadTarget(c.folder, "Clip", "720p - MP4");
+            ADD_FAILURE() << "accepted " << c.folder.toStdString();
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString(e.what()).contains(c.cause)) << e.what();
+        }
+    }
+    // Root writes anywhere but on a read-only file system (see the command-line tests).
+    if (::geteuid() != 0) {
+        QDir().mkdir(dir.path() + "/ro");
+        ::chmod(QFile::encodeName(dir.path() + "/ro").constData(), 0555);
+        EXPECT_ANY_THROW(DownloadTarget(dir.path() + "/ro", "Clip", "720p - MP4"));
+        ::chmod(QFile::encodeName(dir.path() + "/ro").constData(), 0700);
+    }
 }
 
 TEST(FreeTargetName, LongTitleIsShortenedAtACharacterBoundary) {

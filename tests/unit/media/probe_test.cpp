@@ -84,3 +84,17 @@ TEST(Probe, StuckFfmpegIsEndedInTime) {
     EXPECT_TRUE(reporter.logLines.contains(
         "ffmpeg did not finish describing the file in time: /tmp/tin.mp4"));
 }
+
+TEST(Probe, ACrashedDescriptionIsNotTrusted) {
+    StandIn standIn;
+    const QByteArray report = "Input #0, mov,mp4, from 'tin.mp4':\n"
+                              "  Duration: 00:00:12.50, start: 0.000000\n";
+    standIn.setOutput(report);
+    standIn.setExitCode(1); // ffmpeg's usual end of a description: no output file
+    TestReporter reporter;
+    EXPECT_EQ(GetVideoMeta(reporter, 2, "/tmp/tin.mp4", standIn.program()), "12");
+    standIn.setSignal("SEGV");
+    EXPECT_EQ(GetVideoMeta(reporter, 2, "/tmp/tin.mp4", standIn.program()), "1000");
+    EXPECT_TRUE(reporter.logLines.contains(
+        "ffmpeg ended abnormally (crashed or killed) while describing the file: /tmp/tin.mp4"));
+}

@@ -28,6 +28,13 @@ public:
     QString program() const { return program_; }
     void setOutput(const QByteArray &text) const { write("output.txt", text); }
     void setExitCode(int code) const { write("exit.txt", QByteArray::number(code)); }
+    // Ends by this signal ("SEGV", "KILL"); an empty name ends normally again.
+    void setSignal(const QByteArray &name) const {
+        if (name.isEmpty())
+            QFile::remove(dir_.path() + "/signal.txt");
+        else
+            write("signal.txt", name);
+    }
     void stayRunning(int seconds) const { write("sleep.txt", QByteArray::number(seconds)); }
     void endNormally() const { QFile::remove(dir_.path() + "/sleep.txt"); }
     QStringList arguments() const {

@@ -3,6 +3,7 @@
 #include "runner_fixtures.h"
 #include "testreporter.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -56,17 +57,41 @@ protected:
 
 } // namespace
 
-TEST_F(RunnerJob, VerdictFollowsTheMarkerNotTheExitCode) {
+TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
+    // ffmpeg prints its summary, marker included, also when it then fails.
+    const QByteArray fullDisk = kProgress + kSummary +
+                                "Error closing file vou.avi: No space left on device\n"
+                                "Conversion failed!\n";
     struct Case {
         const char *name;
         QByteArray output;
         int exitCode;
+        QByteArray signal;
         bool success;
+        QString cause; // the log line after the verdict
     } cases[] = {
-        {"marker, error exit", kProgress + kSummary, 1, true},
-        {"no marker, normal exit", kProgress + "\nConversion failed!\n", 0, false},
+        {"marker, error exit",
+         fullDisk,
+         1,
+         {},
+         false,
+         "ffmpeg failed with exit code 1: Error closing file vou.avi: No space left on device"},
+        {"marker, killed", kProgress + kSummary, 0, "KILL", false,
+         "ffmpeg ended abnormally (crashed or killed)"},
+        {"no marker, normal exit",
+         kProgress + "\nConversion failed!\n",
+         0,
+         {},
+         false,
+         "ffmpeg did not report a complete output"},
+        {"marker, normal exit", kProgress + kSummary, 0, {}, true, {}},
         // More than 2000 bytes after the marker empty it out of the tail.
-        {"marker then long output", kProgress + kSummary + QByteArray(3000, '.') + "\n", 0, true},
+        {"marker then long output",
+         kProgress + kSummary + QByteArray(3000, '.') + "\n",
+         0,
+         {},
+         true,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +100,7 @@ TEST_F(RunnerJob, VerdictFollowsTheMarkerNotTheExitCode) {
         QFile::remove(reporter.state.FfmpFileOut);
         standIn.setOutput(c.output);
         standIn.setExitCode(c.exitCode);
+        standIn.setSignal(c.signal);
         QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
         run(ended);
 
@@ -94,8 +120,27 @@ TEST_F(RunnerJob, VerdictFollowsTheMarkerNotTheExitCode) {
             ASSERT_GE(reporter.statuses.size(), 2);
             EXPECT_EQ(reporter.statuses.mid(reporter.statuses.size() - 2),
                       QStringList({"STATUS: READY", "STATUS: ERROR"}));
+            EXPECT_EQ(reporter.logLines.last(), c.cause);
         }
     }
+}
+
+TEST_F(RunnerJob, OutputIsMadeAfreshNeverThroughALink) {
+    // A link planted under the output's name: ffmpeg must not write through it.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.path() + "/victim";
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep");
+    v.close();
+    ASSERT_TRUE(QFile::link(victim, reporter.state.FfmpFileIn));
+    standIn.setOutput(kSummary);
+    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    run(ended);
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(readFile(victim), "keep");
+    EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "converted");
+    EXPECT_FALSE(QFileInfo(reporter.state.FfmpFileOut).isSymLink());
 }
 
 TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {

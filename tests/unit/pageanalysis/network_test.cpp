@@ -24,6 +24,8 @@ TEST_F(Network, HttpGetReturnsAnyBody) {
     EXPECT_EQ(y.HttpGet(url("/page?redirects=3")), "hello page");
     EXPECT_EQ(y.HttpGet(url("/page?chunked=1&nolength=1")), "hello page");
     EXPECT_EQ(y.HttpGet(url("/page?status=404")), "Status 404\n"); // the status is not examined
+    EXPECT_EQ(y.HttpGet(url("/page?status=400")), "Status 400\n");
+    EXPECT_EQ(y.HttpGet(url("/page?status=503")), "Status 503\n");
     EXPECT_EQ(y.HttpGet(url("/missing")), "Not found\n");
     EXPECT_EQ(y.HttpGet(url("/bytes?size=100000")).size(), 100000);
 
@@ -35,16 +37,31 @@ TEST_F(Network, HttpGetReturnsAnyBody) {
     EXPECT_TRUE(y.HttpGet("http://127.0.0.1:" + QByteArray::number(ClosedPort()) + "/x").isEmpty());
 }
 
-TEST_F(Network, HttpGetEndsOnAStall) {
+TEST_F(Network, AFetchThatDoesNotEndWellHasFailed) {
+    // A stall, a cut-off body, a reset: an empty body, never part of a page,
+    // and the cause in the log.
     UYoutube y;
+    TestReporter r;
+    y.MStat = &r;
     y.TimeoutMs = 500;
     site.addPage("/page", QByteArray(10000, 'p'));
-    QElapsedTimer t;
-    t.start();
-    const QByteArray partial = y.HttpGet(url("/page?stall=1"));
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_EQ(partial, QByteArray(5000, 'p')); // what came before the stall
-    EXPECT_EQ(y.HttpGet(url("/page?truncate=1")), QByteArray(5000, 'p'));
+    const struct {
+        const char *query;
+        const char *cause;
+    } cases[] = {
+        {"?stall=1", "Fetching the page failed: the server sent nothing for 1 s"},
+        {"?truncate=1", "Fetching the page failed: "},
+        {"?reset=1", "Fetching the page failed: "},
+    };
+    for (const auto &c : cases) {
+        r.logLines.clear();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(y.HttpGet(url(QString("/page") + c.query)).isEmpty()) << c.query;
+        EXPECT_LT(t.elapsed(), 5000) << c.query;
+        ASSERT_EQ(r.logLines.size(), 1) << c.query;
+        EXPECT_TRUE(r.logLines[0].startsWith(c.cause)) << r.logLines[0].toStdString();
+    }
 }
 
 TEST_F(Network, CheckeaUrlAnswers) {

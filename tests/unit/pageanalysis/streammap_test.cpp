@@ -111,6 +111,33 @@ TEST(StreamMap, RemovalListAndDuplicateTests) {
     EXPECT_EQ(l.tested.size(), 2);
 }
 
+TEST(StreamMap, TestsAreCappedAndTheWinnersAreTestedFirst) {
+    // 40 addresses of format 22 and 10 of format 18: 30 tests, of each format
+    // its last addresses, taken in turn.
+    QByteArrayList entries;
+    for (int i = 0; i < 50; ++i)
+        entries << Entry(
+            "http://h/v?n=" + QByteArray::number(i) + "&itag=" + (i < 40 ? "22" : "18"), "sig=S");
+    // The last two of format 22 do not answer: the one before them wins.
+    const auto answers = [](const QByteArray &a) {
+        return !a.contains("n=38&") && !a.contains("n=39&");
+    };
+    const Listing l = ListStreams(Page(entries), {}, answers);
+    QByteArrayList expected; // all 10 of format 18 and the last 20 of 22, in page order
+    for (int i = 20; i < 50; ++i)
+        expected << "http://h/v?n=" + QByteArray::number(i) + "&itag=" + (i < 40 ? "22" : "18") +
+                        "&title=DMS&signature=S";
+    expected.last() += '"'; // the last piece keeps its quote
+    EXPECT_EQ(l.tested, expected);
+    EXPECT_EQ(l.urls, QByteArrayList({"http://h/v?n=37&itag=22&title=DMS&signature=S",
+                                      "http://h/v?n=49&itag=18&title=DMS&signature=S"}));
+    qsizetype untested = -1;
+    QStringList labels;
+    QByteArrayList urls;
+    DameTodo(Page(entries), labels, urls, {}, EachAddress(answers), {}, &untested);
+    EXPECT_EQ(untested, 20);
+}
+
 TEST(StreamMap, DemoPageGivesItsKnownListing) {
     const QByteArray page = DemoWatchPage(QStringLiteral("http://127.0.0.1:1"));
     const Listing l =

@@ -36,6 +36,13 @@ TEST(Title, DameTituloCleansTheTitle) {
         {"<title>x%3C/title%3Ey</title>", "x"}, // decoding comes before the cut
         {"<title>x</title><p>a:b</p>", "x"},
         {"<title>t", "No title"}, // no ">" after "<title>"
+        // No control character reaches a file name (a NUL would cut it short),
+        // and no title makes a hidden file.
+        {QByteArray("<title>a\0b</title>", 18), "ab"},
+        {"<title>tab\tesc\x1b[31mbel\a del\x7f</title>", "tabesc[31mbel del"},
+        {"<title>.bashrc</title>", "bashrc"},
+        {"<title>..</title>", ""},
+        {"<title> . x.y</title>", "x.y"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DameTitulo(c.in), c.out) << c.in.constData();

@@ -1,0 +1,279 @@
+// tavrix-cli against hostile pages and unlucky circumstances: huge and
+// trickled pages, a full disk, a read-only folder, planted locks, a killed
+// program, titles with control characters.
+#include "clifixture.h"
+#include "watchpage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a run's private mount namespace puts in place: a small tmpfs (a disk
+// that fills up) or a read-only view of a folder.
+struct Mount {
+    QByteArray path;
+    qint64 tmpfsBytes = 0; // 0: the folder itself, read-only
+};
+
+// Root only: the program runs in its own mount namespace with these mounts,
+// which vanish with it. Empty when that is not possible here.
+std::function<void()> PrivateMounts(const QList<Mount> &mounts) {
+    if (::geteuid() != 0 || QProcess::execute("unshare", {"-m", "true"}) != 0)
+        return {};
+    // Everything the child needs is made here: it runs between fork and exec.
+    auto plan = std::make_shared<std::vector<std::pair<QByteArray, QByteArray>>>();
+    for (const Mount &m : mounts)
+        plan->emplace_back(m.path, m.tmpfsBytes ? "size=" + QByteArray::number(m.tmpfsBytes)
+                                                : QByteArray());
+    return [plan] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(120);
+        for (const auto &[path, options] : *plan) {
+            const bool done =
+                options.isEmpty()
+                    ? ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                          ::mount(nullptr, path.constData(), nullptr,
+                                  MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0
+                    : ::mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) == 0;
+            if (!done)
+                ::_exit(121);
+        }
+    };
+}
+
+QString TempFolder() {
+    return "/tavrix-" + QString::number(::getuid());
+}
+
+} // namespace
+
+class CliHardening : public CliTest {
+protected:
+    // The demo watch page under path with its <title> text replaced.
+    QString titledPage(const QString &path, const QByteArray &title) {
+        QByteArray page = DemoWatchPage(site.baseUrl());
+        const qsizetype open = page.indexOf("<title>") + 7;
+        page.replace(open, page.indexOf("</title>") - open, title);
+        site.addPage(path, page);
+        return site.baseUrl() + path + "?v=x";
+    }
+
+    int mediaRequests = 0;
+    void SetUp() override {
+        CliTest::SetUp();
+        QObject::connect(&site, &DemoSite::requestReceived, &site,
+                         [this](const QByteArray &, const QByteArray &target) {
+                             mediaRequests += target.startsWith("/media/") ? 1 : 0;
+                         });
+    }
+};
+
+TEST_F(CliHardening, HostilePagesEndTheCheckWithTheirCause) {
+    const struct {
+        const char *name;
+        QString address;
+        QString cause;
+    } cases[] = {
+        {"a page of 20 MB", site.baseUrl() + "/bytes?size=20000000",
+         "Fetching the page failed: the page is larger than 16 MiB"},
+        {"a page without end", site.baseUrl() + "/bytes?size=60000000000&nolength=1",
+         "Fetching the page failed: the page is larger than 16 MiB"},
+        {"a page cut off", watchUrl() + "&truncate=1", "Fetching the page failed: "},
+        {"not a watch page", site.baseUrl() + "/",
+         "The page was refused: it holds no watch link of the site"},
+    };
+    for (const auto &c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        const CliRun r = run({"check", c.address, "--json"});
+        EXPECT_LT(clock.elapsed(), 30000) << c.name;
+        EXPECT_EQ(r.exitCode, 1) << c.name << r.err.constData();
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(o.value("statusText").toString(), "STATUS: No videos Found...") << c.name;
+        EXPECT_TRUE(o.value("error").toString().startsWith(c.cause))
+            << c.name << ": " << o.value("error").toString().toStdString();
+        for (const QString &line : r.errText().split('\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith("STATUS") || line.startsWith("tavrix-cli: "))
+                << c.name << ": " << line.toStdString(); // no Qt warning
+    }
+}
+
+TEST_F(CliHardening, ATrickledPageEndsTheCheckWithinTwoMinutes) {
+    // A byte a second never trips a time-out in silence; both runs of the
+    // check end by their bound in total time.
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun r = run({"check", watchUrl() + "&rate=1"});
+    EXPECT_LT(clock.elapsed(), 120000);
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().endsWith(
+        "tavrix-cli: Fetching the page failed: the page did not arrive within 30 s\n"))
+        << r.err.constData();
+}
+
+TEST_F(CliHardening, ANormalCheckWritesNothingButItsOwnLines) {
+    const CliRun r = run({"check", watchUrl()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    for (const QString &line : r.errText().split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("STATUS")) << line.toStdString(); // no Qt warning
+}
+
+TEST_F(CliHardening, AFailedChildNeverYieldsAFile) {
+    // ffmpeg runs out of space writing the WAV file, prints its summary all
+    // the same and exits with an error: the job fails, naming the cause.
+    const qint64 clip = QFileInfo(mediaDir() + "/clip.mp4").size();
+    Options options;
+    options.childSetup =
+        PrivateMounts({{QFile::encodeName(home.path() + "/tmp"), clip + 96 * 1024}});
+    if (!options.childSetup)
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const CliRun r = run({"download", watchUrl(), "--audio", "4", "--to", userDir()}, options);
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("STATUS: ERROR\n")) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(QRegularExpression(
+        "tavrix-cli: ffmpeg failed with exit code [0-9]+: .*No space left on device\n$")))
+        << r.err.constData();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(' ').toStdString();
+}
+
+TEST_F(CliHardening, AFullTargetFolderNamesItsCause) {
+    // The temporary folder and the target are on different file systems: the
+    // result is copied, and the copy runs out of space.
+    Options options;
+    options.childSetup = PrivateMounts({{QFile::encodeName(userDir()), 16 * 1024}});
+    if (!options.childSetup)
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const CliRun r = run({"download", watchUrl(), "--to", userDir()}, options);
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(QRegularExpression(
+        "tavrix-cli: cannot copy .*/tin\\.MP4 to .*: No space left on device\n$")))
+        << r.err.constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+TEST_F(CliHardening, AnUnwritableTargetFolderIsFoundBeforeTheTransfer) {
+    ASSERT_EQ(run({"check", watchUrl()}).exitCode, 0);
+    const int checkRequests = mediaRequests; // the reachability tests
+    mediaRequests = 0;
+    Options options;
+    QString cause = "Read-only file system";
+    options.childSetup = PrivateMounts({{QFile::encodeName(userDir()), 0}});
+    if (!options.childSetup) {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root writes anywhere but on a read-only file system";
+        ::chmod(QFile::encodeName(userDir()).constData(), 0555);
+        cause = "Permission denied";
+    }
+    const CliRun r = run({"download", watchUrl(), "--to", userDir(), "--json"}, options);
+    ::chmod(QFile::encodeName(userDir()).constData(), 0700);
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value("error").toString(),
+              "the target folder " + userDir() + " cannot be written: " + cause);
+    EXPECT_EQ(mediaRequests, checkRequests); // no transfer
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+TEST_F(CliHardening, AnUnreadableSettingsFileGivesAWarning) {
+    const QString settings = configDir() + "/cfg.txt";
+    ASSERT_TRUE(QDir().mkdir(settings)); // a folder where the file should be
+    const CliRun r = run({"download", watchUrl()});
+    EXPECT_TRUE(r.errText().contains("tavrix-cli: warning: cannot read the settings file " +
+                                     settings + ": "))
+        << r.err.constData();
+}
+
+TEST_F(CliHardening, StaleLocksAreTakenOverALiveOneIsWaitedFor) {
+    const QString dire = home.path() + "/tmp" + TempFolder();
+    ASSERT_TRUE(QDir().mkpath(dire));
+    ::chmod(QFile::encodeName(dire).constData(), 0700);
+    for (const QByteArray &content : {QByteArray(), QByteArray("garbage\n")}) {
+        QFile lock(dire + "/job.lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.flush();
+        lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                         QFileDevice::FileModificationTime);
+        lock.close();
+        const CliRun r = run({"download", watchUrl(), "--to", userDir()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_FALSE(r.errText().contains("waiting for another Tavrix job")) << r.err.constData();
+    }
+    EXPECT_EQ(userFiles().size(), 2);
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+
+    // A live owner (this process) is waited for, and Ctrl-C ends the wait.
+    QLockFile owner(dire + "/job.lock");
+    ASSERT_TRUE(owner.tryLock(0));
+    Options options;
+    options.trigger = "waiting for another Tavrix job to end ...";
+    options.onTrigger = [](QProcess &p) { ::kill(pid_t(p.processId()), SIGINT); };
+    const CliRun waiting = run({"download", watchUrl(), "--to", userDir()}, options);
+    EXPECT_EQ(waiting.exitCode, 130) << waiting.err.constData();
+    EXPECT_EQ(userFiles().size(), 2);
+}
+
+TEST_F(CliHardening, AKilledProgramTakesItsChildrenAndTheNextJobTidiesUp) {
+    serveLongClip();
+    const QString longPage = variantPage("/long", "", "long.mp4");
+    const struct {
+        const char *name;
+        QString trigger;
+        QStringList options;
+    } cases[] = {
+        {"ffmpeg", "Converting Video Format...", {"--video", "3"}},
+        {"lame", "Normalizando", {"--audio", "0", "--normalize"}},
+    };
+    for (const auto &c : cases) {
+        Options options;
+        options.trigger = c.trigger;
+        options.onTrigger = [](QProcess &p) { ::kill(pid_t(p.processId()), SIGKILL); };
+        run(QStringList{"download", longPage, "--to", userDir()} + c.options, options);
+        // Its children end with it, at once.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return strayProcesses().isEmpty(); }, 2000))
+            << c.name << " " << strayProcesses().join('\n').toStdString();
+        EXPECT_FALSE(tempFiles().isEmpty()) << c.name; // what it could not tidy
+        EXPECT_TRUE(userFiles().isEmpty()) << c.name;
+    }
+    // The next job, with other temporary names, removes what they left.
+    const CliRun next = run({"download", watchUrl(), "--to", userDir()});
+    EXPECT_EQ(next.exitCode, 0) << next.err.constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+TEST_F(CliHardening, NamesAreCleanAndNumberedByTheNameWritten) {
+    // A NUL, control characters and leading dots in the title.
+    const QString page = titledPage("/odd", QByteArray("..Odd\ttitle\x1b\x07 x") + '\0' + "y\x7f");
+    const CliRun video = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(video.exitCode, 0) << video.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(video.out).object();
+    EXPECT_EQ(o.value("title").toString(), "Oddtitle xy");
+    EXPECT_EQ(o.value("result").toString(), userDir() + "/Oddtitle xy.MP4");
+    EXPECT_EQ(userFiles(), QStringList{"Oddtitle xy.MP4"}); // exactly the path reported
+
+    // With the videos Oddtitle xy.MP4 to (4) present, the audio is not numbered after them.
+    for (int n = 1; n <= 4; ++n)
+        QFile::copy(userDir() + "/Oddtitle xy.MP4",
+                    userDir() + "/Oddtitle xy(" + QString::number(n) + ").MP4");
+    const CliRun audio = run({"download", page, "--to", userDir(), "--audio", "2"});
+    EXPECT_EQ(audio.exitCode, 0) << audio.err.constData();
+    EXPECT_EQ(audio.outText(), userDir() + "/Oddtitle xy.mp3\n");
+    EXPECT_TRUE(QFileInfo::exists(userDir() + "/Oddtitle xy.mp3"));
+}

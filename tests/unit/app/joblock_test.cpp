@@ -1,0 +1,103 @@
+#include "fileutil.h"
+#include "joblock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A private temporary folder of the test's own, and job.lock in it.
+class JobLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TMPDIR", root.path().toUtf8());
+        dire = GetTempDirectory();
+    }
+    void TearDown() override { qunsetenv("TMPDIR"); }
+
+    void writeLock(const QByteArray &content, qint64 ageMs) {
+        QFile f(dire + "job.lock");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const QDateTime then = QDateTime::currentDateTime().addMSecs(-ageMs);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(then, QFileDevice::FileModificationTime);
+    }
+
+    // Acquires with a wait of at most `rounds` pauses; counts the wait notices.
+    bool acquire(JobLock &lock, int rounds = 5) {
+        return lock.acquire([this] { ++notices; }, [&rounds] { return rounds-- > 0; });
+    }
+
+    QTemporaryDir root;
+    QString dire;
+    int notices = 0;
+};
+
+// The process id of a child that has ended and been reaped.
+qint64 DeadPid() {
+    QProcess p;
+    p.start("true", {});
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+TEST_F(JobLockTest, StaleLocksAreTakenOverWithoutWaiting) {
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    struct Case {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", ""},
+        {"garbage", "zzzz\n\x01\x02"},
+        {"owner gone", QByteArray::number(DeadPid()) + "\ntavrix-cli\n" + host + "\n"},
+        {"another machine's owner", QByteArray::number(::getpid()) + "\ntavrix\nelsewhere\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLock(c.content, 60000);
+        notices = 0;
+        JobLock lock;
+        EXPECT_TRUE(acquire(lock));
+        EXPECT_EQ(notices, 0);
+    }
+}
+
+TEST_F(JobLockTest, AFreshUnreadableLockIsGivenAMomentThenTakenOver) {
+    // Its owner may be about to fill it in.
+    writeLock("", 0);
+    JobLock lock;
+    EXPECT_TRUE(acquire(lock, 50));
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(JobLockTest, ALiveOwnerIsWaitedForUntilToldToStop) {
+    QLockFile owner(dire + "job.lock"); // this process, alive
+    ASSERT_TRUE(owner.tryLock(0));
+    JobLock lock;
+    EXPECT_FALSE(acquire(lock, 3));
+    EXPECT_EQ(notices, 1);
+    owner.unlock();
+    EXPECT_TRUE(acquire(lock, 0));
+}
+
+TEST_F(JobLockTest, TheHolderRemovesWhatAKilledJobLeft) {
+    for (const char *name : {"tin.MP4", "tin.MP4.part", "vou.avi", "aoun.mp3"}) {
+        QFile f(dire + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    JobLock lock;
+    ASSERT_TRUE(acquire(lock));
+    EXPECT_EQ(QDir(dire).entryList(QDir::Files | QDir::Hidden), QStringList{"job.lock"});
+}
