@@ -36,6 +36,11 @@ struct Ending {
     const char *error;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Ending &e, std::ostream *os) {
+    *os << e.name;
+}
+
 class YtdlpEnding : public ::testing::TestWithParam<Ending> {};
 
 } // namespace
@@ -143,6 +148,10 @@ struct Page {
     bool ownTransfer;
     QByteArray title;
 };
+
+void PrintTo(const Page &p, std::ostream *os) {
+    *os << p.name;
+}
 
 class RealYtdlp : public ::testing::TestWithParam<Page> {
 protected:

@@ -70,13 +70,22 @@ TEST(YtdlpFormatsTest, BigSiteGivesPairsOfCompatibleContainersBestFirst) {
     EXPECT_EQ(m.title, "Stand-in-100% Big Site  Test");
 }
 
+namespace {
+
 struct Case {
     const char *name;
     QJsonArray formats;
     QStringList expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class YtdlpChoice : public ::testing::TestWithParam<Case> {};
+
+} // namespace
 
 TEST_P(YtdlpChoice, Lists) {
     EXPECT_EQ(Summary(ReadYtdlpMedia(Answer(GetParam().formats))), GetParam().expected);
