@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ytdlpresult.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class YtdlpRun;
+
+// The page analysis by yt-dlp: asks it for everything it knows about one page
+// as JSON. The first job of the process logs yt-dlp's version first. The
+// whole job is bounded in time and its output in size; missing, failing,
+// slow and garbage-printing programs all end in finished() with a cause in
+// plain words. Exactly one finished() per start(), always from the event loop.
+class YtdlpExtract : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DefaultTimeLimitMs = 60000;
+    static constexpr qsizetype DefaultMaxOutput = 32 * 1024 * 1024;
+
+    explicit YtdlpExtract(QObject *parent = nullptr);
+    ~YtdlpExtract() override;
+
+    void setTimeLimit(int ms) { timeLimitMs_ = ms; }
+    void setMaxOutput(qsizetype bytes) { maxOutput_ = bytes; }
+
+    void start(const QString &url);
+
+public slots:
+    // Ends yt-dlp and its children at once; finished() reports Cancelled.
+    void cancel();
+
+signals:
+    void logLine(const QString &line);
+    void finished(const YtdlpExtractResult &result);
+
+private:
+    void askVersion();
+    void onVersion(const YtdlpRunEnd &end);
+    void askPage();
+    void onPage(const YtdlpRunEnd &end);
+    void onTimeLimit();
+    void finish(const YtdlpExtractResult &result);
+
+    QString program_;
+    QString url_;
+    YtdlpRun *run_ = nullptr; // the current step's, owned through this object
+    QByteArray output_;
+    QTimer deadline_;
+    int timeLimitMs_ = DefaultTimeLimitMs;
+    qsizetype maxOutput_ = DefaultMaxOutput;
+    bool cancelled_ = false;
+};

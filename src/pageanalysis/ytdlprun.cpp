@@ -1,0 +1,107 @@
+#include "ytdlprun.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr qsizetype kStderrTail = 64 * 1024;
+constexpr qsizetype kMessageChars = 500;
+
+} // namespace
+
+YtdlpRun::YtdlpRun(QObject *parent) : QObject(parent) {
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.setStandardInputFile(QProcess::nullDevice());
+    connect(&process_, &QProcess::readyReadStandardOutput, this,
+            [this] { emit output(process_.readAllStandardOutput()); });
+    connect(&process_, &QProcess::readyReadStandardError, this, &YtdlpRun::readStderr);
+    connect(&process_, &QProcess::finished, this, &YtdlpRun::onFinished);
+    connect(&process_, &QProcess::errorOccurred, this, &YtdlpRun::onError);
+}
+
+YtdlpRun::~YtdlpRun() {
+    // The child is ended and reaped as the member goes; what it reports then
+    // must not reach this half-destroyed object.
+    process_.disconnect(this);
+}
+
+void YtdlpRun::start(const QString &program, const QStringList &args) {
+    program_ = program;
+    process_.start(program, args, QIODevice::ReadOnly);
+}
+
+void YtdlpRun::cancel() {
+    force({YtdlpStatus::Cancelled, {}});
+}
+
+void YtdlpRun::stop(const QString &cause) {
+    force({YtdlpStatus::Failed, cause});
+}
+
+void YtdlpRun::force(const YtdlpRunEnd &result) {
+    if (!forced_)
+        forced_ = result;
+    if (running())
+        process_.killGroup(); // finished() follows
+    else
+        end(*forced_);
+}
+
+void YtdlpRun::readStderr() {
+    stderrTail_ += process_.readAllStandardError();
+    if (stderrTail_.size() > kStderrTail)
+        stderrTail_.remove(0, stderrTail_.size() - kStderrTail);
+}
+
+QString YtdlpRun::errorLine() const {
+    // yt-dlp's own "ERROR:" line, else the last line (a Python trace ends with its cause).
+    const QList<QByteArray> lines = stderrTail_.split('\n');
+    QByteArray last;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const QByteArray line = it->trimmed();
+        if (line.startsWith("ERROR:"))
+            return QString::fromUtf8(line).left(kMessageChars);
+        if (last.isEmpty())
+            last = line;
+    }
+    return QString::fromUtf8(last).left(kMessageChars);
+}
+
+void YtdlpRun::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {
+    // What is still buffered belongs to this run.
+    if (const QByteArray rest = process_.readAllStandardOutput(); !rest.isEmpty())
+        emit output(rest);
+    readStderr();
+    if (forced_)
+        return end(*forced_);
+    const QString name = QFileInfo(program_).fileName();
+    if (exitStatus != QProcess::NormalExit)
+        return end({YtdlpStatus::Failed, QStringLiteral("%1 ended abnormally").arg(name)});
+    if (exitCode != 0) {
+        const QString line = errorLine();
+        QString text = QStringLiteral("%1 ended with exit code %2").arg(name).arg(exitCode);
+        if (line.startsWith(QLatin1String("ERROR:")))
+            text = line;
+        else if (!line.isEmpty())
+            text += QStringLiteral(": ") + line;
+        return end({YtdlpStatus::Failed, text});
+    }
+    end({YtdlpStatus::Done, {}});
+}
+
+void YtdlpRun::onError(QProcess::ProcessError error) {
+    // Every other error is followed by finished().
+    if (error != QProcess::FailedToStart)
+        return;
+    end(forced_ ? *forced_
+                : YtdlpRunEnd{YtdlpStatus::Failed, QStringLiteral("%1 could not be started: %2")
+                                                       .arg(program_, process_.errorString())});
+}
+
+void YtdlpRun::end(const YtdlpRunEnd &result) {
+    if (std::exchange(ended_, true))
+        return;
+    // Queued, so a receiver may delete this run from its slot.
+    QTimer::singleShot(0, this, [this, result] { emit finished(result); });
+}

@@ -1,0 +1,208 @@
+#include "mediacheck.h"
+#include "ytdlpfixture.h"
+#include "ytdlpformats.h"
+#include "ytdlpmerge.h"
+#include "ytdlpprogram.h"
+#include "ytdlpprogress.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<int> Feed(int parts, const QList<QByteArray> &lines) {
+    YtdlpProgress progress(parts);
+    QList<int> shown;
+    for (const QByteArray &line : lines)
+        if (const std::optional<int> p = progress.feed(line))
+            shown << *p;
+    return shown;
+}
+
+QStringList Entries(const QString &dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(YtdlpProgressTest, FollowsOnePartOrAPairAndNeverGoesBack) {
+    EXPECT_EQ(
+        Feed(1, {"[info] abc: Downloading 1 format(s): hls-800",
+                 "[download]   2.5% of ~  40.39KiB at  151.78KiB/s ETA 00:00 (frag 0/1)",
+                 "[download]  37.1% of ~  40.39KiB at    1.45MiB/s ETA 00:00 (frag 0/1)",
+                 // a grown estimate moves the share back: not shown
+                 "[download]  30.0% of ~  60.00KiB at    1.45MiB/s ETA 00:00 (frag 1/2)",
+                 "[download] 100.0% of ~  40.39KiB at    3.60MiB/s ETA 00:00 (frag 1/1)",
+                 "[download] 100% of   40.39KiB in 00:00:00 at 1.65MiB/s",
+                 "[download] Destination: x.mp4", "[download]   1.00MiB at 2MiB/s (00:00:01)"}),
+        QList<int>({2, 37, 100}));
+    EXPECT_EQ(Feed(2, {"[download]  50.0% of 4.00MiB at 1MiB/s ETA 00:02",
+                       "[download] 100% of 4.00MiB in 00:00:04 at 1MiB/s",
+                       "[download]   0.0% of 1.00MiB at 1MiB/s ETA 00:01",
+                       "[download]  50.0% of 1.00MiB at 1MiB/s ETA 00:01",
+                       "[download] 100% of 1.00MiB in 00:00:01 at 1MiB/s"}),
+              QList<int>({25, 50, 75, 100}));
+}
+
+// The merge command with the real ffmpeg, on names that ffmpeg would
+// otherwise read as an option or a protocol.
+TEST(YtdlpMergeTest, MergesPictureAndSoundByCopy) {
+    const QString media = YtdlpMediaDir();
+    ASSERT_FALSE(media.isEmpty());
+    QTemporaryDir dir;
+    const QString video = dir.filePath("-v:1.mp4");
+    const QString audio = dir.filePath("a:b.m4a");
+    ASSERT_TRUE(QFile::copy(media + "/video.mp4", video));
+    ASSERT_TRUE(QFile::copy(media + "/audio.m4a", audio));
+    const QString out = dir.filePath("-merged:x.mp4");
+    ASSERT_TRUE(
+        RunProgram("ffmpeg", QStringList{"-v", "error"} + MergeArguments(video, audio, out)));
+    const QJsonObject probe = ProbeMedia(out);
+    EXPECT_EQ(FirstStream(probe, "video").value("codec_name").toString(), "h264");
+    EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
+}
+
+namespace {
+
+class YtdlpDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        media = YtdlpMediaDir();
+        ASSERT_FALSE(media.isEmpty());
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(ServeYtdlpPages(server, media));
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // The HLS page as the page analysis leaves it, and the request for its best quality.
+    YtdlpDownload::Request HlsRequest() {
+        YtdlpExtract extract;
+        const YtdlpExtractResult r = RunExtract(extract, server.base() + "/hls.html");
+        EXPECT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+        const YtdlpMedia m = ReadYtdlpMedia(r.info);
+        EXPECT_FALSE(m.qualities.isEmpty());
+        if (m.qualities.isEmpty())
+            return {};
+        const YtdlpQuality &q = m.qualities.first();
+        return {r.json, q.formatSpec(), q.container, folder.path(), "vou"};
+    }
+
+    QString media;
+    MediaServer server;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(YtdlpDownloadTest, HlsFormatIsFetchedByYtdlpIntoTheFolder) {
+    const YtdlpDownload::Request request = HlsRequest();
+    YtdlpDownload job;
+    QList<int> progress;
+    QObject::connect(&job, &YtdlpDownload::progress, [&](int p) { progress << p; });
+    const YtdlpDownloadResult r = RunDownload(job, request);
+    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    EXPECT_EQ(r.path, folder.filePath("vou.mp4"));
+    EXPECT_EQ(Entries(folder.path()), QStringList({"vou.mp4"}));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), 100);
+    const QJsonObject probe = ProbeMedia(r.path);
+    EXPECT_EQ(FirstStream(probe, "video").value("width").toInt(), 640);
+    EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
+}
+
+TEST_F(YtdlpDownloadTest, CancelEndsItAtOnceAndLeavesNothing) {
+    YtdlpDownload::Request request = HlsRequest();
+    // The first segment never comes in time.
+    QFile segment(media + "/hls/v360/s0.ts");
+    ASSERT_TRUE(segment.open(QIODevice::ReadOnly));
+    server.add("/media/hls/v360/s0.ts", {segment.readAll(), "video/mp2t", {}, {}, 60000});
+    YtdlpDownload job;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &job, [&] {
+        if (server.requests.contains("GET /media/hls/v360/s0.ts"))
+            job.cancel();
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const YtdlpDownloadResult r = RunDownload(job, request, 30000);
+    EXPECT_EQ(r.status, YtdlpStatus::Cancelled) << r.error.toStdString();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
+TEST_F(YtdlpDownloadTest, UnknownFormatFailsWithYtdlpsCauseAndLeavesNothing) {
+    YtdlpDownload::Request request = HlsRequest();
+    request.formatSpec = "nosuch";
+    YtdlpDownload job;
+    const YtdlpDownloadResult r = RunDownload(job, request);
+    EXPECT_EQ(r.status, YtdlpStatus::Failed);
+    EXPECT_TRUE(r.error.contains("Requested format is not available")) << r.error.toStdString();
+    EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
+namespace {
+
+QNetworkReply::NetworkError Fetch(const QByteArray &url, const HeaderList &headers,
+                                  QByteArray *body) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(QString::fromUtf8(url))};
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    *body = reply->readAll();
+    return reply->error();
+}
+
+} // namespace
+
+// A big site's answer from the stand-in: the best quality is a pair whose
+// server insists on the headers of the JSON; both parts fetched with them
+// merge into one file.
+TEST(YtdlpBigSiteTest, PairFetchedWithItsHeadersMerges) {
+    const QString media = YtdlpMediaDir();
+    ASSERT_FALSE(media.isEmpty());
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(ServeYtdlpPages(server, media));
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    YtdlpExtract extract;
+    const YtdlpExtractResult r = RunExtract(extract, server.base() + "/watch?v=standin0001");
+    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    const YtdlpQuality q = ReadYtdlpMedia(r.info).qualities.value(0);
+    ASSERT_EQ(q.formatSpec(), "137+140");
+
+    QTemporaryDir dir;
+    QStringList parts;
+    for (const YtdlpStream &s : {q.video, *q.audio}) {
+        QByteArray body;
+        EXPECT_EQ(Fetch(s.url, {}, &body), QNetworkReply::ContentAccessDenied);
+        ASSERT_EQ(Fetch(s.url, HeadersFor(s, QUrl(QString::fromUtf8(s.url))), &body),
+                  QNetworkReply::NoError);
+        parts << dir.filePath(QString::fromLatin1(s.formatId + '.' + s.ext));
+        QFile f(parts.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    const QString out = dir.filePath("merged." + QString::fromLatin1(q.container));
+    ASSERT_TRUE(
+        RunProgram("ffmpeg", QStringList{"-v", "error"} + MergeArguments(parts[0], parts[1], out)));
+    const QJsonObject probe = ProbeMedia(out);
+    EXPECT_EQ(FirstStream(probe, "video").value("codec_name").toString(), "h264");
+    EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
+}

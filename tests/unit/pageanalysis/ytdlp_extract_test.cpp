@@ -1,0 +1,218 @@
+#include "ytdlpfixture.h"
+#include "ytdlpformats.h"
+#include "ytdlpprogram.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+QStringList Lines(const QString &file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+bool Alive(pid_t pid) {
+    return ::kill(pid, 0) == 0;
+}
+
+struct Ending {
+    const char *name;
+    const char *program; // "standin", or a path
+    const char *mode;
+    int timeLimitMs;
+    qsizetype maxOutput;
+    const char *error;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Ending &e, std::ostream *os) {
+    *os << e.name;
+}
+
+class YtdlpEnding : public ::testing::TestWithParam<Ending> {};
+
+} // namespace
+
+// Every way yt-dlp can let us down ends the job with the cause in words.
+TEST_P(YtdlpEnding, EndsWithItsCause) {
+    const Ending &e = GetParam();
+    QTemporaryDir emptyPath;
+    const QByteArray program =
+        e.program == QByteArray("standin") ? StandinProgram().toUtf8() : QByteArray(e.program);
+    ScopedEnv ytdlp("TAVRIX_YTDLP", program);
+    std::optional<ScopedEnv> path;
+    if (program.isEmpty())
+        path.emplace("PATH", emptyPath.path().toUtf8()); // no yt-dlp there
+    ScopedEnv mode("YTDLP_STANDIN_MODE", e.mode);
+    YtdlpExtract job;
+    job.setTimeLimit(e.timeLimitMs);
+    job.setMaxOutput(e.maxOutput);
+    const YtdlpExtractResult r = RunExtract(job, "http://127.0.0.1:1/watch?v=x", 20000);
+    EXPECT_EQ(r.status, YtdlpStatus::Failed);
+    EXPECT_EQ(r.error, QString::fromUtf8(e.error));
+    EXPECT_TRUE(r.json.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standin, YtdlpEnding,
+    ::testing::Values(
+        Ending{"Missing", "/nonexistent/yt-dlp", "json", 60000, 1 << 20,
+               "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)"},
+        Ending{"NotOnPath", "", "json", 60000, 1 << 20,
+               "yt-dlp not found: pages of other sites need it"},
+        Ending{"ErrorLine", "standin", "error", 60000, 1 << 20,
+               "ERROR: [standin] abc: This video is unavailable"},
+        Ending{"ExitCode", "standin", "exit", 60000, 1 << 20,
+               "ytdlp-standin.sh ended with exit code 3"},
+        Ending{"Garbage", "standin", "garbage", 60000, 1 << 20,
+               "yt-dlp printed something that is not JSON (illegal value)"},
+        Ending{"Flood", "standin", "flood", 60000, 1 << 20, "yt-dlp printed more than 1 MiB"},
+        Ending{"Hang", "standin", "hang", 500, 1 << 20, "yt-dlp did not answer within 0.5 s"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(YtdlpExtractTest, CancelEndsTheProgramAndItsChildrenAtOnce) {
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("pid");
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "hang");
+    ScopedEnv pid("YTDLP_STANDIN_PID", pidFile.toUtf8());
+    YtdlpExtract job;
+    // Cancel once the stand-in's child runs.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &job, [&] {
+        if (!Lines(pidFile).isEmpty())
+            job.cancel();
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const YtdlpExtractResult r = RunExtract(job, "http://127.0.0.1:1/v", 20000);
+    EXPECT_EQ(r.status, YtdlpStatus::Cancelled);
+    EXPECT_LT(clock.elapsed(), 10000);
+    const pid_t child = Lines(pidFile).value(0).toInt();
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 100 && Alive(child); ++i)
+        QThread::msleep(20); // the orphan is reaped by init
+    EXPECT_FALSE(Alive(child));
+}
+
+// The address is one argument after "--", whatever it holds; the version is
+// logged by the first job of the run only.
+TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
+    QTemporaryDir dir;
+    const QString argsFile = dir.filePath("args");
+    // A copy of its own: no earlier job of this process has asked it.
+    const QString program = dir.filePath("yt-dlp");
+    ASSERT_TRUE(QFile::copy(StandinProgram(), program));
+    ASSERT_TRUE(QFile::copy(QFileInfo(StandinProgram()).dir().filePath("bigsite.json"),
+                            dir.filePath("bigsite.json")));
+    ScopedEnv ytdlp("TAVRIX_YTDLP", program.toUtf8());
+    ScopedEnv args("YTDLP_STANDIN_ARGS", argsFile.toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", "http://127.0.0.1:9");
+    const QString url =
+        "--exec=x http://127.0.0.1:9/v?a=1&b=$(touch " + dir.filePath("pwned") + ");c='d' \"e\"";
+    QStringList log;
+    for (int run = 0; run < 2; ++run) {
+        YtdlpExtract job;
+        QObject::connect(&job, &YtdlpExtract::logLine, [&](const QString &l) { log << l; });
+        const YtdlpExtractResult r = RunExtract(job, url);
+        ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+        EXPECT_EQ(r.info.value("id").toString(), "standin0001");
+        EXPECT_TRUE(r.json.startsWith("{"));
+        EXPECT_EQ(Lines(argsFile),
+                  QStringList({"--dump-single-json", "--no-playlist", "--no-warnings", "--", url}));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+    EXPECT_EQ(log.filter("2099.01.01-standin").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("--dump-single-json").size(), 2);
+}
+
+namespace {
+
+struct Page {
+    const char *name;
+    const char *path;
+    QStringList labels;
+    bool ownTransfer;
+    QByteArray title;
+};
+
+void PrintTo(const Page &p, std::ostream *os) {
+    *os << p.name;
+}
+
+class RealYtdlp : public ::testing::TestWithParam<Page> {
+protected:
+    void SetUp() override {
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        media = YtdlpMediaDir();
+        ASSERT_FALSE(media.isEmpty());
+        ASSERT_TRUE(server.listen());
+        ASSERT_TRUE(ServeYtdlpPages(server, media));
+    }
+    QString why;
+    QString media;
+    MediaServer server;
+};
+
+} // namespace
+
+// Debian's yt-dlp reads the three kinds of test page with its generic
+// extractor, offline; the quality list follows from what it prints.
+TEST_P(RealYtdlp, ReadsTheTestPage) {
+    const Page &p = GetParam();
+    YtdlpExtract job;
+    const YtdlpExtractResult r = RunExtract(job, server.base() + p.path);
+    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    const YtdlpMedia m = ReadYtdlpMedia(r.info);
+    QStringList labels;
+    for (const YtdlpQuality &q : m.qualities) {
+        labels << q.label;
+        EXPECT_FALSE(q.audio) << q.label.toStdString();
+        EXPECT_EQ(ForOwnTransfer(q.video), p.ownTransfer) << q.video.protocol.toStdString();
+        EXPECT_TRUE(q.video.url.startsWith(server.base().toUtf8() + "/media/"));
+    }
+    EXPECT_EQ(labels, p.labels);
+    EXPECT_EQ(m.title, p.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generic, RealYtdlp,
+    ::testing::Values(
+        Page{"Html5",
+             "/html5.html",
+             {"360p - MP4", "240p - MP4", "120p - WebM"},
+             true,
+             "Test Card-Sources & Tone (1)"},
+        Page{"Hls", "/hls.html", {"360p - MP4", "240p - MP4"}, false, "HLS Test Card (1)"},
+        Page{"Direct", "/media/clip240.mp4", {"Medium - MP4"}, true, "clip240"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(YtdlpExtractTest, RealYtdlpOnAPageWithoutMediaGivesItsOwnError) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    server.add(
+        "/plain.html",
+        {"<html><head><title>x</title></head><body>text</body></html>", "text/html", {}, {}, 0});
+    YtdlpExtract job;
+    const YtdlpExtractResult r = RunExtract(job, server.base() + "/plain.html");
+    EXPECT_EQ(r.status, YtdlpStatus::Failed);
+    EXPECT_TRUE(r.error.startsWith("ERROR: ")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("Unsupported URL")) << r.error.toStdString();
+}

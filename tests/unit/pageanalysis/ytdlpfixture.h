@@ -1,0 +1,50 @@
+#pragma once
+
+#include "mediaserver.h"
+#include "ytdlpdownload.h"
+#include "ytdlpextract.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The yt-dlp tests' material: small media made once per build with ffmpeg,
+// and the pages Debian's yt-dlp reads with its generic extractor.
+
+// The folder of the media, made on the first call (under the build folder,
+// shared by the test processes); empty when ffmpeg fails. It holds
+//   clip360.mp4, clip240.mp4 (H.264/AAC), clip120.webm (VP8/Vorbis),
+//   hls/master.m3u8 with hls/v360 and hls/v240 (MPEG-TS segments),
+//   video.mp4 (H.264 only), audio.m4a (AAC only).
+QString YtdlpMediaDir();
+
+// Serves on server:
+//   /html5.html   a <video> with three <source> files
+//   /hls.html     a <video> whose source is the HLS master playlist
+//   /media/...    every file of the media folder (the direct addresses)
+//   /bigsite/...  the stand-in's picture-only, sound-only and whole streams,
+//                 answered only with the Referer its JSON names
+bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir);
+
+// The stand-in program and its fixture folder.
+QString StandinProgram();
+
+// Sets an environment variable for the scope, restoring it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+
+private:
+    const char *name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// Runs the job to its end (at most limitMs), the event loop turning meanwhile.
+YtdlpExtractResult RunExtract(YtdlpExtract &job, const QString &url, int limitMs = 60000);
+YtdlpDownloadResult RunDownload(YtdlpDownload &job, const YtdlpDownload::Request &request,
+                                int limitMs = 60000);
+
+// Runs a program to its end; true for exit code 0.
+bool RunProgram(const QString &program, const QStringList &args);
