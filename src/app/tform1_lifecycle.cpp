@@ -1,5 +1,6 @@
 // Start-up, close, the error handler and the wiring of the commands.
 #include "clicklabel.h"
+#include "downloadfolder.h"
 #include "errors.h"
 #include "ffmpegcommand.h"
 #include "ffmpegrunner.h"
@@ -107,6 +108,10 @@ void TForm1::FormCreate() {
     State.Tipos.clear();
     State.MyAppExe = DameDownload();
     guarded([this] { applySettings(); });
+    if (QString why; !MakeDefaultDownloadFolder(downloadto->text(), State.MyAppExe, &why)) {
+        qWarning("Tavrix: %s", qPrintable(why));
+        log(why);
+    }
     ComboBox2Change();
     jsdFolder = downloadto->text();
     Youtube->MStat = this;
