@@ -52,8 +52,9 @@ TEST_F(WindowTest, StartMakesTheDefaultDownloadFolderOnly) {
             EXPECT_EQ(w->downloadto->text(), home.path() + "/" + c.made);
             EXPECT_TRUE(QFileInfo(home.path() + "/" + c.made).isDir());
         }
-        if (!c.absent.isEmpty())
+        if (!c.absent.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(home.path() + "/" + c.absent));
+        }
         EXPECT_EQ(w->jv5->StateOn(), !c.made.isEmpty());
     }
 }
