@@ -3,6 +3,10 @@ BUILD ?= build
 SANBUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What the program and the demo need at run time: no tests, no benchmarks.
+# They share the build folder with `make test`, which builds the rest later.
+RUN_TARGETS = tavrix users_guide
+DEMO_TARGETS = $(RUN_TARGETS) demo-site
 
 .PHONY: all deps configure build test run demo test-sanitize bench fuzz install clean
 
@@ -20,10 +24,12 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	./$(BUILD)/src/app/tavrix
 
-demo: build
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	./scripts/demo $(BUILD)
 
 test-sanitize: deps

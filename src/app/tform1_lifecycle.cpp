@@ -2,6 +2,7 @@
 #include "accessibility.h"
 #include "clicklabel.h"
 #include "desktopnotice.h"
+#include "downloadfolder.h"
 #include "errors.h"
 #include "ffmpegcommand.h"
 #include "ffmpegrunner.h"
@@ -147,6 +148,10 @@ void TForm1::FormCreate() {
     State.Tipos.clear();
     State.MyAppExe = DameDownload();
     guarded([this] { applySettings(); });
+    if (QString why; !MakeDefaultDownloadFolder(downloadto->text(), State.MyAppExe, &why)) {
+        qWarning("Tavrix: %s", qPrintable(why));
+        log(why);
+    }
     ComboBox2Change();
     jsdFolder = downloadto->text();
     Youtube->MStat = this;

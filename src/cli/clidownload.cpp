@@ -1,6 +1,7 @@
 // The download command: one job exactly as the window's Download runs it.
 #include "clijob.h"
 #include "clioutput.h"
+#include "downloadfolder.h"
 #include "errors.h"
 #include "exitcodes.h"
 #include "fileutil.h"
@@ -15,6 +16,10 @@ int CliJob::download() {
     // A relative --to is taken from the working folder, so the printed path can be used anywhere.
     const QString folderText =
         folderGiven ? QDir(options_.folder).absolutePath() : settingsFolder();
+    // As at the window's start; a folder named with --to is never made.
+    if (QString why;
+        !folderGiven && !MakeDefaultDownloadFolder(folderText, reporter_.job().MyAppExe, &why))
+        view_.message(QStringLiteral("tavrix-cli: ") + why);
     if (!QFileInfo(folderText).isDir()) {
         view_.finish();
         PrintLine(stderr,

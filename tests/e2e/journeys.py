@@ -577,11 +577,13 @@ def journey_first_start(s):
     expect("window size", (g["WIDTH"], g["HEIGHT"]), WINDOW_SIZE)
     expect("window caption", s.run(["xdotool", "getwindowname", s.window]).strip(), "Tavrix")
     expect("cfg.txt", read_cfg(s), [os.path.join(s.home, "Downloads"), "0", "0", "0", "1"])
+    # No Downloads folder in this fresh home before the start: it is made, and
+    # its marker turns on at the first reset after the settings are read.
+    wait_for("the folder marker on", lambda: s.marker("jv5") == "on", 10)
+    expect("Downloads made", os.path.isdir(s.downloads), True)
     picture = s.grab()
     expect("address marker", s.marker("jv1", picture), "off")
     expect("kind marker", s.marker("jv3", picture), "on")
-    # No Downloads folder yet in this fresh home: its marker is off.
-    expect("folder marker", s.marker("jv5", picture), "off")
     expect("status colour", s.status_colour(picture), "black")
     expect("progress bar empty", s.progress_filled(picture) < 20, True)
     s.screenshot("first-start")
@@ -842,6 +844,61 @@ JOURNEYS = {
     "conversion_error": journey_conversion_error,
     "cancel_check": journey_cancel_check,
 }
+
+
+# --- a newcomer's first run: the default download folder ----------------------
+
+def type_folder(s, path):
+    """Replaces the folder field's text as a user types it."""
+    left, top, width, height = LAYOUT["downloadto"]
+    s.click_at(left + width // 2, top + height // 2)
+    s.keys("ctrl+a", "BackSpace")
+    s.run(["xdotool", "type", "--delay", "20", path])
+    time.sleep(0.3)
+
+
+def journey_default_folder(s):
+    # A home without Downloads: the first start makes it and Download lands there.
+    s.start_app(make_downloads=False)
+    wait_for("the folder marker on", lambda: s.marker("jv5") == "on", 10)
+    expect("Downloads made at the first start", os.path.isdir(s.downloads), True)
+    s.screenshot("first-start")
+    s.check_url(s.watch_url)
+    s.click("bffd3")
+    path = s.wait_file(r"\.MP4$")
+    with open(os.path.join(s.args.media, "clip.mp4"), "rb") as f, open(path, "rb") as g:
+        expect("download in the new folder is the served stream", f.read() == g.read(), True)
+
+    # Closed, cfg.txt holds the default folder; gone again, the next start makes it again.
+    s.click("bffd4")
+    expect("exit code after Close", s.ended(30), 0)
+    expect("folder in cfg.txt", read_cfg(s)[0], s.downloads)
+    shutil.rmtree(s.downloads)
+    s.start_app(make_downloads=False)
+    wait_for("the folder marker on", lambda: s.marker("jv5") == "on", 10)
+    expect("Downloads made at the second start", os.path.isdir(s.downloads), True)
+
+    # A folder typed by hand that does not exist stays red and is not made,
+    # neither by Download nor, stored in cfg.txt, by the next start.
+    typed = os.path.join(s.home, "typed", "videos")
+    type_folder(s, typed)
+    s.check_url(s.watch_url)
+    expect("folder marker for the typed folder", s.marker("jv5"), "off")
+    s.click("bffd3")
+    time.sleep(2)
+    s.screenshot("typed-folder-red")
+    expect("typed folder made", os.path.exists(os.path.join(s.home, "typed")), False)
+    s.click("bffd4")
+    expect("exit code after Close", s.ended(30), 0)
+    expect("folder in cfg.txt", read_cfg(s)[0], typed)
+    s.start_app(make_downloads=False)
+    time.sleep(1)  # past the start-up reset that sets the markers
+    expect("folder marker after a start with the typed folder", s.marker("jv5"), "off")
+    expect("typed folder made", os.path.exists(os.path.join(s.home, "typed")), False)
+    s.screenshot("typed-folder-stored")
+
+
+JOURNEYS["default_folder"] = journey_default_folder
 
 
 def prepare_media(args):

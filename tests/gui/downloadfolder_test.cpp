@@ -1,0 +1,71 @@
+#include "jvswitch.h"
+#include "windowfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+} // namespace
+
+// A first start in a home without the download folder: the default folder is
+// made, a folder the user stored is not.
+TEST_F(WindowTest, StartMakesTheDefaultDownloadFolderOnly) {
+    struct Case {
+        const char *name;
+        QByteArray cfg;      // empty: no settings file
+        QByteArray userDirs; // user-dirs.dirs, the XDG names of the user's folders
+        QString made;        // the folder that must exist afterwards
+        QString absent;      // one that must not
+    } cases[] = {
+        {"first start", {}, {}, "Downloads", {}},
+        {"stored default", "HOME/Downloads\r\n0\r\n0\r\n0\r\n1\r\n", {}, "Downloads", {}},
+        {"XDG download folder",
+         {},
+         "XDG_DOWNLOAD_DIR=\"$HOME/Fetched/videos\"\n",
+         "Fetched/videos",
+         "Downloads"},
+        {"folder the user stored", "HOME/mine\r\n", {}, {}, "mine"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *folder : {"Downloads", "Fetched", "mine", "config"})
+            QDir(home.path() + "/" + folder).removeRecursively();
+        if (!c.cfg.isEmpty())
+            writeFile(cfg(), QByteArray(c.cfg).replace("HOME", home.path().toUtf8()));
+        if (!c.userDirs.isEmpty())
+            writeFile(home.path() + "/config/user-dirs.dirs", c.userDirs);
+
+        auto w = start();
+        QTest::qWait(300); // the folder marker follows at the first reset after the settings
+        if (!c.made.isEmpty()) {
+            EXPECT_EQ(w->downloadto->text(), home.path() + "/" + c.made);
+            EXPECT_TRUE(QFileInfo(home.path() + "/" + c.made).isDir());
+        }
+        if (!c.absent.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(home.path() + "/" + c.absent));
+        }
+        EXPECT_EQ(w->jv5->StateOn(), !c.made.isEmpty());
+    }
+}
+
+TEST_F(WindowTest, ADefaultFolderThatCannotBeMadeStaysRedAndIsLogged) {
+    QDir(downloads()).removeRecursively();
+    writeFile(downloads(), "a file where the folder belongs");
+    auto w = start();
+    QTest::qWait(300);
+    EXPECT_FALSE(w->jv5->StateOn());
+    EXPECT_TRUE(
+        w->Memo1->toPlainText().contains("cannot create the download folder " + downloads()))
+        << w->Memo1->toPlainText().toStdString();
+}
