@@ -22,9 +22,8 @@ int main(int argc, char **argv) {
     if (args.size() == 4)
         options.connections = qBound(1, args.at(3).toInt(), TransferOptions::kMaxConnections);
     TransferJob job(args.at(1), args.at(2), options);
-    QObject::connect(&job, &TransferJob::retrying, [&err](const QString &line) {
-        err << line << Qt::endl;
-    });
+    QObject::connect(&job, &TransferJob::retrying,
+                     [&err](const QString &line) { err << line << Qt::endl; });
     int code = 1;
     QElapsedTimer clock;
     QObject::connect(&job, &TransferJob::finished, [&](const JobResult &result) {

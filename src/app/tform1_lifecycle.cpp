@@ -8,8 +8,8 @@
 #include "normalizer.h"
 #include "pipelines.h"
 #include "settings.h"
-#include "transfersettings.h"
 #include "tform1.h"
+#include "transfersettings.h"
 #include "tzorvwait.h"
 #include "uyoutube.h"
 

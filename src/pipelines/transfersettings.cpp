@@ -8,7 +8,8 @@ TransferOptions ReadTransferSettings(const QString &path, QString *warning) {
     if (!file.exists())
         return options;
     if (!file.open(QIODevice::ReadOnly)) {
-        *warning = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
+        *warning =
+            QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
         return options;
     }
     // A settings file is a few lines; anything longer is not one.
