@@ -104,5 +104,6 @@ private:
     int before_ = 0;                    // connections before they came
     double lastRate_ = -1;              // bytes per ms with `before_` connections
     QElapsedTimer window_;
+    bool settling_ = false; // the window's first part, not counted
     qint64 windowStart_ = 0;
 };

@@ -9,7 +9,7 @@ void TransferJob::startParallel() {
     added_.clear();
     before_ = 1;
     lastRate_ = -1;
-    windowStart_ = filled_;
+    settling_ = true;
     window_.start();
 }
 
@@ -20,24 +20,38 @@ void TransferJob::measure() {
         for (const TransferConnection *c : std::as_const(added_))
             if (!c->delivered)
                 return;
-        windowStart_ = filled_;
+        settling_ = true;
         window_.start();
         return;
     }
     const qint64 elapsed = window_.elapsed();
     if (elapsed < options_.rampWindowMs)
         return;
-    const double rate = double(filled_ - windowStart_) / double(elapsed);
-    // Each added connection should bring at least half of what one brought before.
-    const double wanted =
-        lastRate_ * (1.0 + 0.5 * double(added_.size()) / double(qMax(1, before_)));
-    if (lastRate_ >= 0 && rate < wanted) {
-        ramping_ = false;
-        const QList<TransferConnection *> trial = added_;
-        for (TransferConnection *c : trial)
-            retire(c); // their segments go to those that stay
-        allowed_ = activeConnections();
+    if (settling_) {
+        // A new connection starts with a burst (a server's head start, TCP's
+        // slow start): one window passes before the rate counts.
+        settling_ = false;
+        windowStart_ = filled_;
+        window_.restart();
         return;
+    }
+    const double rate = double(filled_ - windowStart_) / double(elapsed);
+    if (lastRate_ >= 0) {
+        const double perConnection = lastRate_ / double(qMax(1, before_));
+        const double gain = rate - lastRate_;
+        if (gain < 0.5 * perConnection) {
+            // Not even one connection's worth: back to what worked.
+            ramping_ = false;
+            const QList<TransferConnection *> trial = added_;
+            for (TransferConnection *c : trial)
+                retire(c); // their segments go to those that stay
+            allowed_ = activeConnections();
+            return;
+        }
+        if (gain < 0.5 * perConnection * double(added_.size())) {
+            ramping_ = false; // some of them pay: keep them, add no more
+            return;
+        }
     }
     lastRate_ = rate;
     grow();
@@ -45,7 +59,9 @@ void TransferJob::measure() {
 
 void TransferJob::grow() {
     const int count = activeConnections();
-    const int more = qMin(count, options_.connections - count); // doubling
+    // Up to four at the first step (where a throttling server shows at once),
+    // then doubling.
+    const int more = qMin(count == 1 ? 3 : count, options_.connections - count);
     added_.clear();
     before_ = count;
     window_.invalidate();

@@ -140,6 +140,7 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
         int connections;
         int version; // of the body that must arrive
         const char *logged;
+        int leastRequests = 1; // more than one: the body came over several connections
     } cases[] = {
         {"reset every 100 kB", 600000, "resetevery=100000", 1, 0, "Connection lost at 16%"},
         {"chunked, reset every 100 kB", 300000, "chunked=1&resetevery=100000", 1, 0,
@@ -150,15 +151,17 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
         {"500 three times", 1000, "busy=3", 1, 0, "HTTP 503"},
         {"changed between requests", 600000, "changes=2&resetevery=200000", 1, 3,
          "The file changed on the server"},
-        {"parallel, reset every 300 kB", 2000000, "resetevery=300000", 4, 0, ""},
-        {"parallel, throttled per connection", 1500000, "rate=3000000", 4, 0, ""},
+        {"parallel, reset every 300 kB", 2000000, "resetevery=300000", 4, 0, "", 8},
+        {"parallel, throttled per connection", 1500000, "rate=3000000", 4, 0, "", 4},
         {"parallel, Range ignored", 1000000, "norange=1", 4, 0, ""},
         {"parallel, extra connections refused", 1000000, "maxconn=1", 4, 0, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
+        requests = 0;
         const JobResult r = run(bytes(c.size, c.faults), quick(c.connections));
+        EXPECT_GE(requests, c.leastRequests);
         EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
         EXPECT_TRUE(result() == pattern(c.size, c.version));
         EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
