@@ -52,6 +52,10 @@ public:
         Q_UNUSED(received);
         Q_UNUSED(total);
     }
+
+    // News of a running transfer (a retry, the offset it resumes from): the
+    // log, and wherever else a front end shows such lines.
+    virtual void transferLog(const QString &line) { log(line); }
 };
 
 // Advances the step counter and shows "Step" + Paso + "/" + Pasos.

@@ -12,6 +12,7 @@
 #include "pipelines.h"
 #include "settings.h"
 #include "tform1.h"
+#include "transfersettings.h"
 #include "tzorvwait.h"
 #include "uyoutube.h"
 
@@ -130,6 +131,11 @@ void TForm1::FormCreate() {
     guarded([this] { RunUpdateCheck(); });
     guarded([this] { QDir().mkpath(GetUserProfile()); });
     State.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
+    QString transferWarning;
+    Pipeline->setTransferOptions(
+        ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &transferWarning));
+    if (!transferWarning.isEmpty())
+        qWarning("Tavrix: %s", qPrintable(transferWarning));
     guarded([this] {
         Youtube->DameQuitos(
             {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});

@@ -1,6 +1,7 @@
 #include "cliargs.h"
 
 #include "formattable.h"
+#include "transferoptions.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ QString UsageText() {
         "Usage:\n"
         "  tavrix-cli check URL [--json]\n"
         "  tavrix-cli download URL [--quality N|LABEL] [--video N | --audio N] [--normalize]\n"
-        "                          [--to DIR] [--json]\n"
+        "                          [--to DIR] [--connections N] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
         "\n"
@@ -36,6 +37,7 @@ QString UsageText() {
         "  --audio N          extract the audio in the format of row N (0-10)\n"
         "  --normalize        bring the audio to full scale (MP3 and WAV rows 0-4 only)\n"
         "  --to DIR           the target folder (default: the folder of the settings file)\n"
+        "  --connections N    at most N connections for a large download (1-16, default 4)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
         "  --json             print one JSON object on standard output\n"
         "\n"
@@ -61,7 +63,9 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption audio(QStringLiteral("audio"), {}, QStringLiteral("N"));
     const QCommandLineOption normalize(QStringLiteral("normalize"), {});
     const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DIR"));
-    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, to});
+    const QCommandLineOption connections(QStringLiteral("connections"), {}, QStringLiteral("N"));
+    parser.addOptions(
+        {help, version, listFormats, json, quality, video, audio, normalize, to, connections});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + arguments))
         return fail(parser.errorText());
@@ -69,7 +73,8 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     o.json = parser.isSet(json);
     const QStringList words = parser.positionalArguments();
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
-                            parser.isSet(normalize) || parser.isSet(to);
+                            parser.isSet(normalize) || parser.isSet(to) ||
+                            parser.isSet(connections);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
@@ -133,5 +138,11 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         if (o.folder.isEmpty())
             return fail(QStringLiteral("--to needs a folder"));
     }
+    if (parser.isSet(connections) &&
+        (!parseRow(parser.value(connections), TransferOptions::kMaxConnections + 1,
+                   &o.connections) ||
+         o.connections < 1))
+        return fail(QStringLiteral("--connections takes a number from 1 to ") +
+                    QString::number(TransferOptions::kMaxConnections));
     return result;
 }

@@ -5,6 +5,7 @@
 #include "exitcodes.h"
 #include "fileutil.h"
 #include "settings.h"
+#include "transfersettings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -23,6 +24,15 @@ CliJob::CliJob(const CliOptions &options)
     state.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
     state.MyAppExe = DameDownload();
     Youtube.MStat = &reporter_;
+
+    QString warning;
+    TransferOptions transfer =
+        ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &warning);
+    if (!warning.isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: ") + warning);
+    if (options_.connections > 0)
+        transfer.connections = options_.connections;
+    Pipeline.setTransferOptions(transfer);
 }
 
 int CliJob::run() {

@@ -55,6 +55,11 @@ void CliReporter::transferProgress(qint64 received, qint64 total) {
     view_.setTransfer(received, total);
 }
 
+void CliReporter::transferLog(const QString &line) {
+    log(line);
+    view_.message(QStringLiteral("tavrix-cli: ") + line);
+}
+
 QString CliReporter::lastLogLine() const {
     for (auto entry = log_.crbegin(); entry != log_.crend(); ++entry) {
         const QStringList lines =

@@ -35,6 +35,7 @@ public:
     void cancelTexts() override;
     int audioFormatIndex() const override { return audioRow; }
     void transferProgress(qint64 received, qint64 total) override;
+    void transferLog(const QString &line) override;
 
 private:
     ProgressView &view_;

@@ -1,34 +1,38 @@
 #pragma once
 
 #include "reporter.h"
+#include "transferoptions.h"
 
+#include <QPointer>
 #include <QString>
 
-// Fetches one stream into a file with progress and cancel. The body goes to
-// target + ".part" as it arrives, so memory stays flat whatever the size;
-// the file gets its name only when the transfer has ended well.
+class TransferJob;
+
+// The transfer as the pipelines call it today: blocking, with progress on
+// the Reporter. It runs one TransferJob in a local event loop, the one
+// nested loop left until the callers wait for the job's finished() instead.
 class HttpTransfer {
 public:
-    explicit HttpTransfer(Reporter &reporter);
+    explicit HttpTransfer(Reporter &reporter, TransferOptions options = {});
 
-    // No data for this long ends the transfer with an error.
-    void setStallTimeout(int milliseconds) { stallTimeoutMs_ = milliseconds; }
-
-    // Blocks (running a local event loop) until the transfer has ended.
-    // Throws CancelAbort when FCancel was set, JobError on any failure; in
-    // both cases nothing is left under target or target + ".part".
+    // Returns when the transfer has ended. Throws CancelAbort after cancel()
+    // (or when FCancel is already set), JobError on any failure; in both
+    // cases nothing is left under target or target + ".part".
     void Get(const QString &url, const QString &target);
 
-    static constexpr int kMaxRedirects = 15;
+    // Ends the running transfer at once (the Cancel command).
+    void cancel();
 
-    // The body length a Content-Length value announces; -1 when there is none.
-    // After a redirect Qt can join the redirect's own Content-Length and the
-    // final response's into one list ("43, 524288"): the last one is the body's.
-    static qint64 AnnouncedLength(const QByteArray &contentLength);
+    // After Get: whether the server declared the body's length.
+    bool lengthDeclared() const { return lengthDeclared_; }
 
 private:
-    void HttpWork(qint64 received, qint64 total, bool chunked);
+    // The window's progress rule: nothing without a declared length; else the
+    // status shows the bar's previous position, then the bar moves.
+    void HttpWork(qint64 received, qint64 total);
 
     Reporter &reporter_;
-    int stallTimeoutMs_ = 30000;
+    TransferOptions options_;
+    QPointer<TransferJob> job_;
+    bool lengthDeclared_ = false;
 };

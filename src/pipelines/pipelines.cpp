@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 struct Pipelines::Names {
     QString Dire;        // private temporary folder, with its trailing "/"
@@ -57,9 +58,16 @@ Pipelines::Names Pipelines::prepare(const QString &VFileName, const QString &Exe
 void Pipelines::transfer(const QString &VUrl, const QString &FileIn) {
     reporter_.job().Status2 = QStringLiteral("% Downloading file...");
     reporter_.setDownloadEnabled(false);
-    HttpTransfer http(reporter_);
+    HttpTransfer http(reporter_, transferOptions_);
+    const QScopedValueRollback<HttpTransfer *> running(transfer_, &http);
     try {
         http.Get(VUrl, FileIn);
+        // A body of undeclared length can end early unnoticed (a broken chunk
+        // size reads as its end): it is kept only when ffmpeg reads it as media.
+        if (!http.lengthDeclared() &&
+            GetVideoMeta(reporter_, 1, FileIn, runner_.program()) == QLatin1String("error"))
+            throw JobError("the server did not declare the length of " + VUrl.toStdString() +
+                           ", and what arrived is not media ffmpeg can read");
     } catch (...) {
         removeTemporaries();
         throw;
@@ -154,6 +162,8 @@ void Pipelines::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
 }
 
 void Pipelines::Cancel() {
+    if (transfer_)
+        transfer_->cancel();
     runner_.cancel();
     removeTemporaries();
 }

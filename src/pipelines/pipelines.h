@@ -1,11 +1,13 @@
 #pragma once
 
 #include "reporter.h"
+#include "transferoptions.h"
 
 #include <QObject>
 #include <QStringList>
 
 class FfmpegRunner;
+class HttpTransfer;
 
 // The two download jobs: fetch the chosen stream, then keep it, convert it
 // ("Video ") or extract its audio ("Audio only "). A conversion goes on in the
@@ -23,7 +25,10 @@ public:
     void DoDownloadVideo2(const QString &VUrl, const QString &VFileName, const QString &ExePath,
                           int audioIndex, bool normalize);
 
-    // Ends a running conversion and removes the job's temporary files.
+    // Retries, resume and connections of the transfers of later jobs.
+    void setTransferOptions(const TransferOptions &options) { transferOptions_ = options; }
+
+    // Ends a running transfer or conversion and removes the job's temporary files.
     void Cancel();
 
 signals:
@@ -40,4 +45,6 @@ private:
     Reporter &reporter_;
     FfmpegRunner &runner_;
     QStringList temporaries_; // this job's files in the temporary folder
+    TransferOptions transferOptions_;
+    HttpTransfer *transfer_ = nullptr; // the transfer under way, for Cancel
 };

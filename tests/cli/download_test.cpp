@@ -147,9 +147,9 @@ TEST_F(CliTest, AFaultEndsWithExitOneAndLeavesNothing) {
     junk.close();
     site.addFile("/media/junk.mp4", junk.fileName());
     const QList<Fault> faults = {
-        {"reset in mid-body", variantPage("/reset", "&reset=1"), {}, "STATUS: ERROR DOWNLOADING."},
-        {"body shorter than its length",
-         variantPage("/short", "&truncate=1"),
+        {"empty body", variantPage("/empty", "&empty=1"), {}, "STATUS: ERROR DOWNLOADING."},
+        {"empty body, audio",
+         variantPage("/empty", "&empty=1"),
          {"--audio", "0"},
          "STATUS: ERROR DOWNLOADING."},
         {"ffmpeg cannot read the file",
@@ -167,11 +167,23 @@ TEST_F(CliTest, AFaultEndsWithExitOneAndLeavesNothing) {
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
     }
     const CliRun json =
-        run({"download", site.baseUrl() + "/reset?v=x", "--to", userDir(), "--json"});
+        run({"download", site.baseUrl() + "/empty?v=x", "--to", userDir(), "--json"});
     const QJsonObject o = QJsonDocument::fromJson(json.out).object();
     EXPECT_EQ(o.value("status").toString(), "failed");
     EXPECT_TRUE(o.value("result").isNull());
-    EXPECT_FALSE(o.value("error").toString().isEmpty());
+    EXPECT_TRUE(o.value("error").toString().contains("empty body")) << json.out.constData();
+}
+
+// Resets every few kilobytes: each one is retried from the bytes on disk, the
+// log says from where, and the file is the served one, byte for byte.
+TEST_F(CliTest, ResetsAreResumedToTheExactBody) {
+    const CliRun r = run({"download", variantPage("/resets", "&resetevery=40000"), "--to",
+                          userDir(), "--connections", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(fileBytes(r.outText().trimmed()), fileBytes(mediaDir() + "/clip.mp4"));
+    EXPECT_TRUE(r.errText().contains("tavrix-cli: Connection lost at ")) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(": retrying from 40.0 kB in ")) << r.err.constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
 
 TEST_F(CliTest, JobsStartedSideBySideTakeTurns) {

@@ -27,6 +27,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"download", kAnyUrl, "--normalize"},
         {"download", kAnyUrl, "--audio", "5", "--normalize"},
         {"download", kAnyUrl, "--to", "/nonexistent/folder"},
+        {"download", kAnyUrl, "--connections", "0"},
+        {"download", kAnyUrl, "--connections", "17"},
+        {"download", kAnyUrl, "--connections", "two"},
+        {"check", kAnyUrl, "--connections", "2"},
         {"--list-formats", "check", kAnyUrl},
     };
     for (const QStringList &args : cases) {

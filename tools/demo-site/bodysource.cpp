@@ -7,6 +7,13 @@ QByteArray MemoryBody::read(qint64 max) {
     return chunk;
 }
 
+bool MemoryBody::seek(qint64 offset) {
+    if (offset < 0 || offset > bytes_.size())
+        return false;
+    offset_ = offset;
+    return true;
+}
+
 FileBody::FileBody(const QString &path) : file_(path) {
     if (file_.open(QIODevice::ReadOnly))
         size_ = file_.size();
@@ -17,7 +24,7 @@ QByteArray PatternBody::read(qint64 max) {
     QByteArray chunk(n, Qt::Uninitialized);
     char *out = chunk.data();
     // byteAt, stepped: the generator feeds the download benchmark, byte by byte.
-    int phase = int(offset_ % 251);
+    int phase = int((offset_ + version_) % 251);
     for (qint64 i = 0; i < n; ++i) {
         out[i] = char(phase);
         if (++phase == 251)
@@ -25,4 +32,11 @@ QByteArray PatternBody::read(qint64 max) {
     }
     offset_ += n;
     return chunk;
+}
+
+bool PatternBody::seek(qint64 offset) {
+    if (offset < 0 || offset > size_)
+        return false;
+    offset_ = offset;
+    return true;
 }

@@ -11,6 +11,8 @@ public:
     virtual qint64 size() const = 0;
     // Up to max bytes; fewer only at the end or on a read error.
     virtual QByteArray read(qint64 max) = 0;
+    // Where the next read starts (a range request's first byte).
+    virtual bool seek(qint64 offset) = 0;
 };
 
 class MemoryBody : public BodySource {
@@ -18,6 +20,7 @@ public:
     explicit MemoryBody(QByteArray bytes) : bytes_(std::move(bytes)) {}
     qint64 size() const override { return bytes_.size(); }
     QByteArray read(qint64 max) override;
+    bool seek(qint64 offset) override;
 
 private:
     QByteArray bytes_;
@@ -31,23 +34,27 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     qint64 size() const override { return size_; }
     QByteArray read(qint64 max) override { return file_.read(max); }
+    bool seek(qint64 offset) override { return file_.seek(offset); }
 
 private:
     QFile file_;
     qint64 size_ = 0;
 };
 
-// size bytes where the byte at offset i has the value i % 251, so a client can
-// check any received range without the server keeping a copy.
+// size bytes where the byte at offset i has the value (i + version) % 251, so
+// a client can check any received range without the server keeping a copy,
+// and tell the versions of a changing resource apart.
 class PatternBody : public BodySource {
 public:
-    explicit PatternBody(qint64 size) : size_(size) {}
+    explicit PatternBody(qint64 size, int version = 0) : size_(size), version_(version % 251) {}
     qint64 size() const override { return size_; }
     QByteArray read(qint64 max) override;
+    bool seek(qint64 offset) override;
 
-    static char byteAt(qint64 offset) { return char(offset % 251); }
+    static char byteAt(qint64 offset, int version = 0) { return char((offset + version) % 251); }
 
 private:
     qint64 size_;
+    int version_;
     qint64 offset_ = 0;
 };

@@ -30,6 +30,8 @@ QByteArray reason(int status) {
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 416:
+        return "Range Not Satisfiable";
     case 405:
         return "Method Not Allowed";
     case 431:
@@ -43,6 +45,35 @@ QByteArray reason(int status) {
     }
 }
 
+// The value of one header line of a request's header block; empty when absent.
+QByteArray headerValue(const QByteArray &block, const QByteArray &name) {
+    for (const QByteArray &line : block.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// "bytes=S-" or "bytes=S-E" (one range); false for anything else.
+bool parseRange(const QByteArray &value, qint64 *first, qint64 *last) {
+    if (!value.startsWith("bytes="))
+        return false;
+    const QList<QByteArray> ends = value.mid(6).split('-');
+    if (ends.size() != 2 || ends[0].isEmpty())
+        return false;
+    bool ok = false;
+    *first = ends[0].toLongLong(&ok);
+    if (!ok || *first < 0)
+        return false;
+    if (ends[1].isEmpty()) {
+        *last = -1;
+        return true;
+    }
+    *last = ends[1].toLongLong(&ok);
+    return ok && *last >= *first;
+}
+
 } // namespace
 
 DemoConnection::DemoConnection(QTcpSocket *socket, DemoSite *site)
@@ -52,6 +83,11 @@ DemoConnection::DemoConnection(QTcpSocket *socket, DemoSite *site)
     connect(socket_, &QTcpSocket::bytesWritten, this, &DemoConnection::pump);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     readRequest();
+}
+
+DemoConnection::~DemoConnection() {
+    if (counted_ && site_)
+        site_->active_[target_] -= 1;
 }
 
 void DemoConnection::readRequest() {
@@ -77,6 +113,8 @@ void DemoConnection::readRequest() {
     }
     method_ = parts[0];
     target_ = parts[1];
+    range_ = headerValue(buffer_, "range");
+    ifRange_ = headerValue(buffer_, "if-range");
     buffer_.clear();
     if (!site_)
         return;
@@ -90,18 +128,57 @@ void DemoConnection::readRequest() {
     QTimer::singleShot(delay, this, &DemoConnection::respond);
 }
 
+QByteArray DemoConnection::applyRange(qint64 size) {
+    QByteArray lines;
+    if (answer_.status != 200 || !answer_.body || faults_.noRange || !answer_.ranges)
+        return lines;
+    lines += "Accept-Ranges: bytes\r\n";
+    qint64 first = 0;
+    qint64 last = -1;
+    if (!parseRange(range_, &first, &last))
+        return lines;
+    // If-Range: the range only while the client's validator is current.
+    if (!ifRange_.isEmpty() && ifRange_ != answer_.etag && ifRange_ != answer_.lastModified)
+        return lines;
+    if (first >= size) {
+        answer_.status = 416;
+        answer_.body.reset();
+        return lines + "Content-Range: bytes */" + QByteArray::number(size) + "\r\n";
+    }
+    last = last < 0 ? size - 1 : qMin(last, size - 1);
+    answer_.status = 206;
+    answer_.body->seek(first);
+    length_ = last - first + 1;
+    // The resource's own fault points stay where they are in the resource.
+    if (faults_.stall || faults_.reset || faults_.truncate)
+        cut_ = qBound(qint64(0), faults_.cutOff(size) - first, length_);
+    return lines + "Content-Range: bytes " + QByteArray::number(first) + '-' +
+           QByteArray::number(last) + '/' + QByteArray::number(size) + "\r\n";
+}
+
 void DemoConnection::respond() {
     const qint64 size = answer_.body ? answer_.body->size() : 0;
+    length_ = size;
+    cut_ = faults_.cutOff(size);
+    const QByteArray rangeLines = applyRange(size);
+    cut_ = qMin(cut_, length_);
+    if (faults_.resetEvery > 0 || faults_.stallAfter > 0)
+        cut_ = qMin(length_, qMax(faults_.resetEvery, faults_.stallAfter));
     QByteArray header =
         "HTTP/1.1 " + QByteArray::number(answer_.status) + ' ' + reason(answer_.status) + "\r\n";
     header += "Server: tavrix-demo-site\r\nConnection: close\r\n";
     header += "Content-Type: " + answer_.contentType + "\r\n";
     for (const auto &[name, value] : answer_.headers)
         header += name + ": " + value + "\r\n";
+    if (!answer_.etag.isEmpty())
+        header += "ETag: " + answer_.etag + "\r\n";
+    if (!answer_.lastModified.isEmpty())
+        header += "Last-Modified: " + answer_.lastModified + "\r\n";
+    header += rangeLines;
     if (faults_.chunked && !head_)
         header += "Transfer-Encoding: chunked\r\n";
     else if (!faults_.noLength)
-        header += "Content-Length: " + QByteArray::number(size) + "\r\n";
+        header += "Content-Length: " + QByteArray::number(answer_.body ? length_ : 0) + "\r\n";
     header += "\r\n";
     socket_->write(header);
     if (head_ || !answer_.body) {
@@ -109,7 +186,10 @@ void DemoConnection::respond() {
         socket_->disconnectFromHost();
         return;
     }
-    cut_ = faults_.cutOff(size);
+    if (site_) {
+        counted_ = true;
+        site_->active_[target_] += 1;
+    }
     clock_.start();
     pump();
 }
@@ -138,25 +218,39 @@ void DemoConnection::pump() {
             cut_ = sent_; // the file shrank or failed: end here
             break;
         }
-        if (faults_.chunked)
-            socket_->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
-        else
-            socket_->write(chunk);
+        writeBody(chunk);
         sent_ += chunk.size();
+        if (site_)
+            site_->bodyBytesSent_ += chunk.size();
     }
     if (sent_ >= cut_)
         finishBody();
 }
 
+void DemoConnection::writeBody(const QByteArray &chunk) {
+    if (!faults_.chunked) {
+        socket_->write(chunk);
+        return;
+    }
+    ++chunks_;
+    if (chunks_ == 2 && !faults_.badChunk.isEmpty())
+        socket_->write(faults_.badChunk + "\r\n");
+    if (chunks_ >= 2 && !faults_.badChunk.isEmpty())
+        socket_->write(chunk); // what follows a garbage size line is raw
+    else
+        socket_->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+}
+
 void DemoConnection::finishBody() {
     bodyDone_ = true;
-    if (faults_.stall)
+    const bool shortened = sent_ < length_;
+    if ((faults_.stall || faults_.stallAfter > 0) && shortened)
         return; // keep the connection open and silent until the client gives up
-    if (faults_.reset) {
+    if ((faults_.reset || faults_.resetEvery > 0) && shortened) {
         resetWhenFlushed();
         return;
     }
-    if (faults_.chunked && !faults_.truncate)
+    if (faults_.chunked && !faults_.truncate && faults_.badChunk.isEmpty())
         socket_->write("0\r\n\r\n");
     socket_->disconnectFromHost();
 }

@@ -19,6 +19,9 @@ struct DemoAnswer {
     QByteArray contentType = "text/plain";
     QList<QPair<QByteArray, QByteArray>> headers;
     std::unique_ptr<BodySource> body;
+    bool ranges = false; // a Range request may be answered with 206
+    QByteArray etag;     // validators an If-Range is compared with
+    QByteArray lastModified;
 };
 
 // One client connection: reads a request, answers it, then closes. The body
@@ -27,10 +30,15 @@ class DemoConnection : public QObject {
     Q_OBJECT
 public:
     DemoConnection(QTcpSocket *socket, DemoSite *site);
+    ~DemoConnection() override;
 
 private:
     void readRequest();
+    // Narrows a 200 to the requested range (206), or to a 416; returns the
+    // header lines that say so.
+    QByteArray applyRange(qint64 size);
     void respond();
+    void writeBody(const QByteArray &chunk);
     void pump();
     void finishBody();
     void resetWhenFlushed();
@@ -41,13 +49,18 @@ private:
     QByteArray buffer_;
     QByteArray method_;
     QByteArray target_;
+    QByteArray range_;   // the request's Range header
+    QByteArray ifRange_; // and its If-Range
     bool requestSeen_ = false;
+    bool counted_ = false; // among the target's responses in progress
 
     DemoAnswer answer_;
     Faults faults_;
     bool head_ = false;
     qint64 sent_ = 0;
-    qint64 cut_ = 0;
+    qint64 length_ = 0; // body bytes this response promises
+    qint64 cut_ = 0;    // body bytes it sends before its fault
+    int chunks_ = 0;
     bool bodyDone_ = false;
     bool pumpScheduled_ = false;
     QElapsedTimer clock_;

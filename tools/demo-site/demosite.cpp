@@ -1,6 +1,11 @@
 #include "demosite.h"
 #include "watchpage.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QUrl>
 
 namespace {
@@ -20,6 +25,17 @@ QByteArray indexPage(const QString &watchUrl) {
            "site</title></head><body>\n<p>Copy the address of the <a href=\"" +
            url + "\">demo watch page</a> (" + url +
            ") and press Check Url in Tavrix.</p>\n</body></html>\n";
+}
+
+// Validators that change with the resource's version.
+void setValidators(DemoAnswer &a, const QByteArray &identity, int version,
+                   const QDateTime &modified) {
+    a.ranges = true;
+    a.etag = '"' + identity + "-v" + QByteArray::number(version) + '"';
+    a.lastModified = QLocale::c()
+                         .toString(modified.toUTC().addSecs(version),
+                                   QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                         .toLatin1();
 }
 
 } // namespace
@@ -86,16 +102,40 @@ DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
             return textAnswer(400, "Bad status option\n");
         return textAnswer(faults.status, "Status " + QByteArray::number(faults.status) + '\n');
     }
-    return content(path, query);
+    ++requests_;
+    const int number = ++requestCounts_[target];
+    if (faults.maxConnections > 0 && active_.value(target) >= faults.maxConnections)
+        return textAnswer(503, "Too many connections\n");
+    if (number <= faults.busy) {
+        DemoAnswer a = textAnswer(503, "Busy\n");
+        if (faults.retryAfter >= 0)
+            a.headers.append(
+                qMakePair(QByteArray("Retry-After"), QByteArray::number(faults.retryAfter)));
+        return a;
+    }
+    if (faults.empty) {
+        DemoAnswer a = textAnswer(200, {});
+        a.contentType = "application/octet-stream";
+        return a;
+    }
+    return content(path, query, faults.changes > 0 ? qMin(number, faults.changes + 1) : 0);
 }
 
-DemoAnswer DemoSite::content(const QString &path, const QUrlQuery &query) const {
+QByteArray DemoSite::stats() const {
+    const QJsonObject o{{QStringLiteral("requests"), requests_},
+                        {QStringLiteral("bodyBytes"), double(bodyBytesSent_)}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+DemoAnswer DemoSite::content(const QString &path, const QUrlQuery &query, int version) const {
     DemoAnswer a;
     if (const auto file = files_.constFind(path); file != files_.constEnd()) {
         auto body = std::make_unique<FileBody>(*file);
         if (!body->isOpen())
             return textAnswer(404, "Not found\n");
         a.contentType = "application/octet-stream";
+        const QFileInfo info(*file);
+        setValidators(a, QByteArray::number(body->size(), 16), version, info.lastModified());
         a.body = std::move(body);
     } else if (const auto page = pages_.constFind(path); page != pages_.constEnd()) {
         a.contentType = page->contentType;
@@ -105,10 +145,15 @@ DemoAnswer DemoSite::content(const QString &path, const QUrlQuery &query) const 
         if (size < 0 || size > MaxGeneratedBytes)
             return textAnswer(400, "Bad size\n");
         a.contentType = "application/octet-stream";
-        a.body = std::make_unique<PatternBody>(size);
+        setValidators(a, "b" + QByteArray::number(size, 16), version,
+                      QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+        a.body = std::make_unique<PatternBody>(size, version);
     } else if (path == QLatin1String("/watch")) {
         a.contentType = "text/html; charset=utf-8";
         a.body = std::make_unique<MemoryBody>(DemoWatchPage(baseUrl()));
+    } else if (path == QLatin1String("/stats")) {
+        a.contentType = "application/json";
+        a.body = std::make_unique<MemoryBody>(stats());
     } else if (path == QLatin1String("/")) {
         a.contentType = "text/html; charset=utf-8";
         a.body = std::make_unique<MemoryBody>(indexPage(watchUrl()));

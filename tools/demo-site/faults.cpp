@@ -10,6 +10,10 @@ bool flag(const QUrlQuery &query, const QString &key) {
     return query.hasQueryItem(key) && query.queryItemValue(key) != QLatin1String("0");
 }
 
+int count(const QUrlQuery &query, const QString &key) {
+    return int(qBound(qint64(0), number(query, key), qint64(1000000)));
+}
+
 } // namespace
 
 Faults Faults::fromQuery(const QUrlQuery &query) {
@@ -23,6 +27,18 @@ Faults Faults::fromQuery(const QUrlQuery &query) {
     f.truncate = flag(query, QStringLiteral("truncate"));
     f.rate = qMax<qint64>(0, number(query, QStringLiteral("rate")));
     f.delayMs = int(qBound(qint64(0), number(query, QStringLiteral("delay")), qint64(600000)));
+    f.resetEvery = qMax<qint64>(0, number(query, QStringLiteral("resetevery")));
+    f.stallAfter = qMax<qint64>(0, number(query, QStringLiteral("stallafter")));
+    f.busy = count(query, QStringLiteral("busy"));
+    if (query.hasQueryItem(QStringLiteral("retryafter")))
+        f.retryAfter = count(query, QStringLiteral("retryafter"));
+    f.changes = count(query, QStringLiteral("changes"));
+    f.maxConnections = count(query, QStringLiteral("maxconn"));
+    f.noRange = flag(query, QStringLiteral("norange"));
+    f.badChunk = query.queryItemValue(QStringLiteral("badchunk"), QUrl::FullyDecoded).toUtf8();
+    if (!f.badChunk.isEmpty())
+        f.chunked = true;
+    f.empty = flag(query, QStringLiteral("empty"));
     return f;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QUrlQuery>
 
 // Fault modes a client selects with query options on any served path; they
@@ -15,9 +16,25 @@ struct Faults {
     qint64 rate = 0;       // rate=B: at most B body bytes per second
     int delayMs = 0;       // delay=MS: wait before answering
 
+    // Faults of one response rather than of the resource: a client that
+    // resumes with Range gets further each time.
+    qint64 resetEvery = 0; // resetevery=N: reset after N body bytes of each response
+    qint64 stallAfter = 0; // stallafter=N: silence after N body bytes of each response
+
+    // Faults that depend on the requests before (counted per path).
+    int busy = 0;           // busy=K: the first K requests get 503
+    int retryAfter = -1;    // retryafter=S: with busy, a Retry-After of S seconds
+    int changes = 0;        // changes=K: the first K requests each see a new version
+    int maxConnections = 0; // maxconn=K: a request beyond K at once gets 503
+
+    bool noRange = false; // norange=1: Range is ignored, no Accept-Ranges
+    QByteArray badChunk;  // badchunk=TEXT: chunked, the second chunk-size line is TEXT
+    bool empty = false;   // empty=1: 200 with an empty body
+
     static Faults fromQuery(const QUrlQuery &query);
 
     // How much of a body of the given size is sent before a stall, reset or
-    // truncation: half of it, at most 256 KiB.
+    // truncation: half of it, at most 256 KiB. The point lies in the
+    // resource, not in one response: a resumed request gets no further.
     qint64 cutOff(qint64 size) const;
 };

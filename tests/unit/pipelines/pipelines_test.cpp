@@ -62,7 +62,11 @@ TEST_F(PipelineTest, CancelDuringTheConversionLeavesNothing) {
 }
 
 TEST_F(PipelineTest, CancelledTransferStopsTheJobSilently) {
-    QTimer::singleShot(200, [&] { reporter.state.FCancel = true; });
+    // As the Cancel button does.
+    QTimer::singleShot(200, [&] {
+        reporter.state.FCancel = true;
+        pipelines.Cancel();
+    });
     EXPECT_THROW(pipelines.DoDownloadVideo(clipUrl("rate=20000"), target(), user.path(), 1),
                  CancelAbort);
     EXPECT_FALSE(runner.running());
@@ -176,4 +180,49 @@ TEST_F(PipelineTest, RowsPastWavNeverNormalise) {
     EXPECT_EQ(waitForEnd(ended), user.path() + "/Clip.flac");
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
     EXPECT_FALSE(reporter.statuses.contains("STATUS: Normalizando"));
+}
+
+// A body whose length the server did not declare can end early unnoticed (Qt
+// takes a garbage chunk size for the last chunk): it is kept only when ffmpeg
+// reads it as media. Where the length is declared, a short body is resumed
+// until it is whole. A body of zero bytes is never kept.
+TEST_F(PipelineTest, MalformedBodiesAreNeverKeptShort) {
+    QFile junk(media.path() + "/junk.mp4");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(200000, 'x'));
+    junk.close();
+    site.addFile("/junk.mp4", junk.fileName());
+    const QString junkUrl = site.baseUrl() + "/junk.mp4?";
+    const struct {
+        QString url;
+        QString servedFile; // empty: nothing may be kept
+    } cases[] = {
+        {clipUrl("chunked=1&norange=1"), media.path() + "/clip.mp4"},
+        {junkUrl + "chunked=1&norange=1", ""},
+        {junkUrl + "badchunk=zzzz&norange=1", ""},
+        {junkUrl + "badchunk=-10&norange=1", ""},
+        {junkUrl + "badchunk=ffffffffffffffff&norange=1", ""},
+        {junkUrl + "badchunk=zzzz", junk.fileName()},
+        {junkUrl + "badchunk=-10", junk.fileName()},
+        {junkUrl + "badchunk=ffffffffffffffff", junk.fileName()},
+        {clipUrl("empty=1"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        reporter.state.FCancel = false;
+        QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
+        try {
+            pipelines.DoDownloadVideo(c.url, target(), user.path(), 0);
+            ASSERT_EQ(waitForEnd(ended), target());
+            QFile kept(target()), served(c.servedFile);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(kept.readAll() == served.readAll());
+        } catch (const JobError &error) {
+            EXPECT_TRUE(c.servedFile.isEmpty()) << error.what();
+            EXPECT_TRUE(userFiles().isEmpty());
+        }
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+        QFile::remove(target());
+    }
 }

@@ -1,62 +1,96 @@
+#include "bodysource.h"
 #include "demosite.h"
 #include "errors.h"
 #include "httptransfer.h"
+#include "responsecheck.h"
 #include "testreporter.h"
+#include "transferjob.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// Times and sizes shrunk so that every fault plays out in well under a second.
+TransferOptions quick(int connections = 1) {
+    TransferOptions o;
+    o.connections = connections;
+    o.stallTimeoutMs = 300;
+    o.failuresInARow = 4;
+    o.firstBackoffMs = 20;
+    o.maxBackoffMs = 100;
+    o.parallelFrom = 256 * 1024;
+    o.smallestPiece = 32 * 1024;
+    o.rampWindowMs = 30;
+    return o;
+}
+
+// The demo site's generated body: byte i is (i + version) % 251.
+QByteArray pattern(qint64 size, int version = 0) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = PatternBody::byteAt(i, version);
+    return bytes;
+}
 
 class TransferTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QTemporaryDir media;
     DemoSite site;
-    TestReporter reporter;
-    QString source;
+    QStringList log;
+    int requests = 0;
 
     void SetUp() override {
         ASSERT_TRUE(site.listen());
-        source = media.path() + "/stream.bin";
-        QFile f(source);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray block(64 * 1024, 'v');
-        for (int i = 0; i < 8; ++i)
-            f.write(block);
-        f.close();
-        site.addFile("/stream.bin", source);
-        reporter.state.Status2 = "% Downloading file...";
+        QObject::connect(&site, &DemoSite::requestReceived, [this] { ++requests; });
     }
 
     QString target() const { return dir.path() + "/tin.MP4"; }
+    QString bytes(qint64 size, const QString &faults = {}) const {
+        return site.baseUrl() + "/bytes?size=" + QString::number(size) +
+               (faults.isEmpty() ? "" : "&" + faults);
+    }
+    QStringList leftovers() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    QByteArray result() const {
+        QFile f(target());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
-    QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
-    // Runs one transfer; "" on success, else "error" or "cancel".
-    std::string get(const QString &url, int stallMs = 1500) {
-        HttpTransfer http(reporter);
-        http.setStallTimeout(stallMs);
-        try {
-            http.Get(url, target());
-        } catch (const CancelAbort &) {
-            return "cancel";
-        } catch (const JobError &) {
-            return "error";
-        }
-        return "";
+    // Runs one transfer to its end; cancelAfterMs >= 0 cancels it then.
+    JobResult run(const QString &url, const TransferOptions &options, int cancelAfterMs = -1) {
+        TransferJob job(url, target(), options);
+        QObject::connect(&job, &TransferJob::retrying, [this](const QString &l) { log << l; });
+        QSignalSpy ended(&job, &TransferJob::finished);
+        if (cancelAfterMs >= 0)
+            QTimer::singleShot(cancelAfterMs, &job, &TransferJob::cancel);
+        job.start();
+        if (ended.isEmpty())
+            ended.wait(60000);
+        EXPECT_EQ(ended.size(), 1);
+        return ended.isEmpty() ? JobResult{} : ended.first().first().value<JobResult>();
     }
 };
 
 } // namespace
 
-TEST_F(TransferTest, DeliversTheBodyWithProgressAndLeavesNoPart) {
-    EXPECT_EQ(get(site.baseUrl() + "/stream.bin"), "");
-    EXPECT_EQ(QFileInfo(target()).size(), 512 * 1024);
+// The window's progress rule, through the blocking call the pipelines use.
+TEST_F(TransferTest, ProgressFollowsTheWindowsRule) {
+    TestReporter reporter;
+    reporter.state.Status2 = "% Downloading file...";
+    HttpTransfer http(reporter, quick());
+    http.Get(bytes(512 * 1024), target());
+    EXPECT_EQ(result(), pattern(512 * 1024));
     EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
     EXPECT_EQ(reporter.pos, 100);
     ASSERT_FALSE(reporter.statuses.isEmpty());
@@ -64,25 +98,25 @@ TEST_F(TransferTest, DeliversTheBodyWithProgressAndLeavesNoPart) {
     EXPECT_TRUE(reporter.statuses.last().startsWith("STATUS: "));
     EXPECT_TRUE(reporter.statuses.last().endsWith("% Downloading file..."));
     EXPECT_NE(reporter.statuses.last(), "STATUS: 100% Downloading file...");
-}
 
-TEST_F(TransferTest, BodiesWithoutALengthArriveWithoutProgress) {
     for (const char *mode : {"chunked=1", "nolength=1"}) {
         SCOPED_TRACE(mode);
         reporter.statuses.clear();
         reporter.pos = 0;
-        EXPECT_EQ(get(site.baseUrl() + "/stream.bin?" + mode), "");
-        EXPECT_EQ(QFileInfo(target()).size(), 512 * 1024);
+        http.Get(bytes(512 * 1024, mode), target());
+        EXPECT_EQ(result(), pattern(512 * 1024));
         EXPECT_TRUE(reporter.statuses.isEmpty());
         EXPECT_EQ(reporter.pos, 0);
     }
 }
 
 TEST_F(TransferTest, RedirectsUpToFifteenAreFollowed) {
-    EXPECT_EQ(get(site.baseUrl() + "/stream.bin?redirects=15"), "");
-    EXPECT_EQ(QFileInfo(target()).size(), 512 * 1024);
+    TestReporter reporter;
+    HttpTransfer http(reporter, quick());
+    EXPECT_NO_THROW(http.Get(bytes(1000, "redirects=15"), target()));
+    EXPECT_EQ(result(), pattern(1000));
     QFile::remove(target());
-    EXPECT_EQ(get(site.baseUrl() + "/stream.bin?redirects=16"), "error");
+    EXPECT_THROW(http.Get(bytes(1000, "redirects=16"), target()), JobError);
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
@@ -95,52 +129,147 @@ TEST(AnnouncedLength, TakesTheFinalResponsesValue) {
     } cases[] = {{"", -1},    {"524288", 524288}, {" 512 ", 512}, {"0", 0}, {"43, 524288", 524288},
                  {"abc", -1}, {"-5", -1}};
     for (const auto &c : cases)
-        EXPECT_EQ(HttpTransfer::AnnouncedLength(c.header), c.length) << c.header;
+        EXPECT_EQ(AnnouncedLength(c.header), c.length) << c.header;
 }
 
-TEST_F(TransferTest, EmptyBodyGivesAnEmptyFile) {
-    QFile empty(media.path() + "/empty");
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    site.addFile("/empty", empty.fileName());
-    EXPECT_EQ(get(site.baseUrl() + "/empty"), "");
-    EXPECT_TRUE(QFileInfo::exists(target()));
-    EXPECT_EQ(QFileInfo(target()).size(), 0);
+TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
+    const struct {
+        const char *name;
+        qint64 size;
+        QString faults;
+        int connections;
+        int version; // of the body that must arrive
+        const char *logged;
+        int leastRequests = 1; // more than one: the body came over several connections
+    } cases[] = {
+        {"reset every 100 kB", 600000, "resetevery=100000", 1, 0, "Connection lost at 16%"},
+        {"chunked, reset every 100 kB", 300000, "chunked=1&resetevery=100000", 1, 0,
+         "retrying from 100.0 kB"},
+        {"stall after 100 kB", 300000, "stallafter=100000", 1, 0,
+         "the server sent nothing for 0.3 s"},
+        {"503 with Retry-After", 1000, "busy=1&retryafter=1", 1, 0, "in 1 s (attempt 2)"},
+        {"500 three times", 1000, "busy=3", 1, 0, "HTTP 503"},
+        {"changed between requests", 600000, "changes=2&resetevery=200000", 1, 3,
+         "The file changed on the server"},
+        {"parallel, reset every 300 kB", 2000000, "resetevery=300000", 4, 0, "", 8},
+        {"parallel, throttled per connection", 1500000, "rate=3000000", 4, 0, "", 4},
+        {"parallel, Range ignored", 1000000, "norange=1", 4, 0, ""},
+        {"parallel, extra connections refused", 1000000, "maxconn=1", 4, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        requests = 0;
+        const JobResult r = run(bytes(c.size, c.faults), quick(c.connections));
+        EXPECT_GE(requests, c.leastRequests);
+        EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        EXPECT_TRUE(result() == pattern(c.size, c.version));
+        EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
+        EXPECT_TRUE(log.join('\n').contains(c.logged)) << log.join('\n').toStdString();
+        QFile::remove(target());
+    }
 }
 
-TEST_F(TransferTest, FaultsEndInAnErrorWithNothingLeft) {
+TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString refused = QString("http://127.0.0.1:%1/stream.bin").arg(closed.serverPort());
+    const QString refused = QString("http://127.0.0.1:%1/x").arg(closed.serverPort());
     closed.close();
 
     const struct {
         const char *name;
         QString url;
-    } faults[] = {
-        {"refused", refused},
-        {"reset mid-body", site.baseUrl() + "/stream.bin?reset=1"},
-        {"stall", site.baseUrl() + "/stream.bin?stall=1"},
-        {"404", site.baseUrl() + "/stream.bin?status=404"},
-        {"403", site.baseUrl() + "/stream.bin?status=403"},
-        {"500 with a body", site.baseUrl() + "/stream.bin?status=500"},
-        {"shorter than its length", site.baseUrl() + "/stream.bin?truncate=1"},
-        {"not http", "ftp://127.0.0.1/stream.bin"},
-        {"file address", "file:///etc/passwd"},
+        const char *cause;
+        int requests; // -1: not counted
+    } cases[] = {
+        {"404 at once", bytes(1000, "status=404"), "HTTP 404 Not Found", 1},
+        {"403 at once", bytes(1000, "status=403"), "HTTP 403", 1},
+        {"not http", "ftp://127.0.0.1/x", "only http and https", 0},
+        {"refused", refused, "Connection refused (4 failures in a row)", 0},
+        {"503 for ever", bytes(1000, "status=503"), "HTTP 503 Service Unavailable (4 failures", 4},
+        // Qt may send a request again itself when a connection closes early.
+        {"reset at the same place each time", bytes(600000, "reset=1"),
+         "Connection lost (4 failures in a row)", -1},
+        {"silent at the same place each time", bytes(600000, "stall=1"),
+         "the server sent nothing for 0.3 s (4 failures in a row)", -1},
+        {"a new version at every request", bytes(600000, "changes=1000&resetevery=200000"),
+         "(4 failures in a row)", -1},
+        {"empty 200", bytes(1000, "empty=1"), "the server sent an empty body", 1},
     };
-    for (const auto &fault : faults) {
-        SCOPED_TRACE(fault.name);
-        EXPECT_EQ(get(fault.url), "error");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        requests = 0;
+        const JobResult r = run(c.url, quick());
+        EXPECT_EQ(r.status, JobResult::Status::Failed);
+        EXPECT_TRUE(r.error.contains(c.cause)) << r.error.toStdString();
+        if (c.requests >= 0)
+            EXPECT_EQ(requests, c.requests);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(",").toStdString();
+    }
+
+    TransferOptions patient = quick();
+    patient.failuresInARow = 100;
+    patient.noProgressLimitMs = 400;
+    const JobResult r = run(bytes(1000, "status=503"), patient);
+    EXPECT_TRUE(r.error.contains("(no progress for 0.")) << r.error.toStdString();
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(TransferTest, CancelEndsAtOnceAlsoDuringABackoffWait) {
+    TransferOptions slowRetry = quick();
+    slowRetry.firstBackoffMs = 20000;
+    slowRetry.maxBackoffMs = 20000;
+    const struct {
+        const char *name;
+        QString url;
+        TransferOptions options;
+    } cases[] = {
+        {"receiving", bytes(2000000, "rate=100000"), quick()},
+        {"receiving on four connections", bytes(2000000, "rate=100000"), quick(4)},
+        {"silence", bytes(600000, "stall=1"), slowRetry},
+        {"waiting to retry", bytes(1000, "status=503"), slowRetry},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        const JobResult r = run(c.url, c.options, 300);
+        EXPECT_EQ(r.status, JobResult::Status::Cancelled);
+        EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(",").toStdString();
     }
 }
 
-TEST_F(TransferTest, CancelEndsAnyTransferSilently) {
-    for (const char *mode : {"rate=65536", "rate=65536&chunked=1", "stall=1"}) {
-        SCOPED_TRACE(mode);
-        reporter.state.FCancel = false;
-        QTimer::singleShot(300, [&] { reporter.state.FCancel = true; });
-        EXPECT_EQ(get(site.baseUrl() + "/stream.bin?" + mode, 20000), "cancel");
-        EXPECT_TRUE(leftovers().isEmpty());
+// A link planted at the partial file's name is replaced, never followed.
+TEST_F(TransferTest, APlantedLinkIsNotFollowed) {
+    QTemporaryDir outside;
+    const QString victim = outside.path() + "/victim";
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+    f.close();
+    ASSERT_TRUE(QFile::link(victim, target() + ".part"));
+    EXPECT_EQ(run(bytes(5000), quick()).status, JobResult::Status::Done);
+    EXPECT_EQ(result(), pattern(5000));
+    EXPECT_FALSE(QFileInfo(target()).isSymLink());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "keep");
+}
+
+// A write that fails says why, in the system's words.
+TEST_F(TransferTest, AWriteErrorNamesItsCause) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const JobResult known = run(bytes(300000), quick());
+    const JobResult unknown = run(bytes(300000, "chunked=1&norange=1"), quick());
+    setrlimit(RLIMIT_FSIZE, &before);
+    for (const JobResult &r : {known, unknown}) {
+        EXPECT_EQ(r.status, JobResult::Status::Failed);
+        EXPECT_TRUE(r.error.contains("File too large")) << r.error.toStdString();
     }
+    EXPECT_TRUE(leftovers().isEmpty());
 }

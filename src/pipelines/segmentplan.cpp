@@ -1,0 +1,51 @@
+#include "segmentplan.h"
+
+void SegmentPlan::reset(qint64 length) {
+    segments_ = {Segment{0, length, -1}};
+}
+
+void SegmentPlan::setLength(qint64 length) {
+    for (Segment &s : segments_)
+        if (s.end < 0)
+            s.end = length;
+}
+
+int SegmentPlan::unowned() const {
+    int best = -1;
+    for (int i = 0; i < segments_.size(); ++i) {
+        const Segment &s = segments_.at(i);
+        if (s.owner < 0 && !s.done() && (best < 0 || s.remaining() > at(best).remaining()))
+            best = i;
+    }
+    return best;
+}
+
+int SegmentPlan::split(qint64 smallest) {
+    int biggest = -1;
+    for (int i = 0; i < segments_.size(); ++i) {
+        const qint64 left = segments_.at(i).remaining();
+        if (left >= 2 * smallest && (biggest < 0 || left > at(biggest).remaining()))
+            biggest = i;
+    }
+    if (biggest < 0)
+        return -1;
+    Segment &victim = segments_[biggest];
+    const qint64 middle = victim.next + victim.remaining() / 2;
+    const Segment taken{middle, victim.end, -1};
+    victim.end = middle;
+    segments_.append(taken);
+    return int(segments_.size() - 1);
+}
+
+bool SegmentPlan::complete() const {
+    for (const Segment &s : segments_)
+        if (!s.done())
+            return false;
+    return true;
+}
+
+void SegmentPlan::release(int owner) {
+    for (Segment &s : segments_)
+        if (s.owner == owner)
+            s.owner = -1;
+}

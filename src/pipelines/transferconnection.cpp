@@ -1,0 +1,20 @@
+#include "transferconnection.h"
+
+TransferConnection::TransferConnection(int id, QObject *parent) : QObject(parent), id(id) {
+    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    backoff.setSingleShot(true);
+}
+
+TransferConnection::~TransferConnection() {
+    stop();
+}
+
+void TransferConnection::stop() {
+    backoff.stop();
+    if (QNetworkReply *ending = reply) {
+        // Forgotten first: abort() reports the end at once, and no handler should see it.
+        reply = nullptr;
+        ending->abort();
+        ending->deleteLater();
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How a transfer copes with faults and how far it spreads over connections.
+// The defaults are what the window and tavrix-cli use; tests shrink the
+// times and sizes so that a fault plays out in a fraction of a second.
+struct TransferOptions {
+    static constexpr int kMaxConnections = 16;
+    static constexpr int kDefaultConnections = 4;
+
+    int connections = kDefaultConnections; // at most this many at once, 1 to 16
+    int stallTimeoutMs = 30000;            // silence that counts as a failure
+    int failuresInARow = 10;               // without progress, then the transfer fails
+    qint64 noProgressLimitMs = 600000;     // the same bound in time
+    int firstBackoffMs = 500;              // doubling after each failure in a row ...
+    int maxBackoffMs = 30000;              // ... up to this
+    int maxRetryAfterMs = 120000;          // a server's Retry-After is honoured up to this
+    qint64 parallelFrom = 16LL << 20;      // smallest body fetched over several connections
+    qint64 smallestPiece = 1LL << 20;      // an idle connection takes over no less than this
+    int rampWindowMs = 100;                // throughput is measured over this before adding more
+};
