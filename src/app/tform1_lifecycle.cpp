@@ -27,30 +27,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
-#include <QTextBlock>
 #include <QThread>
 #include <QWindow>
-
-namespace {
-
-// The last line of a child's output that says something: neither a progress
-// line nor ffmpeg's closing "Conversion failed!".
-QString LastMeaningfulLine(const QString &output) {
-    const QStringList lines =
-        output.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        const QString text = line->trimmed();
-        if (!text.isEmpty() && text != QLatin1String("Conversion failed!") &&
-            !text.startsWith(QLatin1String("frame=")) && !text.startsWith(QLatin1String("size=")))
-            return text;
-    }
-    return {};
-}
-
-} // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -166,7 +146,12 @@ void TForm1::FormCreate() {
 void TForm1::applySettings() {
     QStringList lines;
     if (QFileInfo::exists(State.Fitxer)) {
-        lines = ReadSettingsLines(State.Fitxer);
+        QString warning;
+        lines = ReadSettingsLines(State.Fitxer, &warning);
+        if (!warning.isEmpty()) {
+            qWarning("Tavrix: %s", qPrintable(warning));
+            log(warning);
+        }
     } else {
         lines = DefaultSettingsLines(State.MyAppExe);
         WriteSettingsLines(State.Fitxer, lines);
@@ -250,12 +235,6 @@ void TForm1::showJobFailure() {
     // would make a failure look like a success.
     cancelar.stop();
     setStatusColor(QColor(255, 0, 0));
-    // ffmpeg's own last words name the cause; the verdict line does not.
-    if (Memo1->document()->lastBlock().text() == QLatin1String("----------->FAILED !")) {
-        const QString said = LastMeaningfulLine(QString::fromLocal8Bit(Runner->TSL()));
-        log(QStringLiteral("ffmpeg failed: ") +
-            (said.isEmpty() ? QStringLiteral("no output") : said));
-    }
 }
 
 void TForm1::jobEnded(bool success, const QString &finalPath) {

@@ -29,13 +29,20 @@ const QString kStatusError = QStringLiteral("STATUS: ERROR");
 QString errorLine(const QByteArray &tail) {
     static const QRegularExpression lineBreak(QStringLiteral("[\r\n]+"));
     const QStringList lines = QString::fromUtf8(tail).split(lineBreak, Qt::SkipEmptyParts);
+    QString lastSaid;
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
         const QString text = line->trimmed();
-        if (text.contains(QLatin1String("rror")) &&
-            !text.startsWith(QLatin1String("Conversion failed")))
+        if (text.isEmpty() || text.startsWith(QLatin1String("Conversion failed")) ||
+            text.startsWith(QLatin1String("frame=")) || text.startsWith(QLatin1String("size=")) ||
+            text.contains(QLatin1String("muxing overhead")))
+            continue;
+        if (text.contains(QLatin1String("rror")))
             return text;
+        if (lastSaid.isEmpty())
+            lastSaid = text;
     }
-    return {};
+    // Not every cause says "error" ("Output file #0 does not contain any stream").
+    return lastSaid;
 }
 
 } // namespace

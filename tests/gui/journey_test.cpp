@@ -281,7 +281,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         const char *cause;
     } cases[] = {
         {"no audio to extract", [&] { site.addFile(DemoSite::mediaPath("clip.mp4"), silentVideo); },
-         "ffmpeg failed: Output file #0 does not contain any stream"},
+         "ffmpeg failed with exit code 1: Output file #0 does not contain any stream"},
         {"lame missing",
          [&] {
              site.addFile(DemoSite::mediaPath("clip.mp4"), media.filePath("clip.mp4"));

@@ -165,6 +165,14 @@ TEST_F(WindowTest, UnwritableSettingsDoNotKeepTheWindowFromClosing) {
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(WindowTest, UnreadableSettingsAreNamedInTheLogAndDefaultsApply) {
+    QDir().mkpath(cfg()); // a folder where the file should be
+    auto w = start();
+    EXPECT_TRUE(w->Memo1->toPlainText().contains("cannot read the settings file " + cfg() + ": "))
+        << w->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(w->downloadto->text(), downloads());
+}
+
 TEST_F(WindowTest, MarkersFollowTheirRows) {
     auto w = start();
     QTest::qWait(300);

@@ -24,6 +24,17 @@ class WindowTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
 
+    // The temporary folder of the process, restored after each test: the home
+    // below is made under it, and the last test's folder is gone by then.
+    const QByteArray processTmpdir = qgetenv("TMPDIR");
+
+    void TearDown() override {
+        if (processTmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", processTmpdir);
+    }
+
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         qputenv("HOME", home.path().toUtf8());

@@ -202,8 +202,9 @@ TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
         const JobResult r = run(c.url, quick());
         EXPECT_EQ(r.status, JobResult::Status::Failed);
         EXPECT_TRUE(r.error.contains(c.cause)) << r.error.toStdString();
-        if (c.requests >= 0)
+        if (c.requests >= 0) {
             EXPECT_EQ(requests, c.requests);
+        }
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(",").toStdString();
     }
 
