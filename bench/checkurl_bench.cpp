@@ -7,10 +7,10 @@
 //     regular expressions they stand for (goal: under 50 ms each).
 #include "benchsupport.h"
 #include "demosite.h"
-#include "pagetest.h"
-#include "streammap.h"
-#include "title.h"
-#include "uyoutube.h"
+#include "pageanalysis/pagetest.h"
+#include "pageanalysis/streammap.h"
+#include "pageanalysis/title.h"
+#include "pageanalysis/uyoutube.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 //   convert_bench [--seconds N] [--rounds N]
 
 #include "benchsupport.h"
-#include "ffmpegcommand.h"
-#include "ffmpegrunner.h"
+#include "media/ffmpegcommand.h"
+#include "media/ffmpegrunner.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // program against curl and aria2 on the same server.
 //
 //     download_bench URL TARGET_FILE [CONNECTIONS]
-#include "transferjob.h"
+#include "pipelines/transferjob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,11 +8,11 @@
 // (--normalize IN OUT ROW), so its peak memory is its own.
 //   normalize_bench [--speed-minutes N] [--memory-minutes N] [--repeat N]
 
-#include "audiolameencoder.h"
 #include "benchsupport.h"
-#include "ffmpegcommand.h"
-#include "fileutil.h"
-#include "normalizer.h"
+#include "core/fileutil.h"
+#include "media/audiolameencoder.h"
+#include "media/ffmpegcommand.h"
+#include "media/normalizer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

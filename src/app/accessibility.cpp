@@ -1,8 +1,8 @@
-#include "accessibility.h"
+#include "app/accessibility.h"
 
-#include "clicklabel.h"
-#include "jvswitch.h"
-#include "tzorvwait.h"
+#include "app/clicklabel.h"
+#include "controls/jvswitch.h"
+#include "controls/tzorvwait.h"
 
 #include <QAccessibleWidget>
 

@@ -1,4 +1,4 @@
-#include "desktopnotice.h"
+#include "app/desktopnotice.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

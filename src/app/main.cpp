@@ -1,5 +1,5 @@
-#include "singleinstance.h"
-#include "tform1.h"
+#include "app/singleinstance.h"
+#include "app/tform1.h"
 
 #include <QApplication>
 

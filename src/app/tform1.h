@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jobstate.h"
-#include "reporter.h"
+#include "core/jobstate.h"
+#include "core/reporter.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The small commands around the main flow: folder, log, guide, donation page.
-#include "errors.h"
-#include "site.h"
-#include "tform1.h"
+#include "app/tform1.h"
+#include "core/errors.h"
+#include "core/site.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,14 +1,14 @@
 // The commands of the check-and-download flow and the window's reset.
-#include "errors.h"
-#include "ffmpegrunner.h"
-#include "fileutil.h"
-#include "formattable.h"
-#include "joblock.h"
-#include "jvswitch.h"
-#include "pipelines.h"
-#include "tform1.h"
-#include "tzorvwait.h"
-#include "uyoutube.h"
+#include "app/tform1.h"
+#include "controls/jvswitch.h"
+#include "controls/tzorvwait.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/joblock.h"
+#include "media/ffmpegrunner.h"
+#include "pageanalysis/uyoutube.h"
+#include "pipelines/formattable.h"
+#include "pipelines/pipelines.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // Builds the window's controls at their fixed places.
-#include "accessibility.h"
-#include "clicklabel.h"
-#include "formattable.h"
-#include "jvswitch.h"
-#include "tform1.h"
-#include "tzorvwait.h"
-#include "uifont.h"
-#include "windowpalette.h"
+#include "app/accessibility.h"
+#include "app/clicklabel.h"
+#include "app/tform1.h"
+#include "app/uifont.h"
+#include "app/windowpalette.h"
+#include "controls/jvswitch.h"
+#include "controls/tzorvwait.h"
+#include "pipelines/formattable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // How the jobs' progress shows in the window.
-#include "tform1.h"
+#include "app/tform1.h"
 
 #include <QApplication>
 #include <QComboBox>

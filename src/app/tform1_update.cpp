@@ -1,8 +1,8 @@
 // The update notice at start-up.
-#include "fileutil.h"
-#include "site.h"
-#include "tform1.h"
-#include "updatenotice.h"
+#include "app/tform1.h"
+#include "app/updatenotice.h"
+#include "core/fileutil.h"
+#include "core/site.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "updatenotice.h"
+#include "app/updatenotice.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "windowpalette.h"
+#include "app/windowpalette.h"
 
 #include <QStyle>
 #include <QStyleFactory>

@@ -1,7 +1,7 @@
-#include "cliargs.h"
+#include "cli/cliargs.h"
 
-#include "formattable.h"
-#include "transferoptions.h"
+#include "pipelines/formattable.h"
+#include "pipelines/transferoptions.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 // The download command: one job exactly as the window's Download runs it.
-#include "clijob.h"
-#include "clioutput.h"
-#include "downloadfolder.h"
-#include "errors.h"
-#include "exitcodes.h"
-#include "fileutil.h"
-#include "joblock.h"
+#include "cli/clijob.h"
+#include "cli/clioutput.h"
+#include "cli/exitcodes.h"
+#include "core/downloadfolder.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/joblock.h"
 
 #include <QDir>
 #include <QEventLoop>

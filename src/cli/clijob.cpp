@@ -1,11 +1,11 @@
-#include "clijob.h"
+#include "cli/clijob.h"
 
-#include "clioutput.h"
-#include "errors.h"
-#include "exitcodes.h"
-#include "fileutil.h"
-#include "settings.h"
-#include "transfersettings.h"
+#include "cli/clioutput.h"
+#include "cli/exitcodes.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/settings.h"
+#include "pipelines/transfersettings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

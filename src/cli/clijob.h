@@ -1,13 +1,13 @@
 #pragma once
 
-#include "cliargs.h"
-#include "clireporter.h"
-#include "ffmpegrunner.h"
-#include "interruptwatch.h"
-#include "normalizer.h"
-#include "pipelines.h"
-#include "progressview.h"
-#include "uyoutube.h"
+#include "cli/cliargs.h"
+#include "cli/clireporter.h"
+#include "cli/interruptwatch.h"
+#include "cli/progressview.h"
+#include "media/ffmpegrunner.h"
+#include "media/normalizer.h"
+#include "pageanalysis/uyoutube.h"
+#include "pipelines/pipelines.h"
 
 #include <QJsonObject>
 #include <QStringList>

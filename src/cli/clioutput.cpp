@@ -1,6 +1,6 @@
-#include "clioutput.h"
+#include "cli/clioutput.h"
 
-#include "formattable.h"
+#include "pipelines/formattable.h"
 
 #include <QJsonDocument>
 

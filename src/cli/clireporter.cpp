@@ -1,4 +1,4 @@
-#include "clireporter.h"
+#include "cli/clireporter.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "progressview.h"
-#include "reporter.h"
+#include "cli/progressview.h"
+#include "core/reporter.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "interruptwatch.h"
+#include "cli/interruptwatch.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,8 +1,8 @@
-#include "cliargs.h"
-#include "clijob.h"
-#include "clioutput.h"
-#include "exitcodes.h"
-#include "interruptwatch.h"
+#include "cli/cliargs.h"
+#include "cli/clijob.h"
+#include "cli/clioutput.h"
+#include "cli/exitcodes.h"
+#include "cli/interruptwatch.h"
 
 #include <QCoreApplication>
 

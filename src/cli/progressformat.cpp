@@ -1,4 +1,4 @@
-#include "progressformat.h"
+#include "cli/progressformat.h"
 
 #include <algorithm>
 

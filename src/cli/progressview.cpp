@@ -1,7 +1,7 @@
-#include "progressview.h"
+#include "cli/progressview.h"
 
-#include "clioutput.h"
-#include "progressformat.h"
+#include "cli/clioutput.h"
+#include "cli/progressformat.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfermeter.h"
+#include "cli/transfermeter.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "transfermeter.h"
+#include "cli/transfermeter.h"
 
 namespace {
 constexpr qint64 kWindowMs = 3000;

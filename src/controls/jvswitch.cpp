@@ -1,4 +1,4 @@
-#include "jvswitch.h"
+#include "controls/jvswitch.h"
 
 #include <QBitmap>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "audiodecoder.h"
+#include "media/audiodecoder.h"
 
 #include <QFile>
 

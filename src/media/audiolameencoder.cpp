@@ -1,6 +1,6 @@
-#include "audiolameencoder.h"
+#include "media/audiolameencoder.h"
 
-#include "childprocess.h"
+#include "media/childprocess.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "audiolevel.h"
+#include "media/audiolevel.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "audiowavwriter.h"
+#include "media/audiowavwriter.h"
 
 #include <QFile>
 

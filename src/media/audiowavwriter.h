@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audioencoder.h"
+#include "media/audioencoder.h"
 
 #include <memory>
 

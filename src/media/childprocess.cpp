@@ -1,4 +1,4 @@
-#include "childprocess.h"
+#include "media/childprocess.h"
 
 #include <QProcess>
 

@@ -1,8 +1,8 @@
-#include "ffmpegcommand.h"
+#include "media/ffmpegcommand.h"
 
-#include "errors.h"
-#include "fileutil.h"
-#include "reporter.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/reporter.h"
 
 #include <QProcess>
 

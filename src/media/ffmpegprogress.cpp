@@ -1,4 +1,4 @@
-#include "ffmpegprogress.h"
+#include "media/ffmpegprogress.h"
 
 namespace {
 

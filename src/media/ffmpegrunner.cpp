@@ -1,10 +1,10 @@
-#include "ffmpegrunner.h"
+#include "media/ffmpegrunner.h"
 
-#include "childprocess.h"
-#include "errors.h"
-#include "ffmpegcommand.h"
-#include "fileutil.h"
-#include "reporter.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/reporter.h"
+#include "media/childprocess.h"
+#include "media/ffmpegcommand.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ffmpegprogress.h"
-#include "ffmpegtail.h"
+#include "media/ffmpegprogress.h"
+#include "media/ffmpegtail.h"
 
 #include <QObject>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "ffmpegtail.h"
+#include "media/ffmpegtail.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "mediaprobe.h"
+#include "media/mediaprobe.h"
 
-#include "childprocess.h"
-#include "ffmpegcommand.h"
-#include "ffmpegprogress.h"
-#include "fileutil.h"
-#include "reporter.h"
+#include "core/fileutil.h"
+#include "core/reporter.h"
+#include "media/childprocess.h"
+#include "media/ffmpegcommand.h"
+#include "media/ffmpegprogress.h"
 
 #include <QEventLoop>
 #include <QProcess>

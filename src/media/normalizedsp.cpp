@@ -1,4 +1,4 @@
-#include "normalizedsp.h"
+#include "media/normalizedsp.h"
 
 void NormalizeDSP(qint16 *samples, qsizetype lengthInBytes, qint32 Peak) {
     if (Peak <= 0)

@@ -1,11 +1,11 @@
-#include "normalizer.h"
+#include "media/normalizer.h"
 
-#include "audiodecoder.h"
-#include "audiolameencoder.h"
-#include "audiolevel.h"
-#include "audiowavwriter.h"
-#include "fileutil.h"
-#include "normalizedsp.h"
+#include "core/fileutil.h"
+#include "media/audiodecoder.h"
+#include "media/audiolameencoder.h"
+#include "media/audiolevel.h"
+#include "media/audiowavwriter.h"
+#include "media/normalizedsp.h"
 
 #include <QElapsedTimer>
 #include <QFile>

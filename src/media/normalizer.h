@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporter.h"
+#include "core/reporter.h"
 
 #include <QString>
 

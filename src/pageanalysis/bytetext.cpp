@@ -1,4 +1,4 @@
-#include "bytetext.h"
+#include "pageanalysis/bytetext.h"
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')

@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "pageanalysis/formats.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "groupprocess.h"
+#include "pageanalysis/groupprocess.h"
 
 #include <csignal>
 #include <sys/prctl.h>

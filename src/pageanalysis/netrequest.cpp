@@ -1,4 +1,4 @@
-#include "netrequest.h"
+#include "pageanalysis/netrequest.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,5 +1,5 @@
-#include "pagetest.h"
-#include "bytetext.h"
+#include "pageanalysis/pagetest.h"
+#include "pageanalysis/bytetext.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "streammap.h"
-#include "bytetext.h"
-#include "formats.h"
-#include "urltext.h"
+#include "pageanalysis/streammap.h"
+#include "pageanalysis/bytetext.h"
+#include "pageanalysis/formats.h"
+#include "pageanalysis/urltext.h"
 
 #include <QHash>
 #include <algorithm>

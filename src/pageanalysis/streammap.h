@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats.h"
+#include "pageanalysis/formats.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

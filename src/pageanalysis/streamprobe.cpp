@@ -1,6 +1,6 @@
-#include "streamprobe.h"
-#include "netrequest.h"
-#include "pagetest.h"
+#include "pageanalysis/streamprobe.h"
+#include "pageanalysis/netrequest.h"
+#include "pageanalysis/pagetest.h"
 
 #include <QNetworkReply>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "title.h"
-#include "bytetext.h"
+#include "pageanalysis/title.h"
+#include "pageanalysis/bytetext.h"
 
 namespace {
 
@@ -160,12 +160,4 @@ QByteArray TestFileName(QByteArray FileName, bool IsLong) {
             d[w++] = d[r];
     FileName.truncate(w);
     return FileName;
-}
-
-QString NombreSinExtension(const QString &Fichero) {
-    qsizetype sep = -1;
-    for (QChar c : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
-        sep = qMax(sep, Fichero.lastIndexOf(c));
-    const qsizetype dot = Fichero.lastIndexOf(QLatin1Char('.'));
-    return dot > sep ? Fichero.left(dot) : Fichero;
 }

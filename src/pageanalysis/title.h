@@ -27,10 +27,6 @@ QByteArray RemoveControls(QByteArray S);
 // " ' * + / : ; < = > ? [ \ ] | (not IsLong).
 QByteArray TestFileName(QByteArray FileName, bool IsLong);
 
-// The file name without its extension: the text from the last "." after the
-// last "\", "/" or ":" on.
-QString NombreSinExtension(const QString &Fichero);
-
 // One replacement rule of the title: replace the first occurrence of search,
 // then search again from the start, until none is left. Linear in the text;
 // the replacement must be no longer than search.

@@ -1,5 +1,5 @@
-#include "urltext.h"
-#include "bytetext.h"
+#include "pageanalysis/urltext.h"
+#include "pageanalysis/bytetext.h"
 
 #include <QSet>
 

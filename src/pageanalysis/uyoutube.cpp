@@ -1,7 +1,7 @@
-#include "uyoutube.h"
-#include "netrequest.h"
-#include "reporter.h"
-#include "streamprobe.h"
+#include "pageanalysis/uyoutube.h"
+#include "core/reporter.h"
+#include "pageanalysis/netrequest.h"
+#include "pageanalysis/streamprobe.h"
 
 #include <QElapsedTimer>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "netrequest.h"
-#include "pagetest.h"
-#include "streammap.h"
-#include "title.h"
-#include "urltext.h"
+#include "pageanalysis/netrequest.h"
+#include "pageanalysis/pagetest.h"
+#include "pageanalysis/streammap.h"
+#include "pageanalysis/title.h"
+#include "pageanalysis/urltext.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

@@ -1,7 +1,7 @@
-#include "ytdlpdownload.h"
+#include "pageanalysis/ytdlpdownload.h"
 
-#include "ytdlpprogram.h"
-#include "ytdlprun.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "pageanalysis/ytdlprun.h"
 
 #include <QDir>
 #include <QFile>

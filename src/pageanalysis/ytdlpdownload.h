@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ytdlpprogress.h"
-#include "ytdlpresult.h"
+#include "pageanalysis/ytdlpprogress.h"
+#include "pageanalysis/ytdlpresult.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "ytdlpextract.h"
+#include "pageanalysis/ytdlpextract.h"
 
-#include "ytdlpprogram.h"
-#include "ytdlprun.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "pageanalysis/ytdlprun.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

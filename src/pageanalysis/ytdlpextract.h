@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ytdlpresult.h"
+#include "pageanalysis/ytdlpresult.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "ytdlpformats.h"
+#include "pageanalysis/ytdlpformats.h"
 
-#include "title.h"
+#include "pageanalysis/title.h"
 
 #include <QHash>
 #include <QJsonArray>

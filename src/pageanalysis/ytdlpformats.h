@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ytdlpstream.h"
+#include "pageanalysis/ytdlpstream.h"
 
 #include <QByteArray>
 #include <QJsonObject>

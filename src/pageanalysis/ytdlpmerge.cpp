@@ -1,4 +1,4 @@
-#include "ytdlpmerge.h"
+#include "pageanalysis/ytdlpmerge.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ytdlpprogram.h"
+#include "pageanalysis/ytdlpprogram.h"
 
 #include <QFileInfo>
 #include <QSet>

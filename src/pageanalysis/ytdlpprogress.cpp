@@ -1,4 +1,4 @@
-#include "ytdlpprogress.h"
+#include "pageanalysis/ytdlpprogress.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

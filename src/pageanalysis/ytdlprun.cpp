@@ -1,4 +1,4 @@
-#include "ytdlprun.h"
+#include "pageanalysis/ytdlprun.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "groupprocess.h"
-#include "ytdlpresult.h"
+#include "pageanalysis/groupprocess.h"
+#include "pageanalysis/ytdlpresult.h"
 
 #include <QByteArray>
 #include <QObject>

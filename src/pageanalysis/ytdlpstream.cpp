@@ -1,4 +1,4 @@
-#include "ytdlpstream.h"
+#include "pageanalysis/ytdlpstream.h"
 
 #include <QJsonValue>
 

@@ -1,4 +1,4 @@
-#include "formattable.h"
+#include "pipelines/formattable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "httptransfer.h"
+#include "pipelines/httptransfer.h"
 
-#include "errors.h"
-#include "transferjob.h"
+#include "core/errors.h"
+#include "pipelines/transferjob.h"
 
 #include <QEventLoop>
 

@@ -1,4 +1,4 @@
-#include "partfile.h"
+#include "pipelines/partfile.h"
 
 #include <QFile>
 

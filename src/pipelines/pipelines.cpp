@@ -1,12 +1,11 @@
-#include "pipelines.h"
+#include "pipelines/pipelines.h"
 
-#include "errors.h"
-#include "ffmpegrunner.h"
-#include "fileutil.h"
-#include "formattable.h"
-#include "httptransfer.h"
-#include "mediaprobe.h"
-#include "title.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "media/ffmpegrunner.h"
+#include "media/mediaprobe.h"
+#include "pipelines/formattable.h"
+#include "pipelines/httptransfer.h"
 
 #include <QFile>
 #include <QFileInfo>

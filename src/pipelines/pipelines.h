@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reporter.h"
-#include "transferoptions.h"
+#include "core/reporter.h"
+#include "pipelines/transferoptions.h"
 
 #include <QObject>
 #include <QStringList>

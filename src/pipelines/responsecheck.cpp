@@ -1,4 +1,4 @@
-#include "responsecheck.h"
+#include "pipelines/responsecheck.h"
 
 #include <QNetworkReply>
 

@@ -1,4 +1,4 @@
-#include "retrypolicy.h"
+#include "pipelines/retrypolicy.h"
 
 #include <QLocale>
 

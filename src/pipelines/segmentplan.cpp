@@ -1,4 +1,4 @@
-#include "segmentplan.h"
+#include "pipelines/segmentplan.h"
 
 void SegmentPlan::reset(qint64 length) {
     segments_ = {Segment{0, length, -1}};

@@ -1,4 +1,4 @@
-#include "transferconnection.h"
+#include "pipelines/transferconnection.h"
 
 TransferConnection::TransferConnection(int id, QObject *parent) : QObject(parent), id(id) {
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

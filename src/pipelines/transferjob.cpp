@@ -1,7 +1,7 @@
-#include "transferjob.h"
+#include "pipelines/transferjob.h"
 
-#include "retrypolicy.h"
-#include "transferconnection.h"
+#include "pipelines/retrypolicy.h"
+#include "pipelines/transferconnection.h"
 
 #include <QNetworkRequest>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "jobresult.h"
-#include "partfile.h"
-#include "segmentplan.h"
-#include "transferoptions.h"
+#include "pipelines/jobresult.h"
+#include "pipelines/partfile.h"
+#include "pipelines/segmentplan.h"
+#include "pipelines/transferoptions.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,6 +1,6 @@
 // Parallel ranges: connections are added while they add throughput.
-#include "transferconnection.h"
-#include "transferjob.h"
+#include "pipelines/transferconnection.h"
+#include "pipelines/transferjob.h"
 
 void TransferJob::startParallel() {
     parallel_ = true;

@@ -1,9 +1,9 @@
 // One answer of the server: is it the body asked for, where do its bytes go,
 // and what does its end mean.
-#include "responsecheck.h"
-#include "retrypolicy.h"
-#include "transferconnection.h"
-#include "transferjob.h"
+#include "pipelines/responsecheck.h"
+#include "pipelines/retrypolicy.h"
+#include "pipelines/transferconnection.h"
+#include "pipelines/transferjob.h"
 
 #include <QDateTime>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "transfersettings.h"
+#include "pipelines/transfersettings.h"
 
 #include <QFile>
 

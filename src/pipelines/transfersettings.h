@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transferoptions.h"
+#include "pipelines/transferoptions.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #include "clifixture.h"
-#include "formattable.h"
+#include "pipelines/formattable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

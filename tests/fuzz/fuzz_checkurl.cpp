@@ -1,5 +1,5 @@
 #include "fuzzcheck.h"
-#include "pagetest.h"
+#include "pageanalysis/pagetest.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "bytetext.h"
 #include "fuzzcheck.h"
-#include "title.h"
+#include "pageanalysis/bytetext.h"
+#include "pageanalysis/title.h"
 
 #include <QRegularExpression>
 

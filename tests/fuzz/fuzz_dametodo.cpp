@@ -1,5 +1,5 @@
 #include "fuzzcheck.h"
-#include "streammap.h"
+#include "pageanalysis/streammap.h"
 
 #include <QHash>
 

@@ -1,5 +1,5 @@
 #include "fuzzcheck.h"
-#include "urltext.h"
+#include "pageanalysis/urltext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));

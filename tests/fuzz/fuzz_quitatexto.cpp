@@ -1,5 +1,5 @@
 #include "fuzzcheck.h"
-#include "urltext.h"
+#include "pageanalysis/urltext.h"
 
 // The first lines are the removal list, the last line the address.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

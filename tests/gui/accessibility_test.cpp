@@ -1,6 +1,6 @@
-#include "clicklabel.h"
-#include "jvswitch.h"
-#include "tzorvwait.h"
+#include "app/clicklabel.h"
+#include "controls/jvswitch.h"
+#include "controls/tzorvwait.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

@@ -1,9 +1,9 @@
+#include "controls/jvswitch.h"
+#include "controls/tzorvwait.h"
 #include "demosite.h"
-#include "ffmpegrunner.h"
-#include "jvswitch.h"
+#include "media/ffmpegrunner.h"
+#include "media/normalizer.h"
 #include "mediacheck.h"
-#include "normalizer.h"
-#include "tzorvwait.h"
 #include "windowfixture.h"
 
 #include <QApplication>

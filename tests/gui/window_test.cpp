@@ -1,8 +1,8 @@
-#include "clicklabel.h"
-#include "ffmpegrunner.h"
-#include "formattable.h"
-#include "jvswitch.h"
-#include "tzorvwait.h"
+#include "app/clicklabel.h"
+#include "controls/jvswitch.h"
+#include "controls/tzorvwait.h"
+#include "media/ffmpegrunner.h"
+#include "pipelines/formattable.h"
 #include "windowfixture.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "tzorvwait.h"
+#include "controls/tzorvwait.h"
 
 #include "rendering.h"
 

@@ -1,5 +1,5 @@
-#include "audiodecoder.h"
-#include "audiolevel.h"
+#include "media/audiodecoder.h"
+#include "media/audiolevel.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "normalizedsp.h"
+#include "media/normalizedsp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "normalizer.h"
+#include "media/normalizer.h"
 #include "testreporter.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "mediaprobe.h"
+#include "core/errors.h"
+#include "media/mediaprobe.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 

@@ -1,6 +1,6 @@
-#include "ffmpegcommand.h"
-#include "ffmpegrunner.h"
-#include "mediaprobe.h"
+#include "media/ffmpegcommand.h"
+#include "media/ffmpegrunner.h"
+#include "media/mediaprobe.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 

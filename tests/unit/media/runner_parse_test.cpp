@@ -1,5 +1,5 @@
-#include "ffmpegprogress.h"
-#include "ffmpegtail.h"
+#include "media/ffmpegprogress.h"
+#include "media/ffmpegtail.h"
 
 #include <gtest/gtest.h>
 

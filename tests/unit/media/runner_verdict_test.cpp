@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "ffmpegrunner.h"
+#include "core/errors.h"
+#include "media/ffmpegrunner.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 

@@ -1,6 +1,6 @@
+#include "pageanalysis/uyoutube.h"
 #include "sitefixture.h"
 #include "testreporter.h"
-#include "uyoutube.h"
 #include "watchpage.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "pagetest.h"
+#include "pageanalysis/pagetest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "errors.h"
-#include "uyoutube.h"
+#include "core/errors.h"
+#include "pageanalysis/uyoutube.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "streammap.h"
+#include "pageanalysis/streammap.h"
 #include "watchpage.h"
 
 #include <QUrl>

@@ -1,4 +1,5 @@
-#include "title.h"
+#include "core/fileutil.h"
+#include "pageanalysis/title.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

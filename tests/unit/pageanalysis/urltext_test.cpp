@@ -1,6 +1,6 @@
-#include "bytetext.h"
-#include "formats.h"
-#include "urltext.h"
+#include "pageanalysis/bytetext.h"
+#include "pageanalysis/formats.h"
+#include "pageanalysis/urltext.h"
 
 #include <gtest/gtest.h>
 

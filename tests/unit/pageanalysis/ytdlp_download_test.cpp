@@ -1,9 +1,9 @@
 #include "mediacheck.h"
+#include "pageanalysis/ytdlpformats.h"
+#include "pageanalysis/ytdlpmerge.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "pageanalysis/ytdlpprogress.h"
 #include "ytdlpfixture.h"
-#include "ytdlpformats.h"
-#include "ytdlpmerge.h"
-#include "ytdlpprogram.h"
-#include "ytdlpprogress.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
+#include "pageanalysis/ytdlpformats.h"
+#include "pageanalysis/ytdlpprogram.h"
 #include "ytdlpfixture.h"
-#include "ytdlpformats.h"
-#include "ytdlpprogram.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "title.h"
-#include "ytdlpformats.h"
+#include "pageanalysis/title.h"
+#include "pageanalysis/ytdlpformats.h"
 
 #include <QFile>
 #include <QJsonArray>

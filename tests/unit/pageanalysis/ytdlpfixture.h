@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mediaserver.h"
-#include "ytdlpdownload.h"
-#include "ytdlpextract.h"
+#include "pageanalysis/ytdlpdownload.h"
+#include "pageanalysis/ytdlpextract.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "demosite.h"
-#include "ffmpegrunner.h"
+#include "media/ffmpegrunner.h"
+#include "media/normalizer.h"
 #include "mediacheck.h"
-#include "normalizer.h"
-#include "pipelines.h"
+#include "pipelines/pipelines.h"
 #include "testreporter.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "errors.h"
-#include "ffmpegcommand.h"
-#include "formattable.h"
+#include "core/errors.h"
+#include "media/ffmpegcommand.h"
 #include "pipelinefixture.h"
+#include "pipelines/formattable.h"
 
 #include <QFile>
 #include <QTest>

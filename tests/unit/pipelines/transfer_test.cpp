@@ -1,10 +1,10 @@
 #include "bodysource.h"
+#include "core/errors.h"
 #include "demosite.h"
-#include "errors.h"
-#include "httptransfer.h"
-#include "responsecheck.h"
+#include "pipelines/httptransfer.h"
+#include "pipelines/responsecheck.h"
+#include "pipelines/transferjob.h"
 #include "testreporter.h"
-#include "transferjob.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "fileutil.h"
+#include "core/fileutil.h"
 
-#include "errors.h"
+#include "core/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -450,4 +450,12 @@ QString MoveToFreeName(const QString &from, const QString &target, QString *erro
                         QStringLiteral(": ") + errnoText(err));
     }
     return fail(QStringLiteral("no free name for ") + target);
+}
+
+QString NombreSinExtension(const QString &Fichero) {
+    qsizetype sep = -1;
+    for (QChar c : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
+        sep = qMax(sep, Fichero.lastIndexOf(c));
+    const qsizetype dot = Fichero.lastIndexOf(QLatin1Char('.'));
+    return dot > sep ? Fichero.left(dot) : Fichero;
 }

@@ -1,6 +1,6 @@
-#include "joblock.h"
+#include "core/joblock.h"
 
-#include "fileutil.h"
+#include "core/fileutil.h"
 
 #include <QDateTime>
 #include <QEventLoop>

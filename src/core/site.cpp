@@ -1,4 +1,4 @@
-#include "site.h"
+#include "core/site.h"
 
 QString SiteUrl() {
     QString site = qEnvironmentVariable("TAVRIX_SITE");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobstate.h"
+#include "core/jobstate.h"
 
 #include <QString>
 

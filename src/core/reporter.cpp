@@ -1,4 +1,4 @@
-#include "reporter.h"
+#include "core/reporter.h"
 
 void IncPaso(Reporter &reporter) {
     JobState &job = reporter.job();

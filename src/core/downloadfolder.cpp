@@ -1,4 +1,4 @@
-#include "downloadfolder.h"
+#include "core/downloadfolder.h"
 
 #include <QDir>
 #include <QFile>

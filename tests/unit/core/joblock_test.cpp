@@ -1,5 +1,5 @@
-#include "fileutil.h"
-#include "joblock.h"
+#include "core/fileutil.h"
+#include "core/joblock.h"
 
 #include <QDateTime>
 #include <QDir>

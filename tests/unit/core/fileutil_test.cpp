@@ -1,4 +1,4 @@
-#include "fileutil.h"
+#include "core/fileutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -84,3 +84,7 @@ void CheckTargetFolder(const QString &folder);
 // file has, or an empty string with *error set (the cause in plain words,
 // from errno).
 QString MoveToFreeName(const QString &from, const QString &target, QString *error);
+
+// The file name without its extension: the text from the last "." after the
+// last "\", "/" or ":" on.
+QString NombreSinExtension(const QString &Fichero);
