@@ -7,17 +7,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-} // namespace
-
 // A first start in a home without the download folder: the default folder is
 // made, a folder the user stored is not.
 TEST_F(WindowTest, StartMakesTheDefaultDownloadFolderOnly) {

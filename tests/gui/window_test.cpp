@@ -24,17 +24,20 @@
 
 namespace {
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
+// A user's guide beside the program for the length of a test: the real one
+// when the build made it, else a stand-in removed afterwards.
+struct GuideBesideProgram {
+    const QString path = QCoreApplication::applicationDirPath() + "/Tavrix_Users_Guide.pdf";
+    const bool made = !QFile::exists(path);
+    GuideBesideProgram() {
+        if (made)
+            writeFile(path, "%PDF-1.4\n");
+    }
+    ~GuideBesideProgram() {
+        if (made)
+            QFile::remove(path);
+    }
+};
 
 } // namespace
 
@@ -335,18 +338,14 @@ TEST_F(WindowTest, HelpAndDonateOpenTheGuideAndTheDonationPage) {
     OpenedUrls opened;
     QDesktopServices::setUrlHandler("http", &opened, "open");
     QDesktopServices::setUrlHandler("file", &opened, "open");
-    const QString guide = QCoreApplication::applicationDirPath() + "/Tavrix_Users_Guide.pdf";
-    const bool madeGuide = !QFile::exists(guide);
-    if (madeGuide)
-        writeFile(guide, "%PDF-1.4\n");
+    const GuideBesideProgram guideFile;
+    const QString guide = guideFile.path;
     auto w = start();
     w->show();
     QTest::mouseClick(w->Button5, Qt::LeftButton);
     QTest::mouseClick(w->Image2, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("http");
     QDesktopServices::unsetUrlHandler("file");
-    if (madeGuide)
-        QFile::remove(guide);
     ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(guide));
     EXPECT_EQ(opened.urls[1], QUrl("http://127.0.0.1:9/paypal/paypal_en.html"));
@@ -418,18 +417,14 @@ TEST_F(WindowTest, SaveLogAsksBeforeReplacingAnExistingFile) {
 // Offscreen there is neither a PDF viewer nor a browser: the user is told,
 // with the place of what could not be opened.
 TEST_F(WindowTest, HelpAndDonateSayWhenNothingCouldOpenThem) {
-    const QString guide = QCoreApplication::applicationDirPath() + "/Tavrix_Users_Guide.pdf";
-    const bool madeGuide = !QFile::exists(guide);
-    if (madeGuide)
-        writeFile(guide, "%PDF-1.4\n");
+    const GuideBesideProgram guideFile;
+    const QString guide = guideFile.path;
     auto w = start();
     w->show();
     const auto help =
         answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->Button5, Qt::LeftButton); });
     const auto donate =
         answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->Image2, Qt::LeftButton); });
-    if (madeGuide)
-        QFile::remove(guide);
     ASSERT_EQ(help.size(), 1);
     EXPECT_TRUE(help[0].text.contains(guide)) << help[0].text.toStdString();
     ASSERT_EQ(donate.size(), 1);
