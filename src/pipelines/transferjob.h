@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipelines/jobresult.h"
+#include "core/jobresult.h"
 #include "pipelines/partfile.h"
 #include "pipelines/segmentplan.h"
 #include "pipelines/transferoptions.h"
