@@ -89,3 +89,41 @@ TEST_F(CliYtdlpTest, MissingYtdlpGivesTheOldOutcomeAndTheCause) {
     EXPECT_EQ(json(r).value("status").toString(), "failed");
     EXPECT_TRUE(r.errText().contains("tavrix-cli: failure")) << r.err.constData();
 }
+
+// A big site's answer (the stand-in's recorded JSON): every stream needs the
+// Referer it names, so each download below also shows the headers were sent.
+// A picture-only and a sound-only stream are fetched by our transfer and
+// merged; a whole stream arrives byte for byte; "Audio only " fetches the
+// sound-only stream alone.
+TEST_F(CliYtdlpTest, BigSitePairsWholeStreamsAndAudioOnly) {
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    const QString page = server.base() + "/watch?v=standin0001";
+
+    const CliRun pair =
+        run({"download", page, "--quality", "1080p - MP4", "--to", userDir(), "--json"});
+    ASSERT_EQ(pair.exitCode, 0) << pair.err.constData();
+    EXPECT_EQ(json(pair).value("format").toString(), "137+140");
+    const QJsonObject merged = ProbeMedia(json(pair).value("result").toString());
+    EXPECT_FALSE(FirstStream(merged, "video").isEmpty());
+    EXPECT_FALSE(FirstStream(merged, "audio").isEmpty());
+
+    const CliRun whole =
+        run({"download", page, "--quality", "360p - MP4", "--to", userDir(), "--json"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    EXPECT_EQ(json(whole).value("format").toString(), "18");
+    EXPECT_EQ(fileBytes(json(whole).value("result").toString()), fileBytes(media + "/clip360.mp4"));
+
+    // The best sound-only stream is the WebM one, which the fixture does not serve.
+    server.add("/bigsite/audio.webm", {fileBytes(media + "/clip120.webm"), "audio/webm", "referer",
+                                       server.base().toUtf8() + "/watch?v=standin0001", 0});
+    server.requests.clear();
+    const CliRun audio = run({"download", page, "--audio", "8", "--to", userDir(), "--json"});
+    ASSERT_EQ(audio.exitCode, 0) << audio.err.constData();
+    EXPECT_EQ(json(audio).value("format").toString(), "251");
+    EXPECT_FALSE(
+        FirstStream(ProbeMedia(json(audio).value("result").toString()), "audio").isEmpty());
+    EXPECT_FALSE(server.requests.join(' ').contains("video.mp4"))
+        << server.requests.join(' ').constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
