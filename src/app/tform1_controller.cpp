@@ -137,6 +137,7 @@ void TForm1::bffd3Click() {
         throw JobError("another Tavrix job is using the temporary folder");
     // Everything the job needs is taken now: changing the lists later does not reach it.
     jobAudioRow_ = kind == 1 ? formatRow : -1;
+    Pipeline->setYtdlpPick(PickYtdlp(Youtube->DameYtdlp(), quality, kind == 1));
     if (kind == 0)
         Pipeline->DoDownloadVideo(address, target, downloadto->text(), formatRow);
     else

@@ -71,6 +71,8 @@ int CliJob::download() {
                      });
 
     const QString &address = urls_.at(quality_);
+    Pipeline.setYtdlpPick(
+        PickYtdlp(Youtube.DameYtdlp(), quality_, options_.kind == CliKind::Audio));
     if (options_.kind == CliKind::Video)
         Pipeline.DoDownloadVideo(address, target, folderText, options_.row);
     else

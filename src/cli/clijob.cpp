@@ -63,6 +63,7 @@ void CliJob::cancel() {
         // A check owns no file, no child process and no lock, so there is
         // nothing to tidy: end now instead of waiting for its requests to
         // time out (the page analysis has no way to stop them).
+        Youtube.Cancel(); // a running yt-dlp and its children end first
         std::_Exit(interruptedExit());
     }
     JobState &state = reporter_.job();
@@ -165,12 +166,22 @@ int CliJob::interruptedExit() {
 }
 
 QJsonObject CliJob::report(const QString &status) const {
+    const std::optional<YtdlpFound> &found = Youtube.DameYtdlp();
+    QStringList formats;
+    if (found)
+        for (const YtdlpQuality &quality : found->media.qualities)
+            formats.append(QString::fromLatin1(quality.formatSpec()));
     QJsonObject object{{QStringLiteral("status"), status},
+                       {QStringLiteral("source"), Youtube.DameSource()},
                        {QStringLiteral("title"), title_},
-                       {QStringLiteral("qualities"), QualitiesJson(labels_, urls_)}};
+                       {QStringLiteral("qualities"), QualitiesJson(labels_, urls_, formats)}};
     if (options_.command == CliCommand::Download) {
         object.insert(QStringLiteral("quality"),
                       quality_ >= 0 ? QJsonValue(quality_) : QJsonValue());
+        if (const std::optional<YtdlpPick> pick =
+                PickYtdlp(found, quality_, options_.kind == CliKind::Audio))
+            object.insert(QStringLiteral("format"),
+                          QString::fromLatin1(pick->quality.formatSpec()));
         object.insert(QStringLiteral("result"),
                       result_.isEmpty() ? QJsonValue() : QJsonValue(result_));
     }

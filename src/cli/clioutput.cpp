@@ -30,12 +30,17 @@ void PrintJson(const QJsonObject &object) {
     std::fflush(stdout);
 }
 
-QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls) {
+QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls,
+                         const QStringList &formats) {
     QJsonArray list;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        list.append(QJsonObject{{QStringLiteral("index"), int(i)},
-                                {QStringLiteral("label"), labels.at(i)},
-                                {QStringLiteral("url"), urls.value(i)}});
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QJsonObject entry{{QStringLiteral("index"), int(i)},
+                          {QStringLiteral("label"), labels.at(i)},
+                          {QStringLiteral("url"), urls.value(i)}};
+        if (i < formats.size())
+            entry.insert(QStringLiteral("format"), formats.at(i));
+        list.append(entry);
+    }
     return list;
 }
 

@@ -20,8 +20,10 @@ void PrintLine(std::FILE *stream, const QString &text);
 // The object as one line of compact JSON on standard output.
 void PrintJson(const QJsonObject &object);
 
-// [{"index": i, "label": ..., "url": ...}, ...]
-QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls);
+// [{"index": i, "label": ..., "url": ..., "format": ...}, ...]; "format"
+// (yt-dlp's format selection) only where formats names one.
+QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls,
+                         const QStringList &formats = {});
 
 // --list-formats: both format tables with their row numbers.
 void PrintFormats(bool json);

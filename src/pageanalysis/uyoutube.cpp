@@ -126,12 +126,20 @@ bool UYoutube::StartUrls(const QString &S) {
     TTitle.clear();
     TTipos.clear();
     TUrls.clear();
+    Ytdlp_.reset();
 
     Status(QStringLiteral("STATUS : Checking URL..."));
     Pump();
     const QByteArray address = S.toUtf8();
     for (int attempt = 1;; ++attempt) {
         const QByteArray page = HttpGet(address);
+        if (cancel_->fired())
+            return false;
+        // Only the first page can fail the test: any failure ends the run. A
+        // fetch that failed (logged above) is the server's fault, which yt-dlp
+        // would meet as well.
+        if (!page.isEmpty() && !CheckUrl(page) && AskYtdlp(S))
+            return Ready();
         if (cancel_->fired() || !PaginaValida(page))
             return false;
         const bool listed = DameTodo(page, TTipos, TUrls);
@@ -142,16 +150,33 @@ bool UYoutube::StartUrls(const QString &S) {
         }
         if (listed) {
             TTitle = DameTitulo(page);
-            Status(QStringLiteral("STATUS : Ready to Download..."));
-            return true;
+            return Ready();
         }
-        // A page that lists no stream leaves TTipos and TUrls empty.
+        // A page that lists no stream leaves TTipos and TUrls empty. A page
+        // of another site will not list one on a later fetch either: yt-dlp
+        // answers instead, and only without one are the attempts repeated.
+        if (attempt == 1 && HasYtdlp()) {
+            if (AskYtdlp(S))
+                return Ready();
+            if (!cancel_->fired())
+                NoVideo();
+            return false;
+        }
         if (attempt == Attempts) {
             Log(QStringLiteral("No stream could be listed in ") + QString::number(Attempts) +
                 QStringLiteral(" attempts"));
-            Status(QStringLiteral("STATUS : No Video Found..."));
-            Pump();
+            NoVideo();
             return false;
         }
     }
+}
+
+bool UYoutube::Ready() const {
+    Status(QStringLiteral("STATUS : Ready to Download..."));
+    return true;
+}
+
+void UYoutube::NoVideo() const {
+    Status(QStringLiteral("STATUS : No Video Found..."));
+    Pump();
 }

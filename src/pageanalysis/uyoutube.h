@@ -5,6 +5,7 @@
 #include "pageanalysis/streammap.h"
 #include "pageanalysis/title.h"
 #include "pageanalysis/urltext.h"
+#include "pageanalysis/ytdlpformats.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -12,8 +13,16 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class Reporter;
+
+// What yt-dlp said about the page of the last successful check.
+struct YtdlpFound {
+    QByteArray json;  // as printed, for a later --load-info-json
+    QJsonObject info; // the same, parsed
+    YtdlpMedia media;
+};
 
 // The page analysis: fetches a watch page, tests it, and extracts the title
 // and the quality list with verified stream addresses. Blocking calls run a
@@ -42,7 +51,8 @@ public:
 
     // Fetches the page at S and fills title, labels and addresses; true when
     // at least one stream was listed. Up to eight attempts, each on a freshly
-    // fetched page.
+    // fetched page. When the first page fails the page test or lists no
+    // stream, yt-dlp (when there is one) reads the address instead.
     bool StartUrls(const QString &S);
 
     // Makes a running StartUrls return false soon: requests in flight are
@@ -57,6 +67,11 @@ public:
     QString DameTitle() const { return QString::fromUtf8(TTitle); }
     QStringList DameTip() const { return TTipos; }
     QStringList DameUrls() const;
+    // Set when yt-dlp found the qualities; then DameTip and DameUrls list
+    // its qualities (the address of each one's picture, or whole, stream).
+    const std::optional<YtdlpFound> &DameYtdlp() const { return Ytdlp_; }
+    // "stream map" or "yt-dlp": which analysis found the qualities.
+    QString DameSource() const;
 
     // Loads the removal list from "remove.cfg" in the first of the folders
     // that has one: at most 21 lines, each line one entry, further lines
@@ -86,11 +101,19 @@ private:
     void Status(const QString &text) const;
     void Pump() const;
     void Log(const QString &line) const;
+    // Asks yt-dlp about S; true when it listed a quality. Otherwise its
+    // cause is logged (yt-dlp missing, its error, or nothing downloadable).
+    bool AskYtdlp(const QString &S);
+    // True when a yt-dlp program is there to ask; when not, says so in the log.
+    bool HasYtdlp() const;
+    bool Ready() const;
+    void NoVideo() const;
 
     QByteArray TTitle; // cleaned title of the last accepted page
     QStringList TTipos;
     QByteArrayList TUrls;
     QByteArrayList QuitaT_;
+    std::optional<YtdlpFound> Ytdlp_;
     bool running_ = false;
     QDeadlineTimer runEnd_{QDeadlineTimer::Forever}; // the running StartUrls' time limit
     std::unique_ptr<CancelSignal> cancel_ = std::make_unique<CancelSignal>();

@@ -4,12 +4,17 @@
 #include "core/fileutil.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
+#include "pageanalysis/ytdlpdownload.h"
 #include "pipelines/formattable.h"
 #include "pipelines/httptransfer.h"
+
+#include <QProcess>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+
+#include <utility>
 
 struct Pipelines::Names {
     QString Dire;        // private temporary folder, with its trailing "/"
@@ -54,10 +59,37 @@ Pipelines::Names Pipelines::prepare(const QString &VFileName, const QString &Exe
     return n;
 }
 
-void Pipelines::transfer(const QString &VUrl, const QString &FileIn) {
+void Pipelines::fetch(const QString &VUrl, const QString &FileIn) {
+    const std::optional<YtdlpPick> pick = std::exchange(pick_, std::nullopt);
+    if (!pick) {
+        transfer(VUrl, FileIn);
+        return;
+    }
+    const YtdlpQuality &quality = pick->quality;
+    if (!quality.audio && ForOwnTransfer(quality.video)) {
+        transfer(QString::fromUtf8(quality.video.url), FileIn, &quality.video);
+        return;
+    }
+    try {
+        if (quality.audio && ForOwnTransfer(quality.video) && ForOwnTransfer(*quality.audio))
+            fetchPair(quality, FileIn);
+        else
+            fetchByYtdlp(*pick, FileIn);
+    } catch (...) {
+        removeTemporaries();
+        throw;
+    }
+}
+
+void Pipelines::transfer(const QString &VUrl, const QString &FileIn, const YtdlpStream *stream) {
     reporter_.job().Status2 = QStringLiteral("% Downloading file...");
     reporter_.setDownloadEnabled(false);
-    HttpTransfer http(reporter_, transferOptions_);
+    TransferOptions options = transferOptions_;
+    if (stream)
+        options.headersFor = [headerSource = *stream](const QUrl &target) {
+            return HeadersFor(headerSource, target);
+        };
+    HttpTransfer http(reporter_, options);
     const QScopedValueRollback<HttpTransfer *> running(transfer_, &http);
     try {
         http.Get(VUrl, FileIn);
@@ -103,7 +135,7 @@ void Pipelines::DoDownloadVideo(const QString &VUrl, const QString &VFileName,
         temporaries_ << TempVid;
     }
 
-    transfer(VUrl, n.FileIn);
+    fetch(VUrl, n.FileIn);
     if (job.Cancelado) {
         removeTemporaries();
         return;
@@ -148,7 +180,7 @@ void Pipelines::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
     const QString TempAudN = NewTempIn(n.Dire, QStringLiteral("aoun"), Ext2);
     temporaries_ << TempAud << TempAudN;
 
-    transfer(VUrl, n.FileIn);
+    fetch(VUrl, n.FileIn);
     if (job.Cancelado) {
         removeTemporaries();
         return;
@@ -163,6 +195,10 @@ void Pipelines::DoDownloadVideo2(const QString &VUrl, const QString &VFileName,
 void Pipelines::Cancel() {
     if (transfer_)
         transfer_->cancel();
+    if (ytdlp_)
+        ytdlp_->cancel();
+    if (merge_)
+        merge_->kill();
     runner_.cancel();
     removeTemporaries();
 }

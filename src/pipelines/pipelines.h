@@ -2,12 +2,18 @@
 
 #include "core/reporter.h"
 #include "pipelines/transferoptions.h"
+#include "pipelines/ytdlppick.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+
+#include <optional>
 
 class FfmpegRunner;
 class HttpTransfer;
+class QProcess;
+class YtdlpDownload;
 
 // The two download jobs: fetch the chosen stream, then keep it, convert it
 // ("Video ") or extract its audio ("Audio only "). A conversion goes on in the
@@ -25,6 +31,11 @@ public:
     void DoDownloadVideo2(const QString &VUrl, const QString &VFileName, const QString &ExePath,
                           int audioIndex, bool normalize);
 
+    // The next job fetches this quality found by yt-dlp instead of VUrl: a
+    // whole http(s) stream through our own transfer, anything else through
+    // yt-dlp. Each job uses it once.
+    void setYtdlpPick(std::optional<YtdlpPick> pick) { pick_ = std::move(pick); }
+
     // Retries, resume and connections of the transfers of later jobs.
     void setTransferOptions(const TransferOptions &options) { transferOptions_ = options; }
 
@@ -37,7 +48,11 @@ signals:
 private:
     struct Names;
     Names prepare(const QString &VFileName, const QString &ExePath);
-    void transfer(const QString &VUrl, const QString &FileIn);
+    // stream: the yt-dlp format being fetched, whose headers go to its own origin.
+    void transfer(const QString &VUrl, const QString &FileIn, const YtdlpStream *stream = nullptr);
+    void fetch(const QString &VUrl, const QString &FileIn);
+    void fetchPair(const YtdlpQuality &quality, const QString &FileIn);
+    void fetchByYtdlp(const YtdlpPick &pick, const QString &FileIn);
     void convert(const QString &FileIn, const QString &options, const QString &TempOut,
                  const QString &FinalOut);
     void removeTemporaries();
@@ -47,4 +62,7 @@ private:
     QStringList temporaries_; // this job's files in the temporary folder
     TransferOptions transferOptions_;
     HttpTransfer *transfer_ = nullptr; // the transfer under way, for Cancel
+    QPointer<YtdlpDownload> ytdlp_;    // the download by yt-dlp under way, for Cancel
+    QPointer<QProcess> merge_;         // the merge of a pair under way, for Cancel
+    std::optional<YtdlpPick> pick_;
 };

@@ -117,6 +117,13 @@ void TransferJob::send(TransferConnection *c) {
     request.setRawHeader("Range", range);
     if (headKnown_ && !validator_.isEmpty())
         request.setRawHeader("If-Range", validator_);
+    const auto headers = options_.headersFor ? options_.headersFor(QUrl(url_))
+                                             : QList<QPair<QByteArray, QByteArray>>();
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (!headers.isEmpty())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
 
     c->offset = s.next;
     c->headChecked = false;
@@ -132,6 +139,14 @@ void TransferJob::send(TransferConnection *c) {
         if (reply == c->reply)
             replyEnded(c);
     });
+    if (!headers.isEmpty())
+        connect(reply, &QNetworkReply::redirected, c, [this, reply, headers](const QUrl &to) {
+            if (options_.headersFor(to) == headers)
+                emit reply->redirectAllowed();
+            else
+                failSoon(QStringLiteral("the server sent the stream on to another host (") +
+                         to.host() + QStringLiteral("), which must not receive its headers"));
+        });
 }
 
 void TransferJob::findWork(TransferConnection *c) {

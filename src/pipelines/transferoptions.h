@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
 #include <QtGlobal>
+
+#include <functional>
 
 // How a transfer copes with faults and how far it spreads over connections.
 // The defaults are what the window and tavrix-cli use; tests shrink the
@@ -19,4 +25,10 @@ struct TransferOptions {
     qint64 parallelFrom = 16LL << 20;      // smallest body fetched over several connections
     qint64 smallestPiece = 1LL << 20;      // an idle connection takes over no less than this
     int rampWindowMs = 100;                // throughput is measured over this before adding more
+
+    // Extra request headers for an address (a stream found by yt-dlp may
+    // need its cookies or Referer). A request that carries any follows a
+    // redirect only where the hook gives it the same headers: never to
+    // another origin.
+    std::function<QList<QPair<QByteArray, QByteArray>>(const QUrl &)> headersFor;
 };

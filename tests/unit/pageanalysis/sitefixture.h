@@ -1,15 +1,20 @@
 #pragma once
 
 #include "demosite.h"
+#include "ytdlpfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A demo site on a free loopback port whose media are small stand-in files
-// (the page analysis only asks whether they answer), counting requests.
+// (the page analysis only asks whether they answer), counting requests. The
+// stream-map analysis is pinned as it works alone: no yt-dlp is found, so a
+// page it cannot read is not handed on.
 class SiteTest : public ::testing::Test {
 protected:
+    ScopedEnv noYtdlp{"TAVRIX_YTDLP", "/nonexistent/yt-dlp"};
+
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         for (const QString &name : DemoSite::mediaNames()) {

@@ -1,0 +1,15 @@
+#include "pipelines/ytdlppick.h"
+
+#include "pageanalysis/uyoutube.h"
+
+std::optional<YtdlpPick> PickYtdlp(const std::optional<YtdlpFound> &found, int quality,
+                                   bool audioOnly) {
+    if (!found || quality < 0 || quality >= found->media.qualities.size())
+        return std::nullopt;
+    YtdlpPick pick{found->json, found->media.qualities.at(quality)};
+    if (audioOnly && found->media.bestAudio) {
+        const YtdlpStream &audio = *found->media.bestAudio;
+        pick.quality = YtdlpQuality{ContainerName(audio.ext), audio.ext, audio, std::nullopt};
+    }
+    return pick;
+}

@@ -1,0 +1,59 @@
+// The window on a page only yt-dlp reads: Check Url, then Download.
+#include "controls/tzorvwait.h"
+#include "media/ffmpegrunner.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "windowfixture.h"
+#include "ytdlpfixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QByteArray Bytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The HTML5 page's qualities and title fill the fields as a stream-map check
+// does, and Download brings the chosen source byte for byte.
+TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString media = YtdlpMediaDir();
+    ASSERT_FALSE(media.isEmpty());
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(ServeYtdlpPages(server, media));
+    const std::unique_ptr<TForm1> w = start();
+    w->show();
+    w->downloadto->setText(downloads());
+
+    QGuiApplication::clipboard()->setText(server.base() + "/html5.html");
+    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    ASSERT_EQ(w->Label5->text(), "STATUS: Ready to Download ...");
+    EXPECT_EQ(w->txtVideoTitle->text(), "Test Card-Sources & Tone (1)");
+    ASSERT_EQ(w->ComboBox1->count(), 3);
+    EXPECT_EQ(w->ComboBox1->itemText(1), "240p - MP4");
+    EXPECT_TRUE(w->bffd3->isEnabled());
+
+    w->ComboBox1->setCurrentIndex(1);
+    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !w->Runner->running() && w->step->isHidden(); }, 60000));
+    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});
+    EXPECT_EQ(Bytes(result), Bytes(media + "/clip240.mp4"));
+}

@@ -1,0 +1,181 @@
+// The check falls back on yt-dlp for pages without a stream map.
+#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "testreporter.h"
+#include "ytdlpfixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Passes the page test (a watch link after the site's domain) but carries no stream map.
+QByteArray WatchLikePage() {
+    return "<html><head><title>Elsewhere</title></head><body><a "
+           "href=\"http://www.youtube.com/watch?v=standin0001\">this video</a>, but no stream "
+           "map on this page.</body></html>";
+}
+
+qsizetype Fetches(const MediaServer &server, const QByteArray &path) {
+    return server.requests.count("GET " + path);
+}
+
+struct Checker {
+    TestReporter reporter;
+    UYoutube youtube;
+    Checker() { youtube.MStat = &reporter; }
+};
+
+} // namespace
+
+// Debian's yt-dlp reads an HTML5 page that fails the page test: its qualities
+// and cleaned title fill the check, and no "failure" box appears.
+TEST(CheckByYtdlpTest, AnHtml5PageIsReadByYtdlpInsteadOfFailing) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString media = YtdlpMediaDir();
+    ASSERT_FALSE(media.isEmpty());
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(ServeYtdlpPages(server, media));
+    Checker c;
+    ASSERT_TRUE(c.youtube.StartUrls(server.base() + "/html5.html"));
+    EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");
+    EXPECT_EQ(c.youtube.DameTitle(), "Test Card-Sources & Tone (1)");
+    EXPECT_EQ(c.youtube.DameTip(), (QStringList{"360p - MP4", "240p - MP4", "120p - WebM"}));
+    ASSERT_EQ(c.youtube.DameUrls().size(), 3);
+    EXPECT_EQ(c.youtube.DameUrls().at(0), server.base() + "/media/clip360.mp4");
+    ASSERT_TRUE(c.youtube.DameYtdlp());
+    EXPECT_FALSE(c.youtube.DameYtdlp()->json.isEmpty());
+    EXPECT_TRUE(c.reporter.messages.isEmpty());
+    EXPECT_EQ(c.reporter.lastStatus(), "STATUS : Ready to Download...");
+}
+
+// A page that passes the page test but lists no stream is fetched once, not
+// eight times, when yt-dlp is there to ask; a stream-map check afterwards
+// forgets what yt-dlp found.
+TEST(CheckByYtdlpTest, APageWithoutStreamMapIsFetchedOnceThenAskedOfYtdlp) {
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    server.add("/watchlike.html", {WatchLikePage(), "text/html", {}, {}, 0});
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    Checker c;
+    ASSERT_TRUE(c.youtube.StartUrls(server.base() + "/watchlike.html"));
+    EXPECT_EQ(Fetches(server, "/watchlike.html"), 1);
+    EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");
+    EXPECT_FALSE(c.youtube.DameTip().isEmpty());
+    EXPECT_FALSE(c.youtube.DameTitle().isEmpty());
+
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "error");
+    EXPECT_FALSE(c.youtube.StartUrls(server.base() + "/watchlike.html"));
+    EXPECT_FALSE(c.youtube.DameYtdlp());
+    EXPECT_EQ(c.youtube.DameSource(), "stream map");
+}
+
+namespace {
+
+struct Failing {
+    const char *name;
+    const char *program; // "standin" or a path
+    const char *mode;
+    bool watchLike; // the page passes the page test
+    const char *cause;
+    const char *outcome; // the "failure" box, or the last status
+    qsizetype fetches;   // of the page
+};
+
+void PrintTo(const Failing &f, std::ostream *os) {
+    *os << f.name;
+}
+
+class CheckByYtdlpFails : public ::testing::TestWithParam<Failing> {};
+
+} // namespace
+
+// Without yt-dlp, or when it finds nothing, the outcome is the old one plus
+// one log line with the cause.
+TEST_P(CheckByYtdlpFails, GivesTheOldOutcomeAndTheCause) {
+    const Failing &f = GetParam();
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    const QByteArray plain(200, 'x');
+    server.add(
+        "/page.html",
+        {f.watchLike ? WatchLikePage() : "<html>" + plain + "</html>", "text/html", {}, {}, 0});
+    const QByteArray program =
+        QByteArray(f.program) == "standin" ? StandinProgram().toUtf8() : QByteArray(f.program);
+    ScopedEnv ytdlp("TAVRIX_YTDLP", program);
+    ScopedEnv mode("YTDLP_STANDIN_MODE", f.mode);
+    Checker c;
+    c.youtube.TimeoutMs = 2000;
+    EXPECT_FALSE(c.youtube.StartUrls(server.base() + "/page.html"));
+    EXPECT_TRUE(c.reporter.logLines.contains(QString::fromUtf8(f.cause)))
+        << c.reporter.logLines.join('\n').toStdString();
+    if (QByteArray(f.outcome) == "failure")
+        EXPECT_EQ(c.reporter.messages, QStringList{"failure"});
+    else
+        EXPECT_EQ(c.reporter.lastStatus(), QString::fromUtf8(f.outcome))
+            << c.reporter.logLines.join('\n').toStdString();
+    EXPECT_TRUE(c.youtube.DameTip().isEmpty());
+    EXPECT_EQ(Fetches(server, "/page.html"), f.fetches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CheckByYtdlpFails,
+    ::testing::Values(Failing{"Missing", "/nonexistent/yt-dlp", "json", false,
+                              "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)", "failure",
+                              1},
+                      Failing{"ItsError", "standin", "error", false,
+                              "ERROR: [standin] abc: This video is unavailable", "failure", 1},
+                      Failing{"ItsErrorOnAWatchPage", "standin", "error", true,
+                              "ERROR: [standin] abc: This video is unavailable",
+                              "STATUS : No Video Found...", 1},
+                      // Without yt-dlp the eight attempts stay as they were.
+                      Failing{"MissingOnAWatchPage", "/nonexistent/yt-dlp", "json", true,
+                              "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)",
+                              "STATUS : No Video Found...", 8}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Cancel (the window's Cancel or Close) ends a running yt-dlp and its
+// children at once, with no "failure" box.
+TEST(CheckByYtdlpTest, CancelEndsARunningYtdlpAtOnce) {
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("pid");
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    server.add("/page.html", {"<html>" + QByteArray(200, 'x') + "</html>", "text/html", {}, {}, 0});
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "hang");
+    ScopedEnv pid("YTDLP_STANDIN_PID", pidFile.toUtf8());
+    Checker c;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFile(pidFile).size() > 0)
+            c.youtube.Cancel();
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(c.youtube.StartUrls(server.base() + "/page.html"));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(c.reporter.messages.isEmpty());
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t child = f.readAll().trimmed().toInt();
+    ASSERT_GT(child, 0);
+    bool alive = true;
+    for (int i = 0; i < 100 && alive; ++i) {
+        alive = ::kill(child, 0) == 0;
+        if (alive)
+            QThread::msleep(20); // the orphan is reaped by init
+    }
+    EXPECT_FALSE(alive);
+}
