@@ -34,6 +34,15 @@ QString SizeText(qint64 bytes) {
 
 namespace {
 
+// The body length the answer declares, when the body arrives as sent (no
+// content coding Qt undoes); -1 otherwise.
+qint64 DeclaredPlainLength(const QNetworkReply &reply) {
+    if (!reply.rawHeader("Content-Encoding").isEmpty())
+        return -1;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
 // Errors that stand for an HTTP error status (400 is Qt's "invalid
 // operation"): the answer's body is the page we were given.
 bool AnsweredByTheServer(const QNetworkReply &reply) {
@@ -122,6 +131,10 @@ QByteArray FetchBody(const QUrl &url, const FetchLimits &limits, const CancelSig
         failure = QStringLiteral("the server sent nothing for ") + Seconds(limits.silenceMs);
     } else if (reply->error() != QNetworkReply::NoError && !AnsweredByTheServer(*reply)) {
         failure = reply->errorString();
+    } else if (const qint64 declared = DeclaredPlainLength(*reply); body.size() < declared) {
+        // Qt can end a reply cut by a reset as if it were complete.
+        failure = QStringLiteral("the connection broke after ") + QString::number(body.size()) +
+                  QStringLiteral(" of ") + QString::number(declared) + QStringLiteral(" bytes");
     }
     return result(body);
 }

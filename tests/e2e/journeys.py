@@ -76,10 +76,10 @@ CHECK_TIMEOUT = 120
 JOB_TIMEOUT = 180
 
 # Extra media folders beside the demo media, made once by --prepare-media:
-# "long" holds a five-minute clip.mp4 (a normalisation that takes seconds),
+# "long" holds a ten-minute clip.mp4 (a normalisation that takes seconds),
 # "silent" a clip.mp4 without sound (an extraction that fails). The other
 # clips are links to the demo media.
-LONG_SECONDS = 300
+LONG_SECONDS = 600
 
 
 class Failure(Exception):
