@@ -18,10 +18,8 @@ protected:
         QString why;
         if (FindYtdlp(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
-        media = YtdlpMediaDir();
+        media = ServeYtdlpSite(server);
         ASSERT_FALSE(media.isEmpty());
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(ServeYtdlpPages(server, media));
     }
     QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
 

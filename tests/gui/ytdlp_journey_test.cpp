@@ -16,26 +16,15 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-QByteArray Bytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 // The HTML5 page's qualities and title fill the fields as a stream-map check
 // does, and Download brings the chosen source byte for byte.
 TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
     QString why;
     if (FindYtdlp(&why).isEmpty())
         GTEST_SKIP() << why.toStdString();
-    const QString media = YtdlpMediaDir();
-    ASSERT_FALSE(media.isEmpty());
     MediaServer server;
-    ASSERT_TRUE(server.listen());
-    ASSERT_TRUE(ServeYtdlpPages(server, media));
+    const QString media = ServeYtdlpSite(server);
+    ASSERT_FALSE(media.isEmpty());
     const std::unique_ptr<TForm1> w = start();
     w->show();
     w->downloadto->setText(downloads());
@@ -55,5 +44,5 @@ TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});
-    EXPECT_EQ(Bytes(result), Bytes(media + "/clip240.mp4"));
+    EXPECT_EQ(readFile(result), readFile(media + "/clip240.mp4"));
 }

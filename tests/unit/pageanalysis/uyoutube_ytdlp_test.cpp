@@ -40,11 +40,9 @@ TEST(CheckByYtdlpTest, AnHtml5PageIsReadByYtdlpInsteadOfFailing) {
     QString why;
     if (FindYtdlp(&why).isEmpty())
         GTEST_SKIP() << why.toStdString();
-    const QString media = YtdlpMediaDir();
-    ASSERT_FALSE(media.isEmpty());
     MediaServer server;
-    ASSERT_TRUE(server.listen());
-    ASSERT_TRUE(ServeYtdlpPages(server, media));
+    const QString media = ServeYtdlpSite(server);
+    ASSERT_FALSE(media.isEmpty());
     Checker c;
     ASSERT_TRUE(c.youtube.StartUrls(server.base() + "/html5.html"));
     EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");

@@ -77,10 +77,8 @@ protected:
         QString why;
         if (FindYtdlp(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
-        media = YtdlpMediaDir();
+        media = ServeYtdlpSite(server);
         ASSERT_FALSE(media.isEmpty());
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(ServeYtdlpPages(server, media));
         ASSERT_TRUE(folder.isValid());
     }
 
@@ -174,11 +172,9 @@ QNetworkReply::NetworkError Fetch(const QByteArray &url, const HeaderList &heade
 // server insists on the headers of the JSON; both parts fetched with them
 // merge into one file.
 TEST(YtdlpBigSiteTest, PairFetchedWithItsHeadersMerges) {
-    const QString media = YtdlpMediaDir();
-    ASSERT_FALSE(media.isEmpty());
     MediaServer server;
-    ASSERT_TRUE(server.listen());
-    ASSERT_TRUE(ServeYtdlpPages(server, media));
+    const QString media = ServeYtdlpSite(server);
+    ASSERT_FALSE(media.isEmpty());
     ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
     ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
     YtdlpExtract extract;

@@ -158,10 +158,8 @@ protected:
     void SetUp() override {
         if (FindYtdlp(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
-        media = YtdlpMediaDir();
+        media = ServeYtdlpSite(server);
         ASSERT_FALSE(media.isEmpty());
-        ASSERT_TRUE(server.listen());
-        ASSERT_TRUE(ServeYtdlpPages(server, media));
     }
     QString why;
     QString media;

@@ -75,7 +75,7 @@ QString YtdlpMediaDir() {
     return QFileInfo::exists(dir + "/audio.m4a") ? dir : QString();
 }
 
-bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir) {
+static bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir) {
     const QByteArray html = "text/html; charset=utf-8";
     server.add("/html5.html", {kHtml5Page, html, {}, {}, 0});
     server.add("/hls.html", {kHlsPage, html, {}, {}, 0});
@@ -95,6 +95,13 @@ bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir) {
         server.add(path, {f.readAll(), "video/mp4", "referer", referer, 0});
     }
     return true;
+}
+
+QString ServeYtdlpSite(MediaServer &server) {
+    const QString media = YtdlpMediaDir();
+    if (media.isEmpty() || !server.listen() || !ServeYtdlpPages(server, media))
+        return {};
+    return media;
 }
 
 QString StandinProgram() {

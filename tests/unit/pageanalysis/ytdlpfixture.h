@@ -18,13 +18,15 @@
 //   video.mp4 (H.264 only), audio.m4a (AAC only).
 QString YtdlpMediaDir();
 
-// Serves on server:
+// Starts server and serves on it:
 //   /html5.html   a <video> with three <source> files
 //   /hls.html     a <video> whose source is the HLS master playlist
 //   /media/...    every file of the media folder (the direct addresses)
 //   /bigsite/...  the stand-in's picture-only, sound-only and whole streams,
 //                 answered only with the Referer its JSON names
-bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir);
+// Returns the media folder (YtdlpMediaDir), empty when the media, the server
+// or a route could not be set up.
+QString ServeYtdlpSite(MediaServer &server);
 
 // The stand-in program and its fixture folder.
 QString StandinProgram();
