@@ -5,6 +5,17 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+namespace {
+
+// A reply that already met an error is ending by itself: aborting it then
+// makes Qt report the error a second time (with a warning on stderr).
+void AbortIfRunning(QNetworkReply *reply) {
+    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
+}
+
+} // namespace
+
 StreamProbe::StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel)
     : parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {
     if (cancel) {
@@ -59,7 +70,7 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
     // ends it as not answered unless its status was already known.
     const qint64 left = deadline_.remainingTime();
     QTimer::singleShot(left < 0 ? testLimitMs_ : int(qMin<qint64>(testLimitMs_, left)), reply,
-                       &QNetworkReply::abort);
+                       [reply] { AbortIfRunning(reply); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [=, this] { decide(reply, index); });
     connect(reply, &QNetworkReply::finished, this, [=, this] {
         // Ended by a time-out or cancel before its final status was known: a
@@ -90,7 +101,8 @@ void StreamProbe::decide(QNetworkReply *reply, qsizetype index) {
     // The status is all we wanted: never read the body. Queued, because Qt
     // may still be reporting this reply's own error status.
     if (!reply->isFinished())
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            reply, [reply] { AbortIfRunning(reply); }, Qt::QueuedConnection);
 }
 
 void StreamProbe::cancelAll() {
