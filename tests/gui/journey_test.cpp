@@ -105,17 +105,19 @@ TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     w->ComboBox4->setCurrentIndex(2);
     QStringList steps;
     QStringList statuses; // every text the status line showed
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
+    // Sampled at every log line rather than by a timer: the runner logs
+    // between any two status changes, and a timer under load misses some.
+    const auto sample = [&] {
         if (!w->step->isHidden() && !steps.contains(w->step->text()))
             steps << w->step->text();
         if (!statuses.contains(w->Label5->text()))
             statuses << w->Label5->text();
-    });
-    probe.start(5);
+    };
+    const QMetaObject::Connection sampling =
+        QObject::connect(w->Memo1, &QPlainTextEdit::textChanged, sample);
     QTest::mouseClick(w->bffd3, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
-    probe.stop();
+    QObject::disconnect(sampling);
     EXPECT_TRUE(steps.contains("Step2/2")) << steps.join(",").toStdString();
     EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const QString &text) {
         return text.startsWith("STATUS: ") && text.endsWith("% Converting Video Format...");
