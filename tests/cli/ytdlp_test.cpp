@@ -1,10 +1,12 @@
 // tavrix-cli on pages only yt-dlp reads: the HTML5 and HLS test pages.
 #include "clifixture.h"
 #include "mediacheck.h"
+#include "otherpages.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "ytdlpfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,18 @@ protected:
 
     QString media;
     MediaServer server;
+};
+
+// The demo site's own pages for yt-dlp, served by the CLI fixture's site.
+class CliDemoSiteYtdlpTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        QString why;
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+    QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
 };
 
 } // namespace
@@ -123,5 +137,35 @@ TEST_F(CliYtdlpTest, BigSitePairsWholeStreamsAndAudioOnly) {
         FirstStream(ProbeMedia(json(audio).value("result").toString()), "audio").isEmpty());
     EXPECT_FALSE(server.requests.join(' ').contains("video.mp4"))
         << server.requests.join(' ').constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// The demo site's HTML5 page lists its three sources in order; the first
+// quality downloads as the served file, through our own transfer. Its direct
+// media address is one quality of its own.
+TEST_F(CliDemoSiteYtdlpTest, Html5PageAndDirectAddress) {
+    const QString page = site.baseUrl() + DemoHtml5Path();
+    const CliRun check = run({"check", page, "--json"});
+    ASSERT_EQ(check.exitCode, 0) << check.err.constData();
+    const QJsonObject c = json(check);
+    EXPECT_EQ(c.value("source").toString(), "yt-dlp");
+    QStringList labels;
+    for (const QJsonValue &entry : c.value("qualities").toArray()) {
+        labels << entry.toObject().value("label").toString();
+        EXPECT_FALSE(entry.toObject().value("format").toString().isEmpty());
+    }
+    EXPECT_EQ(labels, DemoHtml5Labels()) << check.out.constData();
+
+    const CliRun r = run({"download", page, "--quality", "0", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(json(r).value("source").toString(), "yt-dlp");
+    const QString result = json(r).value("result").toString();
+    EXPECT_TRUE(QFileInfo(result).fileName().startsWith(DemoHtml5Title())) << result.toStdString();
+    EXPECT_EQ(fileBytes(result), fileBytes(mediaDir() + "/" + DemoHtml5Clip()));
+
+    const QString direct = site.baseUrl() + DemoSite::mediaPath("clip.mp4");
+    const CliRun d = run({"download", direct, "--quality", "0", "--to", userDir(), "--json"});
+    ASSERT_EQ(d.exitCode, 0) << d.err.constData();
+    EXPECT_EQ(fileBytes(json(d).value("result").toString()), fileBytes(mediaDir() + "/clip.mp4"));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }

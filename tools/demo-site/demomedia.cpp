@@ -1,7 +1,9 @@
 #include "demosite.h"
+#include "otherpages.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,6 +29,94 @@ const Clip Clips[] = {
     {"clip.3gp", "3gp", {"-c:v", "h263", "-c:a", "aac", "-ar", "22050", "-ac", "1"}, "176x144"},
 };
 
+// The larger source of the HTML5 page (its other two are clip.mp4 and clip.webm).
+const Clip Html5Clip = {"clip360.mp4",
+                        "mp4",
+                        {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a",
+                         "aac", "-movflags", "+faststart"},
+                        "640x360"};
+
+QString OwnSuffix() {
+    return QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".part");
+}
+
+QStringList Sources(const char *size) {
+    return {"-nostdin",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-y",
+            "-f",
+            "lavfi",
+            "-i",
+            QStringLiteral("testsrc=duration=3:rate=25:size=") + QLatin1String(size),
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:duration=3"};
+}
+
+bool RunFfmpeg(const QString &ffmpeg, const QStringList &args) {
+    if (ffmpeg.isEmpty())
+        return false;
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(ffmpeg, args);
+    const bool ok = run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit &&
+                    run.exitCode() == 0;
+    if (run.state() != QProcess::NotRunning) {
+        run.kill();
+        run.waitForFinished();
+    }
+    return ok;
+}
+
+// The HLS page's playlists and segments: a master playlist and one folder per
+// variant, made aside and renamed in whole, so a reader never sees half of it.
+bool PrepareHls(const QString &ffmpeg, const QString &target) {
+    if (QFileInfo::exists(target + QStringLiteral("/master.m3u8")))
+        return true;
+    const QString work = target + QLatin1Char('.') + OwnSuffix();
+    QDir(work).removeRecursively();
+    bool ok = QDir().mkpath(work);
+    const char *const sizes[] = {"640x360", "320x240"};
+    const QStringList variants = DemoHlsVariants();
+    for (int i = 0; ok && i < variants.size(); ++i) {
+        const QString folder = work + QLatin1Char('/') + variants[i];
+        // A key frame every second, so that each segment is one second long.
+        ok = QDir().mkpath(folder) &&
+             RunFfmpeg(ffmpeg, Sources(sizes[i])
+                                   << "-c:v"
+                                   << "libx264"
+                                   << "-preset"
+                                   << "veryfast"
+                                   << "-pix_fmt"
+                                   << "yuv420p"
+                                   << "-g"
+                                   << "25"
+                                   << "-c:a"
+                                   << "aac"
+                                   << "-shortest"
+                                   << "-f"
+                                   << "hls"
+                                   << "-hls_time"
+                                   << "1"
+                                   << "-hls_list_size"
+                                   << "0"
+                                   << "-hls_playlist_type"
+                                   << "vod"
+                                   << "-hls_segment_filename" << folder + QStringLiteral("/s%d.ts")
+                                   << folder + QStringLiteral("/index.m3u8"));
+    }
+    QFile master(work + QStringLiteral("/master.m3u8"));
+    ok = ok && master.open(QIODevice::WriteOnly) && master.write(DemoHlsMaster()) > 0 &&
+         master.flush();
+    master.close();
+    if (!ok || !QDir().rename(work, target))
+        QDir(work).removeRecursively();
+    return QFileInfo::exists(target + QStringLiteral("/master.m3u8"));
+}
+
 } // namespace
 
 QStringList DemoSite::mediaNames() {
@@ -40,53 +130,36 @@ bool DemoSite::prepareMedia(const QString &dir) {
     if (!QDir().mkpath(dir))
         return false;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    for (const Clip &clip : Clips) {
+    QList<Clip> clips(std::begin(Clips), std::end(Clips));
+    clips.append(Html5Clip);
+    for (const Clip &clip : clips) {
         const QString name = QString::fromLatin1(clip.name);
         const QString target = QDir(dir).filePath(name);
         if (!QFileInfo::exists(target)) {
-            if (ffmpeg.isEmpty())
-                return false;
             // Written under a name of this process's own, so an interrupted
             // run leaves no half clip that a later run would keep, and several
             // processes filling one cache never write the same file.
-            const QString partial = target + QLatin1Char('.') +
-                                    QString::number(QCoreApplication::applicationPid()) +
-                                    QStringLiteral(".part");
-            QStringList args = {"-nostdin",
-                                "-hide_banner",
-                                "-loglevel",
-                                "error",
-                                "-y",
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                QStringLiteral("testsrc=duration=3:rate=25:size=") +
-                                    QLatin1String(clip.size),
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                "sine=frequency=440:duration=3"};
+            const QString partial = target + QLatin1Char('.') + OwnSuffix();
+            QStringList args = Sources(clip.size);
             args << clip.codecs << "-shortest"
                  << "-f" << QLatin1String(clip.format) << partial;
-            QProcess run;
-            run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            run.start(ffmpeg, args);
-            const bool ok = run.waitForFinished(120000) &&
-                            run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
-            if (!ok) {
-                run.kill();
-                run.waitForFinished();
-                QFile::remove(partial);
-                return false;
-            }
+            const bool made = RunFfmpeg(ffmpeg, args);
             // Another process may have finished the same clip meanwhile.
-            if (!QFile::rename(partial, target)) {
+            if (!made || !QFile::rename(partial, target)) {
                 QFile::remove(partial);
                 if (!QFileInfo::exists(target))
                     return false;
             }
         }
         addFile(mediaPath(name), target);
+    }
+    if (!PrepareHls(ffmpeg, QDir(dir).filePath(QStringLiteral("hls"))))
+        return false;
+    QDirIterator it(QDir(dir).filePath(QStringLiteral("hls")), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        addFile(mediaPath(QDir(dir).relativeFilePath(file)), file);
     }
     return true;
 }

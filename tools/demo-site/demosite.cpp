@@ -1,4 +1,5 @@
 #include "demosite.h"
+#include "otherpages.h"
 #include "watchpage.h"
 
 #include <QDateTime>
@@ -19,12 +20,20 @@ DemoAnswer textAnswer(int status, const QByteArray &text) {
     return a;
 }
 
-QByteArray indexPage(const QString &watchUrl) {
+QByteArray indexPage(const QString &baseUrl, const QString &watchUrl) {
     const QByteArray url = watchUrl.toUtf8();
+    const QByteArray base = baseUrl.toUtf8();
+    const QByteArray html5 = base + DemoHtml5Path().toUtf8();
+    const QByteArray hls = base + DemoHlsPath().toUtf8();
+    const QByteArray direct = base + DemoSite::mediaPath(QStringLiteral("clip.mp4")).toUtf8();
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tavrix demo "
            "site</title></head><body>\n<p>Copy the address of the <a href=\"" +
            url + "\">demo watch page</a> (" + url +
-           ") and press Check Url in Tavrix.</p>\n</body></html>\n";
+           ") and press Check Url in Tavrix.</p>\n<p>Pages without a stream map, which Tavrix "
+           "reads through yt-dlp:</p>\n<ul>\n<li><a href=\"" +
+           html5 + "\">an HTML5 video with three sources</a> (" + html5 + ")</li>\n<li><a href=\"" +
+           hls + "\">an HLS stream</a> (" + hls + ")</li>\n<li><a href=\"" + direct +
+           "\">a media file's own address</a> (" + direct + ")</li>\n</ul>\n</body></html>\n";
 }
 
 // Validators that change with the resource's version.
@@ -133,30 +142,36 @@ DemoAnswer DemoSite::content(const QString &path, const QUrlQuery &query, int ve
         auto body = std::make_unique<FileBody>(*file);
         if (!body->isOpen())
             return textAnswer(404, "Not found\n");
-        a.contentType = "application/octet-stream";
+        a.contentType = MediaType(path);
         const QFileInfo info(*file);
         setValidators(a, QByteArray::number(body->size(), 16), version, info.lastModified());
         a.body = std::move(body);
     } else if (const auto page = pages_.constFind(path); page != pages_.constEnd()) {
         a.contentType = page->contentType;
         a.body = std::make_unique<MemoryBody>(page->body);
-    } else if (path == QLatin1String("/bytes")) {
+    } else if (path == QLatin1String("/bytes") || path.startsWith(QLatin1String("/bytes/"))) {
+        // Under a name like /bytes/big.mp4 the bytes pass for a media file of
+        // that type, which is how yt-dlp recognises a direct media address.
         const qint64 size = query.queryItemValue(QStringLiteral("size")).toLongLong();
         if (size < 0 || size > MaxGeneratedBytes)
             return textAnswer(400, "Bad size\n");
-        a.contentType = "application/octet-stream";
+        a.contentType = MediaType(path);
         setValidators(a, "b" + QByteArray::number(size, 16), version,
                       QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
         a.body = std::make_unique<PatternBody>(size, version);
     } else if (path == QLatin1String("/watch")) {
         a.contentType = "text/html; charset=utf-8";
         a.body = std::make_unique<MemoryBody>(DemoWatchPage(baseUrl()));
+    } else if (path == DemoHtml5Path() || path == DemoHlsPath()) {
+        a.contentType = "text/html; charset=utf-8";
+        a.body =
+            std::make_unique<MemoryBody>(path == DemoHtml5Path() ? DemoHtml5Page() : DemoHlsPage());
     } else if (path == QLatin1String("/stats")) {
         a.contentType = "application/json";
         a.body = std::make_unique<MemoryBody>(stats());
     } else if (path == QLatin1String("/")) {
         a.contentType = "text/html; charset=utf-8";
-        a.body = std::make_unique<MemoryBody>(indexPage(watchUrl()));
+        a.body = std::make_unique<MemoryBody>(indexPage(baseUrl(), watchUrl()));
     } else {
         return textAnswer(404, "Not found\n");
     }
