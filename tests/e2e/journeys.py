@@ -829,6 +829,81 @@ def journey_cancel_check(s):
     expect("status colour", s.status_colour(picture), "black")
 
 
+# --- pages of other sites, read through yt-dlp ---------------------------------
+
+HTML5_PATH = "/html5"
+HLS_PATH = "/hls"
+# The files the HTML5 page's sources serve, in the order Check Url lists them:
+# "360p - MP4", "240p - MP4", "240p - WebM".
+HTML5_SOURCES = ["clip360.mp4", "clip.mp4", "clip.webm"]
+# The exit code ctest counts as a skip (SKIP_RETURN_CODE in CMakeLists.txt).
+SKIPPED = 77
+
+
+def ytdlp_program():
+    """The yt-dlp Tavrix would run: TAVRIX_YTDLP, else the one on PATH."""
+    configured = os.environ.get("TAVRIX_YTDLP")
+    if configured:
+        return configured if os.access(configured, os.X_OK) else None
+    return shutil.which("yt-dlp")
+
+
+def same_bytes(path, served):
+    with open(path, "rb") as f, open(served, "rb") as g:
+        return f.read() == g.read()
+
+
+def journey_ytdlp_html5(s):
+    s.start_app()
+    page = s.site_base + HTML5_PATH
+    s.check_url(page)
+    # The list open, for the screenshot: its three qualities in order.
+    left, top, width, height = LAYOUT["ComboBox1"]
+    s.click_at(left + width - 9, top + height // 2)
+    time.sleep(0.5)
+    s.screenshot("quality-list")
+    s.keys("Escape")
+    time.sleep(0.3)
+    s.click("bffd3")
+    path = s.wait_file(r"(?i)\.mp4$")
+    s.screenshot("first-downloaded")
+    expect("file name", os.path.basename(path).startswith("Tavrix Demo HTML5 Video"), True)
+    expect("first quality is the 360p source, byte for byte",
+           same_bytes(path, os.path.join(s.args.media, HTML5_SOURCES[0])), True)
+    # The third entry is the WebM source: the list holds the three in order.
+    s.check_url(page)
+    s.choose("ComboBox1", 2)
+    s.screenshot("third-chosen")
+    s.click("bffd3")
+    path = s.wait_file(r"(?i)\.webm$")
+    s.screenshot("third-downloaded")
+    expect("third quality is the WebM source, byte for byte",
+           same_bytes(path, os.path.join(s.args.media, HTML5_SOURCES[2])), True)
+    s.assert_no_leftovers()
+
+
+def journey_ytdlp_hls_audio(s):
+    s.start_app()
+    s.choose("ComboBox2", 1)  # "Audio only ", MP3 320, normalisation ticked
+    s.check_url(s.site_base + HLS_PATH)
+    s.screenshot("hls-checked")
+    s.click("bffd3")
+    path = s.wait_file(r"\.mp3$")
+    s.screenshot("extracted")
+    info = probe(path)
+    audio = stream(info, "audio")
+    expect("audio codec", audio["codec_name"], "mp3")
+    expect("bit rate", int(audio["bit_rate"]), 320000)
+    expect("no video stream", [x["codec_type"] for x in info["streams"]], ["audio"])
+    peak = max_volume_db(path)
+    log("peak level %.1f dB" % peak)
+    expect("peak within 1 dB of full scale", peak > -1.0, True)
+    s.assert_no_leftovers()
+
+
+YTDLP_JOURNEYS = {"ytdlp_html5", "ytdlp_hls_audio"}
+
+
 JOURNEYS = {
     "first_start": journey_first_start,
     "second_start": journey_second_start,
@@ -843,6 +918,8 @@ JOURNEYS = {
     "format_switch": journey_format_switch,
     "conversion_error": journey_conversion_error,
     "cancel_check": journey_cancel_check,
+    "ytdlp_html5": journey_ytdlp_html5,
+    "ytdlp_hls_audio": journey_ytdlp_hls_audio,
 }
 
 
@@ -918,23 +995,26 @@ def prepare_media(args):
 
 
 def make_extra_media(media):
-    clips = [n for n in os.listdir(media) if n.startswith("clip.")]
     sources = {
         "long": ["-f", "lavfi", "-i", "testsrc=d=%d:s=64x48:r=5" % LONG_SECONDS,
                  "-f", "lavfi", "-i", "sine=f=440:d=%d:r=44100" % LONG_SECONDS,
                  "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"],
         "silent": ["-f", "lavfi", "-i", "testsrc=d=3:s=320x240:r=25", "-c:v", "libx264", "-an"],
     }
+    # Everything of the demo media but clip.mp4 (the yt-dlp pages' media
+    # too), so that the extra sites have nothing to make.
+    shared = [n for n in os.listdir(media)
+              if n != "clip.mp4" and n not in sources and not n.endswith(".part")]
     for name, args in sources.items():
         folder = os.path.join(media, name)
         target = os.path.join(folder, "clip.mp4")
+        os.makedirs(folder, exist_ok=True)
+        for entry in shared:
+            link = os.path.join(folder, entry)
+            if not os.path.lexists(link):
+                os.symlink(os.path.join(media, entry), link)
         if os.path.exists(target):
             continue
-        os.makedirs(folder, exist_ok=True)
-        for clip in clips:
-            link = os.path.join(folder, clip)
-            if clip != "clip.mp4" and not os.path.lexists(link):
-                os.symlink(os.path.join(media, clip), link)
         partial = target + ".%d.part" % os.getpid()
         subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y"] + args +
                        ["-f", "mp4", partial], check=True, timeout=300)
@@ -968,6 +1048,10 @@ def main():
         return 0
     if not args.journey:
         parser.error("--journey or --prepare-media is required")
+    if args.journey in YTDLP_JOURNEYS and not ytdlp_program():
+        print("yt-dlp not found (PATH or TAVRIX_YTDLP; scripts/install-deps installs it): "
+              "journey %s skipped" % args.journey)
+        return SKIPPED
 
     session = Session(args, args.journey)
 
