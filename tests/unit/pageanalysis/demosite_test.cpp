@@ -1,10 +1,12 @@
 #include "bodysource.h"
+#include "otherpages.h"
 #include "sitefixture.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTimer>
@@ -17,6 +19,7 @@ struct Fetched {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray length;
     QByteArray encoding;
+    QByteArray type;
     int redirects = 0;
 };
 
@@ -36,6 +39,7 @@ Fetched Fetch(const QString &address, const QByteArray &verb = "GET", int timeou
     f.error = reply->error();
     f.length = reply->rawHeader("Content-Length");
     f.encoding = reply->rawHeader("Transfer-Encoding");
+    f.type = reply->rawHeader("Content-Type");
     return f;
 }
 
@@ -100,6 +104,29 @@ TEST_F(DemoSiteTest, ServesPagesFilesAndGeneratedBytes) {
     EXPECT_EQ(Fetch(at("/nothing")).status, 404);
     EXPECT_EQ(Fetch(at("/p"), "POST").status, 405);
     EXPECT_TRUE(Fetch(site.watchUrl()).body.contains("stream_map"));
+}
+
+// yt-dlp tells a direct media address from a page by its Content-Type.
+TEST_F(DemoSiteTest, PagesForYtdlpAndMediaTypes) {
+    const struct {
+        const char *path;
+        QByteArray type;
+    } cases[] = {
+        {"/html5", "text/html; charset=utf-8"},    {"/hls", "text/html; charset=utf-8"},
+        {"/media/clip.mp4?itag=22", "video/mp4"},  {"/media/clip.webm", "video/webm"},
+        {"/bytes/big.mp4?size=1000", "video/mp4"}, {"/bytes?size=1000", "application/octet-stream"},
+    };
+    for (const auto &c : cases) {
+        const Fetched f = Fetch(at(c.path));
+        EXPECT_EQ(f.status, 200) << c.path;
+        EXPECT_EQ(f.type, c.type) << c.path;
+    }
+    const QByteArray named = Fetch(at("/bytes/big.mp4?size=70000&rate=10000000")).body;
+    ASSERT_EQ(named.size(), 70000);
+    EXPECT_EQ(named[69999], PatternBody::byteAt(69999));
+    const QByteArray index = Fetch(at("/")).body;
+    for (const QString &path : {DemoHtml5Path(), DemoHlsPath(), QString("/media/clip.mp4")})
+        EXPECT_TRUE(index.contains("href=\"" + url(path) + '"')) << path.toStdString();
 }
 
 TEST_F(DemoSiteTest, FaultModes) {
@@ -183,6 +210,28 @@ TEST(DemoSiteMedia, PreparesPlayableClips) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(Fetch(site.baseUrl() + DemoSite::mediaPath(names[i])).body, file.readAll());
     }
+    // Every address the yt-dlp pages name is served, down to the HLS segments.
+    QStringList pending;
+    for (const QByteArray &page : {DemoHtml5Page(), DemoHlsPage()}) {
+        static const QRegularExpression Source(R"re(src="([^"]+)")re");
+        for (const QRegularExpressionMatch &m : Source.globalMatch(QString::fromUtf8(page)))
+            pending << site.baseUrl() + m.captured(1);
+    }
+    ASSERT_EQ(pending.size(), 4);
+    int segments = 0;
+    while (!pending.isEmpty()) {
+        const QString address = pending.takeFirst();
+        const Fetched f = Fetch(address);
+        ASSERT_EQ(f.status, 200) << address.toStdString();
+        if (!address.endsWith(".m3u8"))
+            continue;
+        for (const QByteArray &line : f.body.split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                pending << QUrl(address).resolved(QUrl(QString::fromUtf8(line))).toString();
+        segments += f.body.count(".ts\n");
+    }
+    EXPECT_GE(segments, 6); // two variants of three one-second segments
+
     // A second run keeps what is there.
     const QDateTime before = QFileInfo(dir.filePath(names[0])).lastModified();
     EXPECT_TRUE(site.prepareMedia(dir.path()));
