@@ -37,6 +37,7 @@ protected:
         QString why;
         if (FindYtdlp(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(site.prepareYtdlpMedia(mediaDir()));
     }
     QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
 };

@@ -71,6 +71,24 @@ bool RunFfmpeg(const QString &ffmpeg, const QStringList &args) {
     return ok;
 }
 
+// Makes the clip in dir unless it is there.
+bool PrepareClip(const QString &ffmpeg, const QString &dir, const Clip &clip) {
+    const QString target = QDir(dir).filePath(QLatin1String(clip.name));
+    if (QFileInfo::exists(target))
+        return true;
+    // Written under a name of this process's own, so an interrupted run
+    // leaves no half clip that a later run would keep, and several processes
+    // filling one cache never write the same file.
+    const QString partial = target + QLatin1Char('.') + OwnSuffix();
+    QStringList args = Sources(clip.size);
+    args << clip.codecs << "-shortest"
+         << "-f" << QLatin1String(clip.format) << partial;
+    // Another process may have finished the same clip meanwhile.
+    if (!RunFfmpeg(ffmpeg, args) || !QFile::rename(partial, target))
+        QFile::remove(partial);
+    return QFileInfo::exists(target);
+}
+
 // The HLS page's playlists and segments: a master playlist and one folder per
 // variant, made aside and renamed in whole, so a reader never sees half of it.
 bool PrepareHls(const QString &ffmpeg, const QString &target) {
@@ -130,33 +148,23 @@ bool DemoSite::prepareMedia(const QString &dir) {
     if (!QDir().mkpath(dir))
         return false;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QList<Clip> clips(std::begin(Clips), std::end(Clips));
-    clips.append(Html5Clip);
-    for (const Clip &clip : clips) {
-        const QString name = QString::fromLatin1(clip.name);
-        const QString target = QDir(dir).filePath(name);
-        if (!QFileInfo::exists(target)) {
-            // Written under a name of this process's own, so an interrupted
-            // run leaves no half clip that a later run would keep, and several
-            // processes filling one cache never write the same file.
-            const QString partial = target + QLatin1Char('.') + OwnSuffix();
-            QStringList args = Sources(clip.size);
-            args << clip.codecs << "-shortest"
-                 << "-f" << QLatin1String(clip.format) << partial;
-            const bool made = RunFfmpeg(ffmpeg, args);
-            // Another process may have finished the same clip meanwhile.
-            if (!made || !QFile::rename(partial, target)) {
-                QFile::remove(partial);
-                if (!QFileInfo::exists(target))
-                    return false;
-            }
-        }
-        addFile(mediaPath(name), target);
+    for (const Clip &clip : Clips) {
+        if (!PrepareClip(ffmpeg, dir, clip))
+            return false;
+        addFile(mediaPath(QLatin1String(clip.name)), QDir(dir).filePath(QLatin1String(clip.name)));
     }
-    if (!PrepareHls(ffmpeg, QDir(dir).filePath(QStringLiteral("hls"))))
+    return true;
+}
+
+bool DemoSite::prepareYtdlpMedia(const QString &dir) {
+    if (!QDir().mkpath(dir))
         return false;
-    QDirIterator it(QDir(dir).filePath(QStringLiteral("hls")), QDir::Files,
-                    QDirIterator::Subdirectories);
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    const QString hls = QDir(dir).filePath(QStringLiteral("hls"));
+    if (!PrepareClip(ffmpeg, dir, Html5Clip) || !PrepareHls(ffmpeg, hls))
+        return false;
+    addFile(mediaPath(DemoHtml5Clip()), QDir(dir).filePath(DemoHtml5Clip()));
+    QDirIterator it(hls, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         addFile(mediaPath(QDir(dir).relativeFilePath(file)), file);

@@ -31,11 +31,13 @@ public:
 
     // Generates the demo media with ffmpeg (a few seconds of test picture and
     // tone): clip.mp4 (H.264/AAC), clip.webm (VP8/Vorbis), clip.flv (FLV1/MP3)
-    // and clip.3gp (H.263/AAC), and for the pages read through yt-dlp
-    // clip360.mp4 and the HLS playlists and segments under hls/, into dir,
-    // keeping files already there, and serves them under /media/. False when
-    // ffmpeg is missing or fails.
+    // and clip.3gp (H.263/AAC) into dir, keeping files already there, and
+    // serves them under /media/. False when ffmpeg is missing or fails.
     bool prepareMedia(const QString &dir);
+    // The rest of what the pages for yt-dlp name, in the same way:
+    // clip360.mp4 and the HLS playlists and segments under hls/. A call of its
+    // own, so that tests of the watch page need not wait for it.
+    bool prepareYtdlpMedia(const QString &dir);
 
     void setDelayMs(int ms); // added to every request
     void addFile(const QString &path, const QString &fileOnDisk);

@@ -40,7 +40,8 @@ int main(int argc, char **argv) {
     }
     DemoSite site;
     site.setDelayMs(parser.value(delayOption).toInt());
-    if (!site.prepareMedia(parser.value(mediaOption))) {
+    if (!site.prepareMedia(parser.value(mediaOption)) ||
+        !site.prepareYtdlpMedia(parser.value(mediaOption))) {
         err << "demo-site: could not make the demo media with ffmpeg in "
             << parser.value(mediaOption) << Qt::endl;
         return 1;

@@ -191,6 +191,7 @@ TEST(DemoSiteMedia, PreparesPlayableClips) {
     QTemporaryDir dir;
     DemoSite site;
     ASSERT_TRUE(site.prepareMedia(dir.path()));
+    ASSERT_TRUE(site.prepareYtdlpMedia(dir.path()));
     ASSERT_TRUE(site.listen());
     const QStringList codecs = {"h264,aac", "vp8,vorbis", "flv1,mp3", "h263,aac"};
     const QStringList names = DemoSite::mediaNames();
