@@ -16,11 +16,11 @@ class Reporter;
 
 // Runs one ffmpeg conversion at a time as a hidden child process and follows
 // it through the child's signals: its merged output goes into the log in
-// chunks of what arrived within 100 ms, the reported time becomes the percentage of the status line and
-// the bar, and once the child has ended the run is decided (success: "muxing
-// overhead" in the output and a normal exit with status 0), handed to the
-// normaliser when asked and moved to its final name. The child dies with us
-// (DieWithUs).
+// chunks of what arrived within 100 ms, the reported time becomes the
+// percentage of the status line and the bar, and once the child has ended the
+// run is decided (success: "muxing overhead" in the output and a normal exit
+// with status 0), handed to the normaliser when asked and moved to its final
+// name. The child dies with us (DieWithUs).
 class FfmpegRunner : public QObject {
     Q_OBJECT
 public:
