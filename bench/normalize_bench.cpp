@@ -3,7 +3,10 @@
 //     decoding it with ffmpeg piped into the same lame command, both in this
 //     invocation, and prints the ratio (goal: at most 1.2);
 //  2. makes a 60-minute stereo MP3, normalises it, and prints the peak resident
-//     memory of the normalising process (goal: under 64 MiB).
+//     memory of the normalising process (goal: under 64 MiB);
+//  3. cancels the normalisation of that MP3 during its peak scan and prints
+//     how long Cancel takes until the job has ended, lame and files gone
+//     (goal: under 200 ms, the worst of three).
 // Each normalisation runs in a fresh child process of this program
 // (--normalize IN OUT ROW), so its peak memory is its own.
 //   normalize_bench [--speed-minutes N] [--memory-minutes N] [--repeat N]
@@ -17,12 +20,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -35,9 +40,13 @@ class NormalizeReporter : public BenchReporter {
 public:
     int row = 0;
     int max = 100;
+    bool encoding = false; // the peak scan is over
 
     int maximum() const override { return max; }
-    void setMaximum(int value) override { max = value; }
+    void setMaximum(int value) override {
+        max = value;
+        encoding = true;
+    }
     void log(const QString &line) override { QTextStream(stderr) << line << '\n'; }
     void processEvents() override { QCoreApplication::processEvents(); }
     void cancelTexts() override {}
@@ -51,7 +60,14 @@ int normalizeOnce(const QString &in, const QString &outPath, int row) {
     reporter.state.FfmpFileIn = in;
     reporter.state.FfmpFileNor = outPath;
     Normalizer normalizer(reporter);
-    const bool ok = normalizer.Normalizo();
+    QEventLoop loop;
+    bool ok = false;
+    QObject::connect(&normalizer, &Normalizer::finished, &loop, [&](const NormalizeResult &result) {
+        ok = result.outcome == NormalizeResult::Outcome::Done;
+        loop.quit();
+    });
+    normalizer.start();
+    loop.exec();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << "maxrss_kib " << usage.ru_maxrss << Qt::endl;
@@ -74,6 +90,31 @@ bool makeInput(const QString &path, int minutes) {
     return run(ffmpeg, DefaultFfmpeg(),
                {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-ar", "44100", "-ac", "2", "-ab",
                 "192k", "-acodec", "mp3", path});
+}
+
+// Starts normalising in, cancels it afterMs later, and returns how long
+// cancel() took (it returns once the job has ended); -1 when the scan was
+// already over or something was left behind.
+double timeCancel(const QString &in, const QString &outPath, int afterMs) {
+    NormalizeReporter reporter;
+    reporter.state.Pasos = 1;
+    reporter.state.FfmpFileIn = in;
+    reporter.state.FfmpFileNor = outPath;
+    Normalizer normalizer(reporter);
+    QEventLoop loop;
+    double ms = -1;
+    QTimer::singleShot(afterMs, &loop, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const bool scanning = !reporter.encoding;
+        normalizer.cancel();
+        if (scanning && !normalizer.running() && !QFile::exists(outPath))
+            ms = timer.nsecsElapsed() / 1e6;
+        loop.quit();
+    });
+    normalizer.start();
+    loop.exec();
+    return ms;
 }
 
 // Times this program normalising in a child; returns seconds and the child's peak memory.
@@ -132,6 +173,15 @@ int benchmark(int speedMinutes, int memoryMinutes, int repeats) {
     }
     if (!timeNormalize(memoryInput, dir.filePath("big.mp3"), &bigSeconds, &bigRss))
         return 1;
+    double cancelMs = 0;
+    for (const int afterMs : {300, 700, 1100}) {
+        const double ms = timeCancel(memoryInput, dir.filePath("cancelled.mp3"), afterMs);
+        if (ms < 0) {
+            out << "Cancel during the peak scan could not be measured" << Qt::endl;
+            return 1;
+        }
+        cancelMs = qMax(cancelMs, ms);
+    }
 
     const double ratio = ours / reference;
     const bool speedOk = ratio <= 1.2;
@@ -143,6 +193,9 @@ int benchmark(int speedMinutes, int memoryMinutes, int repeats) {
     out << "memory " << memoryMinutes << " min MP3 -> MP3 320: peak RSS " << bigRss << " MiB in "
         << bigSeconds << " s (goal < 64 MiB, ratio to goal " << bigRss / 64.0 << ") "
         << (memoryOk ? "PASS" : "FAIL") << Qt::endl;
+    const bool cancelOk = cancelMs < 200.0;
+    out << "cancel " << memoryMinutes << " min MP3, during the peak scan: " << cancelMs
+        << " ms, worst of 3 (goal < 200 ms) " << (cancelOk ? "PASS" : "FAIL") << Qt::endl;
     // The lines bench/run-all collects into docs/benchmarks.md.
     const auto result = [&](const QJsonObject &figure) { PrintBenchResult(figure); };
     result({{"benchmark", "normalize"},
@@ -162,6 +215,15 @@ int benchmark(int speedMinutes, int memoryMinutes, int repeats) {
             {"target", "< 64 MiB"},
             {"met", memoryOk},
             {"peak_rss_mib", bigRss}});
+    result({{"benchmark", "normalize"},
+            {"figure", QString("Cancel during the peak scan of a %1-minute MP3, until the job "
+                               "has ended")
+                           .arg(memoryMinutes)},
+            {"ours", cancelMs},
+            {"unit", "ms"},
+            {"ratio", cancelMs / 200.0},
+            {"target", "< 200 ms"},
+            {"met", cancelOk}});
     return 0;
 }
 

@@ -97,8 +97,6 @@ public:
     std::unique_ptr<Normalizer> Normaliser;
     std::unique_ptr<Pipelines> Pipeline;
 
-    QTimer &IdleTimer1();
-
     // Commands.
     void bffd1Click();
     void bffd3Click();

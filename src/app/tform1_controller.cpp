@@ -30,7 +30,6 @@ int ItemIndex(const QComboBox *box) {
 
 void TForm1::CheckBoxes() {
     ProgressBar1->setValue(0);
-    IdleTimer1().stop();
     jv1->setStateOn(!txtLink->text().isEmpty());
     jv2->setStateOn(!txtVideoTitle->text().isEmpty());
     jv3->setStateOn(!ComboBox2->currentText().isEmpty());
@@ -39,7 +38,6 @@ void TForm1::CheckBoxes() {
 }
 
 void TForm1::CancelTexts() {
-    IdleTimer1().stop();
     State.FCancel = true;
     cancelar.start();
     bffd1->setEnabled(true);

@@ -39,7 +39,7 @@ TForm1::TForm1(QWidget *parent)
       Youtube(std::make_unique<UYoutube>()), Runner(std::make_unique<FfmpegRunner>(*this)),
       Normaliser(std::make_unique<Normalizer>(*this)),
       Pipeline(std::make_unique<Pipelines>(*this, *Runner)) {
-    Runner->setNormalizer([this] { return Normaliser->Normalizo(); });
+    Runner->setNormalizer(Normaliser.get());
     connect(Pipeline.get(), &Pipelines::jobEnded, this, &TForm1::jobEnded);
     InstallAccessibility();
     buildControls();
@@ -50,10 +50,6 @@ TForm1::TForm1(QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
-
-QTimer &TForm1::IdleTimer1() {
-    return Runner->IdleTimer1;
-}
 
 template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive) {
     if (exclusive && busy_)

@@ -16,7 +16,7 @@
 CliJob::CliJob(const CliOptions &options)
     : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
       Normaliser(reporter_), Pipeline(reporter_, Runner) {
-    Runner.setNormalizer([this] { return Normaliser.Normalizo(); });
+    Runner.setNormalizer(&Normaliser);
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
 
     JobState &state = reporter_.job();

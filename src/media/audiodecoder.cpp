@@ -49,36 +49,36 @@ void AudioDecoder::Closer::operator()(std::FILE *file) const {
     std::fclose(file);
 }
 
-AudioDecoder::AudioDecoder(const QString &path) : m_path(path) {
+AudioDecoder::AudioDecoder(const QString &path) : path_(path) {
     // "e": close-on-exec, so the lame child does not inherit the descriptor.
-    m_stream.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
-    if (!m_stream) {
-        m_error = QStringLiteral("cannot decode ") + path + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(std::strerror(errno));
+    stream_.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
+    if (!stream_) {
+        error_ = QStringLiteral("cannot decode ") + path + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
-    std::setvbuf(m_stream.get(), nullptr, _IOFBF, kReadBufferBytes);
+    std::setvbuf(stream_.get(), nullptr, _IOFBF, kReadBufferBytes);
     SF_VIRTUAL_IO io{fileLength, seekTo, readFrom, noWrite, tellOf};
     SF_INFO info{};
-    m_file.reset(sf_open_virtual(&io, SFM_READ, &info, m_stream.get()));
-    if (!m_file) {
-        m_error = QStringLiteral("cannot decode ") + path + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(sf_strerror(nullptr));
-        m_stream.reset();
+    file_.reset(sf_open_virtual(&io, SFM_READ, &info, stream_.get()));
+    if (!file_) {
+        error_ = QStringLiteral("cannot decode ") + path + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(sf_strerror(nullptr));
+        stream_.reset();
         return;
     }
     if (info.channels < 1) {
-        m_error = QStringLiteral("no audio channels in ") + path;
-        m_file.reset();
-        m_stream.reset();
+        error_ = QStringLiteral("no audio channels in ") + path;
+        file_.reset();
+        stream_.reset();
         return;
     }
     // MP3 decodes to floating point; values just beyond full scale must clip
     // to the 16-bit range instead of wrapping around.
-    sf_command(m_file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    m_channels = info.channels;
-    m_sampleRate = info.samplerate;
-    m_lengthBytes = qint64(info.frames) * info.channels * qint64(sizeof(qint16));
+    sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    channels_ = info.channels;
+    sampleRate_ = info.samplerate;
+    lengthBytes_ = qint64(info.frames) * info.channels * qint64(sizeof(qint16));
 }
 
 AudioDecoder::~AudioDecoder() = default;
@@ -86,17 +86,17 @@ AudioDecoder::~AudioDecoder() = default;
 qsizetype AudioDecoder::read(qint16 *buffer, qsizetype maxBytes) {
     if (!isActive())
         return 0;
-    const sf_count_t frameBytes = sf_count_t(m_channels) * sf_count_t(sizeof(qint16));
+    const sf_count_t frameBytes = sf_count_t(channels_) * sf_count_t(sizeof(qint16));
     const sf_count_t frames = sf_count_t(maxBytes) / frameBytes;
-    const sf_count_t got = qMax<sf_count_t>(sf_readf_short(m_file.get(), buffer, frames), 0);
+    const sf_count_t got = qMax<sf_count_t>(sf_readf_short(file_.get(), buffer, frames), 0);
     // A short read is the end of the stream, or a decoding error.
     if (got < frames) {
-        m_ended = true;
-        if (sf_error(m_file.get()) != SF_ERR_NO_ERROR)
-            m_error = QStringLiteral("decoding ") + m_path + QStringLiteral(" failed: ") +
-                      QString::fromLocal8Bit(sf_strerror(m_file.get()));
+        ended_ = true;
+        if (sf_error(file_.get()) != SF_ERR_NO_ERROR)
+            error_ = QStringLiteral("decoding ") + path_ + QStringLiteral(" failed: ") +
+                     QString::fromLocal8Bit(sf_strerror(file_.get()));
     }
     const qsizetype bytes = qsizetype(got * frameBytes);
-    m_positionBytes += bytes;
+    positionBytes_ += bytes;
     return bytes;
 }

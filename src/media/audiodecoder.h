@@ -19,21 +19,21 @@ public:
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;
 
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return file_ != nullptr; }
     // Set when opening or decoding failed.
-    bool hasError() const { return !m_error.isEmpty(); }
-    QString errorString() const { return m_error; }
+    bool hasError() const { return !error_.isEmpty(); }
+    QString errorString() const { return error_; }
 
-    int channels() const { return m_channels; }
-    int sampleRate() const { return m_sampleRate; }
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }
 
     // Length and position of the decoded data in bytes (16-bit samples). The
     // length of an MP3 can be an estimate; the position is what was read.
-    qint64 lengthBytes() const { return m_lengthBytes; }
-    qint64 positionBytes() const { return m_positionBytes; }
+    qint64 lengthBytes() const { return lengthBytes_; }
+    qint64 positionBytes() const { return positionBytes_; }
 
     // True while decoded data may remain.
-    bool isActive() const { return isOpen() && !m_ended; }
+    bool isActive() const { return isOpen() && !ended_; }
 
     // Decodes up to maxBytes (whole frames) into buffer and returns the bytes
     // delivered. A short block ends the stream; a decoding error also sets
@@ -48,13 +48,13 @@ private:
     // The decoder reads through a large stdio buffer: libsndfile's MP3 path
     // asks for a few hundred bytes at a time, one system call each otherwise.
     // Declared first, so it is closed after the decoder that reads from it.
-    std::unique_ptr<std::FILE, Closer> m_stream;
-    std::unique_ptr<sf_private_tag, Closer> m_file;
-    QString m_path;
-    QString m_error;
-    int m_channels = 0;
-    int m_sampleRate = 0;
-    qint64 m_lengthBytes = 0;
-    qint64 m_positionBytes = 0;
-    bool m_ended = false;
+    std::unique_ptr<std::FILE, Closer> stream_;
+    std::unique_ptr<sf_private_tag, Closer> file_;
+    QString path_;
+    QString error_;
+    int channels_ = 0;
+    int sampleRate_ = 0;
+    qint64 lengthBytes_ = 0;
+    qint64 positionBytes_ = 0;
+    bool ended_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "media/childprocess.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -10,7 +9,7 @@ namespace {
 
 constexpr qint64 kMaxPendingBytes = 1 << 20;
 constexpr qsizetype kOutputTailBytes = 2048;
-// The longest a wait blocks before keepWaiting is asked again.
+// The longest a wait blocks before stopRequested is asked again.
 constexpr int kWaitSliceMs = 20;
 
 void appendLE32(QByteArray &out, quint32 value) {
@@ -49,18 +48,18 @@ QByteArray streamingWavHeader(int channels, int sampleRate) {
 
 AudioLameEncoder::AudioLameEncoder(const QString &program, int kbps, const QString &outputPath,
                                    int channels, int sampleRate) {
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
     // lame prints progress as it goes; read it so its pipe never fills.
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
-        m_outputTail += m_process.readAllStandardOutput();
-        if (m_outputTail.size() > kOutputTailBytes)
-            m_outputTail.remove(0, m_outputTail.size() - kOutputTailBytes);
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_, [this] {
+        outputTail_ += process_.readAllStandardOutput();
+        if (outputTail_.size() > kOutputTailBytes)
+            outputTail_.remove(0, outputTail_.size() - kOutputTailBytes);
     });
-    DieWithUs(m_process);
-    m_process.start(program, arguments(kbps, outputPath));
-    if (!m_process.waitForStarted()) {
+    DieWithUs(process_);
+    process_.start(program, arguments(kbps, outputPath));
+    if (!process_.waitForStarted()) {
         fail(QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
-             m_process.errorString());
+             process_.errorString());
         return;
     }
     const QByteArray header = streamingWavHeader(channels, sampleRate);
@@ -68,10 +67,7 @@ AudioLameEncoder::AudioLameEncoder(const QString &program, int kbps, const QStri
 }
 
 AudioLameEncoder::~AudioLameEncoder() {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    StopChild(process_);
 }
 
 QStringList AudioLameEncoder::arguments(int kbps, const QString &outputPath) {
@@ -83,81 +79,76 @@ bool AudioLameEncoder::write(const qint16 *samples, qsizetype bytes) {
 }
 
 bool AudioLameEncoder::feed(const char *data, qsizetype bytes) {
-    if (!m_error.isEmpty())
+    if (!error_.isEmpty())
         return false;
-    if (m_process.state() != QProcess::Running) {
+    if (process_.state() != QProcess::Running) {
         fail(QStringLiteral("lame ended before its input did"));
         return false;
     }
-    if (m_process.write(data, bytes) != bytes) {
-        fail(QStringLiteral("cannot feed lame: ") + m_process.errorString());
+    if (process_.write(data, bytes) != bytes) {
+        fail(QStringLiteral("cannot feed lame: ") + process_.errorString());
         return false;
     }
-    if (m_process.bytesToWrite() > kMaxPendingBytes &&
-        !waitUntil([this] { return m_process.bytesToWrite() <= kMaxPendingBytes; })) {
-        fail(m_cancelled ? QStringLiteral("lame was stopped before it had all its input")
-                         : QStringLiteral("lame ended before its input did"));
+    if (process_.bytesToWrite() > kMaxPendingBytes &&
+        !waitUntil([this] { return process_.bytesToWrite() <= kMaxPendingBytes; })) {
+        fail(cancelled_ ? QStringLiteral("lame was stopped before it had all its input")
+                        : QStringLiteral("lame ended before its input did"));
         return false;
     }
     return true;
 }
 
 bool AudioLameEncoder::finish() {
-    if (!m_error.isEmpty())
+    if (!error_.isEmpty())
         return false;
-    m_process.closeWriteChannel();
-    if (!waitUntil([this] { return m_process.state() == QProcess::NotRunning; })) {
+    process_.closeWriteChannel();
+    if (!waitUntil([this] { return process_.state() == QProcess::NotRunning; })) {
         fail(QStringLiteral("lame was stopped before it had finished"));
         return false;
     }
-    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
+    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
         fail(QStringLiteral("lame failed"));
         return false;
     }
     return true;
 }
 
-// Blocks in slices until done() holds; false when lame ends first or
-// keepWaiting gives up. QProcess's own waits also drain lame's output.
+// Blocks in slices until done() holds; false when lame ends first or a stop
+// is requested. QProcess's own waits also drain lame's output.
 bool AudioLameEncoder::waitUntil(const std::function<bool()> &done) {
-    QElapsedTimer sinceAsked;
-    sinceAsked.start();
     while (!done()) {
-        if (m_process.state() == QProcess::NotRunning)
+        if (process_.state() == QProcess::NotRunning)
             return false;
-        if (m_process.bytesToWrite() > 0)
-            m_process.waitForBytesWritten(kWaitSliceMs);
-        else
-            m_process.waitForFinished(kWaitSliceMs);
-        if (!done() && m_keepWaiting && sinceAsked.hasExpired(kWaitSliceMs)) {
-            if (!m_keepWaiting()) {
-                m_cancelled = true;
-                return false;
-            }
-            sinceAsked.restart();
+        if (stopRequested_ && stopRequested_()) {
+            cancelled_ = true;
+            return false;
         }
+        if (process_.bytesToWrite() > 0)
+            process_.waitForBytesWritten(kWaitSliceMs);
+        else
+            process_.waitForFinished(kWaitSliceMs);
     }
     return true;
 }
 
 void AudioLameEncoder::fail(const QString &why) {
     QString text = why;
-    if (m_process.state() == QProcess::NotRunning && m_process.error() != QProcess::FailedToStart) {
-        if (m_process.exitStatus() == QProcess::CrashExit)
+    if (process_.state() == QProcess::NotRunning && process_.error() != QProcess::FailedToStart) {
+        if (process_.exitStatus() == QProcess::CrashExit)
             text += QStringLiteral(" (crashed)");
         else
-            text += QStringLiteral(" (exit code ") + QString::number(m_process.exitCode()) +
+            text += QStringLiteral(" (exit code ") + QString::number(process_.exitCode()) +
                     QLatin1Char(')');
     }
     const QString said = lastOutputLine();
     if (!said.isEmpty())
         text += QStringLiteral(": ") + said;
-    m_error = text;
+    error_ = text;
 }
 
 QString AudioLameEncoder::lastOutputLine() const {
     const QStringList lines =
-        QString::fromLocal8Bit(m_outputTail)
+        QString::fromLocal8Bit(outputTail_)
             .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }

@@ -11,9 +11,9 @@
 // MP3 through the lame program: started as `lame -b <kbit/s> - <output>` and
 // fed a WAV header and the samples on its standard input. At most a bounded
 // amount of data waits in our write buffer; beyond that write() waits until
-// lame has taken some, and finish() until lame has ended. Those waits run no
-// event loop of their own: one started while the application quits returns at
-// once, so the wait would never end.
+// lame has taken some, and finish() until lame has ended. Those waits block in
+// short slices and run no event loop: the encoder lives on the normaliser's
+// worker thread, which has none. lame dies with the thread that started it.
 class AudioLameEncoder : public AudioEncoder {
 public:
     // Starts lame; when that fails, failed() is true and errorString() says why.
@@ -26,17 +26,17 @@ public:
     // The argument vector handed to lame.
     static QStringList arguments(int kbps, const QString &outputPath);
 
-    // Asked about every 20 ms while write() or finish() waits for lame: it may
-    // let the front end handle events, and false gives up the wait (the call
-    // then fails with cancelled() true).
-    void setKeepWaiting(std::function<bool()> keepWaiting) {
-        m_keepWaiting = std::move(keepWaiting);
+    // Asked at least every 20 ms while write() or finish() waits for lame (from
+    // the waiting thread): true gives up the wait, and the call then fails
+    // with cancelled() true.
+    void setStopRequested(std::function<bool()> stopRequested) {
+        stopRequested_ = std::move(stopRequested);
     }
-    bool cancelled() const { return m_cancelled; }
+    bool cancelled() const { return cancelled_; }
 
     bool write(const qint16 *samples, qsizetype bytes) override;
     bool finish() override;
-    QString errorString() const override { return m_error; }
+    QString errorString() const override { return error_; }
 
 private:
     bool feed(const char *data, qsizetype bytes);
@@ -44,9 +44,9 @@ private:
     void fail(const QString &why);
     QString lastOutputLine() const;
 
-    QProcess m_process;
-    QByteArray m_outputTail; // last bytes lame printed, for the error text
-    QString m_error;
-    std::function<bool()> m_keepWaiting;
-    bool m_cancelled = false;
+    QProcess process_;
+    QByteArray outputTail_; // last bytes lame printed, for the error text
+    QString error_;
+    std::function<bool()> stopRequested_;
+    bool cancelled_ = false;
 };

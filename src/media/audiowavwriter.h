@@ -14,12 +14,12 @@ public:
 
     bool write(const qint16 *samples, qsizetype bytes) override;
     bool finish() override;
-    QString errorString() const override { return m_error; }
+    QString errorString() const override { return error_; }
 
 private:
     struct Closer {
         void operator()(sf_private_tag *file) const;
     };
-    std::unique_ptr<sf_private_tag, Closer> m_file;
-    QString m_error;
+    std::unique_ptr<sf_private_tag, Closer> file_;
+    QString error_;
 };

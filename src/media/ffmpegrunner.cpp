@@ -5,20 +5,18 @@
 #include "core/reporter.h"
 #include "media/childprocess.h"
 #include "media/ffmpegcommand.h"
+#include "media/normalizer.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <cstring>
 
 namespace {
 
-constexpr int kTickMs = 100;
+constexpr int kGatherMs = 100;
 constexpr qint64 kChunkBytes = 2048;
 constexpr qsizetype kShortChunk = 55; // a chunk this size or smaller is neither logged nor parsed
-constexpr int kTerminateWaitMs = 3000;
-constexpr int kKillWaitMs = 5000;
 
 const QString kRule = QStringLiteral("-----------------------------");
 const QString kStatusError = QStringLiteral("STATUS: ERROR");
@@ -49,13 +47,21 @@ QString errorLine(const QByteArray &tail) {
 
 FfmpegRunner::FfmpegRunner(Reporter &reporter, QObject *parent)
     : QObject(parent), reporter_(reporter), program_(DefaultFfmpeg()) {
-    IdleTimer1.setInterval(kTickMs);
-    connect(&IdleTimer1, &QTimer::timeout, this, &FfmpegRunner::IdleTimer1Timer);
+    gather_.setSingleShot(true);
+    gather_.setInterval(kGatherMs);
+    connect(&gather_, &QTimer::timeout, this, &FfmpegRunner::readOutput);
+    connect(&process_, &QProcess::readyReadStandardOutput, this, [this] {
+        if (!gather_.isActive())
+            gather_.start();
+    });
+    connect(&process_, &QProcess::finished, this, &FfmpegRunner::childEnded);
+    connect(&process_, &QProcess::errorOccurred, this, &FfmpegRunner::childFailed);
 }
 
 FfmpegRunner::~FfmpegRunner() {
-    IdleTimer1.stop();
     const bool wasReading = phase_ == Phase::Reading;
+    // The run ends without a word: whoever would hear it is going too.
+    phase_ = Phase::Idle;
     endChild();
     if (wasReading)
         QFile::remove(output_);
@@ -69,12 +75,16 @@ QString FfmpegRunner::program() const {
     return program_;
 }
 
-void FfmpegRunner::setNormalizer(Normalize fn) {
-    normalizer_ = std::move(fn);
+void FfmpegRunner::setNormalizer(Normalizer *normalizer) {
+    if (normalizer_)
+        disconnect(normalizer_, nullptr, this, nullptr);
+    normalizer_ = normalizer;
+    if (normalizer_)
+        connect(normalizer_, &Normalizer::finished, this, &FfmpegRunner::normalized);
 }
 
 bool FfmpegRunner::running() const {
-    return phase_ != Phase::Idle || Process1.state() != QProcess::NotRunning;
+    return phase_ != Phase::Idle;
 }
 
 void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
@@ -84,13 +94,11 @@ void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
     Q_UNUSED(FIndex);
     Q_UNUSED(St);
     Q_UNUSED(En);
-    if (phase_ == Phase::Ending || (phase_ == Phase::Reading && IdleTimer1.isActive()))
-        throw JobError("a conversion is still running");
     if (running())
-        cancel(); // its job was cancelled or failed without ending the child
+        throw JobError("a conversion is still running");
 
     JobState &job = reporter_.job();
-    TSL_.clear();
+    tail_.clear();
     job.FfmpegP = FfmpegPrefix(program_);
     reporter_.log(kRule);
     reporter_.log(QStringLiteral("Comando a ejecutar: ---------"));
@@ -99,7 +107,7 @@ void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
     reporter_.log(kRule);
     reporter_.log(QStringLiteral("Comando ejecutado : ---------"));
     reporter_.log(kRule);
-    ProCount_ = 0;
+    proCount_ = 0;
     decoder_.resetState();
     // ffmpeg writes a file we have just made, never one planted in its place.
     if (const int err = CreateFreshFile(output); err != 0) {
@@ -109,96 +117,64 @@ void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
         throw JobError(why.toStdString());
     }
     output_ = output;
-    IdleTimer1.start();
-    try {
-        DieWithUs(Process1);
-        StartFfmpeg(Process1, reporter_, program_, ConversionArguments(input, options, output));
-    } catch (...) {
-        IdleTimer1.stop();
-        throw;
-    }
+    DieWithUs(process_);
+    StartFfmpeg(process_, reporter_, program_, ConversionArguments(input, options, output));
     phase_ = Phase::Reading;
 }
 
-void FfmpegRunner::IdleTimer1Timer() {
-    if (inTick_)
-        return;
-    inTick_ = true;
-    const QPointer<FfmpegRunner> alive(this);
-    bool NoMoreOutput = false;
-    while (!NoMoreOutput) {
-        NoMoreOutput = true;
-        if (!FfmpegProcess(NoMoreOutput))
-            return;
-        if (reporter_.job().FCancel) {
-            IdleTimer1.stop();
-            if (phase_ == Phase::Reading) {
-                cancel();
-                if (!alive)
-                    return;
-            }
-            break;
-        }
-    }
-    inTick_ = false;
-}
-
-bool FfmpegRunner::FfmpegProcess(bool &NoMoreOutput) {
-    while (phase_ == Phase::Reading && Process1.bytesAvailable() > 0) {
-        const QByteArray S = Process1.read(kChunkBytes);
-        TSL_.append(S);
+void FfmpegRunner::readOutput() {
+    while (phase_ == Phase::Reading && process_.bytesAvailable() > 0) {
+        const QByteArray S = process_.read(kChunkBytes);
+        tail_.append(S);
         const QString text = decoder_.decode(S);
         const QString T = S.size() > kShortChunk ? text : QString();
         reporter_.log(T);
-        NoMoreOutput = false;
-        if (T.contains(QLatin1String("time=")) && !handleProgress(T))
-            return false;
+        if (T.contains(QLatin1String("time=")))
+            handleProgress(T);
     }
-    // Everything the child wrote has been read once it is no longer running.
-    if (phase_ == Phase::Reading && Process1.state() == QProcess::NotRunning)
-        return endOfRun();
-    return true;
 }
 
-bool FfmpegRunner::handleProgress(const QString &chunk) {
+void FfmpegRunner::handleProgress(const QString &chunk) {
     JobState &job = reporter_.job();
     const QString time = ProgressTime(chunk);
     reporter_.log(QStringLiteral("Mitiempo:") + time);
     if (time.isEmpty())
-        return true;
+        return;
     const ProgressStep step =
         ApplyProgressTime(time, job.Duration, reporter_.position(), reporter_.maximum());
-    ProCount_ = step.ProCount;
+    proCount_ = step.ProCount;
     job.Duration = step.Duration;
     if (!step.Posicion)
-        return true;
+        return;
     reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(*step.Posicion) + job.Status2);
     reporter_.setPosition(*step.Posicion);
-    const QPointer<FfmpegRunner> alive(this);
-    reporter_.processEvents();
-    return !alive.isNull();
 }
 
-bool FfmpegRunner::endOfRun() {
-    // From here on a nested tick or a cancel leaves this run alone.
-    phase_ = Phase::Ending;
-    if (ProCount_ > 0)
+void FfmpegRunner::childFailed(QProcess::ProcessError error) {
+    // A child that never started sends no finished(); one that crashed does.
+    if (error == QProcess::FailedToStart)
+        childEnded();
+}
+
+void FfmpegRunner::childEnded() {
+    // Everything the child wrote has arrived once it has ended.
+    gather_.stop();
+    readOutput();
+    if (phase_ != Phase::Reading)
+        return;
+    if (proCount_ > 0)
         reporter_.setPosition(reporter_.maximum());
-    IdleTimer1.stop();
-    const QPointer<FfmpegRunner> alive(this);
 
     // Success is the verdict text and a normal exit with status 0 together:
     // ffmpeg prints its summary (with the marker) also when it then fails.
     const bool exitedWell =
-        Process1.exitStatus() == QProcess::NormalExit && Process1.exitCode() == 0;
-    if (!TSL_.succeeded() || !exitedWell) {
+        process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    if (!tail_.succeeded() || !exitedWell) {
         reporter_.log(QStringLiteral("----------->FAILED !"));
         reporter_.log(failureCause());
         reporter_.clearUrlCaption();
-        reporter_.cancelTexts();
-        reporter_.setStatus(kStatusError);
-        finish(false, {});
-        return !alive.isNull();
+        fail();
+        return;
     }
 
     reporter_.log(QStringLiteral("----------->Success !"));
@@ -206,50 +182,52 @@ bool FfmpegRunner::endOfRun() {
     JobState &job = reporter_.job();
     if (!job.Normalizar) {
         moveToFinal(job.Paso == job.Pasos);
-        return !alive.isNull();
+        return;
     }
     job.Normalizar = false;
-    const bool normalised = normalise();
-    if (!alive)
-        return false;
-    if (job.FCancel) {
-        reporter_.cancelTexts();
-        finish(false, {});
-    } else if (!normalised) {
-        reporter_.cancelTexts();
-        reporter_.setStatus(kStatusError);
-        finish(false, {});
-    } else {
-        moveToFinal(true);
+    if (!normalizer_) {
+        reporter_.log(QStringLiteral("Normalisation was asked for but is not available"));
+        fail();
+        return;
     }
-    return !alive.isNull();
+    phase_ = Phase::Normalizing;
+    normalizer_->start();
+}
+
+void FfmpegRunner::normalized(const NormalizeResult &result) {
+    if (phase_ != Phase::Normalizing)
+        return; // a cancelled run, already ended
+    switch (result.outcome) {
+    case NormalizeResult::Outcome::Done:
+        moveToFinal(true);
+        break;
+    case NormalizeResult::Outcome::Failed:
+        fail();
+        break;
+    case NormalizeResult::Outcome::Cancelled:
+        reporter_.cancelTexts();
+        finish(false, {});
+        break;
+    }
 }
 
 QString FfmpegRunner::failureCause() const {
     QString cause;
-    if (Process1.exitStatus() != QProcess::NormalExit)
+    if (process_.exitStatus() != QProcess::NormalExit)
         cause = QStringLiteral("ffmpeg ended abnormally (crashed or killed)");
-    else if (Process1.exitCode() != 0)
+    else if (process_.exitCode() != 0)
         cause =
-            QStringLiteral("ffmpeg failed with exit code ") + QString::number(Process1.exitCode());
+            QStringLiteral("ffmpeg failed with exit code ") + QString::number(process_.exitCode());
     else
         cause = QStringLiteral("ffmpeg did not report a complete output");
-    const QString said = errorLine(TSL_.text());
+    const QString said = errorLine(tail_.text());
     return said.isEmpty() ? cause : cause + QStringLiteral(": ") + said;
 }
 
-bool FfmpegRunner::normalise() {
-    if (!normalizer_) {
-        reporter_.log(QStringLiteral("Normalisation was asked for but is not available"));
-        return false;
-    }
-    // Runs inside a timer slot: nothing may escape into Qt's event dispatch.
-    try {
-        return normalizer_();
-    } catch (const std::exception &e) {
-        reporter_.log(QStringLiteral("Normalisation failed: ") + QString::fromUtf8(e.what()));
-        return false;
-    }
+void FfmpegRunner::fail() {
+    reporter_.cancelTexts();
+    reporter_.setStatus(kStatusError);
+    finish(false, {});
 }
 
 void FfmpegRunner::moveToFinal(bool resetWhenDone) {
@@ -259,9 +237,7 @@ void FfmpegRunner::moveToFinal(bool resetWhenDone) {
     if (finalPath.isEmpty()) {
         reporter_.log(QStringLiteral("Cannot move the converted file to ") + job.FfmpFileOut +
                       QStringLiteral(": ") + error);
-        reporter_.cancelTexts();
-        reporter_.setStatus(kStatusError);
-        finish(false, {});
+        fail();
         return;
     }
     if (resetWhenDone)
@@ -275,23 +251,22 @@ void FfmpegRunner::finish(bool success, const QString &finalPath) {
 }
 
 void FfmpegRunner::cancel() {
-    IdleTimer1.stop();
-    const bool wasReading = phase_ == Phase::Reading;
-    endChild();
-    if (!wasReading)
-        return;
-    QFile::remove(output_);
-    finish(false, {});
+    const Phase was = phase_;
+    // Ended here: what the child or the normaliser still reports is not heard.
+    phase_ = Phase::Idle;
+    if (was == Phase::Reading) {
+        endChild();
+        QFile::remove(output_);
+    } else if (was == Phase::Normalizing && normalizer_) {
+        normalizer_->cancel();
+    }
+    if (was != Phase::Idle)
+        finish(false, {});
 }
 
 void FfmpegRunner::endChild() {
-    if (Process1.state() != QProcess::NotRunning) {
-        Process1.terminate();
-        if (!Process1.waitForFinished(kTerminateWaitMs)) {
-            Process1.kill();
-            Process1.waitForFinished(kKillWaitMs);
-        }
-    }
-    if (Process1.isOpen())
-        Process1.readAll(); // output of an ended child belongs to no run
+    gather_.stop();
+    StopChild(process_);
+    if (process_.isOpen())
+        process_.readAll(); // output of an ended child belongs to no run
 }

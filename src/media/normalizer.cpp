@@ -1,177 +1,109 @@
 #include "media/normalizer.h"
 
 #include "core/fileutil.h"
-#include "media/audiodecoder.h"
-#include "media/audiolameencoder.h"
-#include "media/audiolevel.h"
-#include "media/audiowavwriter.h"
-#include "media/normalizedsp.h"
+#include "core/reporter.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QThread>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <exception>
 
-namespace {
+Normalizer::Normalizer(Reporter &reporter, QObject *parent)
+    : QObject(parent), reporter_(reporter), lame_(FindProgram(QStringLiteral("lame"))) {}
 
-// One decoding step: about 57 ms of 44100 Hz 16-bit stereo, which sets how
-// often the status line and the bar are refreshed.
-constexpr qsizetype kBlockBytes = 10000;
-constexpr int kWavRow = 4;
-// How often the peak scan lets the front end handle events: often enough for
-// a live window and Cancel, rarely enough to cost nothing next to decoding.
-constexpr qint64 kScanEventsEveryMs = 20;
-
-// The lame bit rate of an MP3 row of the audio format list; 0 for other rows.
-int mp3Kbps(int row) {
-    constexpr int rates[] = {320, 192, 128, 96};
-    return row >= 0 && row < 4 ? rates[row] : 0;
+Normalizer::~Normalizer() {
+    stopWorker();
 }
 
-int percentOf(qint64 position, qint64 length) {
-    if (length <= 0)
-        return 100;
-    // The length of an MP3 is an estimate; never show more than 100.
-    return int(std::clamp<qint64>(qRound64(double(position) * 100.0 / double(length)), 0, 100));
+template <typename Fn> void Normalizer::post(quint64 run, Fn fn) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, fn = std::move(fn)] {
+            if (run == run_)
+                fn();
+        },
+        Qt::QueuedConnection);
 }
 
-// Removes the output on every way out except a completed encode. Declared
-// before the encoder, so the encoder has closed the file when this runs.
-class PartialOutput {
-public:
-    explicit PartialOutput(QString path) : m_path(std::move(path)) {}
-    ~PartialOutput() {
-        if (!m_complete)
-            QFile::remove(m_path);
-    }
-    PartialOutput(const PartialOutput &) = delete;
-    PartialOutput &operator=(const PartialOutput &) = delete;
-    void complete() { m_complete = true; }
-
-private:
-    QString m_path;
-    bool m_complete = false;
-};
-
-} // namespace
-
-Normalizer::Normalizer(Reporter &reporter)
-    : m_reporter(reporter), m_lame(FindProgram(QStringLiteral("lame"))) {}
-
-bool Normalizer::Normalizo() {
-    JobState &job = m_reporter.job();
+void Normalizer::start() {
+    if (worker_)
+        return;
+    JobState &job = reporter_.job();
     job.Normalizar = false;
-    IncPaso(m_reporter);
+    IncPaso(reporter_);
     job.Status2 = QStringLiteral("% Normalizing audio...");
-    m_reporter.setStatus(QStringLiteral("STATUS: Normalizando"));
-    const bool done = normalize();
-    job.Normalizar = false;
-    return done;
-}
+    reporter_.setStatus(QStringLiteral("STATUS: Normalizando"));
 
-qint32 Normalizer::GetPeak(AudioDecoder &decoder) {
-    std::vector<qint16> block(kBlockBytes / sizeof(qint16));
-    qint32 peak = 0;
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    while (decoder.isActive() && !m_reporter.job().FCancel) {
-        const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
-        peak = qMax(peak, BlockPeak(block.data(), bytes / qsizetype(sizeof(qint16))));
-        // The scan of a long file takes seconds: keep the window alive and Cancel working.
-        if (sinceEvents.hasExpired(kScanEventsEveryMs)) {
-            m_reporter.processEvents();
-            sinceEvents.restart();
+    const NormalizeTask task{job.FfmpFileIn, job.FfmpFileNor, lame_, reporter_.audioFormatIndex()};
+    const quint64 run = ++run_;
+    cancelled_ = false;
+    blockShown_ = true;
+    result_ = {};
+    // A thread of the job's own, not a pooled one: lame is started from it,
+    // and a child is killed when the thread that started it ends.
+    worker_.reset(QThread::create([this, task, run] {
+        const NormalizeEvents events{
+            [this, run](qint32 peak) { post(run, [this, peak] { reporter_.job().Peak = peak; }); },
+            [this, run](const QString &line) { post(run, [this, line] { reporter_.log(line); }); },
+            [this, run] { post(run, [this] { reporter_.setMaximum(100); }); },
+            [this, run](int percent) {
+                percent_ = percent;
+                // One update waits at most: a worker faster than the window
+                // never buries Cancel under a queue of stale ones.
+                if (!blockShown_.exchange(false))
+                    return;
+                post(run, [this] { showBlock(); });
+            },
+            [this, run] { post(run, [this] { reporter_.setPosition(reporter_.maximum()); }); },
+        };
+        try {
+            result_ = NormalizeAudio(task, cancelled_, events);
+        } catch (const std::exception &e) {
+            result_ = {NormalizeResult::Outcome::Failed, QString::fromUtf8(e.what()), {}};
         }
-    }
-    return peak;
+        post(run, [this] { workerEnded(); });
+    }));
+    worker_->start();
 }
 
-bool Normalizer::normalize() {
-    JobState &job = m_reporter.job();
-    const QString input = job.FfmpFileIn;
-    const int row = m_reporter.audioFormatIndex();
-    const int kbps = mp3Kbps(row);
-    QString output = job.FfmpFileNor;
-    if (row == kWavRow) {
-        const QString folder =
-            QFileInfo(output.isEmpty() ? input : output).absolutePath() + QLatin1Char('/');
-        output = NewTempIn(folder, QStringLiteral("aoun"), QStringLiteral(".wav"));
-    }
-    // From here on FfmpFileIn names the normalised file, which exists only
-    // once it is complete: the runner never moves a partial or unscaled file.
-    job.FfmpFileIn = output;
-    PartialOutput partial(output);
-
-    if (kbps == 0 && row != kWavRow)
-        return fail(QStringLiteral("the chosen audio format is neither MP3 nor WAV"));
-    if (output.isEmpty())
-        return fail(QStringLiteral("no temporary name for the normalised audio"));
-    if (kbps != 0 && m_lame.isEmpty())
-        return fail(QStringLiteral("lame was found neither beside the program nor on PATH"));
-
-    {
-        AudioDecoder scan(input);
-        if (!scan.isOpen())
-            return fail(scan.errorString());
-        job.Peak = GetPeak(scan);
-        if (job.FCancel)
-            return false;
-        if (scan.hasError())
-            return fail(scan.errorString());
-    }
-
-    AudioDecoder decoder(input);
-    if (!decoder.isOpen())
-        return fail(decoder.errorString());
-    std::unique_ptr<AudioEncoder> encoder;
-    if (row == kWavRow) {
-        encoder =
-            std::make_unique<AudioWavWriter>(output, decoder.channels(), decoder.sampleRate());
-    } else {
-        m_reporter.log(m_lame + QStringLiteral(" -b ") + QString::number(kbps) +
-                       QStringLiteral(" - \"") + output + QLatin1Char('"'));
-        auto lame = std::make_unique<AudioLameEncoder>(m_lame, kbps, output, decoder.channels(),
-                                                       decoder.sampleRate());
-        // lame can fall behind: while it catches up, the window stays alive
-        // and Cancel or Close end the wait.
-        lame->setKeepWaiting([this] {
-            m_reporter.processEvents();
-            return !m_reporter.job().FCancel;
-        });
-        encoder = std::move(lame);
-    }
-    if (encoder->failed())
-        return fail(encoder->errorString());
-
-    m_reporter.setMaximum(100);
-    const qint64 length = decoder.lengthBytes();
-    std::vector<qint16> block(kBlockBytes / sizeof(qint16));
-    while (decoder.isActive()) {
-        const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
-        NormalizeDSP(block.data(), bytes, job.Peak);
-        if (bytes > 0 && !encoder->write(block.data(), bytes))
-            return job.FCancel ? false : fail(encoder->errorString());
-        // The status shows the previous step's percentage, the bar the current one.
-        m_reporter.setStatus(QStringLiteral("STATUS: ") + QString::number(m_reporter.position()) +
-                             job.Status2);
-        m_reporter.setPosition(percentOf(decoder.positionBytes(), length));
-        m_reporter.processEvents();
-        if (job.FCancel)
-            return false;
-    }
-    if (decoder.hasError())
-        return fail(decoder.errorString());
-    m_reporter.setPosition(m_reporter.maximum());
-    if (!encoder->finish())
-        return job.FCancel ? false : fail(encoder->errorString());
-    partial.complete();
-    return true;
+void Normalizer::showBlock() {
+    blockShown_ = true;
+    // The status shows the percentage of the block shown before, the bar this one's.
+    reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(reporter_.position()) +
+                        reporter_.job().Status2);
+    reporter_.setPosition(percent_);
 }
 
-bool Normalizer::fail(const QString &cause) {
-    m_reporter.log(QStringLiteral("Normalizing audio failed: ") + cause);
-    return false;
+void Normalizer::workerEnded() {
+    worker_->wait(); // it has just posted this as its last act
+    worker_.reset();
+    end(result_);
+}
+
+void Normalizer::cancel() {
+    if (!worker_)
+        return;
+    stopWorker();
+    end({NormalizeResult::Outcome::Cancelled, {}, result_.path});
+}
+
+void Normalizer::stopWorker() {
+    if (!worker_)
+        return;
+    cancelled_ = true;
+    worker_->wait();
+    worker_.reset();
+    ++run_; // what the thread posted before it saw the flag is now out of date
+    // It may have completed just before: its result is abandoned all the same.
+    if (result_.outcome == NormalizeResult::Outcome::Done)
+        QFile::remove(result_.path);
+}
+
+void Normalizer::end(const NormalizeResult &result) {
+    JobState &job = reporter_.job();
+    job.Normalizar = false;
+    job.FfmpFileIn = result.path;
+    if (result.outcome == NormalizeResult::Outcome::Failed)
+        reporter_.log(QStringLiteral("Normalizing audio failed: ") + result.cause);
+    emit finished(result);
 }

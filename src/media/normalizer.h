@@ -1,42 +1,66 @@
 #pragma once
 
 #include "core/reporter.h"
+#include "media/normalizework.h"
 
+#include <QObject>
 #include <QString>
 
-class AudioDecoder;
+#include <atomic>
+#include <memory>
+
+class QThread;
 
 // Brings the audio ffmpeg produced (job().FfmpFileIn, MP3 or WAV) to full
-// scale: one decoding pass finds the peak, a second one scales every block by
-// NormalizeDSP and hands it to the encoder of the chosen audio format (rows 0
-// to 3: MP3 through lame at 320/192/128/96 kbit/s; row 4: 16-bit PCM WAV).
-// Runs on the GUI thread and lets the front end handle events once per block.
-class Normalizer {
+// scale, as a job: start() returns at once, the decoding, scaling and encoding
+// (NormalizeAudio) run on a thread of the job's own, and finished() tells the
+// end once. Progress reaches the Reporter on the GUI thread only.
+class Normalizer : public QObject {
+    Q_OBJECT
 public:
-    explicit Normalizer(Reporter &reporter);
+    explicit Normalizer(Reporter &reporter, QObject *parent = nullptr);
+    // Cancels a running normalisation and waits for its thread: lame has
+    // ended and no partial file is left when it returns.
+    ~Normalizer() override;
 
     // The lame executable; by default the one beside the program, else on PATH.
-    void setLameProgram(const QString &path) { m_lame = path; }
+    void setLameProgram(const QString &path) { lame_ = path; }
 
-    // Advances the step, shows "STATUS: Normalizando" and then the progress
-    // ("STATUS: " + previous position + "% Normalizing audio..."). The output
+    // Advances the step, shows "STATUS: Normalizando", then the progress
+    // ("STATUS: " + previous position + "% Normalizing audio..."). Reads the
+    // input, FfmpFileNor and the audio row (audioFormatIndex) now. The output
     // goes to a temporary name (MP3: FfmpFileNor; WAV: "aoun.wav" in the same
-    // folder); FfmpFileIn is pointed at it, so on success the runner moves the
-    // normalised file to FfmpFileOut. On cancel (FCancel) or failure the
-    // partial output is removed, FfmpFileIn names no existing file, failures
-    // are logged with their cause, and the result is false. Clears Normalizar;
-    // does not reset the window.
-    bool Normalizo();
+    // folder); when it ends FfmpFileIn names it, so on success the runner moves
+    // the normalised file to FfmpFileOut, and on cancel or failure FfmpFileIn
+    // names no existing file. Failures are logged with their cause. Clears
+    // Normalizar; does not reset the window. Ignored while a run goes on.
+    void start();
 
-    // The peak level of the whole stream, 0 to 32768, read from its current
-    // position to its end; stops early when FCancel is set. Lets the front end
-    // handle events once per block.
-    qint32 GetPeak(AudioDecoder &decoder);
+    // Stops a running normalisation between two blocks, waits for its thread
+    // (lame ended, partial output removed) and finishes it as Cancelled.
+    void cancel();
+
+    bool running() const { return worker_ != nullptr; }
+
+signals:
+    // Once per start(), on the GUI thread.
+    void finished(const NormalizeResult &result);
 
 private:
-    bool normalize();
-    bool fail(const QString &cause);
+    // Runs fn on the GUI thread unless the run it belongs to has ended since.
+    template <typename Fn> void post(quint64 run, Fn fn);
+    void showBlock();
+    void workerEnded();
+    // Stops the thread and waits for it; what it was doing is abandoned.
+    void stopWorker();
+    void end(const NormalizeResult &result);
 
-    Reporter &m_reporter;
-    QString m_lame;
+    Reporter &reporter_;
+    QString lame_;
+    std::unique_ptr<QThread> worker_;
+    std::atomic_bool cancelled_{false};
+    std::atomic_int percent_{0};        // of the block the worker finished last
+    std::atomic_bool blockShown_{true}; // false while an update waits for the GUI thread
+    NormalizeResult result_;            // written by the worker, read once it has been joined
+    quint64 run_ = 0; // tells the updates of a cancelled run from the current one's
 };

@@ -1,11 +1,15 @@
 #include "media/normalizer.h"
+#include "runner_fixtures.h"
 #include "testreporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +70,50 @@ int maxAbsSample(const QString &path) {
     return peak;
 }
 
+// A front end that notes every call reaching it off the GUI thread: the
+// widgets behind a Reporter may only be touched there.
+class GuiThreadReporter : public TestReporter {
+public:
+    int offThread = 0;
+    std::function<void(const QString &)> onStatus;
+
+    void setStatus(const QString &text) override {
+        note();
+        TestReporter::setStatus(text);
+        if (onStatus)
+            onStatus(text);
+    }
+    void setPosition(int value) override {
+        note();
+        TestReporter::setPosition(value);
+    }
+    void setMaximum(int value) override {
+        note();
+        TestReporter::setMaximum(value);
+    }
+    void log(const QString &line) override {
+        note();
+        TestReporter::log(line);
+    }
+
+private:
+    void note() {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offThread;
+    }
+};
+
+// Starts the job and waits for its end.
+NormalizeResult RunToEnd(Normalizer &normalizer) {
+    QSignalSpy finished(&normalizer, &Normalizer::finished);
+    normalizer.start();
+    if (finished.isEmpty()) {
+        EXPECT_TRUE(finished.wait(120000));
+    }
+    EXPECT_EQ(finished.size(), 1);
+    return finished.isEmpty() ? NormalizeResult{} : finished.first().at(0).value<NormalizeResult>();
+}
+
 // The job as the audio pipeline hands it over: step 3 of 3 follows, the
 // converter wrote aou.<ext> in the temporary folder.
 class NormalizerTest : public ::testing::Test {
@@ -78,17 +126,19 @@ protected:
         reporter.state.FfmpFileOut = path("out/Title.mp3");
     }
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
-    void prepare(int row, const QString &ext, const QStringList &codec) {
+    void prepare(int row, const QString &ext, const QStringList &codec, int seconds = 3) {
         reporter.audioIndex = row;
         reporter.state.FfmpFileIn = path("aou" + ext);
         reporter.state.FfmpFileNor = path("aoun" + ext);
-        makeTone(reporter.state.FfmpFileIn, codec);
+        makeTone(reporter.state.FfmpFileIn, codec, seconds);
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
 
     QTemporaryDir dir;
-    TestReporter reporter;
+    GuiThreadReporter reporter;
 };
+
+using Outcome = NormalizeResult::Outcome;
 
 } // namespace
 
@@ -104,10 +154,12 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         reporter.pos = 0;
         prepare(r.row, ".mp3", {"-ab", QString::number(r.kbps) + "k", "-acodec", "mp3"});
         Normalizer normalizer(reporter);
-        ASSERT_TRUE(normalizer.Normalizo()) << reporter.logLines.join('\n').toStdString();
+        const NormalizeResult result = RunToEnd(normalizer);
+        ASSERT_EQ(result.outcome, Outcome::Done) << reporter.logLines.join('\n').toStdString();
 
         const JobState &job = reporter.state;
         EXPECT_EQ(job.FfmpFileIn, job.FfmpFileNor);
+        EXPECT_EQ(result.path, job.FfmpFileNor);
         EXPECT_FALSE(job.Normalizar);
         EXPECT_NEAR(job.Peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
         EXPECT_EQ(probe(job.FfmpFileIn, "stream=bit_rate"), QString::number(r.kbps * 1000));
@@ -121,6 +173,7 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         EXPECT_TRUE(reporter.statuses.last().endsWith("% Normalizing audio..."));
         EXPECT_EQ(reporter.pos, 100);
         EXPECT_EQ(reporter.resets, 0); // the runner resets the window after its move
+        EXPECT_EQ(reporter.offThread, 0);
         QFile::remove(job.FfmpFileIn);
     }
 }
@@ -129,7 +182,8 @@ TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     prepare(4, ".wav", {"-acodec", "pcm_s16le"});
     const QString converted = reporter.state.FfmpFileIn;
     Normalizer normalizer(reporter);
-    ASSERT_TRUE(normalizer.Normalizo()) << reporter.logLines.join('\n').toStdString();
+    ASSERT_EQ(RunToEnd(normalizer).outcome, Outcome::Done)
+        << reporter.logLines.join('\n').toStdString();
 
     const QString result = reporter.state.FfmpFileIn;
     EXPECT_EQ(result, path("aoun.wav"));
@@ -142,52 +196,77 @@ TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     EXPECT_EQ(probe(result, "stream=duration_ts"), probe(converted, "stream=duration_ts"));
     // Nothing reaches the user's folder before the runner moves the result.
     EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+    EXPECT_EQ(reporter.offThread, 0);
 }
 
-// Cancel during the peak scan and during the encoding: no partial output, in
-// the temporary folder or elsewhere; only the converter's file remains.
-TEST_F(NormalizerTest, CancelLeavesNoPartialFile) {
-    // cancelAt counts the encoding loop's event breaks; 0 cancels as the
-    // normalisation starts, so the peak scan sees it.
-    struct CancellingReporter : TestReporter {
-        int calls = 0;
-        int cancelAt = 0;
-        void setStatus(const QString &text) override {
-            TestReporter::setStatus(text);
-            if (cancelAt == 0)
-                state.FCancel = true;
-        }
-        void processEvents() override {
-            TestReporter::processEvents();
-            if (++calls == cancelAt)
-                state.FCancel = true;
-        }
-    };
-    // 3 s of audio is 53 blocks.
+// Cancel during the peak scan and during the encoding, and the job destroyed
+// while it encodes (the window closes): the job ends, lame has ended, and no
+// partial output is left, in the temporary folder or elsewhere; only the
+// converter's file remains.
+TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
+    enum class Way { CancelInScan, CancelInEncoding, DestroyInEncoding };
     const struct {
+        Way way;
         int row;
         const char *ext;
         QStringList codec;
-        int cancelAt;
-    } cases[] = {{0, ".mp3", {"-acodec", "mp3"}, 0},
-                 {0, ".mp3", {"-acodec", "mp3"}, 20},
-                 {4, ".wav", {"-acodec", "pcm_s16le"}, 20}};
+        int seconds; // long enough that neither pass is over before Cancel arrives
+    } cases[] = {{Way::CancelInScan, 0, ".mp3", {"-acodec", "mp3"}, 20},
+                 {Way::CancelInEncoding, 0, ".mp3", {"-acodec", "mp3"}, 20},
+                 {Way::CancelInEncoding, 4, ".wav", {"-acodec", "pcm_s16le"}, 120},
+                 {Way::DestroyInEncoding, 0, ".mp3", {"-acodec", "mp3"}, 20}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.cancelAt);
-        CancellingReporter cancelling;
-        cancelling.cancelAt = c.cancelAt;
+        SCOPED_TRACE(int(c.way) * 10 + c.row);
+        GuiThreadReporter cancelling;
         cancelling.audioIndex = c.row;
         cancelling.state.FfmpFileIn = path(QStringLiteral("aou") + c.ext);
         cancelling.state.FfmpFileNor = path(QStringLiteral("aoun") + c.ext);
         cancelling.state.FfmpFileOut = path(QStringLiteral("Title") + c.ext);
-        makeTone(cancelling.state.FfmpFileIn, c.codec);
+        makeTone(cancelling.state.FfmpFileIn, c.codec, c.seconds);
 
-        Normalizer normalizer(cancelling);
-        EXPECT_FALSE(normalizer.Normalizo());
-        EXPECT_EQ(cancelling.calls, c.cancelAt);
-        EXPECT_FALSE(QFile::exists(cancelling.state.FfmpFileIn));
+        auto normalizer = std::make_unique<Normalizer>(cancelling);
+        QSignalSpy finished(normalizer.get(), &Normalizer::finished);
+        QSignalSpy destroyed(normalizer.get(), &QObject::destroyed);
+        int blocks = 0;
+        bool lameSeen = false;
+        // Cancel comes as the user's click does: as an event of its own.
+        cancelling.onStatus = [&](const QString &text) {
+            if (c.way == Way::CancelInScan || !text.contains('%') || ++blocks != 20)
+                return;
+            lameSeen = !ChildProcesses("lame").isEmpty();
+            QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+                if (c.way == Way::DestroyInEncoding)
+                    normalizer.reset();
+                else
+                    normalizer->cancel();
+            });
+        };
+        normalizer->start();
+        if (c.way == Way::CancelInScan)
+            normalizer->cancel();
+        // A running event loop, as the window's: updates arrive as they are posted.
+        QSignalSpy &end = c.way == Way::DestroyInEncoding ? destroyed : finished;
+        ASSERT_TRUE(!end.isEmpty() || end.wait(120000));
+
+        if (c.way == Way::DestroyInEncoding) {
+            EXPECT_TRUE(finished.isEmpty());
+        } else {
+            ASSERT_EQ(finished.size(), 1);
+            EXPECT_EQ(finished.first().at(0).value<NormalizeResult>().outcome, Outcome::Cancelled);
+            EXPECT_FALSE(normalizer->running());
+            EXPECT_FALSE(QFile::exists(cancelling.state.FfmpFileIn));
+        }
+        if (c.way == Way::CancelInScan)
+            EXPECT_EQ(cancelling.statuses, QStringList{"STATUS: Normalizando"});
+        else
+            EXPECT_EQ(lameSeen, c.row == 0);
+        EXPECT_TRUE(ChildProcesses("lame").isEmpty());
         EXPECT_EQ(files(), QStringList{QStringLiteral("aou") + c.ext});
         EXPECT_TRUE(cancelling.logLines.filter("failed").isEmpty());
+        // Nothing the cancelled run had still to say arrives afterwards.
+        const QStringList seen = cancelling.statuses;
+        QTest::qWait(50);
+        EXPECT_EQ(cancelling.statuses, seen);
         QFile::remove(path(QStringLiteral("aou") + c.ext));
     }
 }
@@ -222,14 +301,14 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
         }
         Normalizer normalizer(reporter);
         normalizer.setLameProgram(c.lame);
-        EXPECT_FALSE(normalizer.Normalizo());
+        const NormalizeResult result = RunToEnd(normalizer);
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_TRUE(result.cause.contains(c.cause)) << result.cause.toStdString();
         ASSERT_FALSE(reporter.logLines.isEmpty());
-        EXPECT_TRUE(reporter.logLines.last().startsWith("Normalizing audio failed: "))
-            << reporter.logLines.last().toStdString();
-        EXPECT_TRUE(reporter.logLines.last().contains(c.cause))
-            << reporter.logLines.last().toStdString();
+        EXPECT_EQ(reporter.logLines.last(), "Normalizing audio failed: " + result.cause);
         EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
         EXPECT_EQ(files(), QStringList{"aou.mp3"});
+        EXPECT_TRUE(ChildProcesses("lame").isEmpty());
         QFile::remove(path("aou.mp3"));
     }
 }

@@ -87,26 +87,28 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
 TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
     // The realtime filter holds the conversion to the clip's own pace.
     const QString slow = " -vf realtime -f avi -vcodec mpeg4 -acodec mp3 ";
-    enum class Way { FlagSeenByTheTick, CancelCalled };
-    for (const Way way : {Way::FlagSeenByTheTick, Way::CancelCalled}) {
+    // From inside the runner's own status update, and as an event of its own
+    // as the Cancel button's click arrives.
+    enum class Way { FromAStatusUpdate, AsAnEvent };
+    for (const Way way : {Way::FromAStatusUpdate, Way::AsAnEvent}) {
         SCOPED_TRACE(int(way));
         reporter.logLines.clear();
         reporter.state.FCancel = false;
         reporter.state.Duration = 4;
-        // Cancel arrives while the runner lets the window handle events.
         reporter.onStatus = [&](const QString &text) {
             if (!text.contains('%'))
                 return;
             reporter.onStatus = nullptr;
-            if (way == Way::FlagSeenByTheTick)
-                reporter.cancelTexts();
+            if (way == Way::FromAStatusUpdate)
+                runner.cancel();
             else
                 QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
         };
         QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
         runner.Single_Convert(clip, slow, reporter.state.FfmpFileIn, "4", 1, 1, 1);
-        ASSERT_TRUE(ended.wait(20000));
+        ASSERT_TRUE(!ended.isEmpty() || ended.wait(20000));
 
+        EXPECT_EQ(ended.size(), 1);
         EXPECT_FALSE(ended.at(0).at(0).toBool());
         EXPECT_TRUE(ChildProcesses("ffmpeg").isEmpty());
         EXPECT_FALSE(runner.running());

@@ -35,6 +35,14 @@ public:
         else
             write("signal.txt", name);
     }
+    // Its output file becomes a copy of this one instead of a few bytes of
+    // text; an empty path returns to the text.
+    void produce(const QString &path) const {
+        if (path.isEmpty())
+            QFile::remove(dir_.path() + "/copy.txt");
+        else
+            write("copy.txt", path.toUtf8());
+    }
     void stayRunning(int seconds) const { write("sleep.txt", QByteArray::number(seconds)); }
     void endNormally() const { QFile::remove(dir_.path() + "/sleep.txt"); }
     QStringList arguments() const {

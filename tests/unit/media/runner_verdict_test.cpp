@@ -1,10 +1,12 @@
 #include "core/errors.h"
 #include "media/ffmpegrunner.h"
+#include "media/normalizer.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +19,17 @@ QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A front end that lets a test act when a status appears.
+class HookedReporter : public TestReporter {
+public:
+    std::function<void(const QString &)> onStatus;
+    void setStatus(const QString &text) override {
+        TestReporter::setStatus(text);
+        if (onStatus)
+            onStatus(text);
+    }
+};
 
 // One job of the runner against the stand-in, set up as a pipeline would.
 class RunnerJob : public ::testing::Test {
@@ -40,8 +53,8 @@ protected:
     void run(QSignalSpy &ended, const QString &options = " -f avi -vcodec mpeg4 ") {
         reporter.state.FCancel = false; // as the Download command does
         runner.Single_Convert(input, options, reporter.state.FfmpFileIn, "10", 1, 1, 1);
-        ASSERT_TRUE(ended.wait(10000));
-        EXPECT_FALSE(runner.IdleTimer1.isActive());
+        ASSERT_TRUE(!ended.isEmpty() || ended.wait(10000));
+        EXPECT_EQ(ended.size(), 1);
         EXPECT_FALSE(runner.running());
     }
 
@@ -51,7 +64,7 @@ protected:
     StandIn standIn;
     QTemporaryDir work, target;
     QString input;
-    TestReporter reporter;
+    HookedReporter reporter;
     FfmpegRunner runner{reporter};
 };
 
@@ -245,80 +258,84 @@ TEST_F(RunnerJob, FailedMoveEndsWithTheErrorStatus) {
                                                     reporter.state.FfmpFileOut));
 }
 
+// The run hands ffmpeg's MP3 to the normaliser and moves what it made; a
+// failed or cancelled normalisation leaves nothing in the user's folder.
 TEST_F(RunnerJob, NormaliserHandOff) {
-    enum class Outcome { Normalised, Failed, Cancelled, Threw };
+    const QString tone = work.path() + "/tone.mp3";
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2",
+                           "-acodec", "mp3", tone}));
+    enum class Outcome { Normalised, LameMissing, Undecodable, Cancelled };
     for (const Outcome outcome :
-         {Outcome::Normalised, Outcome::Failed, Outcome::Cancelled, Outcome::Threw}) {
+         {Outcome::Normalised, Outcome::LameMissing, Outcome::Undecodable, Outcome::Cancelled}) {
         SCOPED_TRACE(int(outcome));
         reporter.statuses.clear();
+        reporter.logLines.clear();
         reporter.state.FCancel = false;
         reporter.state.Normalizar = true;
+        reporter.state.Paso = 2;
+        reporter.state.Pasos = 3;
         reporter.state.FfmpFileIn = work.path() + "/aou.mp3";
         reporter.state.FfmpFileNor = work.path() + "/aoun.mp3";
         reporter.state.FfmpFileOut = target.path() + "/song.mp3";
-        QFile::remove(reporter.state.FfmpFileOut);
-        int calls = 0;
-        runner.setNormalizer([&] {
-            ++calls;
-            EXPECT_FALSE(reporter.state.Normalizar);
-            EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileIn)); // ffmpeg's output
-            if (outcome == Outcome::Threw)
-                throw JobError("decoder broke");
-            if (outcome == Outcome::Cancelled)
-                reporter.cancelTexts();
-            if (outcome != Outcome::Normalised)
-                return false;
-            QFile out(reporter.state.FfmpFileNor);
-            out.open(QIODevice::WriteOnly);
-            out.write("normalised");
-            reporter.state.FfmpFileIn = reporter.state.FfmpFileNor;
-            return true;
-        });
+        standIn.produce(outcome == Outcome::Undecodable ? QString() : tone);
+        Normalizer normalizer(reporter);
+        normalizer.setLameProgram(outcome == Outcome::LameMissing ? QString() : "lame");
+        runner.setNormalizer(&normalizer);
+        QSignalSpy normalised(&normalizer, &Normalizer::finished);
+        reporter.onStatus = [&](const QString &text) {
+            if (outcome == Outcome::Cancelled && text == "STATUS: Normalizando")
+                QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
+        };
         standIn.setOutput(kSummary);
         QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
         run(ended);
+        reporter.onStatus = nullptr;
 
-        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(normalised.size(), 1);
+        EXPECT_FALSE(normalizer.running());
         EXPECT_EQ(ended.at(0).at(0).toBool(), outcome == Outcome::Normalised);
+        EXPECT_TRUE(ChildProcesses("lame").isEmpty());
+        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileNor));
         if (outcome == Outcome::Normalised) {
-            EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "normalised");
+            EXPECT_EQ(ended.at(0).at(1).toString(), reporter.state.FfmpFileOut);
+            EXPECT_GT(QFileInfo(reporter.state.FfmpFileOut).size(), 10000);
+            EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
         } else {
             EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
         }
-        EXPECT_EQ(reporter.lastStatus(),
-                  outcome == Outcome::Normalised || outcome == Outcome::Cancelled
-                      ? "STATUS: READY"
-                      : "STATUS: ERROR");
-        EXPECT_EQ(reporter.logLines.contains("Normalisation failed: decoder broke"),
-                  outcome == Outcome::Threw);
+        if (outcome == Outcome::LameMissing || outcome == Outcome::Undecodable) {
+            EXPECT_EQ(reporter.lastStatus(), "STATUS: ERROR");
+            EXPECT_TRUE(reporter.logLines.last().startsWith("Normalizing audio failed: "));
+        }
+        if (outcome == Outcome::Cancelled) {
+            // Ended by cancel(): the front end resets itself; no error, no verdict.
+            EXPECT_NE(reporter.lastStatus(), "STATUS: ERROR");
+            EXPECT_TRUE(reporter.logLines.filter("failed").isEmpty());
+        }
+        QFile::remove(reporter.state.FfmpFileOut);
     }
 }
 
 namespace {
 
-// A front end whose event handling delivers another tick of the runner, as a
-// nested event loop can.
-class ReentrantReporter : public TestReporter {
+// Counts how often the runner lets the front end handle events: never, since
+// a nested event loop could deliver the child's end while a chunk is handled.
+class CountingReporter : public TestReporter {
 public:
-    FfmpegRunner *runner = nullptr;
-    void processEvents() override {
-        if (runner)
-            runner->IdleTimer1Timer();
-        TestReporter::processEvents();
-    }
+    int pumped = 0;
+    void processEvents() override { ++pumped; }
 };
 
 } // namespace
 
-TEST(RunnerReentry, NestedTickNeverHandlesTheEndTwice) {
+TEST(RunnerEvents, TheEndIsHandledOnceAndNoEventsArePumped) {
     StandIn standIn;
     QTemporaryDir work;
-    ReentrantReporter reporter;
+    CountingReporter reporter;
     reporter.state.FfmpFileIn = work.path() + "/vou.avi";
     reporter.state.FfmpFileOut = work.path() + "/final.avi";
     reporter.state.Duration = 10;
     FfmpegRunner runner(reporter);
-    reporter.runner = &runner;
     runner.setProgram(standIn.program());
     standIn.setOutput(kProgress + QByteArray(3000, '.') + kProgress + kSummary);
 
@@ -326,10 +343,11 @@ TEST(RunnerReentry, NestedTickNeverHandlesTheEndTwice) {
     runner.Single_Convert(work.path() + "/in.mp4", " -f avi ", reporter.state.FfmpFileIn, "10", 1,
                           1, 1);
     ASSERT_TRUE(ended.wait(10000));
-    QTest::qWait(300); // further ticks would come now
+    QTest::qWait(300); // a second end would come now
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(reporter.logLines.count("----------->Success !"), 1);
     EXPECT_EQ(reporter.resets, 1);
+    EXPECT_EQ(reporter.pumped, 0);
 }
 
 TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
@@ -339,7 +357,6 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
         EXPECT_THROW(
             runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1),
             JobError);
-        EXPECT_FALSE(runner.IdleTimer1.isActive());
         EXPECT_FALSE(runner.running());
         ASSERT_FALSE(reporter.logLines.isEmpty());
         EXPECT_TRUE(reporter.logLines.last().startsWith("Cannot start ffmpeg"));
@@ -358,15 +375,14 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
                  JobError);
     EXPECT_EQ(ChildProcesses("sleep").size(), 1);
 
-    // One abandoned by its job (the timer stopped, as the error handler does)
-    // is ended before the next run starts.
-    runner.IdleTimer1.stop();
-    standIn.endNormally();
-    standIn.setOutput(kSummary);
-    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    // Once cancelled (as the error handler does), the next run starts.
+    runner.cancel();
     EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
     ASSERT_EQ(ended.size(), 1);
     EXPECT_FALSE(ended.at(0).at(0).toBool());
+    standIn.endNormally();
+    standIn.setOutput(kSummary);
+    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_TRUE(ended.at(1).at(0).toBool());
 }

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(site.listen());
         ASSERT_TRUE(MakeClip(media.path() + "/clip.mp4", 2));
         site.addFile("/clip.mp4", media.path() + "/clip.mp4");
-        runner.setNormalizer([this] { return normalizer.Normalizo(); });
+        runner.setNormalizer(&normalizer);
     }
 
     QString clipUrl(const QString &query = {}) const {
