@@ -92,15 +92,13 @@ void DownloadJob::probeDuration() {
     auto *probe = new MediaProbe(reporter_, this);
     probe->setProgram(runner_.program());
     connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
-    connect(probe, &MediaProbe::finished, this,
-            [this, probe](bool cancelled, const QByteArray &report) {
-                probe->deleteLater();
-                if (cancelled || stopIfCancelled()) {
-                    finish(JobResult::Status::Cancelled);
-                    return;
-                }
-                step([&] { startConversion(report); });
-            });
+    connect(probe, &MediaProbe::finished, this, [this, probe](bool, const QByteArray &report) {
+        probe->deleteLater();
+        // Only the token cancels the probe.
+        if (stopIfCancelled())
+            return;
+        step([&] { startConversion(report); });
+    });
     probe->start(fileIn_);
 }
 

@@ -79,12 +79,11 @@ void DownloadJob::checkMedia(const QString &url, const QString &target, const Ne
     probe->setProgram(runner_.program());
     connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
     connect(probe, &MediaProbe::finished, this,
-            [this, probe, url, target, next](bool cancelled, const QByteArray &report) {
+            [this, probe, url, next](bool, const QByteArray &report) {
                 probe->deleteLater();
-                if (cancelled || stopIfCancelled()) {
-                    finish(JobResult::Status::Cancelled);
+                // Only the token cancels the probe.
+                if (stopIfCancelled())
                     return;
-                }
                 if (ReadVideoMeta(reporter_, 1, report) == QLatin1String("error"))
                     fail(QStringLiteral("the server did not declare the length of ") + url +
                          QStringLiteral(", and what arrived is not media ffmpeg can read"));
