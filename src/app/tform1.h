@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/jobresult.h"
 #include "core/jobstate.h"
 #include "core/reporter.h"
+#include "pipelines/transferoptions.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -10,10 +12,10 @@
 #include <memory>
 
 class ClickLabel;
+class DownloadJob;
 class FfmpegRunner;
 class JobLock;
 class Normalizer;
-class Pipelines;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -39,6 +41,9 @@ public:
 
     // Shows, restores and activates the window (a second start asked for it).
     void BringToFront();
+
+    // A Download's job is running: from Download until its result or Cancel.
+    bool jobRunning() const { return bool(job_); }
 
     // Controls, named as everywhere else in the program. They sit on Client,
     // which scrolls when the screen is smaller than the window.
@@ -95,7 +100,6 @@ public:
     std::unique_ptr<UYoutube> Youtube;
     std::unique_ptr<FfmpegRunner> Runner;
     std::unique_ptr<Normalizer> Normaliser;
-    std::unique_ptr<Pipelines> Pipeline;
 
     // Commands.
     void bffd1Click();
@@ -150,10 +154,14 @@ private:
     // Ends the running job, if any (child process, temporary files), and
     // releases the job lock.
     void endJob();
+    // A job that failed before the converter's verdict: the cause in the log,
+    // the red error status, Download enabled again.
+    void showJobError(const QString &cause);
     void setStatusColor(const QColor &color);
     // A job that failed keeps its red error status until the next command.
     void showJobFailure();
-    void jobEnded(bool success, const QString &finalPath);
+    // The window resets itself from the job's one result.
+    void jobEnded(const JobResult &result);
     // A plain-text notice owned by the window, in its colours.
     void notice(const QString &text);
     // A check or a download job is running.
@@ -172,6 +180,9 @@ private:
     bool checkNoticeShown_ = false; // the running check has shown its notice
     // The audio format row of the running job, fixed at Download; -1 for a video job.
     int jobAudioRow_ = -1;
+    TransferOptions transferOptions_; // for the transfers of later jobs
+    // Declared after the runner it uses, so it goes first.
+    std::unique_ptr<DownloadJob> job_;
     QScrollArea *scroller_ = nullptr;
 };
 

@@ -7,8 +7,8 @@
 #include "core/joblock.h"
 #include "media/ffmpegrunner.h"
 #include "pageanalysis/uyoutube.h"
+#include "pipelines/downloadjob.h"
 #include "pipelines/formattable.h"
-#include "pipelines/pipelines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,27 +83,32 @@ void TForm1::bffd3Click() {
     Label5->setText(QStringLiteral("STATUS: Starting Download ..."));
     repaint();
 
-    const QString address = State.Urls.at(quality);
     jobLock_ = std::make_unique<JobLock>();
     if (!jobLock_->acquire([] {}, [] { return false; }))
         throw JobError("another Tavrix job is using the temporary folder");
     // Everything the job needs is taken now: changing the lists later does not reach it.
     jobAudioRow_ = kind == 1 ? formatRow : -1;
-    Pipeline->setYtdlpPick(PickYtdlp(Youtube->DameYtdlp(), quality, kind == 1));
-    if (kind == 0)
-        Pipeline->DoDownloadVideo(address, target, downloadto->text(), formatRow);
-    else
-        Pipeline->DoDownloadVideo2(address, target, downloadto->text(), formatRow,
-                                   CheckBox1->isChecked());
-    if (closing_)
-        return;
+    DownloadRequest request;
+    request.kind = kind == 0 ? DownloadRequest::Kind::Video : DownloadRequest::Kind::Audio;
+    request.url = State.Urls.at(quality);
+    request.fileName = target;
+    request.folder = downloadto->text();
+    request.row = formatRow;
+    request.normalize = CheckBox1->isChecked();
+    request.pick = PickYtdlp(Youtube->DameYtdlp(), quality, kind == 1);
+    request.transfer = transferOptions_;
+    job_ = std::make_unique<DownloadJob>(*this, *Runner, std::move(request));
+    connect(job_.get(), &DownloadJob::finished, this, &TForm1::jobEnded);
+    // The job goes on in the event loop; its result resets the window.
+    job_->start();
     bffd3->setEnabled(false);
     Memo1->appendPlainText(QStringLiteral("Empezamos ..."));
 }
 
 void TForm1::endJob() {
-    // Cancelling the pipeline also stops the runner's reading timer.
-    Pipeline->Cancel();
+    // Dropping the job ends its transfer, its child processes (the runner's
+    // too) and removes its temporary files at once.
+    job_.reset();
     jobLock_.reset();
 }
 

@@ -13,7 +13,7 @@
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/uyoutube.h"
-#include "pipelines/pipelines.h"
+#include "pipelines/downloadjob.h"
 #include "pipelines/transfersettings.h"
 
 #include <QApplication>
@@ -37,10 +37,8 @@ TForm1::TForm1(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Youtube(std::make_unique<UYoutube>()), Runner(std::make_unique<FfmpegRunner>(*this)),
-      Normaliser(std::make_unique<Normalizer>(*this)),
-      Pipeline(std::make_unique<Pipelines>(*this, *Runner)) {
+      Normaliser(std::make_unique<Normalizer>(*this)) {
     Runner->setNormalizer(Normaliser.get());
-    connect(Pipeline.get(), &Pipelines::jobEnded, this, &TForm1::jobEnded);
     InstallAccessibility();
     buildControls();
     setTabOrder();
@@ -52,7 +50,7 @@ TForm1::TForm1(QWidget *parent)
 TForm1::~TForm1() = default;
 
 template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive) {
-    if (exclusive && busy_)
+    if (exclusive && working())
         return;
     const bool wasBusy = busy_;
     if (exclusive)
@@ -108,8 +106,8 @@ void TForm1::FormCreate() {
     guarded([this] { QDir().mkpath(GetUserProfile()); });
     State.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
     QString transferWarning;
-    Pipeline->setTransferOptions(
-        ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &transferWarning));
+    transferOptions_ =
+        ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &transferWarning);
     if (!transferWarning.isEmpty())
         qWarning("Tavrix: %s", qPrintable(transferWarning));
     guarded([this] {
@@ -208,8 +206,11 @@ void TForm1::FormClose() {
 }
 
 void TForm1::AppException(const std::exception *error) {
-    const QString cause =
-        error ? QString::fromUtf8(error->what()) : QStringLiteral("an unexpected failure");
+    showJobError(error ? QString::fromUtf8(error->what())
+                       : QStringLiteral("an unexpected failure"));
+}
+
+void TForm1::showJobError(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(cause));
     log(QStringLiteral("Error: ") + cause);
     endJob();
@@ -233,12 +234,26 @@ void TForm1::showJobFailure() {
     setStatusColor(QColor(255, 0, 0));
 }
 
-void TForm1::jobEnded(bool success, const QString &finalPath) {
+void TForm1::jobEnded(const JobResult &result) {
+    // Its signal is still being delivered: it goes once that is over.
+    if (job_)
+        job_.release()->deleteLater();
     jobLock_.reset();
-    if (!success || finalPath.isEmpty())
-        return;
-    log(QStringLiteral("Saved: ") + finalPath);
-    NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(finalPath).fileName());
+    switch (result.status) {
+    case JobResult::Status::Done:
+        if (!result.shown)
+            CancelTexts();
+        log(QStringLiteral("Saved: ") + result.path);
+        NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
+        break;
+    case JobResult::Status::Failed:
+        if (!result.shown && !closing_)
+            showJobError(result.error);
+        break;
+    case JobResult::Status::Cancelled:
+        // Cancel has reset the window already.
+        break;
+    }
 }
 
 void TForm1::notice(const QString &text) {

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/joblock.h"
+#include "pipelines/downloadjob.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -59,48 +60,48 @@ int CliJob::download() {
     reporter_.audioRow = options_.kind == CliKind::Audio ? options_.row : -1;
     reporter_.setStatus(QStringLiteral("STATUS: Starting Download ..."));
 
-    bool ended = false;
-    bool success = false;
+    DownloadRequest request;
+    request.kind = options_.kind == CliKind::Video ? DownloadRequest::Kind::Video
+                                                   : DownloadRequest::Kind::Audio;
+    request.url = urls_.at(quality_);
+    request.fileName = target;
+    request.folder = folderText;
+    request.row = options_.row;
+    request.normalize = options_.normalize;
+    request.pick = PickYtdlp(Youtube.DameYtdlp(), quality_, options_.kind == CliKind::Audio);
+    request.transfer = transferOptions_;
+    DownloadJob job(reporter_, Runner, std::move(request));
+    JobResult result;
     QEventLoop waiting;
-    QObject::connect(&Pipeline, &Pipelines::jobEnded, &waiting,
-                     [&](bool ok, const QString &finalPath) {
-                         ended = true;
-                         success = ok;
-                         result_ = finalPath;
-                         waiting.quit();
-                     });
+    QObject::connect(&job, &DownloadJob::finished, &waiting, [&](const JobResult &end) {
+        result = end;
+        waiting.quit();
+    });
+    job_ = &job;
+    job.start();
+    waiting.exec();
+    job_ = nullptr;
 
-    const QString &address = urls_.at(quality_);
-    Pipeline.setYtdlpPick(
-        PickYtdlp(Youtube.DameYtdlp(), quality_, options_.kind == CliKind::Audio));
-    if (options_.kind == CliKind::Video)
-        Pipeline.DoDownloadVideo(address, target, folderText, options_.row);
-    else
-        Pipeline.DoDownloadVideo2(address, target, folderText, options_.row, options_.normalize);
-
-    // A conversion goes on in the runner after the call has returned.
-    if (!ended && !interrupted() && Runner.running()) {
-        waiting_ = &waiting;
-        waiting.exec();
-        waiting_ = nullptr;
-    }
-
-    if (ended && success) {
+    switch (result.status) {
+    case JobResult::Status::Done:
         // Done before a late interrupt could stop it: the file is complete and stays.
+        result_ = result.path;
         view_.finish();
         if (options_.json)
             PrintJson(report(QStringLiteral("ok")));
         else
             PrintLine(stdout, result_);
         return ExitDone;
-    }
-    if (interrupted()) {
-        if (Runner.running())
-            Pipeline.Cancel();
+    case JobResult::Status::Cancelled:
         return interruptedExit();
+    case JobResult::Status::Failed:
+        break;
     }
-    if (!ended)
-        return failed(QStringLiteral("STATUS: ERROR"),
-                      QStringLiteral("the job stopped before its end"));
+    if (interrupted())
+        return interruptedExit();
+    if (!result.shown)
+        return failed(
+            QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
+            result.error);
     return failed(reporter_.lastStatus(), reporter_.lastLogLine());
 }

@@ -5,17 +5,17 @@
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/settings.h"
+#include "pipelines/downloadjob.h"
 #include "pipelines/transfersettings.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 
 #include <cstdlib>
 
 CliJob::CliJob(const CliOptions &options)
     : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
-      Normaliser(reporter_), Pipeline(reporter_, Runner) {
+      Normaliser(reporter_) {
     Runner.setNormalizer(&Normaliser);
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
 
@@ -25,13 +25,11 @@ CliJob::CliJob(const CliOptions &options)
     Youtube.MStat = &reporter_;
 
     QString warning;
-    TransferOptions transfer =
-        ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &warning);
+    transferOptions_ = ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &warning);
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
     if (options_.connections > 0)
-        transfer.connections = options_.connections;
-    Pipeline.setTransferOptions(transfer);
+        transferOptions_.connections = options_.connections;
 }
 
 int CliJob::run() {
@@ -47,8 +45,8 @@ int CliJob::run() {
     } catch (const CancelAbort &) {
         return interruptedExit();
     } catch (const std::exception &error) {
-        // The window's application-wide handler: stop whatever still runs.
-        Pipeline.Cancel();
+        // The window's application-wide handler; a job that was running has
+        // ended with the stack that held it.
         if (interrupted())
             return interruptedExit();
         return failed(
@@ -68,9 +66,8 @@ void CliJob::cancel() {
     JobState &state = reporter_.job();
     state.FCancel = true;
     state.Cancelado = true;
-    Pipeline.Cancel();
-    if (waiting_)
-        waiting_->quit();
+    if (job_)
+        job_->cancel();
 }
 
 QString CliJob::settingsFolder() {

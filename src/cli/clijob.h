@@ -7,12 +7,12 @@
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/uyoutube.h"
-#include "pipelines/pipelines.h"
+#include "pipelines/transferoptions.h"
 
 #include <QJsonObject>
 #include <QStringList>
 
-class QEventLoop;
+class DownloadJob;
 
 // One check or download command run on the window's engine: the same page
 // analysis, pipelines, runner and normaliser, wired as the window wires them.
@@ -32,8 +32,8 @@ private:
     int pickQuality(QString *error) const;
     QString settingsFolder();
 
-    // Like the Cancel button: stops the check, the transfer, the conversion
-    // or the normalisation at once; the job's own code removes its files.
+    // Like the Cancel button: stops the check, or the running job at once
+    // (its result then says how it ended); the job removes its own files.
     void cancel();
     bool interrupted() const { return watch_.signalNumber() != 0; }
 
@@ -48,9 +48,9 @@ private:
     UYoutube Youtube;
     FfmpegRunner Runner;
     Normalizer Normaliser;
-    Pipelines Pipeline;
-    QEventLoop *waiting_ = nullptr; // the loop that waits for a conversion's end
-    bool checking_ = false;         // StartUrls is running
+    TransferOptions transferOptions_;
+    DownloadJob *job_ = nullptr; // the running download
+    bool checking_ = false;      // StartUrls is running
 
     QString title_;
     QStringList labels_;

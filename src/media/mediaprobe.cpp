@@ -6,11 +6,8 @@
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegprogress.h"
 
-#include <QEventLoop>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
 
 namespace {
 
@@ -78,35 +75,57 @@ QString ReadVideoMeta(Reporter &reporter, int SId, const QByteArray &report) {
     }
 }
 
-QString GetVideoMeta(Reporter &reporter, int SId, const QString &FileName,
-                     const QString &ffmpegProgram, int timeLimitMs) {
-    const QString program = ffmpegProgram.isEmpty() ? DefaultFfmpeg() : ffmpegProgram;
-    QProcess Proc;
-    QEventLoop loop;
-    QObject::connect(&Proc, &QProcess::finished, &loop, &QEventLoop::quit);
-    DieWithUs(Proc);
-    StartFfmpeg(Proc, reporter, program, {QStringLiteral("-y"), QStringLiteral("-i"), FileName});
+MediaProbe::MediaProbe(Reporter &reporter, QObject *parent) : QObject(parent), reporter_(reporter) {
+    limit_.setSingleShot(true);
+    connect(&limit_, &QTimer::timeout, this, [this] {
+        reporter_.log(QStringLiteral("ffmpeg did not finish describing the file in time: ") +
+                      file_);
+        timedOut_ = true;
+        process_.kill();
+    });
+    connect(&process_, &QProcess::finished, this, &MediaProbe::ended);
+}
 
-    if (Proc.state() != QProcess::NotRunning) {
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(timeLimitMs);
-        // The window repaints but takes no input: the probe is short and has no cancel.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+MediaProbe::~MediaProbe() {
+    // Ended here, not by QProcess's destructor, so no signal reaches a half-destroyed probe.
+    process_.disconnect(this);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished();
     }
-    if (Proc.state() != QProcess::NotRunning) {
-        reporter.log(QStringLiteral("ffmpeg did not finish describing the file in time: ") +
-                     FileName);
-        Proc.kill();
-        Proc.waitForFinished();
-    } else if (Proc.exitStatus() != QProcess::NormalExit) {
+}
+
+void MediaProbe::start(const QString &FileName) {
+    file_ = FileName;
+    timedOut_ = false;
+    cancelled_ = false;
+    const QString program = program_.isEmpty() ? DefaultFfmpeg() : program_;
+    DieWithUs(process_);
+    StartFfmpeg(process_, reporter_, program,
+                {QStringLiteral("-y"), QStringLiteral("-i"), FileName});
+    limit_.start(timeLimitMs_);
+}
+
+void MediaProbe::cancel() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    cancelled_ = true;
+    process_.kill();
+}
+
+void MediaProbe::ended() {
+    limit_.stop();
+    QByteArray report = process_.readAll();
+    if (cancelled_) {
+        emit finished(true, {});
+        return;
+    }
+    if (!timedOut_ && process_.exitStatus() != QProcess::NormalExit) {
         // A description cut short by a crash is not trusted: it reads as none.
-        reporter.log(QStringLiteral("ffmpeg ended abnormally (crashed or killed) while "
-                                    "describing the file: ") +
-                     FileName);
-        Proc.readAll();
-        return ReadVideoMeta(reporter, SId, {});
+        reporter_.log(QStringLiteral("ffmpeg ended abnormally (crashed or killed) while "
+                                     "describing the file: ") +
+                      file_);
+        report.clear();
     }
-    return ReadVideoMeta(reporter, SId, Proc.readAll());
+    emit finished(false, report);
 }

@@ -1,27 +1,61 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
+#include <QProcess>
 #include <QString>
+#include <QTimer>
 
 class Reporter;
 
 // How long ffmpeg may take to describe a file before it is ended.
 constexpr int kProbeTimeLimitMs = 15000;
 
-// Has ffmpeg describe FileName (ffmpeg -y -i FileName, no output file) and
-// returns one piece of its report by SId: 1 the "Input #0" line, 2 the
-// duration in whole seconds, 3 the last "Video:" line, 4 the last "Audio:"
-// line; "error" for a piece the report lacks and for any other SId, "1000"
-// for a missing duration. Logs the report and stores a found duration in
-// Duration. An empty ffmpegProgram means the default ffmpeg. A child that has
-// not ended within timeLimitMs is ended and its report read as far as it got;
-// one that crashed gives no report (every piece "error"). ffmpeg ends a
-// description with status 1 ("no output file"): that is its normal end here.
-// The child dies with us (DieWithUs).
-// Throws JobError when ffmpeg is missing or cannot be started.
-QString GetVideoMeta(Reporter &reporter, int SId, const QString &FileName,
-                     const QString &ffmpegProgram = {}, int timeLimitMs = kProbeTimeLimitMs);
+// Has ffmpeg describe a file (ffmpeg -y -i FileName, no output file), driven
+// by the event loop: start() returns at once and finished() comes exactly
+// once per start, always from the event loop. A child that has not ended
+// within the time limit is ended and its report read as far as it got; one
+// that crashed gives no report. ffmpeg ends a description with status 1 ("no
+// output file"): that is its normal end here. The child dies with us
+// (DieWithUs) and with this object.
+class MediaProbe : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaProbe(Reporter &reporter, QObject *parent = nullptr);
+    ~MediaProbe() override;
 
-// The same on a report already read: logs it, stores the duration and returns
-// the piece SId selects.
+    // An empty program means the default ffmpeg.
+    void setProgram(const QString &ffmpegProgram) { program_ = ffmpegProgram; }
+    void setTimeLimit(int ms) { timeLimitMs_ = ms; }
+
+    // Throws JobError, after a log line naming the program, when ffmpeg is
+    // missing or cannot be started; nothing is signalled then.
+    void start(const QString &FileName);
+
+public slots:
+    // Ends the child at once: finished(true, {}).
+    void cancel();
+
+signals:
+    // report: ffmpeg's description, to be read with ReadVideoMeta; empty
+    // after a crash or a cancel.
+    void finished(bool cancelled, const QByteArray &report);
+
+private:
+    void ended();
+
+    Reporter &reporter_;
+    QString program_;
+    int timeLimitMs_ = kProbeTimeLimitMs;
+    QString file_;
+    QProcess process_;
+    QTimer limit_;
+    bool timedOut_ = false;
+    bool cancelled_ = false;
+};
+
+// Reads a report of MediaProbe: logs it, stores a found duration in Duration
+// and returns one piece by SId: 1 the "Input #0" line, 2 the duration in whole
+// seconds, 3 the last "Video:" line, 4 the last "Audio:" line; "error" for a
+// piece the report lacks and for any other SId, "1000" for a missing duration.
 QString ReadVideoMeta(Reporter &reporter, int SId, const QByteArray &report);

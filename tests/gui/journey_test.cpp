@@ -65,7 +65,8 @@ protected:
     }
 
     bool waitReady(int ms = 60000) {
-        return QTest::qWaitFor([&] { return !w->Runner->running() && w->step->isHidden(); }, ms);
+        return QTest::qWaitFor(
+            [&] { return !w->jobRunning() && !w->Runner->running() && w->step->isHidden(); }, ms);
     }
 };
 
@@ -191,8 +192,11 @@ TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
                 QTest::mouseClick(w->bffd2, Qt::LeftButton);
         });
         QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        ASSERT_TRUE(w->jobRunning()); // the window stays live while the transfer waits
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 10000));
         EXPECT_EQ(w->Label5->text(), "STATUS: READY");
         EXPECT_TRUE(userFiles().isEmpty());
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         site.setDelayMs(0);
         check();
         EXPECT_TRUE(w->bffd3->isEnabled());
@@ -255,7 +259,7 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
         w->ComboBox3->setCurrentIndex(0);
         w->CheckBox1->setChecked(true);
         QTest::mouseClick(w->bffd3, Qt::LeftButton);
-        ASSERT_TRUE(w->Runner->running());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Runner->running(); }, 60000));
         w->ComboBox3->setCurrentIndex(later);
         ASSERT_TRUE(waitReady());
         EXPECT_EQ(w->Label5->text(), "STATUS: READY") << w->Memo1->toPlainText().toStdString();
@@ -299,7 +303,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         w->ComboBox3->setCurrentIndex(0);
         w->CheckBox1->setChecked(true);
         QTest::mouseClick(w->bffd3, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Runner->running(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 60000));
         QTest::qWait(400); // longer than the one-shot reset after a job
         EXPECT_EQ(w->Label5->text(), "STATUS: ERROR");
         EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -364,7 +368,7 @@ TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
     check();
     w->ComboBox4->setCurrentIndex(3);
     QTest::mouseClick(w->bffd3, Qt::LeftButton);
-    ASSERT_TRUE(w->Runner->running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Runner->running(); }, 60000));
     w->close();
     EXPECT_FALSE(w->Runner->running());
     EXPECT_TRUE(userFiles().isEmpty());

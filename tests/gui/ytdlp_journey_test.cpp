@@ -39,8 +39,7 @@ TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
 
     w->ComboBox1->setCurrentIndex(1);
     QTest::mouseClick(w->bffd3, Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !w->Runner->running() && w->step->isHidden(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning() && w->step->isHidden(); }, 60000));
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});

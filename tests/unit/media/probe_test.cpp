@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "media/mediaprobe.h"
+#include "probewait.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 
@@ -11,15 +12,15 @@ TEST(Probe, RealReportOfAGeneratedClip) {
     ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=59.99", "-c:a", "pcm_s16le", wav}));
 
     TestReporter reporter;
-    EXPECT_EQ(GetVideoMeta(reporter, 2, wav), "59"); // hundredths dropped, not rounded
+    EXPECT_EQ(ProbePiece(reporter, 2, wav), "59"); // hundredths dropped, not rounded
     EXPECT_EQ(reporter.state.Duration, 59);
     EXPECT_EQ(reporter.logLines.first(), "------BUSCO DURACION-----");
     EXPECT_EQ(reporter.logLines.last(), "   Duracion : 59-----");
     EXPECT_TRUE(reporter.logLines.filter("Duration: 00:00:59.99").size() == 1);
 
-    EXPECT_TRUE(GetVideoMeta(reporter, 1, wav).startsWith("Input #0, wav, from"));
-    EXPECT_EQ(GetVideoMeta(reporter, 3, wav), "error");
-    EXPECT_TRUE(GetVideoMeta(reporter, 4, wav).startsWith("Stream #0:0: Audio: pcm_s16le"));
+    EXPECT_TRUE(ProbePiece(reporter, 1, wav).startsWith("Input #0, wav, from"));
+    EXPECT_EQ(ProbePiece(reporter, 3, wav), "error");
+    EXPECT_TRUE(ProbePiece(reporter, 4, wav).startsWith("Stream #0:0: Audio: pcm_s16le"));
 }
 
 TEST(Probe, CannedReports) {
@@ -65,7 +66,7 @@ TEST(Probe, CannedReports) {
 
 TEST(Probe, MissingProgramIsAnErrorThatNamesIt) {
     TestReporter reporter;
-    EXPECT_THROW(GetVideoMeta(reporter, 2, "/tmp/none.mp4", "/nonexistent/ffmpeg"), JobError);
+    EXPECT_THROW(ProbePiece(reporter, 2, "/tmp/none.mp4", "/nonexistent/ffmpeg"), JobError);
     ASSERT_FALSE(reporter.logLines.isEmpty());
     EXPECT_TRUE(reporter.logLines.last().contains("/nonexistent/ffmpeg"));
 }
@@ -78,7 +79,7 @@ TEST(Probe, StuckFfmpegIsEndedInTime) {
     TestReporter reporter;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(GetVideoMeta(reporter, 2, "/tmp/tin.mp4", standIn.program(), 500), "12");
+    EXPECT_EQ(ProbePiece(reporter, 2, "/tmp/tin.mp4", standIn.program(), 500), "12");
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
     EXPECT_TRUE(reporter.logLines.contains(
@@ -92,9 +93,30 @@ TEST(Probe, ACrashedDescriptionIsNotTrusted) {
     standIn.setOutput(report);
     standIn.setExitCode(1); // ffmpeg's usual end of a description: no output file
     TestReporter reporter;
-    EXPECT_EQ(GetVideoMeta(reporter, 2, "/tmp/tin.mp4", standIn.program()), "12");
+    EXPECT_EQ(ProbePiece(reporter, 2, "/tmp/tin.mp4", standIn.program()), "12");
     standIn.setSignal("SEGV");
-    EXPECT_EQ(GetVideoMeta(reporter, 2, "/tmp/tin.mp4", standIn.program()), "1000");
+    EXPECT_EQ(ProbePiece(reporter, 2, "/tmp/tin.mp4", standIn.program()), "1000");
     EXPECT_TRUE(reporter.logLines.contains(
         "ffmpeg ended abnormally (crashed or killed) while describing the file: /tmp/tin.mp4"));
+}
+
+// Cancel ends the child at once; nothing of its report is read.
+TEST(Probe, CancelEndsTheChildAndReadsNothing) {
+    StandIn standIn;
+    standIn.setOutput("Input #0, mov,mp4, from 'tin.mp4':\n"
+                      "  Duration: 00:00:12.50, start: 0.000000\n");
+    standIn.stayRunning(60);
+    TestReporter reporter;
+    MediaProbe probe(reporter);
+    probe.setProgram(standIn.program());
+    QSignalSpy ended(&probe, &MediaProbe::finished);
+    probe.start("/tmp/tin.mp4");
+    probe.cancel();
+    ASSERT_TRUE(ended.wait(10000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.first().at(0).toBool());
+    EXPECT_TRUE(ended.first().at(1).toByteArray().isEmpty());
+    EXPECT_TRUE(reporter.logLines.isEmpty()) << reporter.logLines.join("\n").toStdString();
+    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
+#include "probewait.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 
@@ -55,7 +56,7 @@ const QString kAvi = " -f avi -vcodec mpeg4 -qscale 4 -ac 2 -ar 44100 -ab 96k -a
 } // namespace
 
 TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
-    const QString seconds = GetVideoMeta(reporter, 2, clip);
+    const QString seconds = ProbePiece(reporter, 2, clip);
     ASSERT_EQ(seconds, "4");
     reporter.logLines.clear();
 
@@ -79,9 +80,9 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
     EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
 
     // The probe reads the result back: an AVI with the converted streams.
-    EXPECT_TRUE(GetVideoMeta(reporter, 1, reporter.state.FfmpFileOut).startsWith("Input #0, avi"));
-    EXPECT_TRUE(GetVideoMeta(reporter, 3, reporter.state.FfmpFileOut).contains("Video: mpeg4"));
-    EXPECT_TRUE(GetVideoMeta(reporter, 4, reporter.state.FfmpFileOut).contains("Audio: mp3"));
+    EXPECT_TRUE(ProbePiece(reporter, 1, reporter.state.FfmpFileOut).startsWith("Input #0, avi"));
+    EXPECT_TRUE(ProbePiece(reporter, 3, reporter.state.FfmpFileOut).contains("Video: mpeg4"));
+    EXPECT_TRUE(ProbePiece(reporter, 4, reporter.state.FfmpFileOut).contains("Audio: mp3"));
 }
 
 TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {

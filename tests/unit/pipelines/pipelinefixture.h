@@ -4,16 +4,19 @@
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "mediacheck.h"
-#include "pipelines/pipelines.h"
+#include "pipelines/downloadjob.h"
 #include "testreporter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// One job end to end: the demo site serves a generated clip, the pipelines
-// fetch it and the real ffmpeg (and lame) finish it.
+#include <memory>
+
+// One job end to end: the demo site serves a generated clip, the job fetches
+// it and the real ffmpeg (and lame) finish it.
 class PipelineTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;   // TMPDIR: the private temporary folder goes inside
@@ -23,7 +26,8 @@ protected:
     TestReporter reporter;
     FfmpegRunner runner{reporter};
     Normalizer normalizer{reporter};
-    Pipelines pipelines{reporter, runner};
+    std::unique_ptr<DownloadJob> job;
+    std::unique_ptr<QSignalSpy> ended;
 
     void SetUp() override {
         qputenv("TMPDIR", tmp.path().toUtf8());
@@ -38,20 +42,52 @@ protected:
     }
     QString target() const { return user.path() + "/Clip.MP4"; }
 
+    DownloadRequest video(const QString &url, int row) const {
+        DownloadRequest r;
+        r.url = url;
+        r.fileName = target();
+        r.folder = user.path();
+        r.row = row;
+        return r;
+    }
+    DownloadRequest audio(const QString &url, int row, bool normalize) const {
+        DownloadRequest r = video(url, row);
+        r.kind = DownloadRequest::Kind::Audio;
+        r.normalize = normalize;
+        return r;
+    }
+
+    // Starts a job as the front ends do: a fresh one, after the state a
+    // previous job's reset left (Check Url clears FCancel).
+    void start(DownloadRequest request) {
+        reporter.state.FCancel = false;
+        ended.reset();
+        job = std::make_unique<DownloadJob>(reporter, runner, std::move(request));
+        ended = std::make_unique<QSignalSpy>(job.get(), &DownloadJob::finished);
+        job->start();
+    }
+
+    // Waits for the job's result; a second one would show up once the
+    // events pending after the first have run.
+    JobResult waitForEnd(int ms = 60000) {
+        if (ended->isEmpty() && !ended->wait(ms)) {
+            JobResult none;
+            none.error = "no result in time";
+            return none;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended->size(), 1);
+        return ended->first().first().value<JobResult>();
+    }
+
     QStringList userFiles() const {
         return QDir(user.path()).entryList(QDir::Files | QDir::Hidden);
     }
     QStringList tempFiles() const {
         QStringList files;
         for (const QString &d : QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            files += QDir(tmp.path() + "/" + d).entryList(QDir::Files | QDir::Hidden);
+            files += QDir(tmp.path() + "/" + d)
+                         .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         return files;
-    }
-
-    // Waits for the job's end; returns the final path ("" on failure).
-    QString waitForEnd(QSignalSpy &spy, int ms = 60000) {
-        if (spy.isEmpty() && !spy.wait(ms))
-            return "timeout";
-        return spy.first().at(1).toString();
     }
 };

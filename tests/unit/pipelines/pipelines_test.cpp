@@ -1,18 +1,22 @@
-#include "core/errors.h"
 #include "media/ffmpegcommand.h"
 #include "pipelinefixture.h"
 #include "pipelines/formattable.h"
 
 #include <QFile>
 #include <QTest>
-#include <QTimer>
+
+#include <csignal>
+#include <functional>
 
 TEST_F(PipelineTest, KeptDownloadArrivesUnderItsNameInOneStep) {
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    pipelines.DoDownloadVideo(clipUrl(), target(), user.path() + "/", 0);
-    EXPECT_EQ(waitForEnd(ended), user.path() + "/Clip.MP4");
+    start(video(clipUrl(), 0));
+    const JobResult result = waitForEnd();
+    EXPECT_EQ(result.status, JobResult::Status::Done);
+    EXPECT_EQ(result.path, user.path() + "/Clip.MP4");
+    // Nothing has reset the front end yet: that is its own business.
+    EXPECT_FALSE(result.shown);
+    EXPECT_EQ(reporter.resets, 0);
     EXPECT_EQ(reporter.steps, QStringList{"Step1/1"});
-    EXPECT_EQ(reporter.resets, 1);
     EXPECT_EQ(QFileInfo(user.path() + "/Clip.MP4").size(),
               QFileInfo(media.path() + "/clip.mp4").size());
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
@@ -23,69 +27,185 @@ TEST_F(PipelineTest, AUsersFileIsNeverReplaced) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("mine");
     old.close();
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    pipelines.DoDownloadVideo(clipUrl(), target(), user.path(), 0);
-    EXPECT_EQ(waitForEnd(ended), user.path() + "/Clip(1).MP4");
+    start(video(clipUrl(), 0));
+    EXPECT_EQ(waitForEnd().path, user.path() + "/Clip(1).MP4");
     QFile check(user.path() + "/Clip.MP4");
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "mine");
 
-    // A failed transfer leaves the user's file too.
-    reporter.state.FCancel = false; // as Check Url does before the next job
-    EXPECT_THROW(pipelines.DoDownloadVideo(clipUrl("status=500"), target(), user.path(), 0),
-                 JobError);
+    // A failed transfer leaves the user's file too, and names its cause.
+    DownloadRequest failing = video(clipUrl("status=500"), 0);
+    failing.transfer.failuresInARow = 2; // the cause matters here, not the retries
+    failing.transfer.firstBackoffMs = 20;
+    failing.transfer.maxBackoffMs = 100;
+    start(failing);
+    const JobResult failed = waitForEnd(120000);
+    EXPECT_EQ(failed.status, JobResult::Status::Failed);
+    EXPECT_FALSE(failed.shown);
+    EXPECT_TRUE(failed.error.startsWith("transfer of " + clipUrl("status=500") + " failed: "))
+        << failed.error.toStdString();
     EXPECT_EQ(userFiles(), (QStringList{"Clip(1).MP4", "Clip.MP4"}));
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
 TEST_F(PipelineTest, ConversionRunsInTwoSteps) {
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    pipelines.DoDownloadVideo(clipUrl(), target(), user.path(), 2);
+    start(video(clipUrl(), 2));
+    EXPECT_EQ(reporter.steps, QStringList{"Step1/2"}); // the transfer goes on after start()
+    const JobResult result = waitForEnd();
+    EXPECT_EQ(result.status, JobResult::Status::Done);
+    EXPECT_EQ(result.path, user.path() + "/Clip.avi");
+    EXPECT_TRUE(result.shown); // the runner's own reset at the end of its run
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
     EXPECT_EQ(reporter.state.Status2, "% Converting Video Format...");
-    EXPECT_EQ(waitForEnd(ended), user.path() + "/Clip.avi");
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
 
-TEST_F(PipelineTest, CancelDuringTheConversionLeavesNothing) {
-    ASSERT_TRUE(MakeClip(media.path() + "/long.mp4", 30, "640x480"));
-    site.addFile("/long.mp4", media.path() + "/long.mp4");
-    pipelines.DoDownloadVideo(site.baseUrl() + "/long.mp4", target(), user.path(), 3);
-    ASSERT_TRUE(runner.running());
-    QTest::qWait(700);
-    reporter.state.FCancel = true;
-    pipelines.Cancel();
-    EXPECT_FALSE(runner.running());
-    EXPECT_TRUE(userFiles().isEmpty());
+// The window's progress rule: nothing without a declared length; else the
+// status shows the bar's previous position, then the bar moves.
+TEST_F(PipelineTest, TransferProgressFollowsTheWindowsRule) {
+    const struct {
+        const char *query;
+        bool declared;
+    } cases[] = {
+        {"rate=200000", true}, {"rate=200000&chunked=1", false}, {"rate=200000&nolength=1", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query);
+        reporter.statuses.clear();
+        reporter.pos = 0;
+        start(video(clipUrl(c.query), 0));
+        ASSERT_EQ(waitForEnd().status, JobResult::Status::Done);
+        const QStringList progress = reporter.statuses.filter("% Downloading file...");
+        if (c.declared) {
+            ASSERT_GE(progress.size(), 2);
+            EXPECT_EQ(progress.first(), "STATUS: 0% Downloading file...");
+            EXPECT_NE(progress.last(), "STATUS: 100% Downloading file...");
+            EXPECT_EQ(reporter.pos, 100);
+        } else {
+            EXPECT_TRUE(progress.isEmpty()) << progress.join(",").toStdString();
+            EXPECT_EQ(reporter.pos, 0);
+        }
+        QFile::remove(target());
+    }
+}
+
+// A picture-only and a sound-only stream of a quality found by yt-dlp.
+YtdlpPick PairPick(const QString &videoUrl, const QString &audioUrl, qint64 audioSize) {
+    YtdlpPick pick;
+    pick.infoJson = "{}";
+    pick.quality.container = "mp4";
+    pick.quality.video = {"v", videoUrl.toUtf8(), "http", "mp4", 240, true, false, -1, {}};
+    pick.quality.audio =
+        YtdlpStream{"a", audioUrl.toUtf8(), "http", "m4a", 0, false, true, audioSize, {}};
+    return pick;
+}
+
+// The bar runs once from 0 to 100 over both streams of a pair; the merged
+// file has the picture and the sound.
+TEST_F(PipelineTest, APairIsFetchedUnderOneBarAndMerged) {
+    DownloadRequest request = video({}, 0);
+    request.pick = PairPick(clipUrl("rate=150000"), clipUrl("rate=150000&part=audio"),
+                            QFileInfo(media.path() + "/clip.mp4").size());
+    start(request);
+    const JobResult result = waitForEnd();
+    ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+    QList<int> shown; // each status shows the bar's position before the move
+    for (const QString &status : reporter.statuses)
+        if (status.endsWith("% Downloading file..."))
+            shown << status.mid(8, status.indexOf('%') - 8).toInt();
+    ASSERT_GE(shown.size(), 4);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()))
+        << reporter.statuses.join("\n").toStdString();
+    EXPECT_EQ(reporter.pos, 100);
+    const QJsonObject probe = ProbeMedia(result.path);
+    EXPECT_FALSE(FirstStream(probe, "video").isEmpty());
+    EXPECT_FALSE(FirstStream(probe, "audio").isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
 
-TEST_F(PipelineTest, CancelledTransferStopsTheJobSilently) {
-    // As the Cancel button does.
-    QTimer::singleShot(200, [&] {
-        reporter.state.FCancel = true;
-        pipelines.Cancel();
-    });
-    EXPECT_THROW(pipelines.DoDownloadVideo(clipUrl("rate=20000"), target(), user.path(), 1),
-                 CancelAbort);
-    EXPECT_FALSE(runner.running());
-    EXPECT_TRUE(userFiles().isEmpty());
-    EXPECT_TRUE(tempFiles().isEmpty());
+// A stand-in for ffmpeg or yt-dlp that says it has started (a marker file)
+// and then stays until it is ended.
+QString Lingering(const QString &folder, const QString &marker) {
+    const QString program = folder + "/lingering";
+    QFile script(program);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\necho $$ > '" + marker.toUtf8() + "'\nexec sleep 300\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
 }
 
-TEST_F(PipelineTest, CanceladoAfterTheTransferStartsNoConversion) {
-    QTimer::singleShot(100, [&] { reporter.state.Cancelado = true; });
-    pipelines.DoDownloadVideo(clipUrl("rate=200000"), target(), user.path(), 1);
-    EXPECT_FALSE(runner.running());
+// Cancel reaches every step through the job's token: the job ends with one
+// Cancelled result, its child processes are gone and no file is left.
+TEST_F(PipelineTest, CancelDuringEachStepEndsTheJobAndLeavesNothing) {
+    ASSERT_TRUE(MakeClip(media.path() + "/long.mp4", 30, "640x480"));
+    site.addFile("/long.mp4", media.path() + "/long.mp4");
+    const QString marker = media.path() + "/started";
+    const QString lingering = Lingering(media.path(), marker);
+    const QString ffmpeg = runner.program();
+    const struct {
+        const char *name;
+        std::function<DownloadRequest()> request;
+        std::function<bool()> under; // the step is running
+    } cases[] = {
+        {"transfer", [&] { return video(clipUrl("rate=20000"), 1); },
+         [&] { return reporter.pos > 0; }},
+        {"merge",
+         [&] {
+             runner.setProgram(lingering);
+             DownloadRequest r = video({}, 0);
+             r.pick = PairPick(clipUrl(), clipUrl("part=audio"), -1);
+             return r;
+         },
+         [&] { return QFile::exists(marker); }},
+        {"yt-dlp download",
+         [&] {
+             qputenv("TAVRIX_YTDLP", lingering.toUtf8());
+             DownloadRequest r = audio({}, 9, false);
+             r.pick = PairPick(clipUrl(), clipUrl(), -1);
+             r.pick->quality.video.protocol = "m3u8_native";
+             return r;
+         },
+         [&] { return QFile::exists(marker); }},
+        {"conversion", [&] { return video(site.baseUrl() + "/long.mp4", 3); },
+         [&] { return runner.running(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(marker);
+        runner.setProgram(ffmpeg);
+        start(c.request());
+        ASSERT_TRUE(QTest::qWaitFor(c.under, 60000)) << reporter.logLines.join("\n").toStdString();
+        job->cancel();
+        EXPECT_EQ(waitForEnd(10000).status, JobResult::Status::Cancelled);
+        EXPECT_FALSE(runner.running());
+        if (QFile pid(marker); pid.open(QIODevice::ReadOnly)) {
+            EXPECT_NE(::kill(pid.readAll().trimmed().toInt(), 0), 0) << "the child still runs";
+        }
+        EXPECT_TRUE(userFiles().isEmpty());
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+        qunsetenv("TAVRIX_YTDLP");
+    }
+}
+
+// A job dropped before its end (the window closes) stops at once, silently.
+TEST_F(PipelineTest, ADroppedJobEndsItsTransferAndLeavesNothing) {
+    start(video(clipUrl("rate=20000"), 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reporter.pos > 0; }, 30000));
+    ASSERT_FALSE(tempFiles().isEmpty());
+    QSignalSpy any(job.get(), &DownloadJob::finished);
+    job.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(any.isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
     EXPECT_TRUE(userFiles().isEmpty());
-    EXPECT_TRUE(tempFiles().isEmpty());
 }
 
 TEST_F(PipelineTest, AudioWithoutARowFailsAsAConversion) {
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    pipelines.DoDownloadVideo2(clipUrl(), target(), user.path(), -1, true);
-    EXPECT_EQ(waitForEnd(ended), "");
+    start(audio(clipUrl(), -1, true));
+    const JobResult result = waitForEnd();
+    EXPECT_EQ(result.status, JobResult::Status::Failed);
+    EXPECT_TRUE(result.shown);
     EXPECT_EQ(reporter.lastStatus(), "STATUS: ERROR");
     EXPECT_TRUE(userFiles().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
@@ -105,12 +225,8 @@ class FormatRowTest : public PipelineTest, public ::testing::WithParamInterface<
 
 TEST_P(FormatRowTest, ProducesTheRowsFormat) {
     const RowCase c = GetParam();
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    if (c.audio)
-        pipelines.DoDownloadVideo2(clipUrl(), target(), user.path(), c.row, false);
-    else
-        pipelines.DoDownloadVideo(clipUrl(), target(), user.path(), c.row);
-    const QString result = waitForEnd(ended);
+    start(c.audio ? audio(clipUrl(), c.row, false) : video(clipUrl(), c.row));
+    const QString result = waitForEnd().path;
     ASSERT_EQ(result, user.path() + "/Clip" + c.ext) << reporter.logLines.join("\n").toStdString();
     EXPECT_EQ(reporter.steps.size(), 2);
     const QJsonObject probe = ProbeMedia(result);
@@ -162,9 +278,8 @@ TEST(FormatTable, RowsKeepTheirExactTexts) {
 
 TEST_F(PipelineTest, Mp3WithNormalisationRunsInThreeSteps) {
     reporter.audioIndex = 0;
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    pipelines.DoDownloadVideo2(clipUrl(), target(), user.path(), 0, true);
-    EXPECT_EQ(waitForEnd(ended), user.path() + "/Clip.mp3")
+    start(audio(clipUrl(), 0, true));
+    EXPECT_EQ(waitForEnd().path, user.path() + "/Clip.mp3")
         << reporter.logLines.join("\n").toStdString();
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/3", "Step2/3", "Step3/3"}));
     EXPECT_TRUE(reporter.statuses.contains("STATUS: Normalizando"));
@@ -175,9 +290,8 @@ TEST_F(PipelineTest, Mp3WithNormalisationRunsInThreeSteps) {
 
 TEST_F(PipelineTest, RowsPastWavNeverNormalise) {
     reporter.audioIndex = 8;
-    QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-    pipelines.DoDownloadVideo2(clipUrl(), target(), user.path(), 8, true);
-    EXPECT_EQ(waitForEnd(ended), user.path() + "/Clip.flac");
+    start(audio(clipUrl(), 8, true));
+    EXPECT_EQ(waitForEnd().path, user.path() + "/Clip.flac");
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
     EXPECT_FALSE(reporter.statuses.contains("STATUS: Normalizando"));
 }
@@ -209,17 +323,17 @@ TEST_F(PipelineTest, MalformedBodiesAreNeverKeptShort) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        reporter.state.FCancel = false;
-        QSignalSpy ended(&pipelines, &Pipelines::jobEnded);
-        try {
-            pipelines.DoDownloadVideo(c.url, target(), user.path(), 0);
-            ASSERT_EQ(waitForEnd(ended), target());
+        start(video(c.url, 0));
+        const JobResult result = waitForEnd(120000);
+        if (result.status == JobResult::Status::Done) {
+            ASSERT_EQ(result.path, target());
             QFile kept(target()), served(c.servedFile);
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             ASSERT_TRUE(served.open(QIODevice::ReadOnly));
             EXPECT_TRUE(kept.readAll() == served.readAll());
-        } catch (const JobError &error) {
-            EXPECT_TRUE(c.servedFile.isEmpty()) << error.what();
+        } else {
+            EXPECT_EQ(result.status, JobResult::Status::Failed);
+            EXPECT_TRUE(c.servedFile.isEmpty()) << result.error.toStdString();
             EXPECT_TRUE(userFiles().isEmpty());
         }
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();

@@ -1,10 +1,7 @@
 #include "bodysource.h"
-#include "core/errors.h"
 #include "demosite.h"
-#include "pipelines/httptransfer.h"
 #include "pipelines/responsecheck.h"
 #include "pipelines/transferjob.h"
-#include "testreporter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,39 +81,11 @@ protected:
 
 } // namespace
 
-// The window's progress rule, through the blocking call the pipelines use.
-TEST_F(TransferTest, ProgressFollowsTheWindowsRule) {
-    TestReporter reporter;
-    reporter.state.Status2 = "% Downloading file...";
-    HttpTransfer http(reporter, quick());
-    http.Get(bytes(512 * 1024), target());
-    EXPECT_EQ(result(), pattern(512 * 1024));
-    EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
-    EXPECT_EQ(reporter.pos, 100);
-    ASSERT_FALSE(reporter.statuses.isEmpty());
-    // The status shows the bar's previous position.
-    EXPECT_TRUE(reporter.statuses.last().startsWith("STATUS: "));
-    EXPECT_TRUE(reporter.statuses.last().endsWith("% Downloading file..."));
-    EXPECT_NE(reporter.statuses.last(), "STATUS: 100% Downloading file...");
-
-    for (const char *mode : {"chunked=1", "nolength=1"}) {
-        SCOPED_TRACE(mode);
-        reporter.statuses.clear();
-        reporter.pos = 0;
-        http.Get(bytes(512 * 1024, mode), target());
-        EXPECT_EQ(result(), pattern(512 * 1024));
-        EXPECT_TRUE(reporter.statuses.isEmpty());
-        EXPECT_EQ(reporter.pos, 0);
-    }
-}
-
 TEST_F(TransferTest, RedirectsUpToFifteenAreFollowed) {
-    TestReporter reporter;
-    HttpTransfer http(reporter, quick());
-    EXPECT_NO_THROW(http.Get(bytes(1000, "redirects=15"), target()));
+    EXPECT_EQ(run(bytes(1000, "redirects=15"), quick()).status, JobResult::Status::Done);
     EXPECT_EQ(result(), pattern(1000));
     QFile::remove(target());
-    EXPECT_THROW(http.Get(bytes(1000, "redirects=16"), target()), JobError);
+    EXPECT_EQ(run(bytes(1000, "redirects=16"), quick()).status, JobResult::Status::Failed);
     EXPECT_TRUE(leftovers().isEmpty());
 }
 

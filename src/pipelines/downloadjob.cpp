@@ -1,0 +1,191 @@
+#include "pipelines/downloadjob.h"
+
+#include "core/fileutil.h"
+#include "media/ffmpegrunner.h"
+#include "media/mediaprobe.h"
+#include "pipelines/formattable.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+
+DownloadJob::DownloadJob(Reporter &reporter, FfmpegRunner &runner, DownloadRequest request,
+                         QObject *parent)
+    : QObject(parent), reporter_(reporter), runner_(runner), request_(std::move(request)) {}
+
+DownloadJob::~DownloadJob() {
+    halt();
+}
+
+void DownloadJob::start() {
+    step([this] {
+        prepare();
+        fetch();
+    });
+}
+
+void DownloadJob::cancel() {
+    token_.fire();
+}
+
+void DownloadJob::prepare() {
+    JobState &job = reporter_.job();
+    const bool audio = request_.kind == DownloadRequest::Kind::Audio;
+    const int row = request_.row;
+    const FormatRow *format = nullptr;
+    if (audio) {
+        format = row >= 0 && row < kAudioRowCount ? &AudioRow(row) : nullptr;
+        converts_ = true;
+        normalise_ = request_.normalize && format && format->normalizable;
+        job.Pasos = normalise_ ? 3 : 2;
+    } else {
+        converts_ = row > 0 && row < kVideoRowCount;
+        format = converts_ ? &VideoRow(row) : nullptr;
+        job.Pasos = converts_ ? 2 : 1;
+    }
+    job.Paso = 0;
+    IncPaso(reporter_);
+    job.FfmpFileOut.clear();
+    job.FfmpFileIn.clear();
+    job.Normalizar = false;
+
+    QString folder = request_.folder;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString fileName = QFileInfo(request_.fileName).fileName();
+    const QString stem = NombreSinExtension(fileName);
+    const QString downloadExt = fileName.mid(stem.size());
+    const QString ext = format ? QString::fromLatin1(format->extension) : QString();
+    options_ = format ? QString::fromLatin1(format->arguments) : QString();
+
+    const QString dire = GetTempDirectory();
+    fileIn_ = temporaries_.make(dire, QStringLiteral("tin"), downloadExt.toUpper());
+    // Without an audio row the output has no extension: ffmpeg then refuses
+    // it and the run fails.
+    finalOut_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
+    if (converts_)
+        tempOut_ =
+            temporaries_.make(dire, audio ? QStringLiteral("aou") : QStringLiteral("vou"), ext);
+    if (audio)
+        job.FfmpFileNor = temporaries_.make(dire, QStringLiteral("aoun"), ext);
+}
+
+void DownloadJob::fetched() {
+    if (stopIfCancelled())
+        return;
+    JobState &job = reporter_.job();
+    job.Normalizar = normalise_;
+    if (!converts_) {
+        keep();
+        return;
+    }
+    IncPaso(reporter_);
+    job.Status2 = request_.kind == DownloadRequest::Kind::Audio
+                      ? QStringLiteral("% Extracting Audio...")
+                      : QStringLiteral("% Converting Video Format...");
+    reporter_.setPosition(0);
+    probeDuration();
+}
+
+void DownloadJob::probeDuration() {
+    auto *probe = new MediaProbe(reporter_, this);
+    probe->setProgram(runner_.program());
+    connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
+    connect(probe, &MediaProbe::finished, this, [this, probe](bool, const QByteArray &report) {
+        probe->deleteLater();
+        // Only the token cancels the probe.
+        if (stopIfCancelled())
+            return;
+        step([&] { startConversion(report); });
+    });
+    probe->start(fileIn_);
+}
+
+void DownloadJob::startConversion(const QByteArray &report) {
+    JobState &job = reporter_.job();
+    const QString duration = ReadVideoMeta(reporter_, 2, report);
+    job.FfmpFileOut = finalOut_;
+    job.FfmpFileIn = tempOut_;
+    // The conversion (with its normalisation) is always the job's last step.
+    conversion_ = connect(&runner_, &FfmpegRunner::runEnded, this, &DownloadJob::conversionEnded);
+    connect(&token_, &CancelToken::cancelled, this, [this] {
+        if (conversion_)
+            runner_.cancel();
+    });
+    runner_.Single_Convert(fileIn_, options_, tempOut_, duration, 1, 1, 1);
+}
+
+void DownloadJob::conversionEnded(bool success, const QString &finalPath) {
+    disconnect(std::exchange(conversion_, {}));
+    // A file the runner has placed is complete: it stays even when Cancel came meanwhile.
+    if (success)
+        finish(JobResult::Status::Done, finalPath, {}, true);
+    else if (token_.isCancelled())
+        finish(JobResult::Status::Cancelled);
+    else
+        finish(JobResult::Status::Failed, {}, QStringLiteral("the conversion failed"), true);
+}
+
+void DownloadJob::keep() {
+    QString error;
+    const QString finalPath = MoveToFreeName(fileIn_, finalOut_, &error);
+    if (finalPath.isEmpty()) {
+        reporter_.log(error);
+        fail(error);
+        return;
+    }
+    finish(JobResult::Status::Done, finalPath);
+}
+
+void DownloadJob::step(const Next &body) {
+    try {
+        body();
+    } catch (const std::exception &error) {
+        fail(QString::fromUtf8(error.what()));
+    } catch (...) {
+        fail(QStringLiteral("an unexpected failure"));
+    }
+}
+
+bool DownloadJob::stopIfCancelled() {
+    if (!token_.isCancelled())
+        return false;
+    finish(JobResult::Status::Cancelled);
+    return true;
+}
+
+void DownloadJob::fail(const QString &cause) {
+    finish(JobResult::Status::Failed, {}, cause);
+}
+
+void DownloadJob::finish(JobResult::Status status, const QString &path, const QString &error,
+                         bool shown) {
+    if (finished_)
+        return;
+    JobResult result;
+    result.status = status;
+    result.path = path;
+    result.error = error;
+    result.shown = shown;
+    finished_ = true;
+    disconnect(std::exchange(conversion_, {}));
+    temporaries_.removeAll();
+    // From the event loop, so a caller of start() or cancel() never sees the
+    // end inside its own call.
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+}
+
+void DownloadJob::halt() {
+    if (conversion_) {
+        disconnect(std::exchange(conversion_, {}));
+        runner_.cancel();
+    }
+    // The steps under way end before their files go; none of them reports back.
+    for (QObject *child : findChildren<QObject *>(Qt::FindDirectChildrenOnly)) {
+        child->disconnect(this);
+        delete child;
+    }
+    temporaries_.removeAll();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/canceltoken.h"
+#include "core/jobresult.h"
+#include "core/reporter.h"
+#include "pipelines/jobtemporaries.h"
+#include "pipelines/transferoptions.h"
+#include "pipelines/ytdlppick.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class FfmpegRunner;
+struct YtdlpStream;
+
+// What one Download asks for, taken whole when the job is made: changing the
+// window's lists later does not reach it.
+struct DownloadRequest {
+    enum class Kind { Video, Audio };
+    Kind kind = Kind::Video;
+    QString url;      // the stream of the chosen quality
+    QString fileName; // the chosen name: folder, title and the stream's extension
+    QString folder;   // the user's folder
+    // Video: row of the video conversion list (-1 or 0: keep as downloaded).
+    // Audio: row of the audio format list (-1: none chosen).
+    int row = -1;
+    bool normalize = false; // Audio: normalise when the row admits it
+    // A quality found by yt-dlp, fetched instead of url: a whole http(s)
+    // stream through our own transfer, a picture-and-sound pair through it and
+    // ffmpeg's merge, anything else through yt-dlp.
+    std::optional<YtdlpPick> pick;
+    TransferOptions transfer; // retries, resume and connections
+};
+
+// One Download: fetch the chosen stream, then keep it under a free name,
+// convert it ("Video ") or extract its audio ("Audio only ") through the
+// runner. Driven by the event loop: start() returns at once, the steps run in
+// slots and show their progress on the Reporter, and finished() comes exactly
+// once, always from the event loop, whatever the ending. A step's JobError is
+// the Failed result's cause. The job's temporary files are gone when it ends.
+class DownloadJob : public QObject {
+    Q_OBJECT
+public:
+    DownloadJob(Reporter &reporter, FfmpegRunner &runner, DownloadRequest request,
+                QObject *parent = nullptr);
+    // A job destroyed before its end stops at once, without finished(): its
+    // transfer aborts, its children end, its temporary files go.
+    ~DownloadJob() override;
+
+    void start();
+
+public slots:
+    // Fires the job's cancel token: the running step stops and the job ends
+    // Cancelled (or Done, when the file was complete before the step heard it).
+    void cancel();
+
+signals:
+    void finished(const JobResult &result);
+
+private:
+    using Next = std::function<void()>;
+
+    // downloadjob.cpp: the course of the job
+    void prepare();
+    void fetched();
+    void probeDuration();
+    void startConversion(const QByteArray &report);
+    void conversionEnded(bool success, const QString &finalPath);
+    void keep();
+    // Runs a step: whatever it throws fails the job with its text.
+    void step(const Next &body);
+    // True (and the job ended Cancelled) when the token has fired.
+    bool stopIfCancelled();
+    void fail(const QString &cause);
+    void finish(JobResult::Status status, const QString &path = {}, const QString &error = {},
+                bool shown = false);
+    void halt();
+
+    // downloadjob_fetch.cpp: the fetch
+    void fetch();
+    // stream: the yt-dlp format being fetched, whose headers go to its own origin.
+    void transfer(const QString &url, const QString &target, const YtdlpStream *stream, Next next);
+    void checkMedia(const QString &url, const QString &target, const Next &next);
+    void fetchPair();
+    void merge(const QString &video, const QString &audio);
+    void fetchByYtdlp();
+    void transferProgress(qint64 received, qint64 total);
+    void showProgress(int percent);
+
+    Reporter &reporter_;
+    FfmpegRunner &runner_;
+    const DownloadRequest request_;
+    CancelToken token_;
+    JobTemporaries temporaries_;
+    QMetaObject::Connection conversion_; // the runner's end, while it converts for us
+    bool finished_ = false;
+
+    QString fileIn_;   // the download in the private folder
+    QString tempOut_;  // what the converter writes
+    QString finalOut_; // the name the result is to have in the user's folder
+    QString options_;  // the conversion's arguments; unused when the download is kept
+    bool converts_ = false;
+    bool normalise_ = false;
+
+    // The bar over a pair's two streams: bytes of the parts before the
+    // running one and the expected bytes of those after it; no span when
+    // the sound's size is unknown (each part then runs the bar alone).
+    struct Span {
+        bool on = false;
+        qint64 before = 0;
+        qint64 after = 0;
+        int reached = 0; // the bar never goes back within the pair
+    } span_;
+};

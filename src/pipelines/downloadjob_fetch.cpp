@@ -1,0 +1,198 @@
+// The fetch step of a job: one stream through our own transfer; a quality
+// found by yt-dlp as a picture-only and a sound-only stream fetched by our
+// transfer and merged by ffmpeg, or in a format our transfer does not speak
+// (HLS, DASH segments, ...) fetched by yt-dlp.
+#include "pipelines/downloadjob.h"
+
+#include "media/childprocess.h"
+#include "media/ffmpegrunner.h"
+#include "media/mediaprobe.h"
+#include "pageanalysis/ytdlpdownload.h"
+#include "pageanalysis/ytdlpmerge.h"
+#include "pipelines/transferjob.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <memory>
+
+void DownloadJob::fetch() {
+    if (stopIfCancelled())
+        return;
+    const Next done = [this] { fetched(); };
+    if (!request_.pick) {
+        transfer(request_.url, fileIn_, nullptr, done);
+        return;
+    }
+    const YtdlpQuality &quality = request_.pick->quality;
+    if (!quality.audio && ForOwnTransfer(quality.video))
+        transfer(QString::fromUtf8(quality.video.url), fileIn_, &quality.video, done);
+    else if (quality.audio && ForOwnTransfer(quality.video) && ForOwnTransfer(*quality.audio))
+        fetchPair();
+    else
+        fetchByYtdlp();
+}
+
+void DownloadJob::transfer(const QString &url, const QString &target, const YtdlpStream *stream,
+                           Next next) {
+    reporter_.job().Status2 = QStringLiteral("% Downloading file...");
+    TransferOptions options = request_.transfer;
+    if (stream)
+        options.headersFor = [headerSource = *stream](const QUrl &address) {
+            return HeadersFor(headerSource, address);
+        };
+    auto *job = new TransferJob(url, target, options, this);
+    connect(&token_, &CancelToken::cancelled, job, &TransferJob::cancel);
+    connect(job, &TransferJob::progress, this, &DownloadJob::transferProgress);
+    connect(job, &TransferJob::retrying, this,
+            [this](const QString &line) { reporter_.transferLog(line); });
+    connect(job, &TransferJob::finished, this,
+            [this, job, url, target, next = std::move(next)](const JobResult &result) {
+                job->deleteLater();
+                switch (result.status) {
+                case JobResult::Status::Cancelled:
+                    finish(JobResult::Status::Cancelled);
+                    return;
+                case JobResult::Status::Failed:
+                    fail(QStringLiteral("transfer of ") + url + QStringLiteral(" failed: ") +
+                         result.error);
+                    return;
+                case JobResult::Status::Done:
+                    break;
+                }
+                if (stopIfCancelled())
+                    return;
+                if (job->lengthDeclared())
+                    step(next);
+                else
+                    step([&] { checkMedia(url, target, next); });
+            });
+    job->start();
+}
+
+void DownloadJob::checkMedia(const QString &url, const QString &target, const Next &next) {
+    // A body of undeclared length can end early unnoticed (a broken chunk
+    // size reads as its end): it is kept only when ffmpeg reads it as media.
+    auto *probe = new MediaProbe(reporter_, this);
+    probe->setProgram(runner_.program());
+    connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
+    connect(probe, &MediaProbe::finished, this,
+            [this, probe, url, next](bool, const QByteArray &report) {
+                probe->deleteLater();
+                // Only the token cancels the probe.
+                if (stopIfCancelled())
+                    return;
+                if (ReadVideoMeta(reporter_, 1, report) == QLatin1String("error"))
+                    fail(QStringLiteral("the server did not declare the length of ") + url +
+                         QStringLiteral(", and what arrived is not media ffmpeg can read"));
+                else
+                    step(next);
+            });
+    probe->start(target);
+}
+
+void DownloadJob::transferProgress(qint64 received, qint64 total) {
+    reporter_.transferProgress(received, total);
+    // Nothing without a declared length.
+    if (total <= 0)
+        return;
+    if (!span_.on) {
+        showProgress(int((100 * received) / total));
+        return;
+    }
+    const qint64 whole = span_.before + total + span_.after;
+    const int percent = int((100 * (span_.before + received)) / whole);
+    span_.reached = std::clamp(percent, span_.reached, 100);
+    showProgress(span_.reached);
+}
+
+void DownloadJob::showProgress(int percent) {
+    // The window's progress rule: the status shows the bar's previous position.
+    reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(reporter_.position()) +
+                        reporter_.job().Status2);
+    reporter_.setPosition(percent);
+}
+
+void DownloadJob::fetchPair() {
+    const YtdlpQuality &quality = request_.pick->quality;
+    const QString video = fileIn_ + QStringLiteral(".video");
+    const QString audio = fileIn_ + QStringLiteral(".audio");
+    temporaries_.add(video);
+    temporaries_.add(audio);
+    // One bar over both streams when the sound's size is known beforehand.
+    span_ = {quality.audio->size > 0, 0, std::max<qint64>(quality.audio->size, 0), 0};
+    transfer(QString::fromUtf8(quality.video.url), video, &quality.video, [this, video, audio] {
+        const YtdlpStream &sound = *request_.pick->quality.audio;
+        span_.before = QFileInfo(video).size();
+        span_.after = 0;
+        transfer(QString::fromUtf8(sound.url), audio, &sound,
+                 [this, video, audio] { merge(video, audio); });
+    });
+}
+
+void DownloadJob::merge(const QString &video, const QString &audio) {
+    auto *ffmpeg = new QProcess(this);
+    auto errors = std::make_shared<QByteArray>();
+    connect(&token_, &CancelToken::cancelled, ffmpeg, &QProcess::kill);
+    connect(ffmpeg, &QProcess::readyReadStandardError, this,
+            [ffmpeg, errors] { *errors = (*errors + ffmpeg->readAllStandardError()).right(2000); });
+    const auto ended = [this, ffmpeg, errors, video, audio] {
+        ffmpeg->deleteLater();
+        QFile::remove(video);
+        QFile::remove(audio);
+        if (stopIfCancelled())
+            return;
+        if (ffmpeg->exitStatus() == QProcess::NormalExit && ffmpeg->exitCode() == 0) {
+            step([this] { fetched(); });
+            return;
+        }
+        const QString cause = QString::fromUtf8(*errors).trimmed().section(QLatin1Char('\n'), -1);
+        fail(QStringLiteral("ffmpeg could not merge the picture and the sound: ") +
+             (cause.isEmpty() ? ffmpeg->errorString() : cause));
+    };
+    connect(ffmpeg, &QProcess::finished, this, ended);
+    connect(ffmpeg, &QProcess::errorOccurred, this, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended();
+    });
+    DieWithUs(*ffmpeg);
+    ffmpeg->start(runner_.program(), MergeArguments(video, audio, fileIn_));
+}
+
+void DownloadJob::fetchByYtdlp() {
+    const YtdlpPick &pick = *request_.pick;
+    reporter_.job().Status2 = QStringLiteral("% Downloading file...");
+    const QFileInfo in(fileIn_);
+    auto *download = new YtdlpDownload(this);
+    connect(&token_, &CancelToken::cancelled, download, &YtdlpDownload::cancel);
+    connect(download, &YtdlpDownload::logLine, this,
+            [this](const QString &line) { reporter_.log(line); });
+    connect(download, &YtdlpDownload::progress, this, &DownloadJob::showProgress);
+    connect(download, &YtdlpDownload::finished, this,
+            [this, download, spec = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
+                download->deleteLater();
+                switch (end.status) {
+                case YtdlpStatus::Cancelled:
+                    finish(JobResult::Status::Cancelled);
+                    return;
+                case YtdlpStatus::Failed:
+                    fail(QStringLiteral("yt-dlp could not download format ") +
+                         QString::fromLatin1(spec) + QStringLiteral(": ") + end.error);
+                    return;
+                case YtdlpStatus::Done:
+                    break;
+                }
+                QFile::remove(fileIn_);
+                if (!QFile::rename(end.path, fileIn_)) {
+                    QFile::remove(end.path);
+                    fail(QStringLiteral("cannot move yt-dlp's download to ") + fileIn_);
+                    return;
+                }
+                step([this] { fetched(); });
+            });
+    // The stem differs from every temporary name of the job ("tinN.EXT").
+    download->start({pick.infoJson, pick.quality.formatSpec(), pick.quality.container,
+                     in.absolutePath(), in.completeBaseName() + QStringLiteral("y")});
+}
