@@ -68,10 +68,12 @@ void Normalizer::start() {
 
 void Normalizer::showBlock() {
     blockShown_ = true;
+    const quint64 run = run_;
     // The status shows the percentage of the block shown before, the bar this one's.
     reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(reporter_.position()) +
                         reporter_.job().Status2);
-    reporter_.setPosition(percent_);
+    if (run == run_) // not cancelled by whoever shows the status
+        reporter_.setPosition(percent_);
 }
 
 void Normalizer::workerEnded() {
