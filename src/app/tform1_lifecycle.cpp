@@ -56,7 +56,7 @@ QTimer &TForm1::IdleTimer1() {
 }
 
 template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive) {
-    if (exclusive && busy_)
+    if (exclusive && (busy_ || checking_))
         return;
     const bool wasBusy = busy_;
     if (exclusive)

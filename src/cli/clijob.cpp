@@ -59,11 +59,10 @@ int CliJob::run() {
 
 void CliJob::cancel() {
     if (checking_) {
-        // A check owns no file, no child process and no lock, so there is
-        // nothing to tidy: end now instead of waiting for its requests to
-        // time out (the page analysis has no way to stop them).
-        Youtube.Cancel(); // a running yt-dlp and its children end first
-        std::_Exit(interruptedExit());
+        // Its requests and a running yt-dlp end now; the check's end then
+        // ends the program as an interrupt.
+        Youtube.Cancel();
+        return;
     }
     JobState &state = reporter_.job();
     state.FCancel = true;
