@@ -3,8 +3,6 @@
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
 
-#include "core/errors.h"
-
 #include <QEventLoop>
 #include <QScopedValueRollback>
 
@@ -28,8 +26,6 @@ bool CliJob::startUrls() {
     // yt-dlp's answer about the page would only be repeated.
     if (result.status == CheckStatus::NotFound && !result.final)
         result = runCheck();
-    if (result.status == CheckStatus::Cancelled)
-        throw CancelAbort();
     if (!result.found()) {
         reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
         return false;

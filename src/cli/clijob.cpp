@@ -59,10 +59,10 @@ int CliJob::run() {
 
 void CliJob::cancel() {
     if (checking_) {
-        // Its requests and a running yt-dlp end now; the check's end then
-        // ends the program as an interrupt.
-        Youtube.Cancel();
-        return;
+        // A check owns no file, no child process and no lock, so there is
+        // nothing to tidy: end now.
+        Youtube.Cancel(); // a running yt-dlp and its children end first
+        std::_Exit(interruptedExit());
     }
     JobState &state = reporter_.job();
     state.FCancel = true;

@@ -96,7 +96,8 @@ void PageFetch::onFinished() {
     if (ended_)
         return;
     QNetworkReply &reply = *reply_;
-    body_ += reply.readAll();
+    if (reply.isOpen()) // a reply that failed is closed, and reading it only warns
+        body_ += reply.readAll();
     QString failure;
     if (body_.size() > limits_.maxBytes) {
         failure = QStringLiteral("the page is larger than ") + SizeText(limits_.maxBytes);

@@ -13,8 +13,9 @@ class QNetworkReply;
 
 // The reachability tests of one list of stream addresses: each address gets
 // a GET that is aborted as soon as its final status is known, so no stream
-// body is downloaded. Up to `parallel` tests run at once; finished() gives
-// every address its answer, once per start(), never from inside start().
+// body is downloaded. Up to `parallel` tests run at once. One object tests
+// one list: finished() gives every address its answer, once, never from
+// inside start().
 class StreamProbe : public QObject {
     Q_OBJECT
 public:

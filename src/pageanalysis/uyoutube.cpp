@@ -120,8 +120,8 @@ void UYoutube::examinePage(const QByteArray &page) {
     // would meet as well.
     if (!page.isEmpty() && !CheckUrl(page))
         return askYtdlp(false);
-    if (!PaginaValida(page))
-        return end(CheckStatus::NotFound);
+    if (const quint64 run = run_; !PaginaValida(page))
+        return refused(run);
     // The parsing is linear and fast even on a page of megabytes; only the
     // reachability tests wait for the network.
     tests_ = PlanStreamTests(page, QuitaT_);
@@ -173,6 +173,13 @@ bool UYoutube::PaginaValida(const QByteArray &page) {
             QStringLiteral(" are too short for a watch page"));
     }
     return false;
+}
+
+void UYoutube::refused(quint64 run) {
+    // The notice of a refused page may wait for the user, with the event loop
+    // running: the check may have been cancelled, or another started, meanwhile.
+    if (running_ && run == run_)
+        end(CheckStatus::NotFound);
 }
 
 void UYoutube::dropSteps(bool cancel) {

@@ -108,6 +108,8 @@ private:
     void onYtdlp(const YtdlpExtractResult &result);
     void ytdlpFailed();
     void end(CheckStatus status);
+    // Ends check number run after PaginaValida refused its page.
+    void refused(quint64 run);
     // The steps of the running check stop reporting to us; with cancel, they stop.
     void dropSteps(bool cancel);
 

@@ -68,9 +68,11 @@ void UYoutube::onYtdlp(const YtdlpExtractResult &result) {
 }
 
 void UYoutube::ytdlpFailed() {
-    if (ytdlpAfterMap_)
+    if (ytdlpAfterMap_) {
         NoVideo();
-    else
-        PaginaValida(page_); // refuses the page, with the notice when it is long enough
-    end(CheckStatus::NotFound);
+        return end(CheckStatus::NotFound);
+    }
+    const quint64 run = run_;
+    PaginaValida(page_); // refuses the page, with the notice when it is long enough
+    refused(run);
 }

@@ -191,6 +191,29 @@ TEST_F(Network, ACheckRejectsPagesThatAreNotWatchPages) {
     EXPECT_EQ(count("/long"), 1);
 }
 
+TEST_F(Network, CancelWhileTheNoticeWaitsEndsTheCheckOnce) {
+    // The window's notice waits for the user with the event loop running;
+    // a Cancel meanwhile ends the check, and the refusal adds no second end.
+    struct Cancelling : TestReporter {
+        UYoutube *y = nullptr;
+        void showMessage(const QString &text) override {
+            TestReporter::showMessage(text);
+            y->Cancel();
+        }
+    } r;
+    UYoutube y;
+    r.y = &y;
+    y.MStat = &r;
+    site.addPage("/long", QByteArray(100, 'x'));
+    QList<CheckResult> ends;
+    QObject::connect(&y, &UYoutube::finished, [&](const CheckResult &e) { ends << e; });
+    ASSERT_TRUE(y.start(QString::fromUtf8(url("/long"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 10000));
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].status, CheckStatus::Cancelled);
+    EXPECT_EQ(r.messages, QStringList{"failure"});
+}
+
 TEST_F(Network, ACheckRetriesWhenAPageComesWithoutStreams) {
     // The first fetch finds no answering stream, the second does.
     UYoutube y;
