@@ -184,12 +184,13 @@ void UYoutube::refused(quint64 run) {
 
 void UYoutube::dropSteps(bool cancel) {
     const std::unique_ptr<CancelToken> token = std::move(cancel_);
-    for (QObject *step : token->children())
+    const QObjectList steps = token->children(); // a copy: the loop below changes the list
+    for (QObject *step : steps)
         step->disconnect(this);
     if (cancel)
         token->fire();
     // A step may be the one reporting this end: it goes once it has returned.
-    for (QObject *step : token->children()) {
+    for (QObject *step : steps) {
         step->setParent(nullptr);
         step->deleteLater();
     }
