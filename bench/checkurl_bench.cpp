@@ -1,5 +1,5 @@
 // Check Url benchmarks, printed as BENCH-RESULT lines:
-//  1. StartUrls on a page of 15 streams, the site adding 100 ms to every
+//  1. A whole check on a page of 15 streams, the site adding 100 ms to every
 //     request: the concurrent reachability tests against testing one stream
 //     after the other, in the same run (goal: at least 5 times faster).
 //  2. CheckUrl, DameTodo and DameTitulo on a 5 MB page and on a hostile page
@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -88,7 +89,15 @@ void CheckUrlSpeed() {
     auto run = [&](int parallel) {
         UYoutube y;
         y.MaxParallelChecks = parallel;
-        if (!y.StartUrls(url) || y.DameTip().size() != 15)
+        QEventLoop waiting;
+        bool found = false;
+        QObject::connect(&y, &UYoutube::finished, &waiting, [&](const CheckResult &end) {
+            found = end.found();
+            waiting.quit();
+        });
+        y.start(url);
+        waiting.exec();
+        if (!found || y.DameTip().size() != 15)
             qFatal("the bench page did not list its 15 streams");
     };
     double ours = 1e18, reference = 1e18;

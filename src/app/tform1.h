@@ -29,6 +29,7 @@ class QScrollArea;
 class TJvSwitch;
 class TMZorvWait;
 class UYoutube;
+struct CheckResult;
 
 // The one window of Tavrix: its controls, its commands and the controller
 // that keeps them consistent. It is also the Reporter through which the page
@@ -165,7 +166,9 @@ private:
     // A plain-text notice owned by the window, in its colours.
     void notice(const QString &text);
     // A check or a download job is running.
-    bool working() const { return busy_ || jobLock_; }
+    bool working() const { return busy_ || checking_ || jobLock_; }
+    // The end of one run of the check: a second run, or the outcome shown.
+    void checkEnded(const CheckResult &result);
 
     // Runs a command handler: errors reach AppException, the cancel abort ends
     // the command silently, and a command never starts inside another one.
@@ -176,6 +179,9 @@ private:
     // with tavrix-cli jobs of the same user.
     std::unique_ptr<JobLock> jobLock_;
     bool closing_ = false;
+    bool checking_ = false;         // Check Url runs, from its press to its outcome
+    bool checkRepeated_ = false;    // the running check is the second run
+    QString checkAddress_;          // the address the running check reads
     bool checkCancelled_ = false;   // Cancel pressed during the running check
     bool checkNoticeShown_ = false; // the running check has shown its notice
     // The audio format row of the running job, fixed at Download; -1 for a video job.

@@ -23,14 +23,29 @@ void TForm1::bffd1Click() {
     mw1->setPosition(0);
     mw1->setActivo(true);
 
-    const QString address = txtLink->text();
+    checking_ = true;
+    checkRepeated_ = false;
+    checkAddress_ = txtLink->text();
+    connect(Youtube.get(), &UYoutube::finished, this, &TForm1::checkEnded, Qt::UniqueConnection);
+    Youtube->start(checkAddress_);
+}
+
+void TForm1::checkEnded(const CheckResult &result) {
     // A run ended by Cancel or by closing the window is not tried again, and
     // what it found is not shown: the window has been reset meanwhile.
-    const auto ended = [this] { return closing_ || checkCancelled_; };
-    const bool found = Youtube->StartUrls(address) || (!ended() && Youtube->StartUrls(address));
-    if (ended())
+    if (result.status == CheckStatus::Cancelled || closing_ || checkCancelled_) {
+        checking_ = false;
         return;
-    if (found) {
+    }
+    // A stream-map page may list its streams on a second fetch; yt-dlp's
+    // answer about a page would only be repeated.
+    if (!result.found() && !result.final && !checkRepeated_) {
+        checkRepeated_ = true;
+        Youtube->start(checkAddress_);
+        return;
+    }
+    checking_ = false;
+    if (result.found()) {
         txtVideoTitle->setText(Youtube->DameTitle());
         State.Tipos = Youtube->DameTip();
         ComboBox1->clear();

@@ -3,16 +3,30 @@
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
 
+#include <QEventLoop>
 #include <QScopedValueRollback>
+
+CheckResult CliJob::runCheck() {
+    const QScopedValueRollback<bool> checking(checking_, true);
+    QEventLoop waiting;
+    CheckResult result;
+    QObject::connect(&Youtube, &UYoutube::finished, &waiting, [&](const CheckResult &end) {
+        result = end;
+        waiting.quit();
+    });
+    Youtube.start(options_.url);
+    waiting.exec();
+    return result;
+}
 
 bool CliJob::startUrls() {
     reporter_.job().FCancel = false;
-    bool found = false;
-    {
-        const QScopedValueRollback<bool> checking(checking_, true);
-        found = Youtube.StartUrls(options_.url) || Youtube.StartUrls(options_.url);
-    }
-    if (!found) {
+    CheckResult result = runCheck();
+    // As Check Url: a second run when the first found nothing, unless
+    // yt-dlp's answer about the page would only be repeated.
+    if (result.status == CheckStatus::NotFound && !result.final)
+        result = runCheck();
+    if (!result.found()) {
         reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
         return false;
     }

@@ -58,8 +58,7 @@ int CliJob::run() {
 void CliJob::cancel() {
     if (checking_) {
         // A check owns no file, no child process and no lock, so there is
-        // nothing to tidy: end now instead of waiting for its requests to
-        // time out (the page analysis has no way to stop them).
+        // nothing to tidy: end now.
         Youtube.Cancel(); // a running yt-dlp and its children end first
         std::_Exit(interruptedExit());
     }

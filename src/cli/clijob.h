@@ -26,9 +26,10 @@ private:
     int check();
     int download();
 
-    // StartUrls, and a second time when the first fails, as Check Url does.
+    // The check, and a second run when the first fails, as Check Url does.
     // An interrupt during the check ends the program at once.
     bool startUrls();
+    CheckResult runCheck(); // one run, waited for
     int pickQuality(QString *error) const;
     QString settingsFolder();
 
@@ -50,7 +51,7 @@ private:
     Normalizer Normaliser;
     TransferOptions transferOptions_;
     DownloadJob *job_ = nullptr; // the running download
-    bool checking_ = false;      // StartUrls is running
+    bool checking_ = false;      // a check runs
 
     QString title_;
     QStringList labels_;

@@ -3,28 +3,8 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QNetworkRequest>
-#include <QObject>
 #include <QString>
 #include <QUrl>
-
-// Tells the blocking calls of one check to give up: requests in flight are
-// aborted and none is started once it has fired.
-class CancelSignal : public QObject {
-    Q_OBJECT
-public:
-    bool fired() const { return fired_; }
-    void fire() {
-        fired_ = true;
-        emit cancelled();
-    }
-    void reset() { fired_ = false; }
-
-signals:
-    void cancelled();
-
-private:
-    bool fired_ = false;
-};
 
 // A watch page is far smaller; a larger body is refused, never kept.
 constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
@@ -43,14 +23,6 @@ struct FetchLimits {
     qint64 maxBytes = kMaxPageBytes;                  // a larger body: failed
     QDeadlineTimer deadline{QDeadlineTimer::Forever}; // the check's own end, when sooner
 };
-
-// GET url and collect the whole body whatever the status (an error page
-// included). A fetch that does not end well has failed and gives an empty
-// body: a time-out in silence or in total, a broken or refused connection, a
-// body over the bound, cancel. *why then names the cause in plain words.
-// Blocks in a local event loop.
-QByteArray FetchBody(const QUrl &url, const FetchLimits &limits,
-                     const CancelSignal *cancel = nullptr, QString *why = nullptr);
 
 // "16 MiB", "1.5 KiB", "300 bytes": a size as the log states it.
 QString SizeText(qint64 bytes);

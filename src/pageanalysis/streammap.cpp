@@ -63,7 +63,7 @@ void Piece(QByteArrayView piece, bool last, const QByteArrayList &QuitaT,
 } // namespace
 
 bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
-                    QList<StreamCandidate> &candidates, const std::function<void()> &pump) {
+                    QList<StreamCandidate> &candidates) {
     candidates.clear();
     QByteArrayView match;
     if (!StreamMap(Url, match))
@@ -76,8 +76,6 @@ bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
         return false;
     pos += 4;
     for (;;) {
-        if (pump)
-            pump();
         const qsizetype next = FindBytes(buscar, "url=", pos);
         if (next < 0) {
             Piece(buscar.sliced(pos), true, QuitaT, candidates);
@@ -130,28 +128,26 @@ QByteArrayList AddressesToTest(const QList<StreamCandidate> &candidates, qsizety
 
 } // namespace
 
-bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
-              const QByteArrayList &QuitaT, const Reachability &test,
-              const std::function<void()> &pump, qsizetype *untested) {
+StreamTests PlanStreamTests(const QByteArray &Url, const QByteArrayList &QuitaT) {
+    StreamTests tests;
+    if (DameCandidatos(Url, QuitaT, tests.candidates) && !tests.candidates.isEmpty())
+        tests.addresses = AddressesToTest(tests.candidates, &tests.untested);
+    return tests;
+}
+
+bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &Tipos,
+                  QByteArrayList &Cades) {
     Tipos.clear();
     Cades.clear();
-    if (untested)
-        *untested = 0;
-    QList<StreamCandidate> candidates;
-    if (!DameCandidatos(Url, QuitaT, candidates, pump) || candidates.isEmpty())
-        return false;
-
     // Each chosen address is tested once; the answers are applied in page
     // order, so the slots come out as testing one stream after the other would
-    // leave them. An address left untested counts as not answering.
-    const QByteArrayList addresses = AddressesToTest(candidates, untested);
-    const QList<bool> answers = test(addresses);
+    // leave them.
     QHash<QByteArray, bool> answered;
-    for (qsizetype i = 0; i < addresses.size(); ++i)
-        answered.insert(addresses[i], i < answers.size() && answers[i]);
+    for (qsizetype i = 0; i < tests.addresses.size(); ++i)
+        answered.insert(tests.addresses[i], i < answers.size() && answers[i]);
 
     std::array<const StreamCandidate *, SlotCount + 1> bySlot{};
-    for (const StreamCandidate &c : candidates) {
+    for (const StreamCandidate &c : tests.candidates) {
         if (answered.value(c.tested, false))
             bySlot[c.slot] = &c;
     }
@@ -162,4 +158,13 @@ bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
         }
     }
     return !Cades.isEmpty();
+}
+
+bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
+              const QByteArrayList &QuitaT, const Reachability &test, qsizetype *untested) {
+    const StreamTests tests = PlanStreamTests(Url, QuitaT);
+    if (untested)
+        *untested = tests.untested;
+    return ListAnswered(tests, tests.addresses.isEmpty() ? QList<bool>() : test(tests.addresses),
+                        Tipos, Cades);
 }

@@ -20,9 +20,9 @@ struct StreamCandidate {
 
 // The streams of a page's map in page order; only those whose address has a
 // signature and whose format is in the table. False when the page has no
-// stream map or the map no "url=". pump runs at the start of every piece.
+// stream map or the map no "url=".
 bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
-                    QList<StreamCandidate> &candidates, const std::function<void()> &pump = {});
+                    QList<StreamCandidate> &candidates);
 
 // Tests a list of addresses; entry i of the result answers address i.
 using Reachability = std::function<QList<bool>(const QByteArrayList &addresses)>;
@@ -34,12 +34,27 @@ Reachability EachAddress(std::function<bool(const QByteArray &)> test);
 // one stream per slot, so a page cannot make us ask its hosts for more.
 constexpr int kMaxTests = 2 * SlotCount;
 
-// Fills Tipos and Cades, index by index in slot order, with the streams of
-// the page whose address passes the reachability test; a later stream of a
-// format replaces an earlier one that answered. At most kMaxTests distinct
-// addresses are tested: of each slot the last ones of the page first (those
-// that would win), taking the slots in turn; *untested (when given) is how
-// many addresses were left untested. True when at least one stream was listed.
+// The reachability tests a page's stream map asks for. At most kMaxTests
+// distinct addresses are tested: of each slot the last ones of the page first
+// (those that would win), taking the slots in turn, in page order.
+struct StreamTests {
+    QList<StreamCandidate> candidates;
+    QByteArrayList addresses; // to test
+    qsizetype untested = 0;   // distinct addresses left untested
+};
+
+// The tests for the page; none when the page lists no candidate stream.
+StreamTests PlanStreamTests(const QByteArray &Url, const QByteArrayList &QuitaT);
+
+// Fills Tipos and Cades, index by index in slot order, with the candidates
+// whose address answered (answers[i] for tests.addresses[i]; an address left
+// untested counts as not answering); a later stream of a format replaces an
+// earlier one that answered. True when at least one stream was listed.
+bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &Tipos,
+                  QByteArrayList &Cades);
+
+// Both steps with the tests answered at once: the page's whole analysis.
+// *untested (when given) is how many addresses were left untested.
 bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
               const QByteArrayList &QuitaT, const Reachability &test,
-              const std::function<void()> &pump = {}, qsizetype *untested = nullptr);
+              qsizetype *untested = nullptr);

@@ -1,4 +1,5 @@
 #include "pageanalysis/streamprobe.h"
+#include "core/canceltoken.h"
 #include "pageanalysis/netrequest.h"
 #include "pageanalysis/pagetest.h"
 
@@ -16,16 +17,21 @@ void AbortIfRunning(QNetworkReply *reply) {
 
 } // namespace
 
-StreamProbe::StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel)
-    : parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {
+StreamProbe::StreamProbe(int parallel, int timeoutMs, const CancelToken *cancel, QObject *parent)
+    : QObject(parent), parallel_(qMax(1, parallel)), timeoutMs_(timeoutMs) {
     if (cancel) {
-        connect(cancel, &CancelSignal::cancelled, this, &StreamProbe::cancelAll);
-        if (cancel->fired())
-            cancelAll();
+        connect(cancel, &CancelToken::cancelled, this, &StreamProbe::cancelAll);
+        cancelled_ = cancel->isCancelled();
     }
 }
 
-StreamProbe::~StreamProbe() = default;
+StreamProbe::~StreamProbe() {
+    // Deleting a running reply aborts it; its end must not reach us then.
+    for (QNetworkReply *reply : std::as_const(inFlight_)) {
+        reply->disconnect(this);
+        delete reply;
+    }
+}
 
 QUrl StreamProbe::TestAddress(const QByteArray &address) {
     const QByteArray lower = address.toLower();
@@ -35,7 +41,7 @@ QUrl StreamProbe::TestAddress(const QByteArray &address) {
     return FetchAddress(CrackUrl(full));
 }
 
-QList<bool> StreamProbe::run(const QByteArrayList &addresses) {
+void StreamProbe::start(const QByteArrayList &addresses) {
     urls_.clear();
     for (const QByteArray &a : addresses)
         urls_.append(TestAddress(a));
@@ -45,11 +51,19 @@ QList<bool> StreamProbe::run(const QByteArrayList &addresses) {
     const qsizetype lanes = qMin<qsizetype>(parallel_, urls_.size());
     while (qsizetype(lanes_.size()) < lanes)
         lanes_.push_back(std::make_unique<QNetworkAccessManager>());
+    starting_ = true;
     for (qsizetype i = 0; i < lanes; ++i)
         startNext(lanes_[size_t(i)].get());
-    if (!inFlight_.isEmpty())
-        loop_.exec();
-    return answers_;
+    starting_ = false;
+    if (inFlight_.isEmpty()) // nothing to ask: the answers are all known now
+        QTimer::singleShot(0, this, &StreamProbe::end);
+}
+
+void StreamProbe::end() {
+    if (ended_)
+        return;
+    ended_ = true;
+    emit finished(answers_);
 }
 
 void StreamProbe::startNext(QNetworkAccessManager *manager) {
@@ -58,8 +72,8 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
     while (next_ < urls_.size() && urls_[next_].isEmpty())
         ++next_; // not http or https: false without a request
     if (next_ >= urls_.size()) {
-        if (inFlight_.isEmpty())
-            loop_.quit();
+        if (inFlight_.isEmpty() && !starting_)
+            end();
         return;
     }
     const qsizetype index = next_++;

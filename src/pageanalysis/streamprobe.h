@@ -2,24 +2,25 @@
 
 #include <QByteArrayList>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <memory>
 #include <vector>
 
-class CancelSignal;
+class CancelToken;
 class QNetworkReply;
 
 // The reachability tests of one list of stream addresses: each address gets
 // a GET that is aborted as soon as its final status is known, so no stream
-// body is downloaded. Up to `parallel` tests run at once; run() blocks in a
-// local event loop until every address has its answer.
+// body is downloaded. Up to `parallel` tests run at once. One object tests
+// one list: finished() gives every address its answer, once, never from
+// inside start().
 class StreamProbe : public QObject {
     Q_OBJECT
 public:
-    StreamProbe(int parallel, int timeoutMs, const CancelSignal *cancel = nullptr);
+    StreamProbe(int parallel, int timeoutMs, const CancelToken *cancel = nullptr,
+                QObject *parent = nullptr);
     ~StreamProbe() override;
 
     // Bounds in total time: one test ends after testLimitMs however slowly
@@ -30,18 +31,22 @@ public:
         deadline_ = deadline;
     }
 
-    // Entry i is true when address i answered with status 200 or 302.
-    QList<bool> run(const QByteArrayList &addresses);
+    void start(const QByteArrayList &addresses);
 
     // The address a test requests: "http://" is put in front of one that
     // names neither "http://" nor "https://"; empty when the result is not an
     // http or https address.
     static QUrl TestAddress(const QByteArray &address);
 
+signals:
+    // Entry i is true when address i answered with status 200 or 302.
+    void finished(const QList<bool> &answers);
+
 private:
     void startNext(QNetworkAccessManager *manager);
     void decide(QNetworkReply *reply, qsizetype index);
     void cancelAll();
+    void end();
 
     int parallel_;
     int timeoutMs_;
@@ -55,5 +60,6 @@ private:
     QList<QNetworkReply *> inFlight_;
     qsizetype next_ = 0;
     bool cancelled_ = false;
-    QEventLoop loop_;
+    bool starting_ = false; // inside start(): the end is reported later
+    bool ended_ = false;
 };

@@ -1,9 +1,13 @@
 #include "pageanalysis/uyoutube.h"
+#include "core/canceltoken.h"
 #include "core/reporter.h"
 #include "pageanalysis/netrequest.h"
+#include "pageanalysis/pagefetch.h"
+#include "pageanalysis/pagetest.h"
 #include "pageanalysis/streamprobe.h"
+#include "pageanalysis/title.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -11,19 +15,35 @@ constexpr int Attempts = 8;
 
 } // namespace
 
+UYoutube::UYoutube(QObject *parent) : QObject(parent) {}
+
+UYoutube::~UYoutube() {
+    if (!running_)
+        return;
+    // The steps end with the token, now: no event loop may follow.
+    for (QObject *step : cancel_->children())
+        step->disconnect(this);
+    cancel_->fire();
+}
+
 void UYoutube::Status(const QString &text) const {
     if (MStat)
         MStat->setStatus(text);
 }
 
-void UYoutube::Log(const QString &line) const {
+void UYoutube::Log(const QString &line) {
+    lastLine_ = line;
     if (MStat)
         MStat->log(line);
 }
 
-void UYoutube::Pump() const {
-    if (MStat)
-        MStat->processEvents();
+void UYoutube::NoVideo() const {
+    Status(QStringLiteral("STATUS : No Video Found..."));
+}
+
+void UYoutube::GivenUp() {
+    Log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
+        QStringLiteral(" s"));
 }
 
 QStringList UYoutube::DameUrls() const {
@@ -34,70 +54,113 @@ QStringList UYoutube::DameUrls() const {
     return urls;
 }
 
-QByteArray UYoutube::HttpGet(const QByteArray &Url) const {
-    const QUrl address = FetchAddress(CrackUrl(Url));
+bool UYoutube::start(const QString &S) {
+    if (running_)
+        return false;
+    running_ = true;
+    const quint64 run = ++run_;
+    address_ = S;
+    attempt_ = 1;
+    final_ = false;
+    lastLine_.clear();
+    cancel_ = std::make_unique<CancelToken>();
+    runEnd_ = QDeadlineTimer(RunLimitMs);
+    // A failed check leaves nothing a caller could mistake for its result.
+    TTitle.clear();
+    TTipos.clear();
+    TUrls.clear();
+    Ytdlp_.reset();
+
+    Status(QStringLiteral("STATUS : Checking URL..."));
+    // The first step runs from the event loop, so even a check that fails at
+    // once ends after start() has returned.
+    QTimer::singleShot(0, this, [this, run] {
+        if (running_ && run == run_)
+            fetchPage();
+    });
+    return true;
+}
+
+void UYoutube::Cancel() {
+    if (running_)
+        end(CheckStatus::Cancelled);
+}
+
+void UYoutube::fetchPage() {
+    const QUrl address = FetchAddress(CrackUrl(address_.toUtf8()));
     if (address.isEmpty()) {
         Log(QStringLiteral("The page was not fetched: the address is not a complete http or "
                            "https address"));
-        return {};
+        return examinePage({});
     }
     if (runEnd_.hasExpired()) { // the next attempt has no time left
-        Log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
-            QStringLiteral(" s"));
-        return {};
+        GivenUp();
+        return examinePage({});
     }
     FetchLimits limits;
     limits.silenceMs = TimeoutMs;
     limits.totalMs = FetchLimitMs;
     limits.deadline = runEnd_;
-    QString why;
-    const QByteArray body = FetchBody(address, limits, cancel_.get(), &why);
-    if (!why.isEmpty() && !cancel_->fired())
-        Log(QStringLiteral("Fetching the page failed: ") + why);
-    return body;
+    auto *fetch = new PageFetch(address, limits, cancel_.get(), cancel_.get());
+    connect(fetch, &PageFetch::finished, this, &UYoutube::onPage);
+    fetch->start();
 }
 
-bool UYoutube::CheckeaUrl(const QByteArray &Url) const {
-    return CheckeaUrls({Url}).value(0);
+void UYoutube::onPage(const PageFetchResult &fetched) {
+    sender()->deleteLater();
+    if (!fetched.error.isEmpty() && !fetched.cancelled)
+        Log(QStringLiteral("Fetching the page failed: ") + fetched.error);
+    examinePage(fetched.body);
 }
 
-QList<bool> UYoutube::CheckeaUrls(const QByteArrayList &Urls) const {
-    if (Urls.isEmpty())
-        return {};
-    StreamProbe probe(MaxParallelChecks, TimeoutMs, cancel_.get());
-    probe.setLimits(TestLimitMs, runEnd_);
-    return probe.run(Urls);
+void UYoutube::examinePage(const QByteArray &page) {
+    page_ = page;
+    // Only the first page can fail the test: any failure ends the check. A
+    // fetch that failed (logged above) is the server's fault, which yt-dlp
+    // would meet as well.
+    if (!page.isEmpty() && !CheckUrl(page))
+        return askYtdlp(false);
+    if (const quint64 run = run_; !PaginaValida(page))
+        return refused(run);
+    // The parsing is linear and fast even on a page of megabytes; only the
+    // reachability tests wait for the network.
+    tests_ = PlanStreamTests(page, QuitaT_);
+    if (tests_.addresses.isEmpty())
+        return onAnswers({});
+    auto *probe = new StreamProbe(MaxParallelChecks, TimeoutMs, cancel_.get(), cancel_.get());
+    probe->setLimits(TestLimitMs, runEnd_);
+    connect(probe, &StreamProbe::finished, this, [this, probe](const QList<bool> &answers) {
+        probe->deleteLater();
+        onAnswers(answers);
+    });
+    probe->start(tests_.addresses);
 }
 
-QByteArray UYoutube::QuitaFinal(const QByteArray &Cadena) const {
-    const QByteArray candidate = QuitaFinalCandidato(Cadena);
-    return !candidate.isEmpty() && CheckeaUrl(candidate) ? candidate : QByteArray();
-}
-
-bool UYoutube::DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades) const {
-    // Pending events once per piece, but not more often than every 10 ms: a
-    // page with a great many pieces must not spend its time repainting.
-    QElapsedTimer sincePump;
-    sincePump.start();
-    const auto pump = [&] {
-        if (sincePump.elapsed() >= 10) {
-            Pump();
-            sincePump.restart();
-        }
-    };
-    qsizetype untested = 0;
-    const bool listed = ::DameTodo(
-        Url, Tipos, Cades, QuitaT_,
-        [this](const QByteArrayList &addresses) { return CheckeaUrls(addresses); }, pump,
-        &untested);
-    if (untested > 0)
-        Log(QStringLiteral("The page lists ") + QString::number(kMaxTests + untested) +
+void UYoutube::onAnswers(const QList<bool> &answers) {
+    if (tests_.untested > 0)
+        Log(QStringLiteral("The page lists ") + QString::number(kMaxTests + tests_.untested) +
             QStringLiteral(" stream addresses; only ") + QString::number(kMaxTests) +
             QStringLiteral(" were tested"));
-    return listed;
+    if (ListAnswered(tests_, answers, TTipos, TUrls)) {
+        TTitle = DameTitulo(page_);
+        return end(CheckStatus::Found);
+    }
+    // A page that lists no stream leaves TTipos and TUrls empty. A page of
+    // another site will not list one on a later fetch either: yt-dlp answers
+    // instead, and only without one are the attempts repeated.
+    if (attempt_ == 1 && HasYtdlp())
+        return askYtdlp(true);
+    if (attempt_ == Attempts) {
+        Log(QStringLiteral("No stream could be listed in ") + QString::number(Attempts) +
+            QStringLiteral(" attempts"));
+        NoVideo();
+        return end(CheckStatus::NotFound);
+    }
+    ++attempt_;
+    fetchPage();
 }
 
-bool UYoutube::PaginaValida(const QByteArray &page) const {
+bool UYoutube::PaginaValida(const QByteArray &page) {
     if (CheckUrl(page))
         return true;
     if (page.size() >= 100) {
@@ -112,71 +175,46 @@ bool UYoutube::PaginaValida(const QByteArray &page) const {
     return false;
 }
 
-bool UYoutube::StartUrls(const QString &S) {
-    if (running_)
-        return false;
-    running_ = true;
-    cancel_->reset();
-    runEnd_ = QDeadlineTimer(RunLimitMs);
-    const auto done = qScopeGuard([this] {
-        running_ = false;
-        runEnd_ = QDeadlineTimer(QDeadlineTimer::Forever);
-    });
-    // A failed run leaves nothing a caller could mistake for its result.
-    TTitle.clear();
-    TTipos.clear();
-    TUrls.clear();
-    Ytdlp_.reset();
+void UYoutube::refused(quint64 run) {
+    // The notice of a refused page may wait for the user, with the event loop
+    // running: the check may have been cancelled, or another started, meanwhile.
+    if (running_ && run == run_)
+        end(CheckStatus::NotFound);
+}
 
-    Status(QStringLiteral("STATUS : Checking URL..."));
-    Pump();
-    const QByteArray address = S.toUtf8();
-    for (int attempt = 1;; ++attempt) {
-        const QByteArray page = HttpGet(address);
-        if (cancel_->fired())
-            return false;
-        // Only the first page can fail the test: any failure ends the run. A
-        // fetch that failed (logged above) is the server's fault, which yt-dlp
-        // would meet as well.
-        if (!page.isEmpty() && !CheckUrl(page) && AskYtdlp(S))
-            return Ready();
-        if (cancel_->fired() || !PaginaValida(page))
-            return false;
-        const bool listed = DameTodo(page, TTipos, TUrls);
-        if (cancel_->fired()) {
-            TTipos.clear();
-            TUrls.clear();
-            return false;
-        }
-        if (listed) {
-            TTitle = DameTitulo(page);
-            return Ready();
-        }
-        // A page that lists no stream leaves TTipos and TUrls empty. A page
-        // of another site will not list one on a later fetch either: yt-dlp
-        // answers instead, and only without one are the attempts repeated.
-        if (attempt == 1 && HasYtdlp()) {
-            if (AskYtdlp(S))
-                return Ready();
-            if (!cancel_->fired())
-                NoVideo();
-            return false;
-        }
-        if (attempt == Attempts) {
-            Log(QStringLiteral("No stream could be listed in ") + QString::number(Attempts) +
-                QStringLiteral(" attempts"));
-            NoVideo();
-            return false;
-        }
+void UYoutube::dropSteps(bool cancel) {
+    const std::unique_ptr<CancelToken> token = std::move(cancel_);
+    const QObjectList steps = token->children(); // a copy: the loop below changes the list
+    for (QObject *step : steps)
+        step->disconnect(this);
+    if (cancel)
+        token->fire();
+    // A step may be the one reporting this end: it goes once it has returned.
+    for (QObject *step : steps) {
+        step->setParent(nullptr);
+        step->deleteLater();
     }
 }
 
-bool UYoutube::Ready() const {
-    Status(QStringLiteral("STATUS : Ready to Download..."));
-    return true;
-}
-
-void UYoutube::NoVideo() const {
-    Status(QStringLiteral("STATUS : No Video Found..."));
-    Pump();
+void UYoutube::end(CheckStatus status) {
+    dropSteps(status == CheckStatus::Cancelled);
+    running_ = false;
+    runEnd_ = QDeadlineTimer(QDeadlineTimer::Forever);
+    page_.clear();
+    tests_ = {};
+    CheckResult result;
+    result.status = status;
+    if (status == CheckStatus::Found) {
+        Status(QStringLiteral("STATUS : Ready to Download..."));
+    } else {
+        TTitle.clear();
+        TTipos.clear();
+        TUrls.clear();
+        Ytdlp_.reset();
+    }
+    if (status == CheckStatus::NotFound) {
+        result.cause = lastLine_;
+        result.final = final_;
+    }
+    emit finished(result);
 }

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "pageanalysis/netrequest.h"
-#include "pageanalysis/pagetest.h"
 #include "pageanalysis/streammap.h"
-#include "pageanalysis/title.h"
-#include "pageanalysis/urltext.h"
 #include "pageanalysis/ytdlpformats.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDeadlineTimer>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
 
+class CancelToken;
 class Reporter;
+struct PageFetchResult;
+struct YtdlpExtractResult;
 
 // What yt-dlp said about the page of the last successful check.
 struct YtdlpFound {
@@ -24,24 +24,40 @@ struct YtdlpFound {
     YtdlpMedia media;
 };
 
-// The page analysis: fetches a watch page, tests it, and extracts the title
-// and the quality list with verified stream addresses. Blocking calls run a
-// local event loop, so the window keeps painting; the caller must not start a
-// second check while one runs.
-class UYoutube {
-public:
-    UYoutube() = default;
+enum class CheckStatus { Found, NotFound, Cancelled };
 
-    // Status texts, the "failure" notice and pending events go through it;
+// How one check ended.
+struct CheckResult {
+    CheckStatus status = CheckStatus::NotFound;
+    QString cause; // when not found: the last line the check logged, if any
+    // Not found for a reason a second run cannot change: yt-dlp read a page
+    // the stream map could not and answered with an error or nothing to
+    // download. A stream-map page may list its streams on the next fetch.
+    bool final = false;
+
+    bool found() const { return status == CheckStatus::Found; }
+};
+
+// The page analysis: fetches a watch page, tests it, and extracts the title
+// and the quality list with verified stream addresses. A check is a job of
+// the event loop: start() returns at once and the check ends with exactly one
+// finished(), never from inside start().
+class UYoutube : public QObject {
+    Q_OBJECT
+public:
+    explicit UYoutube(QObject *parent = nullptr);
+    ~UYoutube() override;
+
+    // Status texts, the "failure" notice and log lines go through it;
     // nothing is reported while it is null.
     Reporter *MStat = nullptr;
 
     // A request ends when nothing arrives for this long (connect or stall).
     int TimeoutMs = 15000;
     // Bounds in total time, however slowly the bytes arrive: one page fetch,
-    // one reachability test, and one whole StartUrls run (the front ends run
-    // the check twice at most, so a Check Url ends within two minutes
-    // whatever the server does).
+    // one reachability test, and one whole check (the front ends run the
+    // check twice at most, so a Check Url ends within two minutes whatever
+    // the server does).
     int FetchLimitMs = 30000;
     int TestLimitMs = 10000;
     int RunLimitMs = 55000;
@@ -49,21 +65,19 @@ public:
     // known format in one round.
     int MaxParallelChecks = 16;
 
-    // Fetches the page at S and fills title, labels and addresses; true when
-    // at least one stream was listed. Up to eight attempts, each on a freshly
-    // fetched page. When the first page fails the page test or lists no
-    // stream, yt-dlp (when there is one) reads the address instead.
-    bool StartUrls(const QString &S);
+    // Starts a check of the page at S: up to eight attempts, each on a freshly
+    // fetched page, until one lists a stream. When the first page fails the
+    // page test or lists no stream, yt-dlp (when there is one) reads the
+    // address instead. False, and nothing started, while a check runs.
+    bool start(const QString &S);
+    bool running() const { return running_; }
 
-    // Makes a running StartUrls return false soon: requests in flight are
-    // aborted and no new one starts. For closing the window during a check.
-    void Cancel() {
-        if (running_)
-            cancel_->fire();
-    }
+    // Ends a running check at once: requests in flight are aborted, a running
+    // yt-dlp ends, and finished() reports Cancelled before this returns.
+    void Cancel();
 
-    // Results of the last StartUrls that returned true; empty after one that
-    // returned false.
+    // Results of the last check that found something; empty after one that
+    // did not.
     QString DameTitle() const { return QString::fromUtf8(TTitle); }
     QStringList DameTip() const { return TTipos; }
     QStringList DameUrls() const;
@@ -79,42 +93,52 @@ public:
     void DameQuitos(const QStringList &folders);
     const QByteArrayList &QuitaT() const { return QuitaT_; }
 
-    // The body of the answer to a GET of Url, whatever its status; empty for
-    // an address that is not http or https or on any failure (a time-out, a
-    // broken connection, a page over 16 MiB), whose cause is logged.
-    QByteArray HttpGet(const QByteArray &Url) const;
-
-    // True when the address answers with status 200 or 302.
-    bool CheckeaUrl(const QByteArray &Url) const;
-    // The same for a list, tested concurrently; entry i answers address i.
-    QList<bool> CheckeaUrls(const QByteArrayList &Urls) const;
-
-    // The candidate of Cadena when it answers, else empty.
-    QByteArray QuitaFinal(const QByteArray &Cadena) const;
-
-    // Fills Tipos and Cades from the page, testing its candidate streams (at
-    // most kMaxTests per call; the log says when the page listed more).
-    bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades) const;
+signals:
+    void finished(const CheckResult &result);
 
 private:
-    bool PaginaValida(const QByteArray &page) const;
+    // The steps of one attempt, each continued by the end of the one before.
+    void fetchPage();
+    void onPage(const PageFetchResult &fetched);
+    void examinePage(const QByteArray &page);
+    void onAnswers(const QList<bool> &answers);
+    // Asks yt-dlp about the address: for a page that failed the page test,
+    // or (afterStreamMap) for a watch page whose first fetch listed nothing.
+    void askYtdlp(bool afterStreamMap);
+    void onYtdlp(const YtdlpExtractResult &result);
+    void ytdlpFailed();
+    void end(CheckStatus status);
+    // Ends check number run after PaginaValida refused its page.
+    void refused(quint64 run);
+    // The steps of the running check stop reporting to us; with cancel, they stop.
+    void dropSteps(bool cancel);
+
+    bool PaginaValida(const QByteArray &page);
     void Status(const QString &text) const;
-    void Pump() const;
-    void Log(const QString &line) const;
-    // Asks yt-dlp about S; true when it listed a quality. Otherwise its
-    // cause is logged (yt-dlp missing, its error, or nothing downloadable).
-    bool AskYtdlp(const QString &S);
-    // True when a yt-dlp program is there to ask; when not, says so in the log.
-    bool HasYtdlp() const;
-    bool Ready() const;
+    void Log(const QString &line);
+    void GivenUp();
     void NoVideo() const;
+    // True when a yt-dlp program is there to ask; when not, says so in the log.
+    bool HasYtdlp();
 
     QByteArray TTitle; // cleaned title of the last accepted page
     QStringList TTipos;
     QByteArrayList TUrls;
     QByteArrayList QuitaT_;
     std::optional<YtdlpFound> Ytdlp_;
+
+    // The running check.
     bool running_ = false;
-    QDeadlineTimer runEnd_{QDeadlineTimer::Forever}; // the running StartUrls' time limit
-    std::unique_ptr<CancelSignal> cancel_ = std::make_unique<CancelSignal>();
+    quint64 run_ = 0; // counts the checks, so a queued first step knows its own
+    QString address_;
+    int attempt_ = 0;
+    QDeadlineTimer runEnd_{QDeadlineTimer::Forever}; // the check's time limit
+    // Fired by Cancel; every step of the check is its child and observes it.
+    std::unique_ptr<CancelToken> cancel_;
+    QByteArray page_; // the page of the current attempt
+    StreamTests tests_;
+    bool ytdlpAfterMap_ = false;
+    QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
+    QString lastLine_;        // the last line logged by the check
+    bool final_ = false;
 };

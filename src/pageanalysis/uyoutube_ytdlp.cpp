@@ -1,17 +1,15 @@
 // The check's second page analysis: yt-dlp reads pages of other sites.
 #include "pageanalysis/uyoutube.h"
 
-#include "core/reporter.h"
+#include "core/canceltoken.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
-
-#include <QEventLoop>
 
 QString UYoutube::DameSource() const {
     return Ytdlp_ ? QStringLiteral("yt-dlp") : QStringLiteral("stream map");
 }
 
-bool UYoutube::HasYtdlp() const {
+bool UYoutube::HasYtdlp() {
     QString whyMissing;
     if (!FindYtdlp(&whyMissing).isEmpty())
         return true;
@@ -19,41 +17,46 @@ bool UYoutube::HasYtdlp() const {
     return false;
 }
 
-bool UYoutube::AskYtdlp(const QString &S) {
+void UYoutube::askYtdlp(bool afterStreamMap) {
+    ytdlpAfterMap_ = afterStreamMap;
     if (!HasYtdlp())
-        return false;
-    // yt-dlp gets what is left of the run's time, so a check stays bounded
+        return ytdlpFailed();
+    // yt-dlp gets what is left of the check's time, so a check stays bounded
     // however it ends.
     const qint64 left = runEnd_.remainingTime();
     if (left == 0) {
-        Log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
-            QStringLiteral(" s"));
-        return false;
+        GivenUp();
+        return ytdlpFailed();
     }
-    YtdlpExtract extract;
-    if (left > 0 && left < YtdlpExtract::DefaultTimeLimitMs)
-        extract.setTimeLimit(int(left));
-    QObject::connect(&extract, &YtdlpExtract::logLine, &extract,
-                     [this](const QString &line) { Log(line); });
-    QObject::connect(cancel_.get(), &CancelSignal::cancelled, &extract, &YtdlpExtract::cancel);
-    QEventLoop loop;
-    YtdlpExtractResult result;
-    QObject::connect(&extract, &YtdlpExtract::finished, &loop, [&](const YtdlpExtractResult &end) {
-        result = end;
-        loop.quit();
-    });
-    extract.start(S);
-    loop.exec();
-    if (result.status == YtdlpStatus::Cancelled || cancel_->fired())
-        return false;
+    auto *extract = new YtdlpExtract(cancel_.get());
+    int limitMs = YtdlpExtract::DefaultTimeLimitMs;
+    if (left > 0 && left < limitMs)
+        limitMs = int(left);
+    extract->setTimeLimit(limitMs);
+    ytdlpEnd_ = QDeadlineTimer(limitMs);
+    connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { Log(line); });
+    connect(cancel_.get(), &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
+    connect(extract, &YtdlpExtract::finished, this, &UYoutube::onYtdlp);
+    extract->start(address_);
+}
+
+void UYoutube::onYtdlp(const YtdlpExtractResult &result) {
+    sender()->deleteLater();
+    // yt-dlp's own answer holds on a second run too; a page whose stream map
+    // may list streams on the next fetch is tried again.
+    const bool answered = !ytdlpAfterMap_;
+    if (result.status == YtdlpStatus::Cancelled)
+        return ytdlpFailed();
     if (result.status != YtdlpStatus::Done) {
         Log(result.error);
-        return false;
+        final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
+        return ytdlpFailed();
     }
     YtdlpMedia media = ReadYtdlpMedia(result.info);
     if (media.qualities.isEmpty()) {
         Log(QStringLiteral("yt-dlp found no format Tavrix can download on this page"));
-        return false;
+        final_ = answered;
+        return ytdlpFailed();
     }
     for (const YtdlpQuality &quality : media.qualities) {
         TTipos.append(quality.label);
@@ -61,5 +64,15 @@ bool UYoutube::AskYtdlp(const QString &S) {
     }
     TTitle = media.title;
     Ytdlp_ = YtdlpFound{result.json, result.info, std::move(media)};
-    return true;
+    end(CheckStatus::Found);
+}
+
+void UYoutube::ytdlpFailed() {
+    if (ytdlpAfterMap_) {
+        NoVideo();
+        return end(CheckStatus::NotFound);
+    }
+    const quint64 run = run_;
+    PaginaValida(page_); // refuses the page, with the notice when it is long enough
+    refused(run);
 }

@@ -1,5 +1,6 @@
 #include "clifixture.h"
 #include "watchpage.h"
+#include "ytdlpfixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +46,9 @@ TEST_F(CliTest, CheckAsJson) {
 }
 
 TEST_F(CliTest, CheckOfAPageWithoutAVideoFails) {
-    // The site's index page: long enough for the page test, without a watch link.
+    // The site's index page: long enough for the page test, without a watch
+    // link. The stream map alone reads it (no yt-dlp), so the check runs twice.
+    ScopedEnv noYtdlp("TAVRIX_YTDLP", "/nonexistent/yt-dlp");
     const CliRun plain = run({"check", site.baseUrl() + "/"});
     EXPECT_EQ(plain.exitCode, 1);
     EXPECT_TRUE(plain.out.isEmpty());
@@ -62,4 +65,21 @@ TEST_F(CliTest, CheckOfAPageWithoutAVideoFails) {
     EXPECT_EQ(o.value("status").toString(), "failed");
     EXPECT_EQ(o.value("statusText").toString(), "STATUS: No videos Found...");
     EXPECT_TRUE(o.value("qualities").toArray().isEmpty());
+}
+
+// When yt-dlp read the page and answered with an error, a second run would
+// only repeat that answer: the page is fetched and yt-dlp asked once, and
+// the user hears of it once.
+TEST_F(CliTest, APageYtdlpRefusedIsCheckedOnce) {
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "error");
+    int fetches = 0;
+    QObject::connect(
+        &site, &DemoSite::requestReceived, &site,
+        [&](const QByteArray &, const QByteArray &target) { fetches += target == "/" ? 1 : 0; });
+    const CliRun r = run({"check", site.baseUrl() + "/"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(r.errText().count("tavrix-cli: failure\n"), 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("STATUS: No videos Found..."));
 }

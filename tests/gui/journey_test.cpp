@@ -56,7 +56,7 @@ protected:
 
     void check() {
         QGuiApplication::clipboard()->setText(site.watchUrl());
-        QTest::mouseClick(w->bffd1, Qt::LeftButton);
+        checkUrl(*w);
         ASSERT_EQ(w->Label5->text(), "STATUS: Ready to Download ...");
     }
 
@@ -223,7 +223,7 @@ TEST_F(JourneyTest, CancelDuringACheckEndsIt) {
                 QTest::mouseClick(w->bffd2, Qt::LeftButton);
         });
         QGuiApplication::clipboard()->setText(site.watchUrl());
-        QTest::mouseClick(w->bffd1, Qt::LeftButton);
+        checkUrl(*w);
         QTest::qWait(300); // the one-shot reset after Cancel
         QObject::disconnect(counting);
         EXPECT_EQ(pageRequests, 1);
@@ -242,8 +242,7 @@ TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
     site.addPage("/other",
                  QByteArray("<html><body>") + QByteArray(200, 'x') + QByteArray("</body></html>"));
     QGuiApplication::clipboard()->setText(site.baseUrl() + "/other");
-    const auto boxes =
-        answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->bffd1, Qt::LeftButton); });
+    const auto boxes = answerBoxes(QMessageBox::Ok, [&] { checkUrl(*w); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "failure");
     EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
@@ -331,6 +330,8 @@ TEST_F(JourneyTest, ClosingDuringACheckEndsIt) {
     site.setDelayMs(300);
     QGuiApplication::clipboard()->setText(site.watchUrl());
     QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isHidden(); }, 10000));
+    EXPECT_FALSE(w->Youtube->running()); // ended, and no second run started
     EXPECT_EQ(pageRequests, 1);
     EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
 }

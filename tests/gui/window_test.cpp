@@ -1,6 +1,7 @@
 #include "app/clicklabel.h"
 #include "controls/jvswitch.h"
 #include "controls/tzorvwait.h"
+#include "demosite.h"
 #include "media/ffmpegrunner.h"
 #include "pipelines/formattable.h"
 #include "windowfixture.h"
@@ -261,7 +262,7 @@ TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
     w->ComboBox1->addItems({"720p - MP4"});
     w->State.Urls = {"http://old/stream"};
     QGuiApplication::clipboard()->setText("not an address");
-    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    checkUrl(*w);
     EXPECT_EQ(w->txtLink->text(), "not an address");
     EXPECT_EQ(w->txtVideoTitle->text(), "No video Found");
     EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
@@ -270,6 +271,68 @@ TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
     EXPECT_FALSE(w->jv4->StateOn());
     EXPECT_TRUE(w->Label9->isHidden());
     EXPECT_FALSE(w->mw1->activo());
+}
+
+// While the page server holds its answer the window stays live: its timers
+// fire and it repaints, and a second Check Url starts nothing. Cancel
+// returns it to ready at once, and nothing of the check shows afterwards.
+TEST_F(WindowTest, ACheckKeepsTheWindowLiveAndCancelEndsItAtOnce) {
+    DemoSite site;
+    ASSERT_TRUE(site.listen());
+    site.setDelayMs(1500);
+    int pageRequests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived, &site,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pageRequests += target.startsWith("/watch") ? 1 : 0;
+                     });
+    auto w = start();
+    w->show();
+    QTest::qWait(300); // the start-up reset's one-shot timer has fired
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    // The press has returned while the check waits for the page.
+    ASSERT_TRUE(w->Youtube->running());
+    EXPECT_TRUE(w->mw1->activo());
+    EXPECT_EQ(w->Label5->text(), "STATUS : Checking URL...");
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    w->Label5->installEventFilter(&counter);
+    w->Label5->setText("STATUS : Checking URL... ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3 && counter.paints > 0; }, 1000));
+    EXPECT_TRUE(w->Youtube->running()); // all of it before the page came
+
+    QGuiApplication::clipboard()->setText("http://127.0.0.1:9/other");
+    QTest::mouseClick(w->bffd1, Qt::LeftButton); // a check runs: ignored
+    EXPECT_EQ(w->txtLink->text(), site.watchUrl());
+
+    QTest::mouseClick(w->bffd2, Qt::LeftButton);
+    EXPECT_FALSE(w->Youtube->running());
+    EXPECT_FALSE(w->mw1->activo());
+    EXPECT_TRUE(w->bffd1->isEnabled());
+    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    // Past the time the page would have come: no outcome, no second run.
+    QTest::qWait(2000);
+    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    EXPECT_TRUE(w->txtVideoTitle->text().isEmpty());
+    EXPECT_EQ(w->ComboBox1->count(), 0);
+    EXPECT_FALSE(w->mw1->activo());
+    EXPECT_EQ(pageRequests, 1);
+
+    // The window is ready again: a Check Url of another page runs to its end.
+    site.setDelayMs(0);
+    QGuiApplication::clipboard()->setText("not an address");
+    checkUrl(*w);
+    EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
 }
 
 TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {

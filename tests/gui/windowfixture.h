@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/tform1.h"
+#include "controls/tzorvwait.h"
+#include "pageanalysis/uyoutube.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,6 +79,13 @@ protected:
         return found;
     }
 };
+
+// Presses Check Url and waits for the check's end: the busy indicator stops
+// when its outcome is shown, and at once on Cancel.
+inline void checkUrl(TForm1 &w) {
+    QTest::mouseClick(w.bffd1, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.mw1->activo(); }, 150000));
+}
 
 // A box the window showed, and whether its text was kept plain.
 struct ShownBox {

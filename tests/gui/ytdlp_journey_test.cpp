@@ -30,7 +30,7 @@ TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
     w->downloadto->setText(downloads());
 
     QGuiApplication::clipboard()->setText(server.base() + "/html5.html");
-    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    checkUrl(*w);
     ASSERT_EQ(w->Label5->text(), "STATUS: Ready to Download ...");
     EXPECT_EQ(w->txtVideoTitle->text(), "Test Card-Sources & Tone (1)");
     ASSERT_EQ(w->ComboBox1->count(), 3);

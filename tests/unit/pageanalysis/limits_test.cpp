@@ -1,3 +1,4 @@
+#include "checkwait.h"
 #include "pageanalysis/uyoutube.h"
 #include "sitefixture.h"
 #include "testreporter.h"
@@ -32,11 +33,9 @@ TEST_F(Limits, APageOver16MiBIsRefusedWithItsCause) {
         {"/bytes?size=" + QString::number(bound + 1) + "&chunked=1", false},
     };
     for (const auto &c : cases) {
-        r.logLines.clear();
-        const QByteArray body = y.HttpGet(url(c.query));
-        EXPECT_EQ(body.size(), c.kept ? bound : 0) << c.query.toStdString();
-        EXPECT_EQ(r.logLines.join('\n').toStdString(),
-                  c.kept ? "" : "Fetching the page failed: the page is larger than 16 MiB")
+        const PageFetchResult fetched = Fetch(url(c.query));
+        EXPECT_EQ(fetched.body.size(), c.kept ? bound : 0) << c.query.toStdString();
+        EXPECT_EQ(fetched.error.toStdString(), c.kept ? "" : "the page is larger than 16 MiB")
             << c.query.toStdString();
     }
 }
@@ -46,7 +45,7 @@ TEST_F(Limits, ATrickledPageEndsInTotalTimeNotOnlyInSilence) {
     site.addPage("/page", QByteArray(1000, 'p'));
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(y.HttpGet(url("/page?rate=1")).isEmpty());
+    EXPECT_FALSE(RunCheck(y, QString::fromUtf8(url("/page?rate=1"))).found());
     EXPECT_LT(t.elapsed(), 4000);
     EXPECT_EQ(r.logLines,
               QStringList{"Fetching the page failed: the page did not arrive within 2 s"});
@@ -62,8 +61,9 @@ TEST_F(Limits, AWholeCheckEndsWithinItsTimeWhateverTheStreamsDo) {
                  QByteArray(page).replace("%3Fitag%3D", "%3Fdelay%3D900%26status%3D403%26itag%3D"));
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(y.StartUrls(QString::fromUtf8(url("/w?v=1"))))
-        << y.DameUrls().join('\n').toStdString();
+    const CheckResult result = RunCheck(y, QString::fromUtf8(url("/w?v=1")));
+    EXPECT_FALSE(result.found()) << y.DameUrls().join('\n').toStdString();
+    EXPECT_EQ(result.cause, "The check was given up after 2 s");
     EXPECT_LT(t.elapsed(), 4000);
     EXPECT_LT(count("/w?v=1"), 8);
     EXPECT_EQ(r.logLines.last(), "The check was given up after 2 s");
@@ -84,7 +84,7 @@ TEST_F(Limits, ReachabilityTestsAreCappedAtTwiceTheSlots) {
     site.addPage("/many", "<html><a href=\"http://www.youtube.com/watch?v=x\">x</a><script>"
                           "var a = {\"url_encoded_fmt_stream_map\": \"" +
                               entries.join(',') + "\"&amp;\"};</script></html>");
-    ASSERT_TRUE(y.StartUrls(QString::fromUtf8(url("/many?v=1"))));
+    ASSERT_TRUE(RunCheck(y, QString::fromUtf8(url("/many?v=1"))).found());
     EXPECT_EQ(count("/media/clip.mp4?n="), 30);
     EXPECT_TRUE(r.logLines.contains("The page lists 500 stream addresses; only 30 were tested"))
         << r.logLines.join('\n').toStdString();

@@ -1,3 +1,4 @@
+#include "checkwait.h"
 #include "pageanalysis/uyoutube.h"
 #include "sitefixture.h"
 #include "testreporter.h"
@@ -5,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
-#include <QTimer>
 
 namespace {
 
@@ -17,56 +17,58 @@ quint16 ClosedPort() {
     return probe.serverPort(); // closed again when probe goes
 }
 
-TEST_F(Network, HttpGetReturnsAnyBody) {
-    UYoutube y;
+TEST_F(Network, APageFetchReturnsAnyBody) {
     site.addPage("/page", "hello page");
-    EXPECT_EQ(y.HttpGet(url("/page")), "hello page");
-    EXPECT_EQ(y.HttpGet(url("/page?redirects=3")), "hello page");
-    EXPECT_EQ(y.HttpGet(url("/page?chunked=1&nolength=1")), "hello page");
-    EXPECT_EQ(y.HttpGet(url("/page?status=404")), "Status 404\n"); // the status is not examined
-    EXPECT_EQ(y.HttpGet(url("/page?status=400")), "Status 400\n");
-    EXPECT_EQ(y.HttpGet(url("/page?status=503")), "Status 503\n");
-    EXPECT_EQ(y.HttpGet(url("/missing")), "Not found\n");
-    EXPECT_EQ(y.HttpGet(url("/bytes?size=100000")).size(), 100000);
-
-    // No scheme, another scheme, nothing listening: empty, and nothing asked.
-    const int asked = targets.size();
-    EXPECT_TRUE(y.HttpGet(url("/page").mid(7)).isEmpty());
-    EXPECT_TRUE(y.HttpGet("ftp://127.0.0.1/page").isEmpty());
-    EXPECT_EQ(targets.size(), asked);
-    EXPECT_TRUE(y.HttpGet("http://127.0.0.1:" + QByteArray::number(ClosedPort()) + "/x").isEmpty());
+    const struct {
+        QString path;
+        QByteArray body;
+    } cases[] = {
+        {"/page", "hello page"},
+        {"/page?redirects=3", "hello page"},
+        {"/page?chunked=1&nolength=1", "hello page"},
+        {"/page?status=404", "Status 404\n"}, // the status is not examined
+        {"/page?status=400", "Status 400\n"},
+        {"/page?status=503", "Status 503\n"},
+        {"/missing", "Not found\n"},
+    };
+    for (const auto &c : cases) {
+        const PageFetchResult r = Fetch(url(c.path));
+        EXPECT_EQ(r.body, c.body) << c.path.toStdString();
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    }
+    EXPECT_EQ(Fetch(url("/bytes?size=100000")).body.size(), 100000);
+    const PageFetchResult refused =
+        Fetch("http://127.0.0.1:" + QByteArray::number(ClosedPort()) + "/x");
+    EXPECT_TRUE(refused.body.isEmpty());
+    EXPECT_FALSE(refused.error.isEmpty());
 }
 
 TEST_F(Network, AFetchThatDoesNotEndWellHasFailed) {
     // A stall, a cut-off body, a reset: an empty body, never part of a page,
-    // and the cause in the log.
-    UYoutube y;
-    TestReporter r;
-    y.MStat = &r;
-    y.TimeoutMs = 500;
+    // and the cause.
     site.addPage("/page", QByteArray(10000, 'p'));
+    FetchLimits limits;
+    limits.silenceMs = 500;
     const struct {
         const char *query;
         const char *cause;
     } cases[] = {
-        {"?stall=1", "Fetching the page failed: the server sent nothing for 1 s"},
-        {"?truncate=1", "Fetching the page failed: "},
-        {"?reset=1", "Fetching the page failed: "},
+        {"?stall=1", "the server sent nothing for 1 s"},
+        {"?truncate=1", ""},
+        {"?reset=1", ""},
     };
     for (const auto &c : cases) {
-        r.logLines.clear();
         QElapsedTimer t;
         t.start();
-        EXPECT_TRUE(y.HttpGet(url(QString("/page") + c.query)).isEmpty()) << c.query;
+        const PageFetchResult r = Fetch(url(QString("/page") + c.query), limits);
+        EXPECT_TRUE(r.body.isEmpty()) << c.query;
         EXPECT_LT(t.elapsed(), 5000) << c.query;
-        ASSERT_EQ(r.logLines.size(), 1) << c.query;
-        EXPECT_TRUE(r.logLines[0].startsWith(c.cause)) << r.logLines[0].toStdString();
+        EXPECT_FALSE(r.error.isEmpty()) << c.query;
+        EXPECT_TRUE(r.error.startsWith(c.cause)) << r.error.toStdString();
     }
 }
 
-TEST_F(Network, CheckeaUrlAnswers) {
-    UYoutube y;
-    y.TimeoutMs = 1000;
+TEST_F(Network, ReachabilityTestsAnswer) {
     const QByteArray mp4 = url("/media/clip.mp4");
     const struct {
         QByteArray address;
@@ -87,20 +89,19 @@ TEST_F(Network, CheckeaUrlAnswers) {
         {"ftp://127.0.0.1/x", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(y.CheckeaUrl(c.address), c.answers) << c.address.constData();
+        EXPECT_EQ(Probe({c.address}, 16, 1000), QList<bool>{c.answers}) << c.address.constData();
+    EXPECT_TRUE(Probe({}).isEmpty());
 }
 
-TEST_F(Network, CheckeaUrlNeverDownloadsTheBody) {
-    UYoutube y;
+TEST_F(Network, AReachabilityTestNeverDownloadsTheBody) {
     QElapsedTimer t;
     t.start();
     // A gigabyte at 1 MB/s: reading it would take a quarter of an hour.
-    EXPECT_TRUE(y.CheckeaUrl(url("/bytes?size=1073741824&rate=1000000")));
+    EXPECT_EQ(Probe({url("/bytes?size=1073741824&rate=1000000")}), QList<bool>{true});
     EXPECT_LT(t.elapsed(), 5000);
 }
 
 TEST_F(Network, ConcurrentTestsKeepTheirOrder) {
-    UYoutube y;
     QByteArrayList addresses;
     QList<bool> expected;
     for (int i = 0; i < 20; ++i) {
@@ -110,16 +111,15 @@ TEST_F(Network, ConcurrentTestsKeepTheirOrder) {
                          "&delay=" + QString::number(200 - 10 * i) + (ok ? "" : "&status=403"));
         expected << ok;
     }
-    EXPECT_EQ(y.CheckeaUrls(addresses), expected);
-    y.MaxParallelChecks = 1;
-    EXPECT_EQ(y.CheckeaUrls(addresses.mid(0, 4)), expected.mid(0, 4));
+    EXPECT_EQ(Probe(addresses), expected);
+    EXPECT_EQ(Probe(addresses.mid(0, 4), 1), expected.mid(0, 4));
 }
 
-TEST_F(Network, StartUrlsReadsTheDemoPage) {
+TEST_F(Network, ACheckReadsTheDemoPage) {
     UYoutube y;
     TestReporter r;
     y.MStat = &r;
-    ASSERT_TRUE(y.StartUrls(site.watchUrl()));
+    ASSERT_TRUE(RunCheck(y, site.watchUrl()).found());
     EXPECT_EQ(y.DameTitle(), DemoWatchTitle());
     EXPECT_EQ(y.DameTip(), DemoWatchLabels());
     const QStringList urls = y.DameUrls();
@@ -135,16 +135,19 @@ TEST_F(Network, StartUrlsReadsTheDemoPage) {
 
     // Every listed address downloads.
     for (const QString &u : urls)
-        EXPECT_EQ(y.HttpGet(u.toUtf8()).size(), 4096) << u.toStdString();
+        EXPECT_EQ(Fetch(u.toUtf8()).body.size(), 4096) << u.toStdString();
 }
 
-TEST_F(Network, StartUrlsTriesEightTimes) {
+TEST_F(Network, ACheckTriesEightTimes) {
     UYoutube y;
     TestReporter r;
     y.MStat = &r;
     const QByteArray page = DemoWatchPage(site.baseUrl()).replace("%2Fmedia%2F", "%2Fgone%2F");
     site.addPage("/w", page);
-    EXPECT_FALSE(y.StartUrls(url("/w?v=1")));
+    const CheckResult result = RunCheck(y, url("/w?v=1"));
+    EXPECT_EQ(result.status, CheckStatus::NotFound);
+    EXPECT_EQ(result.cause, "No stream could be listed in 8 attempts");
+    EXPECT_FALSE(result.final); // the front ends try it again
     EXPECT_EQ(count("/w?v=1"), 8);
     EXPECT_EQ(r.lastStatus(), "STATUS : No Video Found...");
     EXPECT_TRUE(y.DameTip().isEmpty());
@@ -153,24 +156,65 @@ TEST_F(Network, StartUrlsTriesEightTimes) {
     EXPECT_TRUE(r.messages.isEmpty());
 }
 
-TEST_F(Network, StartUrlsRejectsPagesThatAreNotWatchPages) {
+TEST_F(Network, ACheckRejectsPagesThatAreNotWatchPages) {
     UYoutube y;
     TestReporter r;
     y.MStat = &r;
-    // Not fetched at all (no scheme), and a short page: no notice.
-    EXPECT_FALSE(y.StartUrls(site.watchUrl().mid(7)));
+    // No scheme, another scheme: nothing asked; nothing listening, a short
+    // page: no notice. Each ends with its cause.
     site.addPage("/short", QByteArray(99, 'x'));
-    EXPECT_FALSE(y.StartUrls(QString::fromUtf8(url("/short"))));
+    const QString notFetched = "The page was not fetched: the address is not a complete http or "
+                               "https address";
+    const struct {
+        QString address;
+        QString cause;
+    } cases[] = {
+        {site.watchUrl().mid(7), notFetched},
+        {"ftp://127.0.0.1/watch?v=1", notFetched},
+        {"http://127.0.0.1:" + QString::number(ClosedPort()) + "/x",
+         "Fetching the page failed: Connection refused"},
+        {QString::fromUtf8(url("/short")),
+         "The page was refused: 99 bytes are too short for a watch page"},
+    };
+    for (const auto &c : cases) {
+        const CheckResult result = RunCheck(y, c.address);
+        EXPECT_EQ(result.status, CheckStatus::NotFound);
+        EXPECT_EQ(result.cause, c.cause) << c.address.toStdString();
+    }
+    EXPECT_EQ(count("/watch"), 0);
     EXPECT_TRUE(r.messages.isEmpty());
     // A page of 100 bytes without a watch link: the "failure" notice.
     site.addPage("/long", QByteArray(100, 'x'));
-    EXPECT_FALSE(y.StartUrls(QString::fromUtf8(url("/long"))));
+    EXPECT_FALSE(RunCheck(y, QString::fromUtf8(url("/long"))).found());
     EXPECT_EQ(r.messages, QStringList({"failure"}));
     EXPECT_EQ(r.lastStatus(), "STATUS : Checking URL...");
     EXPECT_EQ(count("/long"), 1);
 }
 
-TEST_F(Network, StartUrlsRetriesWhenAPageComesWithoutStreams) {
+TEST_F(Network, CancelWhileTheNoticeWaitsEndsTheCheckOnce) {
+    // The window's notice waits for the user with the event loop running;
+    // a Cancel meanwhile ends the check, and the refusal adds no second end.
+    struct Cancelling : TestReporter {
+        UYoutube *y = nullptr;
+        void showMessage(const QString &text) override {
+            TestReporter::showMessage(text);
+            y->Cancel();
+        }
+    } r;
+    UYoutube y;
+    r.y = &y;
+    y.MStat = &r;
+    site.addPage("/long", QByteArray(100, 'x'));
+    QList<CheckResult> ends;
+    QObject::connect(&y, &UYoutube::finished, [&](const CheckResult &e) { ends << e; });
+    ASSERT_TRUE(y.start(QString::fromUtf8(url("/long"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 10000));
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].status, CheckStatus::Cancelled);
+    EXPECT_EQ(r.messages, QStringList{"failure"});
+}
+
+TEST_F(Network, ACheckRetriesWhenAPageComesWithoutStreams) {
     // The first fetch finds no answering stream, the second does.
     UYoutube y;
     const QByteArray page = DemoWatchPage(site.baseUrl());
@@ -180,26 +224,48 @@ TEST_F(Network, StartUrlsRetriesWhenAPageComesWithoutStreams) {
                          if (target.startsWith("/gone/"))
                              site.addPage("/w", page);
                      });
-    ASSERT_TRUE(y.StartUrls(QString::fromUtf8(url("/w?v=1"))));
+    ASSERT_TRUE(RunCheck(y, QString::fromUtf8(url("/w?v=1"))).found());
     EXPECT_EQ(count("/w?v=1"), 2);
     EXPECT_EQ(y.DameTip(), DemoWatchLabels());
 }
 
-TEST_F(Network, CancelEndsACheckSoon) {
-    // During the page fetch, and during the stream tests.
+TEST_F(Network, CancelEndsACheckAtOnce) {
+    // During the page fetch, and during the stream tests: finished() reports
+    // the cancel before Cancel() returns, nothing of the run comes later, and
+    // the next check runs as usual.
     const QByteArray page = DemoWatchPage(site.baseUrl());
     site.addPage("/slowpage", page);
     site.addPage("/slowstreams",
                  QByteArray(page).replace("%3Fitag%3D", "%3Fdelay%3D5000%26itag%3D"));
-    for (const char *path : {"/slowpage?delay=5000", "/slowstreams"}) {
+    const struct {
+        const char *path;
+        const char *waitFor; // the request that shows the step runs
+    } cases[] = {{"/slowpage?delay=5000", "/slowpage"}, {"/slowstreams", "/media/clip"}};
+    for (const auto &c : cases) {
         UYoutube y;
-        QTimer::singleShot(300, [&] { y.Cancel(); });
-        QElapsedTimer t;
-        t.start();
-        EXPECT_FALSE(y.StartUrls(QString::fromUtf8(url(path)))) << path;
-        EXPECT_LT(t.elapsed(), 2000) << path;
+        TestReporter r;
+        y.MStat = &r;
+        QList<CheckResult> ends;
+        QObject::connect(&y, &UYoutube::finished, [&](const CheckResult &e) { ends << e; });
+        targets.clear();
+        ASSERT_TRUE(y.start(QString::fromUtf8(url(c.path))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count(c.waitFor) > 0; }, 5000)) << c.path;
+        y.Cancel();
+        ASSERT_EQ(ends.size(), 1) << c.path;
+        EXPECT_EQ(ends[0].status, CheckStatus::Cancelled);
+        EXPECT_FALSE(y.running());
         EXPECT_TRUE(y.DameTip().isEmpty());
-        EXPECT_EQ(count(path), 1);
+        EXPECT_EQ(r.statuses, QStringList{"STATUS : Checking URL..."});
+        EXPECT_TRUE(r.logLines.isEmpty()) << r.logLines.join('\n').toStdString();
+        y.Cancel(); // nothing runs: no second end
+        EXPECT_EQ(ends.size(), 1);
+
+        ASSERT_TRUE(y.start(site.watchUrl()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ends.size() > 1; }, 30000));
+        EXPECT_EQ(ends.size(), 2) << c.path;
+        EXPECT_TRUE(ends.last().found());
+        EXPECT_EQ(y.DameTip(), DemoWatchLabels());
+        EXPECT_EQ(count(c.path), 1);
     }
 }
 

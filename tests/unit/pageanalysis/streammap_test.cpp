@@ -134,7 +134,7 @@ TEST(StreamMap, TestsAreCappedAndTheWinnersAreTestedFirst) {
     qsizetype untested = -1;
     QStringList labels;
     QByteArrayList urls;
-    DameTodo(Page(entries), labels, urls, {}, EachAddress(answers), {}, &untested);
+    DameTodo(Page(entries), labels, urls, {}, EachAddress(answers), &untested);
     EXPECT_EQ(untested, 20);
 }
 

@@ -1,14 +1,13 @@
 // The check falls back on yt-dlp for pages without a stream map.
+#include "checkwait.h"
 #include "pageanalysis/uyoutube.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "testreporter.h"
 #include "ytdlpfixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -44,7 +43,7 @@ TEST(CheckByYtdlpTest, AnHtml5PageIsReadByYtdlpInsteadOfFailing) {
     const QString media = ServeYtdlpSite(server);
     ASSERT_FALSE(media.isEmpty());
     Checker c;
-    ASSERT_TRUE(c.youtube.StartUrls(server.base() + "/html5.html"));
+    ASSERT_TRUE(RunCheck(c.youtube, server.base() + "/html5.html").found());
     EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");
     EXPECT_EQ(c.youtube.DameTitle(), "Test Card-Sources & Tone (1)");
     EXPECT_EQ(c.youtube.DameTip(), (QStringList{"360p - MP4", "240p - MP4", "120p - WebM"}));
@@ -66,14 +65,14 @@ TEST(CheckByYtdlpTest, APageWithoutStreamMapIsFetchedOnceThenAskedOfYtdlp) {
     ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
     ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
     Checker c;
-    ASSERT_TRUE(c.youtube.StartUrls(server.base() + "/watchlike.html"));
+    ASSERT_TRUE(RunCheck(c.youtube, server.base() + "/watchlike.html").found());
     EXPECT_EQ(Fetches(server, "/watchlike.html"), 1);
     EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");
     EXPECT_FALSE(c.youtube.DameTip().isEmpty());
     EXPECT_FALSE(c.youtube.DameTitle().isEmpty());
 
     ScopedEnv mode("YTDLP_STANDIN_MODE", "error");
-    EXPECT_FALSE(c.youtube.StartUrls(server.base() + "/watchlike.html"));
+    EXPECT_FALSE(RunCheck(c.youtube, server.base() + "/watchlike.html").found());
     EXPECT_FALSE(c.youtube.DameYtdlp());
     EXPECT_EQ(c.youtube.DameSource(), "stream map");
 }
@@ -88,6 +87,7 @@ struct Failing {
     const char *cause;
     const char *outcome; // the "failure" box, or the last status
     qsizetype fetches;   // of the page
+    bool final;          // a second run would meet the same answer
 };
 
 void PrintTo(const Failing &f, std::ostream *os) {
@@ -114,8 +114,11 @@ TEST_P(CheckByYtdlpFails, GivesTheOldOutcomeAndTheCause) {
     ScopedEnv mode("YTDLP_STANDIN_MODE", f.mode);
     Checker c;
     c.youtube.TimeoutMs = 2000;
-    EXPECT_FALSE(c.youtube.StartUrls(server.base() + "/page.html"));
-    EXPECT_TRUE(c.reporter.logLines.contains(QString::fromUtf8(f.cause)))
+    const CheckResult result = RunCheck(c.youtube, server.base() + "/page.html");
+    EXPECT_EQ(result.status, CheckStatus::NotFound);
+    EXPECT_EQ(result.final, f.final);
+    EXPECT_EQ(result.cause, c.reporter.logLines.value(c.reporter.logLines.size() - 1));
+    EXPECT_EQ(c.reporter.logLines.count(QString::fromUtf8(f.cause)), 1)
         << c.reporter.logLines.join('\n').toStdString();
     if (QByteArray(f.outcome) == "failure")
         EXPECT_EQ(c.reporter.messages, QStringList{"failure"});
@@ -130,16 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, CheckByYtdlpFails,
     ::testing::Values(Failing{"Missing", "/nonexistent/yt-dlp", "json", false,
                               "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)", "failure",
-                              1},
+                              1, false},
                       Failing{"ItsError", "standin", "error", false,
-                              "ERROR: [standin] abc: This video is unavailable", "failure", 1},
+                              "ERROR: [standin] abc: This video is unavailable", "failure", 1,
+                              true},
                       Failing{"ItsErrorOnAWatchPage", "standin", "error", true,
                               "ERROR: [standin] abc: This video is unavailable",
-                              "STATUS : No Video Found...", 1},
+                              "STATUS : No Video Found...", 1, false},
                       // Without yt-dlp the eight attempts stay as they were.
                       Failing{"MissingOnAWatchPage", "/nonexistent/yt-dlp", "json", true,
                               "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)",
-                              "STATUS : No Video Found...", 8}),
+                              "STATUS : No Video Found...", 8, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Cancel (the window's Cancel or Close) ends a running yt-dlp and its
@@ -154,16 +158,13 @@ TEST(CheckByYtdlpTest, CancelEndsARunningYtdlpAtOnce) {
     ScopedEnv mode("YTDLP_STANDIN_MODE", "hang");
     ScopedEnv pid("YTDLP_STANDIN_PID", pidFile.toUtf8());
     Checker c;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QFile(pidFile).size() > 0)
-            c.youtube.Cancel();
-    });
-    poll.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(c.youtube.StartUrls(server.base() + "/page.html"));
-    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(c.youtube.start(server.base() + "/page.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(pidFile).size() > 0; }, 10000));
+    std::optional<CheckResult> end;
+    QObject::connect(&c.youtube, &UYoutube::finished, [&](const CheckResult &r) { end = r; });
+    c.youtube.Cancel();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, CheckStatus::Cancelled);
     EXPECT_TRUE(c.reporter.messages.isEmpty());
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
