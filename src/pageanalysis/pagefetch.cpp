@@ -33,6 +33,13 @@ QString Seconds(int ms) {
 
 } // namespace
 
+bool IsMediaType(const QByteArray &contentType) {
+    const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
+    return type.startsWith("video/") || type.startsWith("audio/") ||
+           type == "application/vnd.apple.mpegurl" || type == "application/x-mpegurl" ||
+           type == "application/dash+xml";
+}
+
 PageFetch::PageFetch(const QUrl &url, const FetchLimits &limits, const CancelToken *cancel,
                      QObject *parent)
     : QObject(parent), url_(url), limits_(limits), cancel_(cancel) {
@@ -72,6 +79,14 @@ void PageFetch::start() {
 }
 
 void PageFetch::onMetaData() {
+    // A direct media address can be gigabytes: it is yt-dlp's to read, and
+    // reading it here as a page would only fetch it twice.
+    const QByteArray type = reply_->rawHeader("Content-Type").trimmed().toLower();
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status < 300 && IsMediaType(type))
+        return stop(QStringLiteral("the address serves media (") + QString::fromLatin1(type) +
+                        QStringLiteral("), not a page"),
+                    false, true);
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > limits_.maxBytes)
         stop(QStringLiteral("the page is larger than ") + SizeText(limits_.maxBytes));
@@ -83,13 +98,13 @@ void PageFetch::onReadyRead() {
         stop(QStringLiteral("the page is larger than ") + SizeText(limits_.maxBytes));
 }
 
-void PageFetch::stop(const QString &cause, bool cancelled) {
+void PageFetch::stop(const QString &cause, bool cancelled, bool media) {
     if (ended_)
         return;
     reply_->disconnect(this);
     if (!reply_->isFinished())
         reply_->abort();
-    end({{}, cause, cancelled});
+    end({{}, cause, cancelled, media});
 }
 
 void PageFetch::onFinished() {

@@ -20,7 +20,11 @@ struct PageFetchResult {
     QByteArray body;
     QString error; // empty when the body is the page
     bool cancelled = false;
+    bool media = false; // the address serves media, not a page; nothing was read
 };
+
+// True for a Content-Type of audio, video or a streaming playlist.
+bool IsMediaType(const QByteArray &contentType);
 
 // GET one address and collect the whole body. A fetch that does not end well
 // has failed: a time-out in silence or in total, a broken or refused
@@ -43,7 +47,7 @@ private:
     void onReadyRead();
     void onFinished();
     // Ends the fetch as failed with cause; the reply is aborted.
-    void stop(const QString &cause, bool cancelled = false);
+    void stop(const QString &cause, bool cancelled = false, bool media = false);
     void end(PageFetchResult result);
 
     QUrl url_;

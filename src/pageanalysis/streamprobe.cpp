@@ -112,9 +112,10 @@ void StreamProbe::decide(QNetworkReply *reply, qsizetype index) {
         return;
     answers_[index] = code == 200 || code == 302;
     decided_[index] = true;
-    // The status is all we wanted: never read the body. Queued, because Qt
-    // may still be reporting this reply's own error status.
-    if (!reply->isFinished())
+    // The status is all we wanted: never read the body. An error status
+    // ends the reply by itself, and Qt may already have queued its report:
+    // aborting it then makes Qt report an error twice (and warn).
+    if (!reply->isFinished() && code < 400)
         QMetaObject::invokeMethod(
             reply, [reply] { AbortIfRunning(reply); }, Qt::QueuedConnection);
 }

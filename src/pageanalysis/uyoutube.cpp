@@ -108,6 +108,11 @@ void UYoutube::fetchPage() {
 
 void UYoutube::onPage(const PageFetchResult &fetched) {
     sender()->deleteLater();
+    if (fetched.media) {
+        Log(QStringLiteral("No page was read: ") + fetched.error);
+        page_.clear();
+        return askYtdlp(false);
+    }
     if (!fetched.error.isEmpty() && !fetched.cancelled)
         Log(QStringLiteral("Fetching the page failed: ") + fetched.error);
     examinePage(fetched.body);

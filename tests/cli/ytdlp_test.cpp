@@ -169,4 +169,11 @@ TEST_F(CliDemoSiteYtdlpTest, Html5PageAndDirectAddress) {
     ASSERT_EQ(d.exitCode, 0) << d.err.constData();
     EXPECT_EQ(fileBytes(json(d).value("result").toString()), fileBytes(mediaDir() + "/clip.mp4"));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+
+    // Media far larger than any page is yt-dlp's at once, never fetched as a page.
+    const CliRun big = run(
+        {"check", site.baseUrl() + "/bytes/big.mp4?size=" + QString::number(64 << 20), "--json"});
+    ASSERT_EQ(big.exitCode, 0) << big.err.constData();
+    EXPECT_EQ(json(big).value("source").toString(), "yt-dlp");
+    EXPECT_EQ(json(big).value("qualities").toArray().size(), 1) << big.out.constData();
 }

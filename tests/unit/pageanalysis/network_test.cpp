@@ -5,6 +5,8 @@
 #include "watchpage.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 
 namespace {
@@ -133,9 +135,14 @@ TEST_F(Network, ACheckReadsTheDemoPage) {
     EXPECT_EQ(count("/watch"), 1);
     EXPECT_EQ(count("/media/clip.mp4?itag=82"), 0); // unknown formats are not tested
 
-    // Every listed address downloads.
-    for (const QString &u : urls)
-        EXPECT_EQ(Fetch(u.toUtf8()).body.size(), 4096) << u.toStdString();
+    // Every listed address downloads (as media, which a page fetch refuses to read).
+    QNetworkAccessManager manager;
+    for (const QString &u : urls) {
+        const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(u))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+        EXPECT_EQ(reply->readAll().size(), 4096) << u.toStdString();
+        EXPECT_TRUE(Fetch(u.toUtf8()).media) << u.toStdString();
+    }
 }
 
 TEST_F(Network, ACheckTriesEightTimes) {
