@@ -24,7 +24,6 @@ public:
     void showStep(const QString &) override {}
     void log(const QString &) override {}
     void clearUrlCaption() override {}
-    void processEvents() override {}
     void showMessage(const QString &) override {}
     void setDownloadEnabled(bool) override {}
     void cancelTexts() override { state.FCancel = true; }

@@ -39,7 +39,6 @@ public:
 
     void setStatus(const QString &text) override { status = text; }
     void log(const QString &line) override { logLines << line; }
-    void processEvents() override { QCoreApplication::processEvents(); }
     void cancelTexts() override {
         state.FCancel = true;
         pos = 0;

@@ -48,7 +48,6 @@ public:
         encoding = true;
     }
     void log(const QString &line) override { QTextStream(stderr) << line << '\n'; }
-    void processEvents() override { QCoreApplication::processEvents(); }
     void cancelTexts() override {}
     int audioFormatIndex() const override { return row; }
 };

@@ -129,7 +129,6 @@ public:
     void showStep(const QString &caption) override;
     void log(const QString &line) override;
     void clearUrlCaption() override;
-    void processEvents() override;
     void showMessage(const QString &text) override;
     void setDownloadEnabled(bool enabled) override;
     void cancelTexts() override { CancelTexts(); }

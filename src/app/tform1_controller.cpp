@@ -84,7 +84,7 @@ void TForm1::bffd3Click() {
     repaint();
 
     jobLock_ = std::make_unique<JobLock>();
-    if (!jobLock_->acquire([] {}, [] { return false; }))
+    if (jobLock_->tryAcquire() != JobLock::Attempt::Held)
         throw JobError("another Tavrix job is using the temporary folder");
     // Everything the job needs is taken now: changing the lists later does not reach it.
     jobAudioRow_ = kind == 1 ? formatRow : -1;

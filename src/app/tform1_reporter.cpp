@@ -1,7 +1,6 @@
 // How the jobs' progress shows in the window.
 #include "app/tform1.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -38,9 +37,6 @@ void TForm1::log(const QString &line) {
 }
 void TForm1::clearUrlCaption() {
     Label1->clear();
-}
-void TForm1::processEvents() {
-    QCoreApplication::processEvents();
 }
 
 void TForm1::showMessage(const QString &text) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 int CliJob::download() {
     const bool folderGiven = !options_.folder.isEmpty();
@@ -45,11 +46,17 @@ int CliJob::download() {
     const QString target = DownloadTarget(folderText, title_, labels_.at(quality_));
 
     JobLock lock;
-    const bool locked = lock.acquire(
-        [this] {
-            view_.message(QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ..."));
-        },
-        [this] { return !interrupted(); });
+    JobLock::Attempt attempt = lock.tryAcquire();
+    if (attempt == JobLock::Attempt::Busy)
+        view_.message(QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ..."));
+    // Checked between pauses, so Ctrl-C ends the wait within one pause.
+    while (attempt == JobLock::Attempt::Busy && !interrupted()) {
+        QEventLoop pause;
+        QTimer::singleShot(JobLock::kRetryMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        attempt = lock.tryAcquire();
+    }
+    const bool locked = attempt == JobLock::Attempt::Held;
     if (interrupted())
         return interruptedExit();
     if (!locked)

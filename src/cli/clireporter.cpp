@@ -1,6 +1,5 @@
 #include "cli/clireporter.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -32,10 +31,6 @@ void CliReporter::log(const QString &line) {
     log_.append(line);
     if (log_.size() > kLogKept)
         log_.removeFirst();
-}
-
-void CliReporter::processEvents() {
-    QCoreApplication::processEvents();
 }
 
 void CliReporter::showMessage(const QString &text) {

@@ -29,7 +29,6 @@ public:
     void showStep(const QString &caption) override;
     void log(const QString &line) override;
     void clearUrlCaption() override {}
-    void processEvents() override;
     void showMessage(const QString &text) override;
     void setDownloadEnabled(bool enabled) override { Q_UNUSED(enabled); }
     void cancelTexts() override;

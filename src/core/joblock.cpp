@@ -3,17 +3,11 @@
 #include "core/fileutil.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
-
-namespace {
-constexpr int kRetryMs = 200;
-} // namespace
 
 bool JobLock::ownerGone() const {
     qint64 pid = 0;
@@ -32,39 +26,30 @@ bool JobLock::ownerGone() const {
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-bool JobLock::acquire(const std::function<void()> &onWait,
-                      const std::function<bool()> &keepWaiting) {
+JobLock::Attempt JobLock::tryAcquire() {
     const QString dire = GetTempDirectory();
-    lock_ = std::make_unique<QLockFile>(dire + QStringLiteral("job.lock"));
-    // Stale by age never: a long conversion holds the lock for its whole run.
-    // QLockFile itself takes over a lock whose owner process has died; the
-    // other stale cases are judged here.
-    lock_->setStaleLockTime(0);
-    bool told = false;
-    while (!lock_->tryLock(0)) {
+    if (!lock_) {
+        lock_ = std::make_unique<QLockFile>(dire + QStringLiteral("job.lock"));
+        // Stale by age never: a long conversion holds the lock for its whole run.
+        // QLockFile itself takes over a lock whose owner process has died; the
+        // other stale cases are judged here.
+        lock_->setStaleLockTime(0);
+    }
+    if (!lock_->tryLock(0)) {
         if (lock_->error() != QLockFile::LockFailedError)
-            return false;
-        if (ownerGone()) {
-            // One remover at a time, as QLockFile does it, held until the lock
-            // is ours: two jobs that both found the lock stale must not remove
-            // each other's new lock.
-            QLockFile remover(lock_->fileName() + QStringLiteral(".rmlock"));
-            if (remover.tryLock(0) && ownerGone()) {
-                lock_->removeStaleLockFile();
-                if (lock_->tryLock(0))
-                    break;
-            }
-        }
-        if (!told) {
-            onWait();
-            told = true;
-        }
-        if (!keepWaiting())
-            return false;
-        QEventLoop pause;
-        QTimer::singleShot(kRetryMs, &pause, &QEventLoop::quit);
-        pause.exec();
+            return Attempt::Failed;
+        if (!ownerGone())
+            return Attempt::Busy;
+        // One remover at a time, as QLockFile does it, held until the lock
+        // is ours: two jobs that both found the lock stale must not remove
+        // each other's new lock.
+        QLockFile remover(lock_->fileName() + QStringLiteral(".rmlock"));
+        if (!remover.tryLock(0) || !ownerGone())
+            return Attempt::Busy;
+        lock_->removeStaleLockFile();
+        if (!lock_->tryLock(0))
+            return Attempt::Busy;
     }
     RemoveLeftovers(dire);
-    return true;
+    return Attempt::Held;
 }

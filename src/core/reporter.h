@@ -31,9 +31,6 @@ public:
     // The caption in front of the address field, cleared at the end of every converter run.
     virtual void clearUrlCaption() = 0;
 
-    // Lets the front end handle pending events (repaints, Cancel).
-    virtual void processEvents() = 0;
-
     // A modal notice whose text may come from the network: shown as plain text.
     virtual void showMessage(const QString &text) = 0;
 

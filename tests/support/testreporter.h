@@ -2,7 +2,6 @@
 
 #include "core/reporter.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 // A front end for tests: records what a job reports, like the window would show it.
@@ -33,7 +32,6 @@ public:
     }
     void log(const QString &line) override { logLines << line; }
     void clearUrlCaption() override { urlCaptionCleared = true; }
-    void processEvents() override { QCoreApplication::processEvents(); }
     void showMessage(const QString &text) override { messages << text; }
     void setDownloadEnabled(bool enabled) override { downloadEnabled = enabled; }
     void cancelTexts() override {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,9 +32,17 @@ protected:
         f.setFileTime(then, QFileDevice::FileModificationTime);
     }
 
-    // Acquires with a wait of at most `rounds` pauses; counts the wait notices.
+    // Acquires with a wait of at most `rounds` pauses, as a front end waits;
+    // counts the busy answers that started a wait.
     bool acquire(JobLock &lock, int rounds = 5) {
-        return lock.acquire([this] { ++notices; }, [&rounds] { return rounds-- > 0; });
+        JobLock::Attempt attempt = lock.tryAcquire();
+        if (attempt == JobLock::Attempt::Busy)
+            ++notices;
+        while (attempt == JobLock::Attempt::Busy && rounds-- > 0) {
+            QTest::qWait(JobLock::kRetryMs);
+            attempt = lock.tryAcquire();
+        }
+        return attempt == JobLock::Attempt::Held;
     }
 
     QTemporaryDir root;

@@ -316,22 +316,10 @@ TEST_F(RunnerJob, NormaliserHandOff) {
     }
 }
 
-namespace {
-
-// Counts how often the runner lets the front end handle events: never, since
-// a nested event loop could deliver the child's end while a chunk is handled.
-class CountingReporter : public TestReporter {
-public:
-    int pumped = 0;
-    void processEvents() override { ++pumped; }
-};
-
-} // namespace
-
-TEST(RunnerEvents, TheEndIsHandledOnceAndNoEventsArePumped) {
+TEST(RunnerEvents, TheEndIsHandledOnce) {
     StandIn standIn;
     QTemporaryDir work;
-    CountingReporter reporter;
+    TestReporter reporter;
     reporter.state.FfmpFileIn = work.path() + "/vou.avi";
     reporter.state.FfmpFileOut = work.path() + "/final.avi";
     reporter.state.Duration = 10;
@@ -347,7 +335,6 @@ TEST(RunnerEvents, TheEndIsHandledOnceAndNoEventsArePumped) {
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(reporter.logLines.count("----------->Success !"), 1);
     EXPECT_EQ(reporter.resets, 1);
-    EXPECT_EQ(reporter.pumped, 0);
 }
 
 TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
