@@ -25,7 +25,6 @@ public:
     void log(const QString &) override {}
     void clearUrlCaption() override {}
     void showMessage(const QString &) override {}
-    void setDownloadEnabled(bool) override {}
     void cancelTexts() override { state.FCancel = true; }
     int audioFormatIndex() const override { return 0; }
 };

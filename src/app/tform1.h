@@ -130,7 +130,6 @@ public:
     void log(const QString &line) override;
     void clearUrlCaption() override;
     void showMessage(const QString &text) override;
-    void setDownloadEnabled(bool enabled) override;
     void cancelTexts() override { CancelTexts(); }
     int audioFormatIndex() const override;
 

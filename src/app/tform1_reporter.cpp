@@ -47,9 +47,6 @@ void TForm1::showMessage(const QString &text) {
     notice(text);
 }
 
-void TForm1::setDownloadEnabled(bool enabled) {
-    bffd3->setEnabled(enabled);
-}
 int TForm1::audioFormatIndex() const {
     return jobAudioRow_;
 }

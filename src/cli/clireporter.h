@@ -30,7 +30,6 @@ public:
     void log(const QString &line) override;
     void clearUrlCaption() override {}
     void showMessage(const QString &text) override;
-    void setDownloadEnabled(bool enabled) override { Q_UNUSED(enabled); }
     void cancelTexts() override;
     int audioFormatIndex() const override { return audioRow; }
     void transferProgress(qint64 received, qint64 total) override;

@@ -34,9 +34,6 @@ public:
     // A modal notice whose text may come from the network: shown as plain text.
     virtual void showMessage(const QString &text) = 0;
 
-    // The Download button.
-    virtual void setDownloadEnabled(bool enabled) = 0;
-
     // Back to the ready state; ends the job and sets FCancel.
     virtual void cancelTexts() = 0;
 

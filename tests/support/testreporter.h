@@ -15,7 +15,6 @@ public:
     int pos = 0;
     int max = 100;
     int audioIndex = 0;
-    bool downloadEnabled = true;
     bool urlCaptionCleared = false;
     int resets = 0;
     bool stepVisible = false;
@@ -33,7 +32,6 @@ public:
     void log(const QString &line) override { logLines << line; }
     void clearUrlCaption() override { urlCaptionCleared = true; }
     void showMessage(const QString &text) override { messages << text; }
-    void setDownloadEnabled(bool enabled) override { downloadEnabled = enabled; }
     void cancelTexts() override {
         ++resets;
         state.FCancel = true;
