@@ -13,33 +13,41 @@
 
 namespace {
 
-class CliYtdlpTest : public CliTest {
+// Skipped without a yt-dlp to run.
+class YtdlpCliTest : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
         QString why;
         if (FindYtdlp(&why).isEmpty())
             GTEST_SKIP() << why.toStdString();
+    }
+    QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
+};
+
+class CliYtdlpTest : public YtdlpCliTest {
+protected:
+    void SetUp() override {
+        YtdlpCliTest::SetUp();
+        if (IsSkipped())
+            return;
         media = ServeYtdlpSite(server);
         ASSERT_FALSE(media.isEmpty());
     }
-    QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
 
     QString media;
     MediaServer server;
 };
 
 // The demo site's own pages for yt-dlp, served by the CLI fixture's site.
-class CliDemoSiteYtdlpTest : public CliTest {
+class CliDemoSiteYtdlpTest : public YtdlpCliTest {
 protected:
     void SetUp() override {
-        CliTest::SetUp();
-        QString why;
-        if (FindYtdlp(&why).isEmpty())
-            GTEST_SKIP() << why.toStdString();
+        YtdlpCliTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(site.prepareYtdlpMedia(mediaDir()));
     }
-    QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
 };
 
 } // namespace

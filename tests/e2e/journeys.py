@@ -658,20 +658,27 @@ def journey_audio_mp3(s):
     s.check_url(s.watch_url)
     s.screenshot("audio-chosen")
     s.click("bffd3")
+    path = expect_normalised_mp3_320(s)
+    audio = stream(probe(path), "audio")
+    expect("sample rate", audio["sample_rate"], "44100")
+    expect("channels", audio["channels"], 2)
+    s.assert_no_leftovers()
+
+
+def expect_normalised_mp3_320(s):
+    """Waits for the job's MP3 and checks it: audio only, 320 kbit/s, and
+    (the demo tone being far below full scale) a peak at full scale."""
     path = s.wait_file(r"\.mp3$")
     s.screenshot("extracted")
     info = probe(path)
     audio = stream(info, "audio")
     expect("audio codec", audio["codec_name"], "mp3")
     expect("bit rate", int(audio["bit_rate"]), 320000)
-    expect("sample rate", audio["sample_rate"], "44100")
-    expect("channels", audio["channels"], 2)
     expect("no video stream", [x["codec_type"] for x in info["streams"]], ["audio"])
-    # The demo tone is far below full scale; normalised, its peak reaches it.
     peak = max_volume_db(path)
     log("peak level %.1f dB" % peak)
     expect("peak within 1 dB of full scale", peak > -1.0, True)
-    s.assert_no_leftovers()
+    return path
 
 
 def journey_cancel(s):
@@ -888,16 +895,7 @@ def journey_ytdlp_hls_audio(s):
     s.check_url(s.site_base + HLS_PATH)
     s.screenshot("hls-checked")
     s.click("bffd3")
-    path = s.wait_file(r"\.mp3$")
-    s.screenshot("extracted")
-    info = probe(path)
-    audio = stream(info, "audio")
-    expect("audio codec", audio["codec_name"], "mp3")
-    expect("bit rate", int(audio["bit_rate"]), 320000)
-    expect("no video stream", [x["codec_type"] for x in info["streams"]], ["audio"])
-    peak = max_volume_db(path)
-    log("peak level %.1f dB" % peak)
-    expect("peak within 1 dB of full scale", peak > -1.0, True)
+    expect_normalised_mp3_320(s)
     s.assert_no_leftovers()
 
 
