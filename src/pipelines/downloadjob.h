@@ -3,6 +3,7 @@
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/reporter.h"
+#include "pageanalysis/ytdlpstream.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/transferoptions.h"
 #include "pipelines/ytdlppick.h"
@@ -12,10 +13,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class FfmpegRunner;
-struct YtdlpStream;
 
 // What one Download asks for, taken whole when the job is made: changing the
 // window's lists later does not reach it.
@@ -88,6 +89,12 @@ private:
     void fetchPair();
     void merge(const QString &video, const QString &audio);
     void fetchByYtdlp();
+    // The stream as it stands now: the fresh one once yt-dlp has read the
+    // page again.
+    const YtdlpStream &current(const YtdlpStream &stream) const;
+    // Stream addresses expire (403, 410): yt-dlp reads the page again, once
+    // per job, and the refused transfer starts over on the fresh address.
+    void extractAgain(const YtdlpStream &refused, int status, const QString &target, Next next);
     void transferProgress(qint64 received, qint64 total);
     void showProgress(int percent);
 
@@ -103,6 +110,8 @@ private:
     QString tempOut_;  // what the converter writes
     QString finalOut_; // the name the result is to have in the user's folder
     QString options_;  // the conversion's arguments; unused when the download is kept
+    std::map<QByteArray, YtdlpStream> fresh_; // by format id, after reading the page again
+    bool extractedAgain_ = false;
     bool converts_ = false;
     bool normalise_ = false;
 

@@ -8,11 +8,14 @@
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
 #include "pageanalysis/ytdlpdownload.h"
+#include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpmerge.h"
 #include "pipelines/transferjob.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 
 #include <algorithm>
@@ -49,13 +52,18 @@ void DownloadJob::transfer(const QString &url, const QString &target, const Ytdl
     connect(job, &TransferJob::retrying, this,
             [this](const QString &line) { reporter_.transferLog(line); });
     connect(job, &TransferJob::finished, this,
-            [this, job, url, target, next = std::move(next)](const JobResult &result) {
+            [this, job, url, target, stream, next = std::move(next)](const JobResult &result) {
                 job->deleteLater();
                 switch (result.status) {
                 case JobResult::Status::Cancelled:
                     finish(JobResult::Status::Cancelled);
                     return;
                 case JobResult::Status::Failed:
+                    if (const int status = job->refusedStatus();
+                        stream && !extractedAgain_ && (status == 403 || status == 410)) {
+                        extractAgain(*stream, status, target, next);
+                        return;
+                    }
                     fail(QStringLiteral("transfer of ") + url + QStringLiteral(" failed: ") +
                          result.error);
                     return;
@@ -124,7 +132,7 @@ void DownloadJob::fetchPair() {
     // One bar over both streams when the sound's size is known beforehand.
     span_ = {quality.audio->size > 0, 0, std::max<qint64>(quality.audio->size, 0), 0};
     transfer(QString::fromUtf8(quality.video.url), video, &quality.video, [this, video, audio] {
-        const YtdlpStream &sound = *request_.pick->quality.audio;
+        const YtdlpStream &sound = current(*request_.pick->quality.audio);
         span_.before = QFileInfo(video).size();
         span_.after = 0;
         transfer(QString::fromUtf8(sound.url), audio, &sound,
@@ -195,4 +203,57 @@ void DownloadJob::fetchByYtdlp() {
     // The stem differs from every temporary name of the job ("tinN.EXT").
     download->start({pick.infoJson, pick.quality.formatSpec(), pick.quality.container,
                      in.absolutePath(), in.completeBaseName() + QStringLiteral("y")});
+}
+
+const YtdlpStream &DownloadJob::current(const YtdlpStream &stream) const {
+    const auto fresh = fresh_.find(stream.formatId);
+    return fresh == fresh_.end() ? stream : fresh->second;
+}
+
+void DownloadJob::extractAgain(const YtdlpStream &refused, int status, const QString &target,
+                               Next next) {
+    extractedAgain_ = true;
+    const QJsonObject info = QJsonDocument::fromJson(request_.pick->infoJson).object();
+    QString page = info.value(QStringLiteral("webpage_url")).toString();
+    if (page.isEmpty())
+        page = info.value(QStringLiteral("original_url")).toString();
+    const QString refusal = QStringLiteral("the address of format ") +
+                            QString::fromLatin1(refused.formatId) + QStringLiteral(" answered ") +
+                            QString::number(status);
+    if (page.isEmpty()) {
+        fail(refusal + QStringLiteral(", and yt-dlp's answer names no page to read again"));
+        return;
+    }
+    reporter_.log(QStringLiteral("The ") + refusal +
+                  QStringLiteral(" (stream addresses expire): yt-dlp reads the page again"));
+    auto *extract = new YtdlpExtract(this);
+    connect(&token_, &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
+    connect(extract, &YtdlpExtract::logLine, this,
+            [this](const QString &line) { reporter_.log(line); });
+    connect(extract, &YtdlpExtract::finished, this,
+            [this, extract, id = refused.formatId, refusal, target,
+             next = std::move(next)](const YtdlpExtractResult &end) {
+                extract->deleteLater();
+                if (end.status == YtdlpStatus::Cancelled || stopIfCancelled()) {
+                    finish(JobResult::Status::Cancelled);
+                    return;
+                }
+                if (end.status != YtdlpStatus::Done) {
+                    fail(refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
+                         end.error);
+                    return;
+                }
+                const QJsonArray formats = end.info.value(QStringLiteral("formats")).toArray();
+                for (const QJsonValue &format : formats)
+                    if (const std::optional<YtdlpStream> stream =
+                            ReadYtdlpStream(format.toObject()))
+                        fresh_[stream->formatId] = *stream;
+                const auto fresh = fresh_.find(id);
+                if (fresh == fresh_.end() || !ForOwnTransfer(fresh->second)) {
+                    fail(refusal + QStringLiteral(", and the page no longer offers it"));
+                    return;
+                }
+                transfer(QString::fromUtf8(fresh->second.url), target, &fresh->second, next);
+            });
+    extract->start(page);
 }

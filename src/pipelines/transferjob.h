@@ -37,6 +37,9 @@ public:
     // Whether the server declared the body's length (Content-Length or
     // Content-Range): a body without one may have ended early unnoticed.
     bool lengthDeclared() const { return lengthDeclared_; }
+    // The HTTP status that ended a failed transfer (403, 404, ...); 0 when
+    // no status did.
+    int refusedStatus() const { return refusedStatus_; }
 
 public slots:
     // Ends the transfer at once, also during a back-off wait: finished(Cancelled).
@@ -89,6 +92,7 @@ private:
     bool headKnown_ = false; // the first answer of this body was accepted
     qint64 length_ = -1;
     bool lengthDeclared_ = false;
+    int refusedStatus_ = 0;
     bool showProgress_ = false; // the first answer had a Content-Length and was not chunked
     QByteArray validator_;
     qint64 filled_ = 0;    // bytes of the body on disk

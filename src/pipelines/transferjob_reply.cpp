@@ -188,5 +188,7 @@ void TransferJob::replyEnded(TransferConnection *c) {
         retryLater(c, fault); // an extra connection refused: the others go on
         return;
     }
+    if (status >= 400)
+        refusedStatus_ = status;
     finish(JobResult::Status::Failed, fault.cause);
 }

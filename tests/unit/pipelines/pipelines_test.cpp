@@ -123,6 +123,75 @@ TEST_F(PipelineTest, APairIsFetchedUnderOneBarAndMerged) {
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
 
+// A yt-dlp that answers every page with one whole MP4 format at freshUrl
+// and counts its page readings in runs.
+QString ExtractingStandIn(const QString &folder, const QString &freshUrl, const QString &runs) {
+    const QString program = folder + "/yt-dlp";
+    QFile json(folder + "/page.json");
+    json.open(QIODevice::WriteOnly);
+    json.write(R"({"webpage_url": "http://127.0.0.1:1/watch", "title": "Clip", "formats": [)"
+               R"({"format_id": "v", "url": ")" +
+               freshUrl.toUtf8() + R"(", "protocol": "http", "ext": "mp4", "height": 240}]})");
+    json.close();
+    QFile script(program);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\n[ \"$1\" = --version ] && { echo 2099.01.01-standin; exit 0; }\n"
+                 "echo run >> '" +
+                 runs.toUtf8() + "'\ncat '" + json.fileName().toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
+// Stream addresses expire: a quality found by yt-dlp whose address is refused
+// (403, 410) is asked of yt-dlp once more and fetched from its fresh address;
+// when that is refused too, the job fails with the cause, without a third try.
+TEST_F(PipelineTest, AnExpiredAddressIsExtractedAgainOnce) {
+    QTemporaryDir tools(media.path() + "/tools-XXXXXX"); // not in the job's temporary folder
+    const QString runs = tools.path() + "/runs";
+    const QByteArray clip = [&] {
+        QFile f(media.path() + "/clip.mp4");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const struct {
+        const char *expired;
+        const char *fresh;
+        bool done;
+    } cases[] = {
+        {"status=403", "", true}, {"status=410", "", true}, {"status=403", "status=403", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.expired) + " then " + c.fresh);
+        QFile::remove(runs);
+        qputenv("TAVRIX_YTDLP", ExtractingStandIn(tools.path(), clipUrl(c.fresh), runs).toUtf8());
+        DownloadRequest request = video({}, 0);
+        YtdlpPick pick;
+        pick.infoJson = R"({"webpage_url": "http://127.0.0.1:1/watch"})";
+        pick.quality.container = "mp4";
+        pick.quality.video = {"v", clipUrl(c.expired).toUtf8(), "http", "mp4", 240, true, true, -1,
+                              {}};
+        request.pick = pick;
+        start(request);
+        const JobResult result = waitForEnd();
+        qunsetenv("TAVRIX_YTDLP");
+        QFile counted(runs);
+        counted.open(QIODevice::ReadOnly);
+        EXPECT_EQ(counted.readAll().count('\n'), 1);
+        if (c.done) {
+            ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+            QFile got(result.path);
+            got.open(QIODevice::ReadOnly);
+            EXPECT_EQ(got.readAll(), clip);
+            QFile::remove(result.path);
+        } else {
+            EXPECT_EQ(result.status, JobResult::Status::Failed);
+            EXPECT_TRUE(result.error.contains("403")) << result.error.toStdString();
+            EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(",").toStdString();
+        }
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+    }
+}
+
 // A stand-in for ffmpeg or yt-dlp that says it has started (a marker file)
 // and then stays until it is ended.
 QString Lingering(const QString &folder, const QString &marker) {
