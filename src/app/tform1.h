@@ -117,6 +117,8 @@ public:
 
     void CheckBoxes();
     void CancelTexts();
+    // The cancelled state: "Download Cancelled...", then the reset of CancelTexts.
+    void showCancelled();
     void AppException(const std::exception *error);
 
     // Reporter

@@ -118,24 +118,23 @@ void TForm1::bffd2Click() {
     Youtube->Cancel();
     endJob();
     cancelar.start();
-    bffd1->setEnabled(true);
-    bffd3->setEnabled(false);
-    ProgressBar1->setValue(0);
-    txtLink->setFocus();
     setStatusColor(Qt::black);
-    Label5->setText(QStringLiteral("STATUS: Download Cancelled..."));
-    CancelTexts();
+    showCancelled();
 }
 
 void TForm1::cancelarTimer() {
     State.Cancelado = true;
+    showCancelled();
+    cancelar.stop();
+}
+
+void TForm1::showCancelled() {
     bffd1->setEnabled(true);
     bffd3->setEnabled(false);
     ProgressBar1->setValue(0);
     txtLink->setFocus();
     Label5->setText(QStringLiteral("STATUS: Download Cancelled..."));
     CancelTexts();
-    cancelar.stop();
 }
 
 void TForm1::bffd4Click() {

@@ -6,3 +6,7 @@ void IncPaso(Reporter &reporter) {
     reporter.showStep(QStringLiteral("Step") + QString::number(job.Paso) + QLatin1Char('/') +
                       QString::number(job.Pasos));
 }
+
+QString PercentStatus(int percent, const QString &suffix) {
+    return QStringLiteral("STATUS: ") + QString::number(percent) + suffix;
+}

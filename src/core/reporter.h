@@ -54,3 +54,7 @@ public:
 
 // Advances the step counter and shows "Step" + Paso + "/" + Pasos.
 void IncPaso(Reporter &reporter);
+
+// A running step's status line: "STATUS: " + percent + suffix, the suffix
+// being the step's Status2 ("% Downloading file...").
+QString PercentStatus(int percent, const QString &suffix);

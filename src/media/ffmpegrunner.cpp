@@ -146,7 +146,7 @@ void FfmpegRunner::handleProgress(const QString &chunk) {
     job.Duration = step.Duration;
     if (!step.Posicion)
         return;
-    reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(*step.Posicion) + job.Status2);
+    reporter_.setStatus(PercentStatus(*step.Posicion, job.Status2));
     reporter_.setPosition(*step.Posicion);
 }
 

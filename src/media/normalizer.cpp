@@ -70,8 +70,7 @@ void Normalizer::showBlock() {
     blockShown_ = true;
     const quint64 run = run_;
     // The status shows the percentage of the block shown before, the bar this one's.
-    reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(reporter_.position()) +
-                        reporter_.job().Status2);
+    reporter_.setStatus(PercentStatus(reporter_.position(), reporter_.job().Status2));
     if (run == run_) // not cancelled by whoever shows the status
         reporter_.setPosition(percent_);
 }

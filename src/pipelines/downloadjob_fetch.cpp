@@ -118,8 +118,7 @@ void DownloadJob::transferProgress(qint64 received, qint64 total) {
 
 void DownloadJob::showProgress(int percent) {
     // The window's progress rule: the status shows the bar's previous position.
-    reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(reporter_.position()) +
-                        reporter_.job().Status2);
+    reporter_.setStatus(PercentStatus(reporter_.position(), reporter_.job().Status2));
     reporter_.setPosition(percent);
 }
 
