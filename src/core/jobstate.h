@@ -5,10 +5,11 @@
 
 // The state one job shares between the window, the pipelines, the ffmpeg
 // runner and the normaliser. Everything runs on the GUI thread, so these are
-// plain fields; a running job sees Cancel only through FCancel and Cancelado.
+// plain fields. A running job hears Cancel through its own CancelToken;
+// FCancel and Cancelado only record the front end's Cancel and its reset.
 struct JobState {
-    bool FCancel = false;   // cancel request, polled by transfer, runner, normaliser
-    bool Cancelado = false; // set by the one-shot cancel timer; stops a pipeline after its transfer
+    bool FCancel = false;   // Cancel pressed (or the window reset); cleared by the next command
+    bool Cancelado = false; // set by the window's one-shot cancel timer
     qint32 Paso = 0;        // current step of the job
     qint32 Pasos = 0;       // number of steps of the job
     QString Status2;        // status suffix after the percentage, e.g. "% Downloading file..."

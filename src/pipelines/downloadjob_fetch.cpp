@@ -178,7 +178,7 @@ void DownloadJob::fetchByYtdlp() {
             [this](const QString &line) { reporter_.log(line); });
     connect(download, &YtdlpDownload::progress, this, &DownloadJob::showProgress);
     connect(download, &YtdlpDownload::finished, this,
-            [this, download, spec = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
+            [this, download, formats = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
                 download->deleteLater();
                 switch (end.status) {
                 case YtdlpStatus::Cancelled:
@@ -186,7 +186,7 @@ void DownloadJob::fetchByYtdlp() {
                     return;
                 case YtdlpStatus::Failed:
                     fail(QStringLiteral("yt-dlp could not download format ") +
-                         QString::fromLatin1(spec) + QStringLiteral(": ") + end.error);
+                         QString::fromLatin1(formats) + QStringLiteral(": ") + end.error);
                     return;
                 case YtdlpStatus::Done:
                     break;
@@ -233,10 +233,9 @@ void DownloadJob::extractAgain(const YtdlpStream &refused, int status, const QSt
             [this, extract, id = refused.formatId, refusal, target,
              next = std::move(next)](const YtdlpExtractResult &end) {
                 extract->deleteLater();
-                if (end.status == YtdlpStatus::Cancelled || stopIfCancelled()) {
-                    finish(JobResult::Status::Cancelled);
+                // Only the token cancels the extraction.
+                if (stopIfCancelled())
                     return;
-                }
                 if (end.status != YtdlpStatus::Done) {
                     fail(refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
                          end.error);
