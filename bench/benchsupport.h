@@ -15,18 +15,14 @@ public:
     JobState state;
     int pos = 0;
 
+    BenchReporter() { state.AudioRow = 0; }
+
     JobState &job() override { return state; }
     void setStatus(const QString &) override {}
-    int position() const override { return pos; }
     void setPosition(int value) override { pos = value; }
-    int maximum() const override { return 100; }
-    void setMaximum(int) override {}
     void showStep(const QString &) override {}
     void log(const QString &) override {}
-    void clearUrlCaption() override {}
     void showMessage(const QString &) override {}
-    void cancelTexts() override { state.FCancel = true; }
-    int audioFormatIndex() const override { return 0; }
 };
 
 // One figure for bench/run-all, which collects these lines into docs/benchmarks.md.

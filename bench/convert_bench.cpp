@@ -39,11 +39,6 @@ public:
 
     void setStatus(const QString &text) override { status = text; }
     void log(const QString &line) override { logLines << line; }
-    void cancelTexts() override {
-        state.FCancel = true;
-        pos = 0;
-        status = QStringLiteral("STATUS: READY");
-    }
 };
 
 bool makeClip(const QString &path, int seconds) {
@@ -71,8 +66,8 @@ qint64 throughRunner(const QString &clip, const QString &dir, int seconds) {
     FfmpegRunner runner(reporter);
     QEventLoop loop;
     bool success = false;
-    QObject::connect(&runner, &FfmpegRunner::runEnded, &loop, [&](bool ok, const QString &) {
-        success = ok;
+    QObject::connect(&runner, &FfmpegRunner::finished, &loop, [&](const JobResult &result) {
+        success = result.status == JobResult::Status::Done;
         loop.quit();
     });
     QElapsedTimer clock;

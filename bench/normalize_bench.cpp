@@ -38,23 +38,12 @@ QTextStream out(stdout);
 // Just enough of a front end to run the normaliser on its own.
 class NormalizeReporter : public BenchReporter {
 public:
-    int row = 0;
-    int max = 100;
-    bool encoding = false; // the peak scan is over
-
-    int maximum() const override { return max; }
-    void setMaximum(int value) override {
-        max = value;
-        encoding = true;
-    }
     void log(const QString &line) override { QTextStream(stderr) << line << '\n'; }
-    void cancelTexts() override {}
-    int audioFormatIndex() const override { return row; }
 };
 
 int normalizeOnce(const QString &in, const QString &outPath, int row) {
     NormalizeReporter reporter;
-    reporter.row = row;
+    reporter.state.AudioRow = row;
     reporter.state.Pasos = 1;
     reporter.state.FfmpFileIn = in;
     reporter.state.FfmpFileNor = outPath;
@@ -105,7 +94,7 @@ double timeCancel(const QString &in, const QString &outPath, int afterMs) {
     QTimer::singleShot(afterMs, &loop, [&] {
         QElapsedTimer timer;
         timer.start();
-        const bool scanning = !reporter.encoding;
+        const bool scanning = reporter.state.Peak == 0; // the scan's result has not come
         normalizer.cancel();
         if (scanning && !normalizer.running() && !QFile::exists(outPath))
             ms = timer.nsecsElapsed() / 1e6;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/jobstate.h"
 #include "core/reporter.h"
@@ -97,10 +98,19 @@ public:
     QTimer cancelar;   // one-shot reset after Cancel
     QString jsdFolder; // initial folder of the folder dialog
 
-    JobState State;
+    JobState State;   // of the running job
+    QStringList Urls; // stream addresses of the last successful check
+    QString Fitxer;   // full path of cfg.txt
+    QString MyAppExe; // default download folder
     std::unique_ptr<UYoutube> Youtube;
     std::unique_ptr<FfmpegRunner> Runner;
-    std::unique_ptr<Normalizer> Normaliser;
+    std::unique_ptr<Normalizer> AudioNormalizer;
+
+    // The window's record of Cancel. FCancel: the current command's token has
+    // fired (Cancel, or a reset to ready); Check Url and the error state start
+    // a new one. Cancelado: the one-shot reset after it has run.
+    bool FCancel() const { return command_->isCancelled(); }
+    bool Cancelado = false;
 
     // Commands.
     void bffd1Click();
@@ -124,16 +134,10 @@ public:
     // Reporter
     JobState &job() override { return State; }
     void setStatus(const QString &text) override;
-    int position() const override;
-    void setPosition(int value) override;
-    int maximum() const override;
-    void setMaximum(int value) override;
+    void setPosition(int percent) override;
     void showStep(const QString &caption) override;
     void log(const QString &line) override;
-    void clearUrlCaption() override;
     void showMessage(const QString &text) override;
-    void cancelTexts() override { CancelTexts(); }
-    int audioFormatIndex() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -159,8 +163,11 @@ private:
     // the red error status, Download enabled again.
     void showJobError(const QString &cause);
     void setStatusColor(const QColor &color);
-    // A job that failed keeps its red error status until the next command.
-    void showJobFailure();
+    // A conversion that failed: the reset, then the red "STATUS: ERROR",
+    // kept until the next command.
+    void showConversionFailure();
+    // A new token for the command that starts now: Cancel fires it.
+    void renewCommand();
     // The window resets itself from the job's one result.
     void jobEnded(const JobResult &result);
     // A plain-text notice owned by the window, in its colours.
@@ -174,6 +181,7 @@ private:
     // the command silently, and a command never starts inside another one.
     template <typename Handler> void guarded(Handler handler, bool exclusive = false);
 
+    std::unique_ptr<CancelToken> command_ = std::make_unique<CancelToken>();
     bool busy_ = false; // a check or a download command is running
     // Held from Download until the job ends: the temporary names are shared
     // with tavrix-cli jobs of the same user.

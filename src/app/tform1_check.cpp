@@ -13,7 +13,7 @@
 
 void TForm1::bffd1Click() {
     cancelar.stop();
-    State.FCancel = false;
+    renewCommand();
     checkCancelled_ = false;
     checkNoticeShown_ = false;
     txtLink->setText(QGuiApplication::clipboard()->text());
@@ -27,6 +27,7 @@ void TForm1::bffd1Click() {
     checkRepeated_ = false;
     checkAddress_ = txtLink->text();
     connect(Youtube.get(), &UYoutube::finished, this, &TForm1::checkEnded, Qt::UniqueConnection);
+    connect(command_.get(), &CancelToken::cancelled, Youtube.get(), &UYoutube::Cancel);
     Youtube->start(checkAddress_);
 }
 
@@ -47,11 +48,10 @@ void TForm1::checkEnded(const CheckResult &result) {
     checking_ = false;
     if (result.found()) {
         txtVideoTitle->setText(Youtube->DameTitle());
-        State.Tipos = Youtube->DameTip();
         ComboBox1->clear();
-        ComboBox1->addItems(State.Tipos);
+        ComboBox1->addItems(Youtube->DameTip());
         ComboBox1->setCurrentIndex(0);
-        State.Urls = Youtube->DameUrls();
+        Urls = Youtube->DameUrls();
         bffd1->setEnabled(true);
         bffd3->setEnabled(true);
         Label5->setText(QStringLiteral("STATUS: Ready to Download ..."));
@@ -62,8 +62,7 @@ void TForm1::checkEnded(const CheckResult &result) {
     }
     // The previous check's qualities go too: Download must not reach stale addresses.
     ComboBox1->clear();
-    State.Tipos.clear();
-    State.Urls.clear();
+    Urls.clear();
     CheckBoxes();
     txtVideoTitle->setText(QStringLiteral("No video Found"));
     Label5->setText(QStringLiteral("STATUS: No videos Found..."));

@@ -38,7 +38,7 @@ void TForm1::CheckBoxes() {
 }
 
 void TForm1::CancelTexts() {
-    State.FCancel = true;
+    command_->fire();
     cancelar.start();
     bffd1->setEnabled(true);
     bffd3->setEnabled(false);
@@ -75,7 +75,7 @@ void TForm1::bffd3Click() {
     bffd1->setEnabled(false);
 
     const int quality = ItemIndex(ComboBox1);
-    if (quality < 0 || quality >= State.Urls.size())
+    if (quality < 0 || quality >= Urls.size())
         throw JobError("no quality entry is selected");
     const QString target =
         DownloadTarget(downloadto->text(), txtVideoTitle->text(), ComboBox1->itemText(quality));
@@ -90,7 +90,7 @@ void TForm1::bffd3Click() {
     jobAudioRow_ = kind == 1 ? formatRow : -1;
     DownloadRequest request;
     request.kind = kind == 0 ? DownloadRequest::Kind::Video : DownloadRequest::Kind::Audio;
-    request.url = State.Urls.at(quality);
+    request.url = Urls.at(quality);
     request.fileName = target;
     request.folder = downloadto->text();
     request.row = formatRow;
@@ -99,6 +99,10 @@ void TForm1::bffd3Click() {
     request.transfer = transferOptions_;
     job_ = std::make_unique<DownloadJob>(*this, *Runner, std::move(request));
     connect(job_.get(), &DownloadJob::finished, this, &TForm1::jobEnded);
+    if (command_->isCancelled())
+        renewCommand(); // the job must hear the next Cancel
+    // Cancel drops the job: its transfer aborts, its children end, its files go.
+    connect(command_.get(), &CancelToken::cancelled, this, &TForm1::endJob);
     // The job goes on in the event loop; its result resets the window.
     job_->start();
     bffd3->setEnabled(false);
@@ -113,17 +117,15 @@ void TForm1::endJob() {
 }
 
 void TForm1::bffd2Click() {
-    State.FCancel = true;
     checkCancelled_ = true;
-    Youtube->Cancel();
-    endJob();
+    command_->fire(); // ends the running check or job
     cancelar.start();
     setStatusColor(Qt::black);
     showCancelled();
 }
 
 void TForm1::cancelarTimer() {
-    State.Cancelado = true;
+    Cancelado = true;
     showCancelled();
     cancelar.stop();
 }

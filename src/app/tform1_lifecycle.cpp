@@ -37,8 +37,11 @@ TForm1::TForm1(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       Youtube(std::make_unique<UYoutube>()), Runner(std::make_unique<FfmpegRunner>(*this)),
-      Normaliser(std::make_unique<Normalizer>(*this)) {
-    Runner->setNormalizer(Normaliser.get());
+      AudioNormalizer(std::make_unique<Normalizer>(*this)) {
+    Runner->setNormalizer(AudioNormalizer.get());
+    // The address caption goes at the end of every converter run; the
+    // reset to ready shows it again.
+    connect(Runner.get(), &FfmpegRunner::converted, this, [this] { Label1->clear(); });
     InstallAccessibility();
     buildControls();
     setTabOrder();
@@ -104,7 +107,7 @@ void TForm1::FormCreate() {
     // Each step runs on its own: one that fails must not leave the window half set up.
     guarded([this] { RunUpdateCheck(); });
     guarded([this] { QDir().mkpath(GetUserProfile()); });
-    State.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
+    Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
     QString transferWarning;
     transferOptions_ =
         ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &transferWarning);
@@ -124,11 +127,10 @@ void TForm1::FormCreate() {
     Image3->move((Client->width() - Image3->width()) / 2, Image3->y());
     State.FfmpegP = FfmpegPrefix(Runner->program());
     CancelTexts();
-    State.Urls.clear();
-    State.Tipos.clear();
-    State.MyAppExe = DameDownload();
+    Urls.clear();
+    MyAppExe = DameDownload();
     guarded([this] { applySettings(); });
-    if (QString why; !MakeDefaultDownloadFolder(downloadto->text(), State.MyAppExe, &why)) {
+    if (QString why; !MakeDefaultDownloadFolder(downloadto->text(), MyAppExe, &why)) {
         qWarning("Tavrix: %s", qPrintable(why));
         log(why);
     }
@@ -139,18 +141,18 @@ void TForm1::FormCreate() {
 
 void TForm1::applySettings() {
     QStringList lines;
-    if (QFileInfo::exists(State.Fitxer)) {
+    if (QFileInfo::exists(Fitxer)) {
         QString warning;
-        lines = ReadSettingsLines(State.Fitxer, &warning);
+        lines = ReadSettingsLines(Fitxer, &warning);
         if (!warning.isEmpty()) {
             qWarning("Tavrix: %s", qPrintable(warning));
             log(warning);
         }
     } else {
-        lines = DefaultSettingsLines(State.MyAppExe);
-        WriteSettingsLines(State.Fitxer, lines);
+        lines = DefaultSettingsLines(MyAppExe);
+        WriteSettingsLines(Fitxer, lines);
     }
-    downloadto->setText(lines[0].isEmpty() ? State.MyAppExe : lines[0]);
+    downloadto->setText(lines[0].isEmpty() ? MyAppExe : lines[0]);
     const QSignalBlocker kindBlocker(ComboBox2);
     ComboBox2->setCurrentIndex(
         SettingsIndex(lines[1], ComboBox2->count(), ComboBox2->currentIndex()));
@@ -181,7 +183,7 @@ void TForm1::FormClose() {
     cancelar.stop();
     // A job still running ends here: its transfer aborts, its child process
     // ends and its temporary files go.
-    State.FCancel = true;
+    command_->fire();
     endJob();
     Youtube->Cancel();
 
@@ -200,9 +202,8 @@ void TForm1::FormClose() {
     bffd3->setEnabled(false);
     ProgressBar1->setValue(0);
 
-    if (QFileInfo::exists(State.Fitxer) &&
-        !WriteSettingsLines(State.Fitxer, SettingsToLines(settings)))
-        qWarning("Tavrix: could not write %s", qPrintable(State.Fitxer));
+    if (QFileInfo::exists(Fitxer) && !WriteSettingsLines(Fitxer, SettingsToLines(settings)))
+        qWarning("Tavrix: could not write %s", qPrintable(Fitxer));
 }
 
 void TForm1::AppException(const std::exception *error) {
@@ -222,16 +223,22 @@ void TForm1::showJobError(const QString &cause) {
     QThread::msleep(200);
     bffd1->setEnabled(true);
     bffd3->setEnabled(true);
-    State.FCancel = false;
+    renewCommand();
     if (isMinimized())
         showNormal();
 }
 
-void TForm1::showJobFailure() {
-    // The reset before the verdict armed the one-shot timer, whose "READY"
-    // would make a failure look like a success.
+void TForm1::showConversionFailure() {
+    CancelTexts();
+    // The reset armed the one-shot timer, whose "READY" would make a failure
+    // look like a success.
     cancelar.stop();
     setStatusColor(QColor(255, 0, 0));
+    Label5->setText(QStringLiteral("STATUS: ERROR"));
+}
+
+void TForm1::renewCommand() {
+    command_ = std::make_unique<CancelToken>();
 }
 
 void TForm1::jobEnded(const JobResult &result) {
@@ -241,13 +248,17 @@ void TForm1::jobEnded(const JobResult &result) {
     jobLock_.reset();
     switch (result.status) {
     case JobResult::Status::Done:
-        if (!result.shown)
-            CancelTexts();
+        CancelTexts();
         log(QStringLiteral("Saved: ") + result.path);
         NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
         break;
     case JobResult::Status::Failed:
-        if (!result.shown && !closing_)
+        if (closing_)
+            break;
+        // The conversion has logged its verdict and cause already.
+        if (result.conversionFailed)
+            showConversionFailure();
+        else
             showJobError(result.error);
         break;
     case JobResult::Status::Cancelled:

@@ -20,7 +20,6 @@ CheckResult CliJob::runCheck() {
 }
 
 bool CliJob::startUrls() {
-    reporter_.job().FCancel = false;
     CheckResult result = runCheck();
     // As Check Url: a second run when the first found nothing, unless
     // yt-dlp's answer about the page would only be repeated.

@@ -19,8 +19,7 @@ int CliJob::download() {
     const QString folderText =
         folderGiven ? QDir(options_.folder).absolutePath() : settingsFolder();
     // As at the window's start; a folder named with --to is never made.
-    if (QString why;
-        !folderGiven && !MakeDefaultDownloadFolder(folderText, reporter_.job().MyAppExe, &why))
+    if (QString why; !folderGiven && !MakeDefaultDownloadFolder(folderText, DameDownload(), &why))
         view_.message(QStringLiteral("tavrix-cli: ") + why);
     if (!QFileInfo(folderText).isDir()) {
         view_.finish();
@@ -62,9 +61,6 @@ int CliJob::download() {
     if (!locked)
         throw JobError("cannot lock the temporary folder");
 
-    JobState &state = reporter_.job();
-    state.FCancel = false;
-    reporter_.audioRow = options_.kind == CliKind::Audio ? options_.row : -1;
     reporter_.setStatus(QStringLiteral("STATUS: Starting Download ..."));
 
     DownloadRequest request;
@@ -106,9 +102,9 @@ int CliJob::download() {
     }
     if (interrupted())
         return interruptedExit();
-    if (!result.shown)
-        return failed(
-            QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
-            result.error);
-    return failed(reporter_.lastStatus(), reporter_.lastLogLine());
+    // The window's two failures: of the conversion's verdict, of a step before it.
+    if (result.conversionFailed)
+        return failed(QStringLiteral("STATUS: ERROR"), result.error);
+    return failed(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
+                  result.error);
 }

@@ -15,13 +15,10 @@
 
 CliJob::CliJob(const CliOptions &options)
     : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
-      Normaliser(reporter_) {
-    Runner.setNormalizer(&Normaliser);
+      AudioNormalizer(reporter_) {
+    Runner.setNormalizer(&AudioNormalizer);
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
 
-    JobState &state = reporter_.job();
-    state.Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
-    state.MyAppExe = DameDownload();
     Youtube.MStat = &reporter_;
 
     QString warning;
@@ -62,20 +59,17 @@ void CliJob::cancel() {
         Youtube.Cancel(); // a running yt-dlp and its children end first
         std::_Exit(interruptedExit());
     }
-    JobState &state = reporter_.job();
-    state.FCancel = true;
-    state.Cancelado = true;
     if (job_)
         job_->cancel();
 }
 
 QString CliJob::settingsFolder() {
-    const JobState &state = reporter_.job();
     QString warning;
-    const QString line = ReadSettingsLines(state.Fitxer, &warning).value(0);
+    const QString line =
+        ReadSettingsLines(GetUserProfile() + QStringLiteral("cfg.txt"), &warning).value(0);
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
-    return line.isEmpty() ? state.MyAppExe : line;
+    return line.isEmpty() ? DameDownload() : line;
 }
 
 int CliJob::pickQuality(QString *error) const {

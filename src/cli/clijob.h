@@ -48,7 +48,7 @@ private:
     CliReporter reporter_;
     UYoutube Youtube;
     FfmpegRunner Runner;
-    Normalizer Normaliser;
+    Normalizer AudioNormalizer;
     TransferOptions transferOptions_;
     DownloadJob *job_ = nullptr; // the running download
     bool checking_ = false;      // a check runs

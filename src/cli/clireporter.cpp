@@ -13,14 +13,8 @@ void CliReporter::setStatus(const QString &text) {
     view_.setStatus(text);
 }
 
-void CliReporter::setPosition(int value) {
-    position_ = value;
-    view_.setBar(position_, maximum_);
-}
-
-void CliReporter::setMaximum(int value) {
-    maximum_ = value;
-    view_.setBar(position_, maximum_);
+void CliReporter::setPosition(int percent) {
+    view_.setBar(percent);
 }
 
 void CliReporter::showStep(const QString &caption) {
@@ -35,15 +29,6 @@ void CliReporter::log(const QString &line) {
 
 void CliReporter::showMessage(const QString &text) {
     view_.message(QStringLiteral("tavrix-cli: ") + text);
-}
-
-void CliReporter::cancelTexts() {
-    // The window's reset to its ready state: the job is over, FCancel stops
-    // anything that still polls it.
-    state_.FCancel = true;
-    position_ = 0;
-    status_ = QStringLiteral("STATUS: READY");
-    view_.hideStep();
 }
 
 void CliReporter::transferProgress(qint64 received, qint64 total) {

@@ -13,8 +13,6 @@ class CliReporter : public Reporter {
 public:
     explicit CliReporter(ProgressView &view);
 
-    int audioRow = -1; // the chosen audio format row
-
     QString lastStatus() const { return status_; }
     // The last line the engine logged that says something: for a failed
     // conversion or normalisation, usually ffmpeg's or our own reason.
@@ -22,16 +20,10 @@ public:
 
     JobState &job() override { return state_; }
     void setStatus(const QString &text) override;
-    int position() const override { return position_; }
-    void setPosition(int value) override;
-    int maximum() const override { return maximum_; }
-    void setMaximum(int value) override;
+    void setPosition(int percent) override;
     void showStep(const QString &caption) override;
     void log(const QString &line) override;
-    void clearUrlCaption() override {}
     void showMessage(const QString &text) override;
-    void cancelTexts() override;
-    int audioFormatIndex() const override { return audioRow; }
     void transferProgress(qint64 received, qint64 total) override;
     void transferLog(const QString &line) override;
 
@@ -39,7 +31,5 @@ private:
     ProgressView &view_;
     JobState state_;
     QString status_;
-    int position_ = 0;
-    int maximum_ = 100;
     QStringList log_; // the last entries only
 };

@@ -31,11 +31,6 @@ void ProgressView::setStep(const QString &caption) {
     redraw(true);
 }
 
-void ProgressView::hideStep() {
-    step_.clear();
-    meter_.reset();
-}
-
 void ProgressView::setStatus(const QString &text) {
     if (text == status_)
         return;
@@ -43,11 +38,10 @@ void ProgressView::setStatus(const QString &text) {
     redraw(true);
 }
 
-void ProgressView::setBar(int position, int maximum) {
-    if (position == position_ && maximum == maximum_)
+void ProgressView::setBar(int percent) {
+    if (percent == percent_)
         return;
-    position_ = position;
-    maximum_ = maximum;
+    percent_ = percent;
     redraw(false);
 }
 
@@ -118,7 +112,7 @@ QString ProgressView::terminalLine(int columns) const {
     const int barWidth = qMin(kMaxBar, room - fixed - 2);
     QString line = head;
     if (barWidth >= kMinBar)
-        line += QStringLiteral("  ") + ProgressBar(position_, maximum_, barWidth);
+        line += QStringLiteral("  ") + ProgressBar(percent_, 100, barWidth);
     if (!tail.isEmpty())
         line += QStringLiteral("  ") + tail;
     if (line.size() > room)

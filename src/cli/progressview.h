@@ -16,9 +16,8 @@ public:
     explicit ProgressView(std::FILE *out, bool terminal);
 
     void setStep(const QString &caption);
-    void hideStep();
     void setStatus(const QString &text);
-    void setBar(int position, int maximum);
+    void setBar(int percent);
     void setTransfer(qint64 received, qint64 total);
 
     // A line of its own (a notice, an error), printed above the progress line.
@@ -41,8 +40,7 @@ private:
     QString step_;
     QString status_;
     QString printedStatus_; // plain mode: the status text of the last line printed
-    int position_ = 0;
-    int maximum_ = 100;
+    int percent_ = 0;
     TransferMeter meter_;
     QElapsedTimer sinceDraw_;
     bool drawn_ = false;

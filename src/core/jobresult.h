@@ -9,9 +9,9 @@ struct JobResult {
     Status status = Status::Failed;
     QString path;  // the finished file (Done)
     QString error; // the cause in plain words (Failed)
-    // The ending is already on the Reporter: the converter shows its own
-    // verdict and reset at the end of its run. The front end then neither
-    // resets again nor shows the error; it only names a saved file.
-    bool shown = false;
+    // Failed by the conversion's own verdict (ffmpeg, the normalisation or
+    // the move of its output) rather than by a step before it; the front
+    // ends show the two differently.
+    bool conversionFailed = false;
 };
 Q_DECLARE_METATYPE(JobResult)

@@ -10,3 +10,8 @@ void IncPaso(Reporter &reporter) {
 QString PercentStatus(int percent, const QString &suffix) {
     return QStringLiteral("STATUS: ") + QString::number(percent) + suffix;
 }
+
+void ShowPercent(Reporter &reporter, int percent) {
+    reporter.job().Percent = percent;
+    reporter.setPosition(percent);
+}

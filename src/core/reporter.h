@@ -4,9 +4,11 @@
 
 #include <QString>
 
-// The one interface through which the page analysis, the pipelines and the
-// media layer talk to whoever runs them: the window, the command-line front
-// end, or a test. Implementations run on the GUI thread.
+// The progress sink through which the page analysis, the pipelines and the
+// media layer tell whoever runs them (the window, the command-line front end,
+// or a test) how a job goes: status text, step, percentage and bytes, log
+// lines and a modal notice. How a job ends is its JobResult, not a call here.
+// Implementations run on the GUI thread.
 class Reporter {
 public:
     virtual ~Reporter() = default;
@@ -16,11 +18,9 @@ public:
     // Status line. Plain text; the colour is the front end's business.
     virtual void setStatus(const QString &text) = 0;
 
-    // Progress bar.
-    virtual int position() const = 0;
-    virtual void setPosition(int value) = 0;
-    virtual int maximum() const = 0;
-    virtual void setMaximum(int value) = 0;
+    // Progress bar, in percent (0-100). Jobs set it through ShowPercent,
+    // which keeps the value they last set; they never read the bar back.
+    virtual void setPosition(int percent) = 0;
 
     // Step label: shows the caption ("Step1/2") and makes the label visible.
     virtual void showStep(const QString &caption) = 0;
@@ -28,18 +28,8 @@ public:
     // Log memo: one line per call.
     virtual void log(const QString &line) = 0;
 
-    // The caption in front of the address field, cleared at the end of every converter run.
-    virtual void clearUrlCaption() = 0;
-
     // A modal notice whose text may come from the network: shown as plain text.
     virtual void showMessage(const QString &text) = 0;
-
-    // Back to the ready state; ends the job and sets FCancel.
-    virtual void cancelTexts() = 0;
-
-    // The running job's row of the audio format list, as chosen when the job
-    // started (-1: none).
-    virtual int audioFormatIndex() const = 0;
 
     // Byte counts of a running transfer; total is -1 when unknown.
     virtual void transferProgress(qint64 received, qint64 total) {
@@ -58,3 +48,6 @@ void IncPaso(Reporter &reporter);
 // A running step's status line: "STATUS: " + percent + suffix, the suffix
 // being the step's Status2 ("% Downloading file...").
 QString PercentStatus(int percent, const QString &suffix);
+
+// Sets the bar to percent and records it as the job's Percent.
+void ShowPercent(Reporter &reporter, int percent);

@@ -19,7 +19,6 @@ constexpr qint64 kChunkBytes = 2048;
 constexpr qsizetype kShortChunk = 55; // a chunk this size or smaller is neither logged nor parsed
 
 const QString kRule = QStringLiteral("-----------------------------");
-const QString kStatusError = QStringLiteral("STATUS: ERROR");
 
 // The last line of ffmpeg's output tail that names an error ("Error closing
 // file ...: No space left on device"), its closing "Conversion failed!"
@@ -140,14 +139,13 @@ void FfmpegRunner::handleProgress(const QString &chunk) {
     reporter_.log(QStringLiteral("Mitiempo:") + time);
     if (time.isEmpty())
         return;
-    const ProgressStep step =
-        ApplyProgressTime(time, job.Duration, reporter_.position(), reporter_.maximum());
+    const ProgressStep step = ApplyProgressTime(time, job.Duration, job.Percent, 100);
     proCount_ = step.ProCount;
     job.Duration = step.Duration;
     if (!step.Posicion)
         return;
     reporter_.setStatus(PercentStatus(*step.Posicion, job.Status2));
-    reporter_.setPosition(*step.Posicion);
+    ShowPercent(reporter_, *step.Posicion);
 }
 
 void FfmpegRunner::childFailed(QProcess::ProcessError error) {
@@ -163,7 +161,7 @@ void FfmpegRunner::childEnded() {
     if (phase_ != Phase::Reading)
         return;
     if (proCount_ > 0)
-        reporter_.setPosition(reporter_.maximum());
+        ShowPercent(reporter_, 100);
 
     // Success is the verdict text and a normal exit with status 0 together:
     // ffmpeg prints its summary (with the marker) also when it then fails.
@@ -171,23 +169,21 @@ void FfmpegRunner::childEnded() {
         process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     if (!tail_.succeeded() || !exitedWell) {
         reporter_.log(QStringLiteral("----------->FAILED !"));
-        reporter_.log(failureCause());
-        reporter_.clearUrlCaption();
-        fail();
+        emit converted(false);
+        fail(failureCause());
         return;
     }
 
     reporter_.log(QStringLiteral("----------->Success !"));
-    reporter_.clearUrlCaption();
+    emit converted(true);
     JobState &job = reporter_.job();
     if (!job.Normalizar) {
-        moveToFinal(job.Paso == job.Pasos);
+        moveToFinal();
         return;
     }
     job.Normalizar = false;
     if (!normalizer_) {
-        reporter_.log(QStringLiteral("Normalisation was asked for but is not available"));
-        fail();
+        fail(QStringLiteral("Normalisation was asked for but is not available"));
         return;
     }
     phase_ = Phase::Normalizing;
@@ -199,14 +195,17 @@ void FfmpegRunner::normalized(const NormalizeResult &result) {
         return; // a cancelled run, already ended
     switch (result.outcome) {
     case NormalizeResult::Outcome::Done:
-        moveToFinal(true);
+        moveToFinal();
         break;
     case NormalizeResult::Outcome::Failed:
-        fail();
+        // The normaliser has logged its cause.
+        finish({JobResult::Status::Failed,
+                {},
+                QStringLiteral("Normalizing audio failed: ") + result.cause,
+                true});
         break;
     case NormalizeResult::Outcome::Cancelled:
-        reporter_.cancelTexts();
-        finish(false, {});
+        finish({JobResult::Status::Cancelled, {}, {}, false});
         break;
     }
 }
@@ -224,30 +223,26 @@ QString FfmpegRunner::failureCause() const {
     return said.isEmpty() ? cause : cause + QStringLiteral(": ") + said;
 }
 
-void FfmpegRunner::fail() {
-    reporter_.cancelTexts();
-    reporter_.setStatus(kStatusError);
-    finish(false, {});
+void FfmpegRunner::fail(const QString &cause) {
+    reporter_.log(cause);
+    finish({JobResult::Status::Failed, {}, cause, true});
 }
 
-void FfmpegRunner::moveToFinal(bool resetWhenDone) {
+void FfmpegRunner::moveToFinal() {
     const JobState &job = reporter_.job();
     QString error;
     const QString finalPath = MoveToFreeName(job.FfmpFileIn, job.FfmpFileOut, &error);
     if (finalPath.isEmpty()) {
-        reporter_.log(QStringLiteral("Cannot move the converted file to ") + job.FfmpFileOut +
-                      QStringLiteral(": ") + error);
-        fail();
+        fail(QStringLiteral("Cannot move the converted file to ") + job.FfmpFileOut +
+             QStringLiteral(": ") + error);
         return;
     }
-    if (resetWhenDone)
-        reporter_.cancelTexts();
-    finish(true, finalPath);
+    finish({JobResult::Status::Done, finalPath, {}, false});
 }
 
-void FfmpegRunner::finish(bool success, const QString &finalPath) {
+void FfmpegRunner::finish(JobResult result) {
     phase_ = Phase::Idle;
-    emit runEnded(success, finalPath);
+    emit finished(result);
 }
 
 void FfmpegRunner::cancel() {
@@ -261,7 +256,7 @@ void FfmpegRunner::cancel() {
         normalizer_->cancel();
     }
     if (was != Phase::Idle)
-        finish(false, {});
+        finish({JobResult::Status::Cancelled, {}, {}, false});
 }
 
 void FfmpegRunner::endChild() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/jobresult.h"
 #include "media/ffmpegprogress.h"
 #include "media/ffmpegtail.h"
 
@@ -20,7 +21,9 @@ class Reporter;
 // percentage of the status line and the bar, and once the child has ended the
 // run is decided (success: "muxing overhead" in the output and a normal exit
 // with status 0), handed to the normaliser when asked and moved to its final
-// name. The child dies with us (DieWithUs).
+// name. Each run ends with one finished(JobResult). The front end is never
+// reset from here: it resets itself from the job's result. The child dies
+// with us (DieWithUs).
 class FfmpegRunner : public QObject {
     Q_OBJECT
 public:
@@ -39,12 +42,12 @@ public:
     void Single_Convert(const QString &input, const QString &options, const QString &output,
                         const QString &SDuration, int FIndex, int St, int En);
 
-    // True from Single_Convert until runEnded.
+    // True from Single_Convert until finished.
     bool running() const;
 
     // Ends the run: the child (terminate, kill after a wait) or the
-    // normalisation, and the run's partial output. The run ends with
-    // runEnded(false, {}) before this returns; no verdict is logged.
+    // normalisation, and the run's partial output. The run ends Cancelled
+    // before this returns; no verdict is logged.
     void cancel();
 
     // The job that normalises the audio of a run that asks for it
@@ -56,8 +59,12 @@ public:
     const QByteArray &TSL() const { return tail_.text(); }
 
 signals:
-    // After the verdict and the move; finalPath is empty on failure and cancel.
-    void runEnded(bool success, const QString &finalPath);
+    // ffmpeg's verdict on the run, before any normalisation: the window
+    // clears its address caption then.
+    void converted(bool success);
+    // After the verdict, the normalisation and the move: Done with the final
+    // path; Failed (conversionFailed) with the cause the log ends with.
+    void finished(const JobResult &result);
 
 private:
     enum class Phase { Idle, Reading, Normalizing };
@@ -69,9 +76,9 @@ private:
     void normalized(const NormalizeResult &result);
     // Why a run failed, in plain words, with ffmpeg's own error line.
     QString failureCause() const;
-    void fail();
-    void moveToFinal(bool resetWhenDone);
-    void finish(bool success, const QString &finalPath);
+    void fail(const QString &cause);
+    void moveToFinal();
+    void finish(JobResult result);
     void endChild();
 
     Reporter &reporter_;

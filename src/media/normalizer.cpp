@@ -34,7 +34,7 @@ void Normalizer::start() {
     job.Status2 = QStringLiteral("% Normalizing audio...");
     reporter_.setStatus(QStringLiteral("STATUS: Normalizando"));
 
-    const NormalizeTask task{job.FfmpFileIn, job.FfmpFileNor, lame_, reporter_.audioFormatIndex()};
+    const NormalizeTask task{job.FfmpFileIn, job.FfmpFileNor, lame_, job.AudioRow};
     const quint64 run = ++run_;
     cancelled_ = false;
     blockShown_ = true;
@@ -45,7 +45,6 @@ void Normalizer::start() {
         const NormalizeEvents events{
             [this, run](qint32 peak) { post(run, [this, peak] { reporter_.job().Peak = peak; }); },
             [this, run](const QString &line) { post(run, [this, line] { reporter_.log(line); }); },
-            [this, run] { post(run, [this] { reporter_.setMaximum(100); }); },
             [this, run](int percent) {
                 percent_ = percent;
                 // One update waits at most: a worker faster than the window
@@ -54,7 +53,7 @@ void Normalizer::start() {
                     return;
                 post(run, [this] { showBlock(); });
             },
-            [this, run] { post(run, [this] { reporter_.setPosition(reporter_.maximum()); }); },
+            [this, run] { post(run, [this] { ShowPercent(reporter_, 100); }); },
         };
         try {
             result_ = NormalizeAudio(task, cancelled_, events);
@@ -70,9 +69,9 @@ void Normalizer::showBlock() {
     blockShown_ = true;
     const quint64 run = run_;
     // The status shows the percentage of the block shown before, the bar this one's.
-    reporter_.setStatus(PercentStatus(reporter_.position(), reporter_.job().Status2));
+    reporter_.setStatus(PercentStatus(reporter_.job().Percent, reporter_.job().Status2));
     if (run == run_) // not cancelled by whoever shows the status
-        reporter_.setPosition(percent_);
+        ShowPercent(reporter_, percent_);
 }
 
 void Normalizer::workerEnded() {

@@ -28,7 +28,7 @@ public:
 
     // Advances the step, shows "STATUS: Normalizando", then the progress
     // ("STATUS: " + previous position + "% Normalizing audio..."). Reads the
-    // input, FfmpFileNor and the audio row (audioFormatIndex) now. The output
+    // input, FfmpFileNor and the audio row (AudioRow) now. The output
     // goes to a temporary name (MP3: FfmpFileNor; WAV: "aoun.wav" in the same
     // folder); when it ends FfmpFileIn names it, so on success the runner moves
     // the normalised file to FfmpFileOut, and on cancel or failure FfmpFileIn

@@ -121,7 +121,6 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     if (encoder->failed())
         return failed(encoder->errorString());
 
-    events.encoding();
     const qint64 length = decoder.lengthBytes();
     std::vector<qint16> block(kBlockBytes / sizeof(qint16));
     while (decoder.isActive()) {

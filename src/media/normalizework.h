@@ -27,12 +27,11 @@ struct NormalizeTask {
 };
 
 // What the work tells as it goes, called on the worker thread in this order:
-// scanned once, then (MP3) the lame command line, encoding once, block per
+// scanned once, then (MP3) the lame command line, block per
 // block, and done when every sample has been handed to the encoder.
 struct NormalizeEvents {
     std::function<void(qint32 peak)> scanned;
     std::function<void(const QString &line)> log;
-    std::function<void()> encoding;
     std::function<void(int percent)> block;
     std::function<void()> done;
 };

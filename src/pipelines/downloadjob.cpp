@@ -45,6 +45,8 @@ void DownloadJob::prepare() {
         job.Pasos = converts_ ? 2 : 1;
     }
     job.Paso = 0;
+    job.Percent = 0;
+    job.AudioRow = audio ? row : -1;
     IncPaso(reporter_);
     job.FfmpFileOut.clear();
     job.FfmpFileIn.clear();
@@ -84,7 +86,7 @@ void DownloadJob::fetched() {
     job.Status2 = request_.kind == DownloadRequest::Kind::Audio
                       ? QStringLiteral("% Extracting Audio...")
                       : QStringLiteral("% Converting Video Format...");
-    reporter_.setPosition(0);
+    ShowPercent(reporter_, 0);
     probeDuration();
 }
 
@@ -108,7 +110,7 @@ void DownloadJob::startConversion(const QByteArray &report) {
     job.FfmpFileOut = finalOut_;
     job.FfmpFileIn = tempOut_;
     // The conversion (with its normalisation) is always the job's last step.
-    conversion_ = connect(&runner_, &FfmpegRunner::runEnded, this, &DownloadJob::conversionEnded);
+    conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &DownloadJob::conversionEnded);
     connect(&token_, &CancelToken::cancelled, this, [this] {
         if (conversion_)
             runner_.cancel();
@@ -116,15 +118,13 @@ void DownloadJob::startConversion(const QByteArray &report) {
     runner_.Single_Convert(fileIn_, options_, tempOut_, duration, 1, 1, 1);
 }
 
-void DownloadJob::conversionEnded(bool success, const QString &finalPath) {
+void DownloadJob::conversionEnded(const JobResult &result) {
     disconnect(std::exchange(conversion_, {}));
     // A file the runner has placed is complete: it stays even when Cancel came meanwhile.
-    if (success)
-        finish(JobResult::Status::Done, finalPath, {}, true);
-    else if (token_.isCancelled())
-        finish(JobResult::Status::Cancelled);
+    if (result.status != JobResult::Status::Done && token_.isCancelled())
+        finish({JobResult::Status::Cancelled, {}, {}, false});
     else
-        finish(JobResult::Status::Failed, {}, QStringLiteral("the conversion failed"), true);
+        finish(result);
 }
 
 void DownloadJob::keep() {
@@ -135,7 +135,7 @@ void DownloadJob::keep() {
         fail(error);
         return;
     }
-    finish(JobResult::Status::Done, finalPath);
+    finish({JobResult::Status::Done, finalPath, {}, false});
 }
 
 void DownloadJob::step(const Next &body) {
@@ -151,23 +151,17 @@ void DownloadJob::step(const Next &body) {
 bool DownloadJob::stopIfCancelled() {
     if (!token_.isCancelled())
         return false;
-    finish(JobResult::Status::Cancelled);
+    finish({JobResult::Status::Cancelled, {}, {}, false});
     return true;
 }
 
 void DownloadJob::fail(const QString &cause) {
-    finish(JobResult::Status::Failed, {}, cause);
+    finish({JobResult::Status::Failed, {}, cause, false});
 }
 
-void DownloadJob::finish(JobResult::Status status, const QString &path, const QString &error,
-                         bool shown) {
+void DownloadJob::finish(const JobResult &result) {
     if (finished_)
         return;
-    JobResult result;
-    result.status = status;
-    result.path = path;
-    result.error = error;
-    result.shown = shown;
     finished_ = true;
     disconnect(std::exchange(conversion_, {}));
     temporaries_.removeAll();

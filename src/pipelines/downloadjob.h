@@ -70,15 +70,14 @@ private:
     void fetched();
     void probeDuration();
     void startConversion(const QByteArray &report);
-    void conversionEnded(bool success, const QString &finalPath);
+    void conversionEnded(const JobResult &result);
     void keep();
     // Runs a step: whatever it throws fails the job with its text.
     void step(const Next &body);
     // True (and the job ended Cancelled) when the token has fired.
     bool stopIfCancelled();
     void fail(const QString &cause);
-    void finish(JobResult::Status status, const QString &path = {}, const QString &error = {},
-                bool shown = false);
+    void finish(const JobResult &result);
     void halt();
 
     // downloadjob_fetch.cpp: the fetch

@@ -56,7 +56,7 @@ void DownloadJob::transfer(const QString &url, const QString &target, const Ytdl
                 job->deleteLater();
                 switch (result.status) {
                 case JobResult::Status::Cancelled:
-                    finish(JobResult::Status::Cancelled);
+                    finish(result);
                     return;
                 case JobResult::Status::Failed:
                     if (const int status = job->refusedStatus();
@@ -118,8 +118,8 @@ void DownloadJob::transferProgress(qint64 received, qint64 total) {
 
 void DownloadJob::showProgress(int percent) {
     // The window's progress rule: the status shows the bar's previous position.
-    reporter_.setStatus(PercentStatus(reporter_.position(), reporter_.job().Status2));
-    reporter_.setPosition(percent);
+    reporter_.setStatus(PercentStatus(reporter_.job().Percent, reporter_.job().Status2));
+    ShowPercent(reporter_, percent);
 }
 
 void DownloadJob::fetchPair() {
@@ -182,7 +182,7 @@ void DownloadJob::fetchByYtdlp() {
                 download->deleteLater();
                 switch (end.status) {
                 case YtdlpStatus::Cancelled:
-                    finish(JobResult::Status::Cancelled);
+                    finish({JobResult::Status::Cancelled, {}, {}, false});
                     return;
                 case YtdlpStatus::Failed:
                     fail(QStringLiteral("yt-dlp could not download format ") +

@@ -76,7 +76,7 @@ TEST_F(JourneyTest, CheckUrlListsTheDemoStreams) {
     EXPECT_FALSE(w->txtVideoTitle->text().isEmpty());
     EXPECT_GT(w->ComboBox1->count(), 1);
     EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(w->State.Urls.size(), w->ComboBox1->count());
+    EXPECT_EQ(w->Urls.size(), w->ComboBox1->count());
     EXPECT_TRUE(w->bffd3->isEnabled());
     EXPECT_TRUE(w->Label9->isHidden());
     EXPECT_FALSE(w->mw1->activo());
@@ -290,7 +290,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         {"lame missing",
          [&] {
              site.addFile(DemoSite::mediaPath("clip.mp4"), media.filePath("clip.mp4"));
-             w->Normaliser->setLameProgram(QString());
+             w->AudioNormalizer->setLameProgram(QString());
          },
          "Normalizing audio failed: lame was found neither"},
     };

@@ -210,14 +210,14 @@ TEST_F(WindowTest, CancelWhileReadyResetsAndSetsCanceladoLater) {
     auto w = start();
     w->show();
     QTest::qWait(300); // the start-up reset's one-shot timer has fired
-    w->State.Cancelado = false;
+    w->Cancelado = false;
     w->txtLink->setText("something");
     QTest::mouseClick(w->bffd2, Qt::LeftButton);
     EXPECT_TRUE(w->txtLink->text().isEmpty());
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
-    EXPECT_TRUE(w->State.FCancel);
-    EXPECT_FALSE(w->State.Cancelado);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->State.Cancelado; }, 1000));
+    EXPECT_TRUE(w->FCancel());
+    EXPECT_FALSE(w->Cancelado);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Cancelado; }, 1000));
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
     QTest::qWait(300);
     EXPECT_FALSE(w->cancelar.isActive()); // fires once, then stays off
@@ -250,7 +250,7 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(w->bffd1->isEnabled());
     EXPECT_TRUE(w->bffd3->isEnabled());
-    EXPECT_FALSE(w->State.FCancel);
+    EXPECT_FALSE(w->FCancel());
     QTest::mouseClick(w->bffd2, Qt::LeftButton);
     EXPECT_EQ(w->Label5->text(), "STATUS: READY");
     EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -260,14 +260,14 @@ TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
     auto w = start();
     w->show();
     w->ComboBox1->addItems({"720p - MP4"});
-    w->State.Urls = {"http://old/stream"};
+    w->Urls = {"http://old/stream"};
     QGuiApplication::clipboard()->setText("not an address");
     checkUrl(*w);
     EXPECT_EQ(w->txtLink->text(), "not an address");
     EXPECT_EQ(w->txtVideoTitle->text(), "No video Found");
     EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
     EXPECT_EQ(w->ComboBox1->count(), 0);
-    EXPECT_TRUE(w->State.Urls.isEmpty());
+    EXPECT_TRUE(w->Urls.isEmpty());
     EXPECT_FALSE(w->jv4->StateOn());
     EXPECT_TRUE(w->Label9->isHidden());
     EXPECT_FALSE(w->mw1->activo());
@@ -433,7 +433,7 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         w->txtLink->setText("http://127.0.0.1:9/watch?v=1");
         w->txtVideoTitle->setText("Clip");
         w->ComboBox1->addItem("720p - MP4");
-        w->State.Urls = {"http://127.0.0.1:9/stream"};
+        w->Urls = {"http://127.0.0.1:9/stream"};
         w->ComboBox2->setCurrentIndex(c.kind);
         ((*w).*(c.list))->setEditText(c.typed);
         w->bffd3->setEnabled(true);

@@ -12,34 +12,16 @@ public:
     QStringList logLines;
     QStringList steps;
     QStringList messages;
-    int pos = 0;
-    int max = 100;
-    int audioIndex = 0;
-    bool urlCaptionCleared = false;
-    int resets = 0;
-    bool stepVisible = false;
+    int pos = 0; // the bar
+
+    TestReporter() { state.AudioRow = 0; }
 
     JobState &job() override { return state; }
     void setStatus(const QString &text) override { statuses << text; }
-    int position() const override { return pos; }
-    void setPosition(int value) override { pos = value; }
-    int maximum() const override { return max; }
-    void setMaximum(int value) override { max = value; }
-    void showStep(const QString &caption) override {
-        steps << caption;
-        stepVisible = true;
-    }
+    void setPosition(int percent) override { pos = percent; }
+    void showStep(const QString &caption) override { steps << caption; }
     void log(const QString &line) override { logLines << line; }
-    void clearUrlCaption() override { urlCaptionCleared = true; }
     void showMessage(const QString &text) override { messages << text; }
-    void cancelTexts() override {
-        ++resets;
-        state.FCancel = true;
-        pos = 0;
-        stepVisible = false;
-        statuses << QStringLiteral("STATUS: READY");
-    }
-    int audioFormatIndex() const override { return audioIndex; }
 
     QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 };

@@ -87,10 +87,6 @@ public:
         note();
         TestReporter::setPosition(value);
     }
-    void setMaximum(int value) override {
-        note();
-        TestReporter::setMaximum(value);
-    }
     void log(const QString &line) override {
         note();
         TestReporter::log(line);
@@ -127,7 +123,7 @@ protected:
     }
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     void prepare(int row, const QString &ext, const QStringList &codec, int seconds = 3) {
-        reporter.audioIndex = row;
+        reporter.state.AudioRow = row;
         reporter.state.FfmpFileIn = path("aou" + ext);
         reporter.state.FfmpFileNor = path("aoun" + ext);
         makeTone(reporter.state.FfmpFileIn, codec, seconds);
@@ -151,7 +147,7 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         SCOPED_TRACE(r.row);
         reporter.state.Paso = 2;
         reporter.statuses.clear();
-        reporter.pos = 0;
+        reporter.state.Percent = 0; // where the conversion left the bar
         prepare(r.row, ".mp3", {"-ab", QString::number(r.kbps) + "k", "-acodec", "mp3"});
         Normalizer normalizer(reporter);
         const NormalizeResult result = RunToEnd(normalizer);
@@ -172,7 +168,6 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         EXPECT_EQ(reporter.statuses.at(1), "STATUS: 0% Normalizing audio...");
         EXPECT_TRUE(reporter.statuses.last().endsWith("% Normalizing audio..."));
         EXPECT_EQ(reporter.pos, 100);
-        EXPECT_EQ(reporter.resets, 0); // the runner resets the window after its move
         EXPECT_EQ(reporter.offThread, 0);
         QFile::remove(job.FfmpFileIn);
     }
@@ -218,7 +213,7 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.way) * 10 + c.row);
         GuiThreadReporter cancelling;
-        cancelling.audioIndex = c.row;
+        cancelling.state.AudioRow = c.row;
         cancelling.state.FfmpFileIn = path(QStringLiteral("aou") + c.ext);
         cancelling.state.FfmpFileNor = path(QStringLiteral("aoun") + c.ext);
         cancelling.state.FfmpFileOut = path(QStringLiteral("Title") + c.ext);
@@ -286,7 +281,7 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         reporter.logLines.clear();
-        reporter.audioIndex = 0;
+        reporter.state.AudioRow = 0;
         reporter.state.FfmpFileIn = path("aou.mp3");
         reporter.state.FfmpFileNor = path(c.nor);
         if (c.garbageInput) {

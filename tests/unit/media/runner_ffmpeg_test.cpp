@@ -11,7 +11,7 @@
 
 namespace {
 
-// Remembers every bar position, since the reset at the end puts it back to 0.
+// Remembers every bar position, to see the climb as well as the end.
 class RecordingReporter : public TestReporter {
 public:
     QList<int> positions;
@@ -60,12 +60,13 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
     ASSERT_EQ(seconds, "4");
     reporter.logLines.clear();
 
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     runner.Single_Convert(clip, kAvi, reporter.state.FfmpFileIn, seconds, 1, 1, 1);
     ASSERT_TRUE(ended.wait(60000));
 
-    ASSERT_TRUE(ended.at(0).at(0).toBool());
-    EXPECT_EQ(ended.at(0).at(1).toString(), reporter.state.FfmpFileOut);
+    const JobResult result = qvariant_cast<JobResult>(ended.at(0).at(0));
+    ASSERT_EQ(result.status, JobResult::Status::Done);
+    EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
     EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
     EXPECT_TRUE(reporter.logLines.contains(
         ConversionCommandText(runner.program(), clip, kAvi, reporter.state.FfmpFileIn)));
@@ -77,7 +78,6 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
     EXPECT_FALSE(
         reporter.statuses.filter(QRegularExpression("^STATUS: \\d+% Converting Video Format"))
             .isEmpty());
-    EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
 
     // The probe reads the result back: an AVI with the converted streams.
     EXPECT_TRUE(ProbePiece(reporter, 1, reporter.state.FfmpFileOut).startsWith("Input #0, avi"));
@@ -94,7 +94,6 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
     for (const Way way : {Way::FromAStatusUpdate, Way::AsAnEvent}) {
         SCOPED_TRACE(int(way));
         reporter.logLines.clear();
-        reporter.state.FCancel = false;
         reporter.state.Duration = 4;
         reporter.onStatus = [&](const QString &text) {
             if (!text.contains('%'))
@@ -105,12 +104,12 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
             else
                 QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
         };
-        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        QSignalSpy ended(&runner, &FfmpegRunner::finished);
         runner.Single_Convert(clip, slow, reporter.state.FfmpFileIn, "4", 1, 1, 1);
         ASSERT_TRUE(!ended.isEmpty() || ended.wait(20000));
 
         EXPECT_EQ(ended.size(), 1);
-        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        EXPECT_EQ(qvariant_cast<JobResult>(ended.at(0).at(0)).status, JobResult::Status::Cancelled);
         EXPECT_TRUE(ChildProcesses("ffmpeg").isEmpty());
         EXPECT_FALSE(runner.running());
         EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));

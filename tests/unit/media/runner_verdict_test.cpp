@@ -15,6 +15,10 @@ const QByteArray kProgress = "frame=   25 fps=0.0 q=-1.0 size=      12kB time=00
 const QByteArray kSummary = "\nvideo:53kB audio:36kB subtitle:0kB other streams:0kB global "
                             "headers:0kB muxing overhead: 16.133482%\n";
 
+JobResult endOf(const QSignalSpy &ended) {
+    return ended.isEmpty() ? JobResult{} : qvariant_cast<JobResult>(ended.at(0).at(0));
+}
+
 QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -49,9 +53,8 @@ protected:
         standIn.setExitCode(0);
     }
 
-    // Starts a run and waits for its end; the spy holds runEnded's arguments.
+    // Starts a run and waits for its end; the spy holds its result.
     void run(QSignalSpy &ended, const QString &options = " -f avi -vcodec mpeg4 ") {
-        reporter.state.FCancel = false; // as the Download command does
         runner.Single_Convert(input, options, reporter.state.FfmpFileIn, "10", 1, 1, 1);
         ASSERT_TRUE(!ended.isEmpty() || ended.wait(10000));
         EXPECT_EQ(ended.size(), 1);
@@ -114,25 +117,28 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
         standIn.setOutput(c.output);
         standIn.setExitCode(c.exitCode);
         standIn.setSignal(c.signal);
-        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        QSignalSpy ended(&runner, &FfmpegRunner::finished);
+        QSignalSpy verdict(&runner, &FfmpegRunner::converted);
         run(ended);
 
-        EXPECT_EQ(ended.at(0).at(0).toBool(), c.success);
+        const JobResult result = endOf(ended);
+        EXPECT_EQ(result.status, c.success ? JobResult::Status::Done : JobResult::Status::Failed);
         EXPECT_EQ(reporter.logLines.contains("----------->Success !"), c.success);
         EXPECT_EQ(reporter.logLines.contains("----------->FAILED !"), !c.success);
-        EXPECT_TRUE(reporter.urlCaptionCleared);
+        ASSERT_EQ(verdict.size(), 1);
+        EXPECT_EQ(verdict.at(0).at(0).toBool(), c.success);
+        // The end is the result alone: the front end is neither reset nor told an error.
+        EXPECT_FALSE(reporter.statuses.contains("STATUS: ERROR"));
         if (c.success) {
-            EXPECT_EQ(ended.at(0).at(1).toString(), reporter.state.FfmpFileOut);
+            EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
             EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "converted");
             EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
-            EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
         } else {
-            EXPECT_TRUE(ended.at(0).at(1).toString().isEmpty());
+            EXPECT_TRUE(result.path.isEmpty());
+            EXPECT_TRUE(result.conversionFailed);
+            EXPECT_EQ(result.error, c.cause);
             EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
             EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileIn)); // stays under its temporary name
-            ASSERT_GE(reporter.statuses.size(), 2);
-            EXPECT_EQ(reporter.statuses.mid(reporter.statuses.size() - 2),
-                      QStringList({"STATUS: READY", "STATUS: ERROR"}));
             EXPECT_EQ(reporter.logLines.last(), c.cause);
         }
     }
@@ -148,9 +154,9 @@ TEST_F(RunnerJob, OutputIsMadeAfreshNeverThroughALink) {
     v.close();
     ASSERT_TRUE(QFile::link(victim, reporter.state.FfmpFileIn));
     standIn.setOutput(kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
-    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(endOf(ended).status, JobResult::Status::Done);
     EXPECT_EQ(readFile(victim), "keep");
     EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "converted");
     EXPECT_FALSE(QFileInfo(reporter.state.FfmpFileOut).isSymLink());
@@ -158,7 +164,7 @@ TEST_F(RunnerJob, OutputIsMadeAfreshNeverThroughALink) {
 
 TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
     standIn.setOutput(kProgress + kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended, " -f avi  -vcodec mpeg4 ");
 
     const QString quotedProgram = '"' + standIn.program() + '"';
@@ -172,7 +178,7 @@ TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
     EXPECT_TRUE(outputLog().contains("Mitiempo:5"));
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 50% Converting Video Format..."));
     EXPECT_EQ(runner.ProCount(), 5);
-    EXPECT_EQ(reporter.resets, 1);
+    EXPECT_EQ(reporter.pos, 100); // a run that reported progress ends at the maximum
 }
 
 TEST_F(RunnerJob, PathsAreSingleArgumentsAndNeverReachAShell) {
@@ -181,7 +187,7 @@ TEST_F(RunnerJob, PathsAreSingleArgumentsAndNeverReachAShell) {
     input = odd;
     reporter.state.FfmpFileIn = work.path() + "/v o u's.avi";
     standIn.setOutput(kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended, " -f avi -vcodec mpeg4  -strict experimental ");
 
     EXPECT_EQ(standIn.arguments(),
@@ -189,7 +195,7 @@ TEST_F(RunnerJob, PathsAreSingleArgumentsAndNeverReachAShell) {
                            "experimental", reporter.state.FfmpFileIn}));
     EXPECT_FALSE(QFile::exists("pwned"));
     EXPECT_FALSE(QFile::exists(work.path() + "/pwned"));
-    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(endOf(ended).status, JobResult::Status::Done);
 }
 
 TEST_F(RunnerJob, ShortChunksAreLoggedEmptyAndNotParsed) {
@@ -199,7 +205,7 @@ TEST_F(RunnerJob, ShortChunksAreLoggedEmptyAndNotParsed) {
         // A progress line padded to the size: parsed only when logged.
         const QByteArray chunk = QByteArray("time=00:00:05.00 ").leftJustified(size, 'x');
         standIn.setOutput(chunk);
-        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        QSignalSpy ended(&runner, &FfmpegRunner::finished);
         run(ended);
         ASSERT_GE(outputLog().size(), 2);
         if (size == 55) {
@@ -215,22 +221,10 @@ TEST_F(RunnerJob, ShortChunksAreLoggedEmptyAndNotParsed) {
 TEST_F(RunnerJob, UnknownSourceLengthShowsTheMaximum) {
     reporter.state.Duration = 0;
     standIn.setOutput(kProgress + kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
     EXPECT_EQ(reporter.state.Duration, 1);
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
-}
-
-TEST_F(RunnerJob, NonFinalStepKeepsTheJobGoing) {
-    reporter.state.Paso = 1;
-    standIn.setOutput(kProgress + kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
-    run(ended);
-    EXPECT_TRUE(ended.at(0).at(0).toBool());
-    EXPECT_EQ(reporter.resets, 0);
-    EXPECT_FALSE(reporter.state.FCancel);
-    EXPECT_EQ(reporter.pos, 100); // a run that reported progress ends at the maximum
-    EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileOut));
 }
 
 TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
@@ -239,23 +233,24 @@ TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
     user.write("mine");
     user.close();
     standIn.setOutput(kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
     EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "mine");
-    EXPECT_EQ(ended.at(0).at(1).toString(), target.path() + "/My clip(1).avi");
+    EXPECT_EQ(endOf(ended).path, target.path() + "/My clip(1).avi");
     EXPECT_EQ(readFile(target.path() + "/My clip(1).avi"), "converted");
 }
 
 TEST_F(RunnerJob, FailedMoveEndsWithTheErrorStatus) {
     reporter.state.FfmpFileOut = target.path() + "/missing folder/My clip.avi";
     standIn.setOutput(kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
-    EXPECT_FALSE(ended.at(0).at(0).toBool());
-    EXPECT_EQ(reporter.statuses.mid(reporter.statuses.size() - 2),
-              QStringList({"STATUS: READY", "STATUS: ERROR"}));
-    EXPECT_TRUE(reporter.logLines.last().startsWith("Cannot move the converted file to " +
-                                                    reporter.state.FfmpFileOut));
+    const JobResult result = endOf(ended);
+    EXPECT_EQ(result.status, JobResult::Status::Failed);
+    EXPECT_TRUE(result.conversionFailed);
+    EXPECT_TRUE(
+        result.error.startsWith("Cannot move the converted file to " + reporter.state.FfmpFileOut));
+    EXPECT_EQ(reporter.logLines.last(), result.error);
 }
 
 // The run hands ffmpeg's MP3 to the normaliser and moves what it made; a
@@ -270,7 +265,6 @@ TEST_F(RunnerJob, NormaliserHandOff) {
         SCOPED_TRACE(int(outcome));
         reporter.statuses.clear();
         reporter.logLines.clear();
-        reporter.state.FCancel = false;
         reporter.state.Normalizar = true;
         reporter.state.Paso = 2;
         reporter.state.Pasos = 3;
@@ -287,29 +281,31 @@ TEST_F(RunnerJob, NormaliserHandOff) {
                 QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
         };
         standIn.setOutput(kSummary);
-        QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+        QSignalSpy ended(&runner, &FfmpegRunner::finished);
         run(ended);
         reporter.onStatus = nullptr;
 
         EXPECT_EQ(normalised.size(), 1);
         EXPECT_FALSE(normalizer.running());
-        EXPECT_EQ(ended.at(0).at(0).toBool(), outcome == Outcome::Normalised);
+        const JobResult result = endOf(ended);
+        EXPECT_EQ(result.status == JobResult::Status::Done, outcome == Outcome::Normalised);
         EXPECT_TRUE(ChildProcesses("lame").isEmpty());
         EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileNor));
         if (outcome == Outcome::Normalised) {
-            EXPECT_EQ(ended.at(0).at(1).toString(), reporter.state.FfmpFileOut);
+            EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
             EXPECT_GT(QFileInfo(reporter.state.FfmpFileOut).size(), 10000);
-            EXPECT_EQ(reporter.lastStatus(), "STATUS: READY");
         } else {
             EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
         }
         if (outcome == Outcome::LameMissing || outcome == Outcome::Undecodable) {
-            EXPECT_EQ(reporter.lastStatus(), "STATUS: ERROR");
-            EXPECT_TRUE(reporter.logLines.last().startsWith("Normalizing audio failed: "));
+            EXPECT_EQ(result.status, JobResult::Status::Failed);
+            EXPECT_TRUE(result.conversionFailed);
+            EXPECT_TRUE(result.error.startsWith("Normalizing audio failed: "));
+            EXPECT_EQ(reporter.logLines.last(), result.error);
         }
         if (outcome == Outcome::Cancelled) {
-            // Ended by cancel(): the front end resets itself; no error, no verdict.
-            EXPECT_NE(reporter.lastStatus(), "STATUS: ERROR");
+            // Ended by cancel(): no error, no verdict.
+            EXPECT_EQ(result.status, JobResult::Status::Cancelled);
             EXPECT_TRUE(reporter.logLines.filter("failed").isEmpty());
         }
         QFile::remove(reporter.state.FfmpFileOut);
@@ -327,14 +323,13 @@ TEST(RunnerEvents, TheEndIsHandledOnce) {
     runner.setProgram(standIn.program());
     standIn.setOutput(kProgress + QByteArray(3000, '.') + kProgress + kSummary);
 
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     runner.Single_Convert(work.path() + "/in.mp4", " -f avi ", reporter.state.FfmpFileIn, "10", 1,
                           1, 1);
     ASSERT_TRUE(ended.wait(10000));
     QTest::qWait(300); // a second end would come now
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(reporter.logLines.count("----------->Success !"), 1);
-    EXPECT_EQ(reporter.resets, 1);
 }
 
 TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
@@ -353,7 +348,7 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
 
 TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     standIn.stayRunning(30);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
@@ -366,17 +361,17 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     runner.cancel();
     EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
     ASSERT_EQ(ended.size(), 1);
-    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     standIn.endNormally();
     standIn.setOutput(kSummary);
     runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
     ASSERT_TRUE(ended.wait(10000));
-    EXPECT_TRUE(ended.at(1).at(0).toBool());
+    EXPECT_EQ(qvariant_cast<JobResult>(ended.at(1).at(0)).status, JobResult::Status::Done);
 }
 
 TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     standIn.stayRunning(30);
-    QSignalSpy ended(&runner, &FfmpegRunner::runEnded);
+    QSignalSpy ended(&runner, &FfmpegRunner::finished);
     runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
     QFile partial(reporter.state.FfmpFileIn);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly)); // what ffmpeg has written so far
@@ -388,7 +383,7 @@ TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     EXPECT_FALSE(runner.running());
     EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
     ASSERT_EQ(ended.size(), 1);
-    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
 }
 

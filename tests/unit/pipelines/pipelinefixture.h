@@ -57,10 +57,8 @@ protected:
         return r;
     }
 
-    // Starts a job as the front ends do: a fresh one, after the state a
-    // previous job's reset left (Check Url clears FCancel).
+    // Starts a job as the front ends do: a fresh one for each Download.
     void start(DownloadRequest request) {
-        reporter.state.FCancel = false;
         ended.reset();
         job = std::make_unique<DownloadJob>(reporter, runner, std::move(request));
         ended = std::make_unique<QSignalSpy>(job.get(), &DownloadJob::finished);

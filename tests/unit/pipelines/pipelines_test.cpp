@@ -13,9 +13,6 @@ TEST_F(PipelineTest, KeptDownloadArrivesUnderItsNameInOneStep) {
     const JobResult result = waitForEnd();
     EXPECT_EQ(result.status, JobResult::Status::Done);
     EXPECT_EQ(result.path, user.path() + "/Clip.MP4");
-    // Nothing has reset the front end yet: that is its own business.
-    EXPECT_FALSE(result.shown);
-    EXPECT_EQ(reporter.resets, 0);
     EXPECT_EQ(reporter.steps, QStringList{"Step1/1"});
     EXPECT_EQ(QFileInfo(user.path() + "/Clip.MP4").size(),
               QFileInfo(media.path() + "/clip.mp4").size());
@@ -41,7 +38,7 @@ TEST_F(PipelineTest, AUsersFileIsNeverReplaced) {
     start(failing);
     const JobResult failed = waitForEnd(120000);
     EXPECT_EQ(failed.status, JobResult::Status::Failed);
-    EXPECT_FALSE(failed.shown);
+    EXPECT_FALSE(failed.conversionFailed);
     EXPECT_TRUE(failed.error.startsWith("transfer of " + clipUrl("status=500") + " failed: "))
         << failed.error.toStdString();
     EXPECT_EQ(userFiles(), (QStringList{"Clip(1).MP4", "Clip.MP4"}));
@@ -54,7 +51,6 @@ TEST_F(PipelineTest, ConversionRunsInTwoSteps) {
     const JobResult result = waitForEnd();
     EXPECT_EQ(result.status, JobResult::Status::Done);
     EXPECT_EQ(result.path, user.path() + "/Clip.avi");
-    EXPECT_TRUE(result.shown); // the runner's own reset at the end of its run
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
     EXPECT_EQ(reporter.state.Status2, "% Converting Video Format...");
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
@@ -274,8 +270,10 @@ TEST_F(PipelineTest, AudioWithoutARowFailsAsAConversion) {
     start(audio(clipUrl(), -1, true));
     const JobResult result = waitForEnd();
     EXPECT_EQ(result.status, JobResult::Status::Failed);
-    EXPECT_TRUE(result.shown);
-    EXPECT_EQ(reporter.lastStatus(), "STATUS: ERROR");
+    // ffmpeg refuses an output without an extension: the conversion's own verdict.
+    EXPECT_TRUE(result.conversionFailed);
+    EXPECT_TRUE(result.error.startsWith("ffmpeg failed with exit code"))
+        << result.error.toStdString();
     EXPECT_TRUE(userFiles().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
 }
@@ -346,7 +344,6 @@ TEST(FormatTable, RowsKeepTheirExactTexts) {
 }
 
 TEST_F(PipelineTest, Mp3WithNormalisationRunsInThreeSteps) {
-    reporter.audioIndex = 0;
     start(audio(clipUrl(), 0, true));
     EXPECT_EQ(waitForEnd().path, user.path() + "/Clip.mp3")
         << reporter.logLines.join("\n").toStdString();
@@ -358,7 +355,6 @@ TEST_F(PipelineTest, Mp3WithNormalisationRunsInThreeSteps) {
 }
 
 TEST_F(PipelineTest, RowsPastWavNeverNormalise) {
-    reporter.audioIndex = 8;
     start(audio(clipUrl(), 8, true));
     EXPECT_EQ(waitForEnd().path, user.path() + "/Clip.flac");
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
