@@ -38,6 +38,11 @@ QTextStream out(stdout);
 // Just enough of a front end to run the normaliser on its own.
 class NormalizeReporter : public BenchReporter {
 public:
+    bool encoding = false; // the peak scan is over: a block's progress has come
+
+    void setStatus(const QString &text) override {
+        encoding = encoding || text.endsWith(QLatin1String("% Normalizing audio..."));
+    }
     void log(const QString &line) override { QTextStream(stderr) << line << '\n'; }
 };
 
@@ -94,7 +99,7 @@ double timeCancel(const QString &in, const QString &outPath, int afterMs) {
     QTimer::singleShot(afterMs, &loop, [&] {
         QElapsedTimer timer;
         timer.start();
-        const bool scanning = reporter.state.Peak == 0; // the scan's result has not come
+        const bool scanning = !reporter.encoding;
         normalizer.cancel();
         if (scanning && !normalizer.running() && !QFile::exists(outPath))
             ms = timer.nsecsElapsed() / 1e6;

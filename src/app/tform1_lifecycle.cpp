@@ -9,7 +9,6 @@
 #include "core/fileutil.h"
 #include "core/joblock.h"
 #include "core/settings.h"
-#include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/uyoutube.h"
@@ -125,7 +124,6 @@ void TForm1::FormCreate() {
         move(screen->availableGeometry().center() - rect().center());
     fitToScreen();
     Image3->move((Client->width() - Image3->width()) / 2, Image3->y());
-    State.FfmpegP = FfmpegPrefix(Runner->program());
     CancelTexts();
     Urls.clear();
     MyAppExe = DameDownload();

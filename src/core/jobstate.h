@@ -17,6 +17,4 @@ struct JobState {
     bool Normalizar = false; // the front end may set it while the job runs
     qint32 AudioRow = -1;    // the audio format list's row of the job; -1 for a video job
     qint32 Duration = 0;     // source length in whole seconds (probe)
-    QString FfmpegP;         // the converter prefix as written to the log
-    qint32 Peak = 0;         // peak level found by the normaliser's scan
 };

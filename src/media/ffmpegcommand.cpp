@@ -20,10 +20,6 @@ QString DefaultFfmpeg() {
     return FindProgram(QStringLiteral("ffmpeg"));
 }
 
-QString FfmpegPrefix(const QString &program) {
-    return quoted(program) + QStringLiteral(" -y -i ");
-}
-
 QStringList ConversionArguments(const QString &input, const QString &options,
                                 const QString &output) {
     QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), input};
@@ -34,7 +30,8 @@ QStringList ConversionArguments(const QString &input, const QString &options,
 
 QString ConversionCommandText(const QString &program, const QString &input, const QString &options,
                               const QString &output) {
-    return FfmpegPrefix(program) + quoted(input) + QLatin1Char(' ') + options + quoted(output);
+    return quoted(program) + QStringLiteral(" -y -i ") + quoted(input) + QLatin1Char(' ') +
+           options + quoted(output);
 }
 
 void StartFfmpeg(QProcess &process, Reporter &reporter, const QString &program,

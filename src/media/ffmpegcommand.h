@@ -12,10 +12,6 @@ class Reporter;
 // ffmpeg beside our executable, else from PATH; empty when neither has it.
 QString DefaultFfmpeg();
 
-// The log's command prefix (FfmpegP): the quoted program path, one space and
-// "-y -i ".
-QString FfmpegPrefix(const QString &program);
-
 // -y -i <input> <options split on blanks> <output>: each path is one argument,
 // whatever characters it holds.
 QStringList ConversionArguments(const QString &input, const QString &options,

@@ -96,9 +96,7 @@ void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
     if (running())
         throw JobError("a conversion is still running");
 
-    JobState &job = reporter_.job();
     tail_.clear();
-    job.FfmpegP = FfmpegPrefix(program_);
     reporter_.log(kRule);
     reporter_.log(QStringLiteral("Comando a ejecutar: ---------"));
     reporter_.log(kRule);

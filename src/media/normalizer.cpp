@@ -43,7 +43,6 @@ void Normalizer::start() {
     // and a child is killed when the thread that started it ends.
     worker_.reset(QThread::create([this, task, run] {
         const NormalizeEvents events{
-            [this, run](qint32 peak) { post(run, [this, peak] { reporter_.job().Peak = peak; }); },
             [this, run](const QString &line) { post(run, [this, line] { reporter_.log(line); }); },
             [this, run](int percent) {
                 percent_ = percent;

@@ -100,7 +100,6 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         if (scan.hasError())
             return failed(scan.errorString());
     }
-    events.scanned(peak);
 
     AudioDecoder decoder(task.input);
     if (!decoder.isOpen())
@@ -138,5 +137,5 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     if (!encoder->finish())
         return isCancelled() ? cancelledResult() : failed(encoder->errorString());
     partial.complete();
-    return {NormalizeResult::Outcome::Done, {}, output};
+    return {NormalizeResult::Outcome::Done, {}, output, peak};
 }

@@ -15,6 +15,7 @@ struct NormalizeResult {
     Outcome outcome = Outcome::Failed;
     QString cause; // why it failed
     QString path;
+    qint32 peak = 0; // the level the scan found, 0 to 32768 (Done)
 };
 
 // One normalisation as the worker thread sees it: everything it needs, read
@@ -27,10 +28,9 @@ struct NormalizeTask {
 };
 
 // What the work tells as it goes, called on the worker thread in this order:
-// scanned once, then (MP3) the lame command line, block per
-// block, and done when every sample has been handed to the encoder.
+// (MP3) the lame command line once the peak scan is over, block per block,
+// and done when every sample has been handed to the encoder.
 struct NormalizeEvents {
-    std::function<void(qint32 peak)> scanned;
     std::function<void(const QString &line)> log;
     std::function<void(int percent)> block;
     std::function<void()> done;

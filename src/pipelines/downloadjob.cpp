@@ -37,8 +37,8 @@ void DownloadJob::prepare() {
     if (audio) {
         format = row >= 0 && row < kAudioRowCount ? &AudioRow(row) : nullptr;
         converts_ = true;
-        normalise_ = request_.normalize && format && format->normalizable;
-        job.Pasos = normalise_ ? 3 : 2;
+        normalize_ = request_.normalize && format && format->normalizable;
+        job.Pasos = normalize_ ? 3 : 2;
     } else {
         converts_ = row > 0 && row < kVideoRowCount;
         format = converts_ ? &VideoRow(row) : nullptr;
@@ -77,7 +77,7 @@ void DownloadJob::fetched() {
     if (stopIfCancelled())
         return;
     JobState &job = reporter_.job();
-    job.Normalizar = normalise_;
+    job.Normalizar = normalize_;
     if (!converts_) {
         keep();
         return;

@@ -112,7 +112,7 @@ private:
     std::map<QByteArray, YtdlpStream> fresh_; // by format id, after reading the page again
     bool extractedAgain_ = false;
     bool converts_ = false;
-    bool normalise_ = false;
+    bool normalize_ = false;
 
     // The bar over a pair's two streams: bytes of the parts before the
     // running one and the expected bytes of those after it; no span when

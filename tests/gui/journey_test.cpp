@@ -339,7 +339,7 @@ TEST_F(JourneyTest, ClosingDuringACheckEndsIt) {
 // Closing while lame encodes the normalised audio of a long clip: the
 // program's event loop is asked to quit, as it is when the last window
 // closes, and the job still ends at once: lame ends, no file is left.
-TEST_F(JourneyTest, ClosingDuringTheNormalisationEndsItsEncoder) {
+TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
     const QString longClip = media.filePath("long.mp4");
     ASSERT_TRUE(MakeClip(longClip, 240, "64x48"));
     site.addFile(DemoSite::mediaPath("clip.mp4"), longClip);

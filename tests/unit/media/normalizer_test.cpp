@@ -157,7 +157,7 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         EXPECT_EQ(job.FfmpFileIn, job.FfmpFileNor);
         EXPECT_EQ(result.path, job.FfmpFileNor);
         EXPECT_FALSE(job.Normalizar);
-        EXPECT_NEAR(job.Peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
+        EXPECT_NEAR(result.peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
         EXPECT_EQ(probe(job.FfmpFileIn, "stream=bit_rate"), QString::number(r.kbps * 1000));
         EXPECT_EQ(probe(job.FfmpFileIn, "stream=channels"), "2");
         EXPECT_GE(maxVolumeDb(job.FfmpFileIn), -0.5);

@@ -168,7 +168,6 @@ TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
     run(ended, " -f avi  -vcodec mpeg4 ");
 
     const QString quotedProgram = '"' + standIn.program() + '"';
-    EXPECT_EQ(reporter.state.FfmpegP, quotedProgram + " -y -i ");
     const QString rule = "-----------------------------";
     EXPECT_EQ(reporter.logLines.mid(0, 7),
               QStringList({rule, "Comando a ejecutar: ---------", rule,
@@ -240,7 +239,7 @@ TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
     EXPECT_EQ(readFile(target.path() + "/My clip(1).avi"), "converted");
 }
 
-TEST_F(RunnerJob, FailedMoveEndsWithTheErrorStatus) {
+TEST_F(RunnerJob, AFailedMoveFailsTheRunWithItsCause) {
     reporter.state.FfmpFileOut = target.path() + "/missing folder/My clip.avi";
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
@@ -255,13 +254,13 @@ TEST_F(RunnerJob, FailedMoveEndsWithTheErrorStatus) {
 
 // The run hands ffmpeg's MP3 to the normaliser and moves what it made; a
 // failed or cancelled normalisation leaves nothing in the user's folder.
-TEST_F(RunnerJob, NormaliserHandOff) {
+TEST_F(RunnerJob, NormalizerHandOff) {
     const QString tone = work.path() + "/tone.mp3";
     ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2",
                            "-acodec", "mp3", tone}));
-    enum class Outcome { Normalised, LameMissing, Undecodable, Cancelled };
+    enum class Outcome { Normalized, LameMissing, Undecodable, Cancelled };
     for (const Outcome outcome :
-         {Outcome::Normalised, Outcome::LameMissing, Outcome::Undecodable, Outcome::Cancelled}) {
+         {Outcome::Normalized, Outcome::LameMissing, Outcome::Undecodable, Outcome::Cancelled}) {
         SCOPED_TRACE(int(outcome));
         reporter.statuses.clear();
         reporter.logLines.clear();
@@ -288,10 +287,10 @@ TEST_F(RunnerJob, NormaliserHandOff) {
         EXPECT_EQ(normalised.size(), 1);
         EXPECT_FALSE(normalizer.running());
         const JobResult result = endOf(ended);
-        EXPECT_EQ(result.status == JobResult::Status::Done, outcome == Outcome::Normalised);
+        EXPECT_EQ(result.status == JobResult::Status::Done, outcome == Outcome::Normalized);
         EXPECT_TRUE(ChildProcesses("lame").isEmpty());
         EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileNor));
-        if (outcome == Outcome::Normalised) {
+        if (outcome == Outcome::Normalized) {
             EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
             EXPECT_GT(QFileInfo(reporter.state.FfmpFileOut).size(), 10000);
         } else {

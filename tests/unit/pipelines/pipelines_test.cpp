@@ -354,7 +354,7 @@ TEST_F(PipelineTest, Mp3WithNormalisationRunsInThreeSteps) {
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
 
-TEST_F(PipelineTest, RowsPastWavNeverNormalise) {
+TEST_F(PipelineTest, RowsPastWavNeverNormalize) {
     start(audio(clipUrl(), 8, true));
     EXPECT_EQ(waitForEnd().path, user.path() + "/Clip.flac");
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
