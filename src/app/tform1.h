@@ -107,8 +107,9 @@ public:
     std::unique_ptr<Normalizer> AudioNormalizer;
 
     // The window's record of Cancel. FCancel: the current command's token has
-    // fired (Cancel, or a reset to ready); Check Url and the error state start
-    // a new one. Cancelado: the one-shot reset after it has run.
+    // fired (Cancel, or a reset to ready); Check Url, Download and the error
+    // state go on with one that has not. Cancelado: the one-shot reset after
+    // Cancel has run.
     bool FCancel() const { return command_->isCancelled(); }
     bool Cancelado = false;
 
@@ -166,7 +167,9 @@ private:
     // A conversion that failed: the reset, then the red "STATUS: ERROR",
     // kept until the next command.
     void showConversionFailure();
-    // A new token for the command that starts now: Cancel fires it.
+    // A token that has not fired, for the command that starts now: a fired
+    // one is replaced; a live one stays, with what it already ends (a check
+    // still running when an error is shown must still hear Cancel).
     void renewCommand();
     // The window resets itself from the job's one result.
     void jobEnded(const JobResult &result);

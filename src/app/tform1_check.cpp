@@ -27,7 +27,8 @@ void TForm1::bffd1Click() {
     checkRepeated_ = false;
     checkAddress_ = txtLink->text();
     connect(Youtube.get(), &UYoutube::finished, this, &TForm1::checkEnded, Qt::UniqueConnection);
-    connect(command_.get(), &CancelToken::cancelled, Youtube.get(), &UYoutube::Cancel);
+    connect(command_.get(), &CancelToken::cancelled, Youtube.get(), &UYoutube::Cancel,
+            Qt::UniqueConnection);
     Youtube->start(checkAddress_);
 }
 

@@ -99,10 +99,9 @@ void TForm1::bffd3Click() {
     request.transfer = transferOptions_;
     job_ = std::make_unique<DownloadJob>(*this, *Runner, std::move(request));
     connect(job_.get(), &DownloadJob::finished, this, &TForm1::jobEnded);
-    if (command_->isCancelled())
-        renewCommand(); // the job must hear the next Cancel
+    renewCommand(); // the job must hear the next Cancel
     // Cancel drops the job: its transfer aborts, its children end, its files go.
-    connect(command_.get(), &CancelToken::cancelled, this, &TForm1::endJob);
+    connect(command_.get(), &CancelToken::cancelled, this, &TForm1::endJob, Qt::UniqueConnection);
     // The job goes on in the event loop; its result resets the window.
     job_->start();
     bffd3->setEnabled(false);

@@ -236,7 +236,8 @@ void TForm1::showConversionFailure() {
 }
 
 void TForm1::renewCommand() {
-    command_ = std::make_unique<CancelToken>();
+    if (command_->isCancelled())
+        command_ = std::make_unique<CancelToken>();
 }
 
 void TForm1::jobEnded(const JobResult &result) {

@@ -335,6 +335,27 @@ TEST_F(WindowTest, ACheckKeepsTheWindowLiveAndCancelEndsItAtOnce) {
     EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
 }
 
+// An error shown while a check runs (the log cannot be saved) must not cut
+// the check off from Cancel.
+TEST_F(WindowTest, AnErrorDuringACheckLeavesItToCancel) {
+    DemoSite site;
+    ASSERT_TRUE(site.listen());
+    site.setDelayMs(1500);
+    auto w = start();
+    w->show();
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    ASSERT_TRUE(w->Youtube->running());
+    w->downloadto->setText(home.path() + "/missing");
+    w->Button1->click();
+    EXPECT_EQ(w->Label5->text(), "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_FALSE(w->FCancel());
+    QTest::mouseClick(w->bffd2, Qt::LeftButton);
+    EXPECT_FALSE(w->Youtube->running());
+    EXPECT_TRUE(w->FCancel());
+    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+}
+
 TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
     auto w = start();
     w->show();
