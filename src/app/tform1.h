@@ -190,13 +190,10 @@ private:
     // with tavrix-cli jobs of the same user.
     std::unique_ptr<JobLock> jobLock_;
     bool closing_ = false;
-    bool checking_ = false;         // Check Url runs, from its press to its outcome
-    bool checkRepeated_ = false;    // the running check is the second run
-    QString checkAddress_;          // the address the running check reads
-    bool checkCancelled_ = false;   // Cancel pressed during the running check
-    bool checkNoticeShown_ = false; // the running check has shown its notice
-    // The audio format row of the running job, fixed at Download; -1 for a video job.
-    int jobAudioRow_ = -1;
+    bool checking_ = false;           // Check Url runs, from its press to its outcome
+    bool checkRepeated_ = false;      // the running check is the second run
+    QString checkAddress_;            // the address the running check reads
+    bool checkNoticeShown_ = false;   // the running check has shown its notice
     TransferOptions transferOptions_; // for the transfers of later jobs
     // Declared after the runner it uses, so it goes first.
     std::unique_ptr<DownloadJob> job_;

@@ -14,7 +14,6 @@
 void TForm1::bffd1Click() {
     cancelar.stop();
     renewCommand();
-    checkCancelled_ = false;
     checkNoticeShown_ = false;
     txtLink->setText(QGuiApplication::clipboard()->text());
     CheckBoxes();
@@ -35,7 +34,7 @@ void TForm1::bffd1Click() {
 void TForm1::checkEnded(const CheckResult &result) {
     // A run ended by Cancel or by closing the window is not tried again, and
     // what it found is not shown: the window has been reset meanwhile.
-    if (result.status == CheckStatus::Cancelled || closing_ || checkCancelled_) {
+    if (result.status == CheckStatus::Cancelled || closing_ || FCancel()) {
         checking_ = false;
         return;
     }

@@ -87,7 +87,6 @@ void TForm1::bffd3Click() {
     if (jobLock_->tryAcquire() != JobLock::Attempt::Held)
         throw JobError("another Tavrix job is using the temporary folder");
     // Everything the job needs is taken now: changing the lists later does not reach it.
-    jobAudioRow_ = kind == 1 ? formatRow : -1;
     DownloadRequest request;
     request.kind = kind == 0 ? DownloadRequest::Kind::Video : DownloadRequest::Kind::Audio;
     request.url = Urls.at(quality);
@@ -116,7 +115,6 @@ void TForm1::endJob() {
 }
 
 void TForm1::bffd2Click() {
-    checkCancelled_ = true;
     command_->fire(); // ends the running check or job
     cancelar.start();
     setStatusColor(Qt::black);
@@ -159,7 +157,8 @@ void TForm1::ComboBox2Change() {
 
 void TForm1::CheckBox1Change() {
     // Ticking the box reaches a running job only when its format admits normalisation.
-    const bool admits = !jobLock_ || (jobAudioRow_ >= 0 && jobAudioRow_ < kAudioRowCount &&
-                                      AudioRow(jobAudioRow_).normalizable);
+    const int row = State.AudioRow; // the running job's, set when it started
+    const bool admits =
+        !jobLock_ || (row >= 0 && row < kAudioRowCount && AudioRow(row).normalizable);
     State.Normalizar = CheckBox1->isChecked() && admits;
 }

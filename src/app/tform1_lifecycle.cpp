@@ -179,11 +179,9 @@ void TForm1::closeEvent(QCloseEvent *event) {
 void TForm1::FormClose() {
     closing_ = true;
     cancelar.stop();
-    // A job still running ends here: its transfer aborts, its child process
-    // ends and its temporary files go.
+    // A check or a job still running ends here, as on Cancel: the transfer
+    // aborts, child processes end and temporary files go.
     command_->fire();
-    endJob();
-    Youtube->Cancel();
 
     Settings settings;
     settings.folder = downloadto->text();
