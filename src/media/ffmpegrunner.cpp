@@ -174,12 +174,10 @@ void FfmpegRunner::childEnded() {
 
     reporter_.log(QStringLiteral("----------->Success !"));
     emit converted(true);
-    JobState &job = reporter_.job();
-    if (!job.Normalizar) {
+    if (!reporter_.job().Normalizar) {
         moveToFinal();
         return;
     }
-    job.Normalizar = false;
     if (!normalizer_) {
         fail(QStringLiteral("Normalisation was asked for but is not available"));
         return;

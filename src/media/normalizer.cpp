@@ -99,9 +99,7 @@ void Normalizer::stopWorker() {
 }
 
 void Normalizer::end(const NormalizeResult &result) {
-    JobState &job = reporter_.job();
-    job.Normalizar = false;
-    job.FfmpFileIn = result.path;
+    reporter_.job().FfmpFileIn = result.path;
     if (result.outcome == NormalizeResult::Outcome::Failed)
         reporter_.log(QStringLiteral("Normalizing audio failed: ") + result.cause);
     emit finished(result);

@@ -87,21 +87,22 @@ void DownloadJob::fetched() {
                       ? QStringLiteral("% Extracting Audio...")
                       : QStringLiteral("% Converting Video Format...");
     ShowPercent(reporter_, 0);
-    probeDuration();
+    probe(fileIn_, [this](const QByteArray &report) { startConversion(report); });
 }
 
-void DownloadJob::probeDuration() {
+void DownloadJob::probe(const QString &path, std::function<void(const QByteArray &report)> then) {
     auto *probe = new MediaProbe(reporter_, this);
     probe->setProgram(runner_.program());
     connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
-    connect(probe, &MediaProbe::finished, this, [this, probe](bool, const QByteArray &report) {
-        probe->deleteLater();
-        // Only the token cancels the probe.
-        if (stopIfCancelled())
-            return;
-        step([&] { startConversion(report); });
-    });
-    probe->start(fileIn_);
+    connect(probe, &MediaProbe::finished, this,
+            [this, probe, then = std::move(then)](bool, const QByteArray &report) {
+                probe->deleteLater();
+                // Only the token cancels the probe.
+                if (stopIfCancelled())
+                    return;
+                step([&] { then(report); });
+            });
+    probe->start(path);
 }
 
 void DownloadJob::startConversion(const QByteArray &report) {

@@ -68,7 +68,9 @@ private:
     // downloadjob.cpp: the course of the job
     void prepare();
     void fetched();
-    void probeDuration();
+    // Has ffmpeg describe path, then goes on with its report (a step) unless
+    // the job was cancelled meanwhile.
+    void probe(const QString &path, std::function<void(const QByteArray &report)> then);
     void startConversion(const QByteArray &report);
     void conversionEnded(const JobResult &result);
     void keep();

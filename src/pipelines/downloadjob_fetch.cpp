@@ -83,22 +83,13 @@ void DownloadJob::transfer(const QString &url, const QString &target, const Ytdl
 void DownloadJob::checkMedia(const QString &url, const QString &target, const Next &next) {
     // A body of undeclared length can end early unnoticed (a broken chunk
     // size reads as its end): it is kept only when ffmpeg reads it as media.
-    auto *probe = new MediaProbe(reporter_, this);
-    probe->setProgram(runner_.program());
-    connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
-    connect(probe, &MediaProbe::finished, this,
-            [this, probe, url, next](bool, const QByteArray &report) {
-                probe->deleteLater();
-                // Only the token cancels the probe.
-                if (stopIfCancelled())
-                    return;
-                if (ReadVideoMeta(reporter_, 1, report) == QLatin1String("error"))
-                    fail(QStringLiteral("the server did not declare the length of ") + url +
-                         QStringLiteral(", and what arrived is not media ffmpeg can read"));
-                else
-                    step(next);
-            });
-    probe->start(target);
+    probe(target, [this, url, next](const QByteArray &report) {
+        if (ReadVideoMeta(reporter_, 1, report) == QLatin1String("error"))
+            fail(QStringLiteral("the server did not declare the length of ") + url +
+                 QStringLiteral(", and what arrived is not media ffmpeg can read"));
+        else
+            next();
+    });
 }
 
 void DownloadJob::transferProgress(qint64 received, qint64 total) {
