@@ -15,7 +15,7 @@ public:
     JobState state;
     int pos = 0;
 
-    BenchReporter() { state.AudioRow = 0; }
+    BenchReporter() { state.audioRow = 0; }
 
     JobState &job() override { return state; }
     void setStatus(const QString &) override {}

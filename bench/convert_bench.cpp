@@ -56,12 +56,12 @@ bool makeClip(const QString &path, int seconds) {
 qint64 throughRunner(const QString &clip, const QString &dir, int seconds) {
     ConvertReporter reporter;
     JobState &job = reporter.state;
-    job.FfmpFileIn = dir + "/vou.avi";
-    job.FfmpFileOut = dir + "/runner.avi";
-    job.Status2 = QStringLiteral("% Converting Video Format...");
-    job.Paso = job.Pasos = 2;
-    job.Duration = seconds;
-    QFile::remove(job.FfmpFileOut);
+    job.convertedFile = dir + "/vou.avi";
+    job.finalFile = dir + "/runner.avi";
+    job.statusSuffix = QStringLiteral("% Converting Video Format...");
+    job.step = job.stepCount = 2;
+    job.duration = seconds;
+    QFile::remove(job.finalFile);
 
     FfmpegRunner runner(reporter);
     QEventLoop loop;
@@ -72,10 +72,10 @@ qint64 throughRunner(const QString &clip, const QString &dir, int seconds) {
     });
     QElapsedTimer clock;
     clock.start();
-    runner.Single_Convert(clip, kOptions, job.FfmpFileIn, QString::number(seconds), 1, 1, 1);
+    runner.convert(clip, kOptions, job.convertedFile);
     loop.exec();
     const qint64 elapsed = clock.elapsed();
-    return success && QFile::exists(job.FfmpFileOut) ? elapsed : -1;
+    return success && QFile::exists(job.finalFile) ? elapsed : -1;
 }
 
 qint64 alone(const QString &clip, const QString &dir) {

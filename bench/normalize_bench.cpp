@@ -48,10 +48,10 @@ public:
 
 int normalizeOnce(const QString &in, const QString &outPath, int row) {
     NormalizeReporter reporter;
-    reporter.state.AudioRow = row;
-    reporter.state.Pasos = 1;
-    reporter.state.FfmpFileIn = in;
-    reporter.state.FfmpFileNor = outPath;
+    reporter.state.audioRow = row;
+    reporter.state.stepCount = 1;
+    reporter.state.convertedFile = in;
+    reporter.state.normalizedFile = outPath;
     Normalizer normalizer(reporter);
     QEventLoop loop;
     bool ok = false;
@@ -90,9 +90,9 @@ bool makeInput(const QString &path, int minutes) {
 // already over or something was left behind.
 double timeCancel(const QString &in, const QString &outPath, int afterMs) {
     NormalizeReporter reporter;
-    reporter.state.Pasos = 1;
-    reporter.state.FfmpFileIn = in;
-    reporter.state.FfmpFileNor = outPath;
+    reporter.state.stepCount = 1;
+    reporter.state.convertedFile = in;
+    reporter.state.normalizedFile = outPath;
     Normalizer normalizer(reporter);
     QEventLoop loop;
     double ms = -1;

@@ -25,7 +25,7 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
 
 QString SingleInstance::serverName() {
     // The socket lives in the temporary folder beside the private folder
-    // "tavrix-<uid>" (GetTempDirectory): the names must differ.
+    // "tavrix-<uid>" (PrivateTempFolder): the names must differ.
     return QStringLiteral("tavrix-instance-") + QString::number(::getuid());
 }
 

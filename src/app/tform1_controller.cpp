@@ -157,8 +157,8 @@ void TForm1::ComboBox2Change() {
 
 void TForm1::CheckBox1Change() {
     // Ticking the box reaches a running job only when its format admits normalisation.
-    const int row = State.AudioRow; // the running job's, set when it started
+    const int row = State.audioRow; // the running job's, set when it started
     const bool admits =
         !jobLock_ || (row >= 0 && row < kAudioRowCount && AudioRow(row).normalizable);
-    State.Normalizar = CheckBox1->isChecked() && admits;
+    State.normalize = CheckBox1->isChecked() && admits;
 }

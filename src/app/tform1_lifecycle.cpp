@@ -105,16 +105,16 @@ void TForm1::setUpKeyboard() {
 void TForm1::FormCreate() {
     // Each step runs on its own: one that fails must not leave the window half set up.
     guarded([this] { RunUpdateCheck(); });
-    guarded([this] { QDir().mkpath(GetUserProfile()); });
-    Fitxer = GetUserProfile() + QStringLiteral("cfg.txt");
+    guarded([this] { QDir().mkpath(SettingsFolder()); });
+    Fitxer = SettingsFolder() + QStringLiteral("cfg.txt");
     QString transferWarning;
     transferOptions_ =
-        ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &transferWarning);
+        ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &transferWarning);
     if (!transferWarning.isEmpty())
         qWarning("Tavrix: %s", qPrintable(transferWarning));
     guarded([this] {
         Youtube->DameQuitos(
-            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});
+            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     });
     QPixmap donate(QStringLiteral(":/images/donate.png"));
     donate.setMask(donate.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
@@ -126,7 +126,7 @@ void TForm1::FormCreate() {
     Image3->move((Client->width() - Image3->width()) / 2, Image3->y());
     CancelTexts();
     Urls.clear();
-    MyAppExe = DameDownload();
+    MyAppExe = DefaultDownloadFolder();
     guarded([this] { applySettings(); });
     if (QString why; !MakeDefaultDownloadFolder(downloadto->text(), MyAppExe, &why)) {
         qWarning("Tavrix: %s", qPrintable(why));

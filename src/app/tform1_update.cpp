@@ -9,6 +9,6 @@
 
 void TForm1::RunUpdateCheck() {
     if (DescargarAct(this, SiteUrl() + QStringLiteral("/update/vertavrix.txt"),
-                     GetUserProfile() + QStringLiteral("vertavrix.txt")))
+                     SettingsFolder() + QStringLiteral("vertavrix.txt")))
         QDesktopServices::openUrl(QUrl(SiteUrl() + QLatin1Char('/')));
 }

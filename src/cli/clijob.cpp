@@ -22,7 +22,7 @@ CliJob::CliJob(const CliOptions &options)
     Youtube.MStat = &reporter_;
 
     QString warning;
-    transferOptions_ = ReadTransferSettings(GetUserProfile() + TransferSettingsName(), &warning);
+    transferOptions_ = ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning);
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
     if (options_.connections > 0)
@@ -32,7 +32,7 @@ CliJob::CliJob(const CliOptions &options)
 int CliJob::run() {
     try {
         Youtube.DameQuitos(
-            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), GetUserProfile()});
+            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     } catch (const std::exception &error) {
         // As at the window's start: reported, and the check goes on without the list.
         view_.message(QStringLiteral("tavrix-cli: ") + QString::fromUtf8(error.what()));
@@ -66,10 +66,10 @@ void CliJob::cancel() {
 QString CliJob::settingsFolder() {
     QString warning;
     const QString line =
-        ReadSettingsLines(GetUserProfile() + QStringLiteral("cfg.txt"), &warning).value(0);
+        ReadSettingsLines(SettingsFolder() + QStringLiteral("cfg.txt"), &warning).value(0);
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
-    return line.isEmpty() ? DameDownload() : line;
+    return line.isEmpty() ? DefaultDownloadFolder() : line;
 }
 
 int CliJob::pickQuality(QString *error) const {

@@ -18,10 +18,6 @@
 #include <unistd.h>
 #include <vector>
 
-bool Str_Contains(const QString &S1, const QString &S2) {
-    return S2.contains(S1, Qt::CaseSensitive);
-}
-
 namespace {
 
 QString errnoText(int err) {
@@ -56,9 +52,9 @@ int CreateFreshFile(const QString &path) {
     return 0;
 }
 
-QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var2,
-                const QString &Var3) {
-    QString candidate = Temporal;
+QString NewTemp(const QString &preferred, const QString &folder, const QString &stem,
+                const QString &ext) {
+    QString candidate = preferred;
     int err = 0;
     for (int n = 1; n <= kTempNumbers; ++n) {
         err = CreateFreshFile(candidate);
@@ -68,9 +64,9 @@ QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var
         if (err != EEXIST && err != ENOTEMPTY && err != EISDIR && err != EPERM && err != EBUSY &&
             err != ETXTBSY)
             break;
-        candidate = Var1 + Var2 + QString::number(n) + Var3;
+        candidate = folder + stem + QString::number(n) + ext;
     }
-    throwWithCause(QStringLiteral("cannot create the temporary file ") + Temporal, err);
+    throwWithCause(QStringLiteral("cannot create the temporary file ") + preferred, err);
 }
 
 QString NewTempIn(const QString &folder, const QString &stem, const QString &ext) {
@@ -175,7 +171,7 @@ QString useFreshFolder(const QString &base) {
 
 } // namespace
 
-QString GetTempDirectory() {
+QString PrivateTempFolder() {
     const QString dir = QDir::tempPath() + QStringLiteral("/tavrix-") + QString::number(::getuid());
     const FreshFolder &fresh = freshFolder();
     if (fresh.base == dir && isPrivateFolder(fresh.path))
@@ -205,11 +201,11 @@ QString GetTempDirectory() {
     return useFreshFolder(dir);
 }
 
-int RemoveLeftovers(const QString &dire) {
+int RemoveLeftovers(const QString &tempFolder) {
     static const QRegularExpression leftover(
         QStringLiteral("^(?:(?:tin|vou|aou|aoun)[0-9]*(?:\\..*)?|.*\\.part)$"),
         QRegularExpression::DotMatchesEverythingOption);
-    const int fd = ::open(QFile::encodeName(dire).constData(),
+    const int fd = ::open(QFile::encodeName(tempFolder).constData(),
                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return 0;
@@ -229,12 +225,12 @@ int RemoveLeftovers(const QString &dire) {
     return removed;
 }
 
-QString GetUserProfile() {
+QString SettingsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Tavrix/");
 }
 
-QString DameDownload() {
+QString DefaultDownloadFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/Downloads");
@@ -452,10 +448,10 @@ QString MoveToFreeName(const QString &from, const QString &target, QString *erro
     return fail(QStringLiteral("no free name for ") + target);
 }
 
-QString NombreSinExtension(const QString &Fichero) {
+QString WithoutExtension(const QString &path) {
     qsizetype sep = -1;
     for (QChar c : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
-        sep = qMax(sep, Fichero.lastIndexOf(c));
-    const qsizetype dot = Fichero.lastIndexOf(QLatin1Char('.'));
-    return dot > sep ? Fichero.left(dot) : Fichero;
+        sep = qMax(sep, path.lastIndexOf(c));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > sep ? path.left(dot) : path;
 }

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-// True when S1 occurs in S2 (case-sensitive); an empty S1 occurs everywhere.
-bool Str_Contains(const QString &S1, const QString &S2);
-
 // Makes path a new empty file of ours (mode 0600): what stands there is
 // removed first (a file or a link is unlinked, never followed; an empty
 // folder is removed), then the file is created with O_CREAT | O_EXCL |
@@ -13,14 +10,14 @@ bool Str_Contains(const QString &S1, const QString &S2);
 int CreateFreshFile(const QString &path);
 
 // A temporary file of ours, created afresh (CreateFreshFile) and empty when
-// the call returns: Temporal itself when what stood there could be removed,
-// else Var1 + Var2 + N + Var3 for the first N that could. Whoever writes it
+// the call returns: preferred itself when what stood there could be removed,
+// else folder + stem + N + ext for the first N that could. Whoever writes it
 // (the transfer, ffmpeg, lame) thus writes a regular file we made, never a
 // link planted in its place. Only for names in our own temporary folder: a
 // user's file is never handed to it. Throws JobError, naming the cause, when
 // no such file can be made.
-QString NewTemp(const QString &Temporal, const QString &Var1, const QString &Var2,
-                const QString &Var3);
+QString NewTemp(const QString &preferred, const QString &folder, const QString &stem,
+                const QString &ext);
 // NewTemp of folder + stem + ext, numbered folder + stem + N + ext when taken.
 // Throws JobError for a stem or ext that would leave the folder ("/").
 QString NewTempIn(const QString &folder, const QString &stem, const QString &ext);
@@ -32,19 +29,19 @@ QString NewTempIn(const QString &folder, const QString &stem, const QString &ext
 // user or cannot be emptied, a fresh private folder "tavrix-<uid>-XXXXXX" is
 // made instead (and used for the rest of the process). Throws JobError, with
 // the cause, when no private folder can be had.
-QString GetTempDirectory();
+QString PrivateTempFolder();
 
-// Removes what a job that was killed left in the temporary folder dire: the
+// Removes what a job that was killed left in the temporary folder tempFolder: the
 // files tin*, vou*, aou*, aoun* (with any number and extension) and every
 // "*.part" file. For the job that has just taken the job lock, before it makes
 // its own files. Returns how many entries were removed.
-int RemoveLeftovers(const QString &dire);
+int RemoveLeftovers(const QString &tempFolder);
 
 // The per-user settings folder ($XDG_CONFIG_HOME/Tavrix/), with its trailing "/".
-QString GetUserProfile();
+QString SettingsFolder();
 
 // The default download folder, without a trailing "/".
-QString DameDownload();
+QString DefaultDownloadFolder();
 
 // A helper program beside our executable when present there, else from PATH;
 // empty when neither has it.
@@ -87,4 +84,4 @@ QString MoveToFreeName(const QString &from, const QString &target, QString *erro
 
 // The file name without its extension: the text from the last "." after the
 // last "\", "/" or ":" on.
-QString NombreSinExtension(const QString &Fichero);
+QString WithoutExtension(const QString &path);

@@ -27,9 +27,9 @@ bool JobLock::ownerGone() const {
 }
 
 JobLock::Attempt JobLock::tryAcquire() {
-    const QString dire = GetTempDirectory();
+    const QString tempFolder = PrivateTempFolder();
     if (!lock_) {
-        lock_ = std::make_unique<QLockFile>(dire + QStringLiteral("job.lock"));
+        lock_ = std::make_unique<QLockFile>(tempFolder + QStringLiteral("job.lock"));
         // Stale by age never: a long conversion holds the lock for its whole run.
         // QLockFile itself takes over a lock whose owner process has died; the
         // other stale cases are judged here.
@@ -50,6 +50,6 @@ JobLock::Attempt JobLock::tryAcquire() {
         if (!lock_->tryLock(0))
             return Attempt::Busy;
     }
-    RemoveLeftovers(dire);
+    RemoveLeftovers(tempFolder);
     return Attempt::Held;
 }

@@ -1,10 +1,10 @@
 #include "core/reporter.h"
 
-void IncPaso(Reporter &reporter) {
+void AdvanceStep(Reporter &reporter) {
     JobState &job = reporter.job();
-    ++job.Paso;
-    reporter.showStep(QStringLiteral("Step") + QString::number(job.Paso) + QLatin1Char('/') +
-                      QString::number(job.Pasos));
+    ++job.step;
+    reporter.showStep(QStringLiteral("Step") + QString::number(job.step) + QLatin1Char('/') +
+                      QString::number(job.stepCount));
 }
 
 QString PercentStatus(int percent, const QString &suffix) {
@@ -12,6 +12,6 @@ QString PercentStatus(int percent, const QString &suffix) {
 }
 
 void ShowPercent(Reporter &reporter, int percent) {
-    reporter.job().Percent = percent;
+    reporter.job().percent = percent;
     reporter.setPosition(percent);
 }

@@ -42,11 +42,11 @@ public:
     virtual void transferLog(const QString &line) { log(line); }
 };
 
-// Advances the step counter and shows "Step" + Paso + "/" + Pasos.
-void IncPaso(Reporter &reporter);
+// Advances the step counter and shows "Step" + step + "/" + stepCount.
+void AdvanceStep(Reporter &reporter);
 
 // A running step's status line: "STATUS: " + percent + suffix, the suffix
-// being the step's Status2 ("% Downloading file...").
+// being the step's statusSuffix ("% Downloading file...").
 QString PercentStatus(int percent, const QString &suffix);
 
 // Sets the bar to percent and records it as the job's Percent.

@@ -11,9 +11,9 @@ int clockField(const QString &text, int from) {
 
 } // namespace
 
-QString Decodificat(const QString &DurStr) {
-    return QString::number(clockField(DurStr, 0) * 3600 + clockField(DurStr, 3) * 60 +
-                           clockField(DurStr, 6));
+QString ClockSeconds(const QString &clock) {
+    return QString::number(clockField(clock, 0) * 3600 + clockField(clock, 3) * 60 +
+                           clockField(clock, 6));
 }
 
 QString TrimControls(const QString &text) {
@@ -45,26 +45,26 @@ QString ProgressTime(const QString &chunk) {
     time = TrimControls(time);
 
     if (time.size() >= 3 && time.at(2) == QLatin1Char(':'))
-        time = Decodificat(time);
+        time = ClockSeconds(time);
     return time;
 }
 
-ProgressStep ApplyProgressTime(const QString &time, qint32 Duration, int barPosition,
+ProgressStep ApplyProgressTime(const QString &time, qint32 duration, int barPosition,
                                int barMaximum) {
     bool ok = false;
-    qint32 ProCount = time.toInt(&ok, 10);
+    qint32 progressSeconds = time.toInt(&ok, 10);
     if (!ok)
-        return {barPosition + 1, Duration, std::nullopt};
-    if (ProCount >= Duration)
-        ProCount = Duration;
-    if (Duration < 1)
-        Duration = 1;
-    if (ProCount < 1)
-        ProCount = 1;
-    qint64 Posicion = qint64(ProCount) * 100 / Duration;
-    if (Posicion < 1)
-        Posicion = 1;
-    if (Posicion >= barMaximum)
-        Posicion = barMaximum;
-    return {ProCount, Duration, int(Posicion)};
+        return {barPosition + 1, duration, std::nullopt};
+    if (progressSeconds >= duration)
+        progressSeconds = duration;
+    if (duration < 1)
+        duration = 1;
+    if (progressSeconds < 1)
+        progressSeconds = 1;
+    qint64 percent = qint64(progressSeconds) * 100 / duration;
+    if (percent < 1)
+        percent = 1;
+    if (percent >= barMaximum)
+        percent = barMaximum;
+    return {progressSeconds, duration, int(percent)};
 }

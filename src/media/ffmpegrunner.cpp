@@ -86,13 +86,7 @@ bool FfmpegRunner::running() const {
     return phase_ != Phase::Idle;
 }
 
-void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
-                                  const QString &output, const QString &SDuration, int FIndex,
-                                  int St, int En) {
-    Q_UNUSED(SDuration);
-    Q_UNUSED(FIndex);
-    Q_UNUSED(St);
-    Q_UNUSED(En);
+void FfmpegRunner::convert(const QString &input, const QString &options, const QString &output) {
     if (running())
         throw JobError("a conversion is still running");
 
@@ -104,7 +98,7 @@ void FfmpegRunner::Single_Convert(const QString &input, const QString &options,
     reporter_.log(kRule);
     reporter_.log(QStringLiteral("Comando ejecutado : ---------"));
     reporter_.log(kRule);
-    proCount_ = 0;
+    progressSeconds_ = 0;
     decoder_.resetState();
     // ffmpeg writes a file we have just made, never one planted in its place.
     if (const int err = CreateFreshFile(output); err != 0) {
@@ -137,13 +131,13 @@ void FfmpegRunner::handleProgress(const QString &chunk) {
     reporter_.log(QStringLiteral("Mitiempo:") + time);
     if (time.isEmpty())
         return;
-    const ProgressStep step = ApplyProgressTime(time, job.Duration, job.Percent, 100);
-    proCount_ = step.ProCount;
-    job.Duration = step.Duration;
-    if (!step.Posicion)
+    const ProgressStep step = ApplyProgressTime(time, job.duration, job.percent, 100);
+    progressSeconds_ = step.progressSeconds;
+    job.duration = step.duration;
+    if (!step.percent)
         return;
-    reporter_.setStatus(PercentStatus(*step.Posicion, job.Status2));
-    ShowPercent(reporter_, *step.Posicion);
+    reporter_.setStatus(PercentStatus(*step.percent, job.statusSuffix));
+    ShowPercent(reporter_, *step.percent);
 }
 
 void FfmpegRunner::childFailed(QProcess::ProcessError error) {
@@ -158,7 +152,7 @@ void FfmpegRunner::childEnded() {
     readOutput();
     if (phase_ != Phase::Reading)
         return;
-    if (proCount_ > 0)
+    if (progressSeconds_ > 0)
         ShowPercent(reporter_, 100);
 
     // Success is the verdict text and a normal exit with status 0 together:
@@ -174,7 +168,7 @@ void FfmpegRunner::childEnded() {
 
     reporter_.log(QStringLiteral("----------->Success !"));
     emit converted(true);
-    if (!reporter_.job().Normalizar) {
+    if (!reporter_.job().normalize) {
         moveToFinal();
         return;
     }
@@ -227,9 +221,9 @@ void FfmpegRunner::fail(const QString &cause) {
 void FfmpegRunner::moveToFinal() {
     const JobState &job = reporter_.job();
     QString error;
-    const QString finalPath = MoveToFreeName(job.FfmpFileIn, job.FfmpFileOut, &error);
+    const QString finalPath = MoveToFreeName(job.convertedFile, job.finalFile, &error);
     if (finalPath.isEmpty()) {
-        fail(QStringLiteral("Cannot move the converted file to ") + job.FfmpFileOut +
+        fail(QStringLiteral("Cannot move the converted file to ") + job.finalFile +
              QStringLiteral(": ") + error);
         return;
     }

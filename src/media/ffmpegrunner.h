@@ -34,15 +34,13 @@ public:
     QString program() const;
 
     // Starts ffmpeg -y -i <input> <options split on blanks> <output> and
-    // returns at once. output is the temporary name the job set in FfmpFileIn;
-    // it is made afresh (CreateFreshFile) before ffmpeg starts. SDuration,
-    // FIndex, St and En are accepted and not used. Throws JobError when the
-    // output cannot be made, ffmpeg is missing or cannot be started, or when a
-    // run has not ended yet.
-    void Single_Convert(const QString &input, const QString &options, const QString &output,
-                        const QString &SDuration, int FIndex, int St, int En);
+    // returns at once. output is the temporary name the job set in convertedFile;
+    // it is made afresh (CreateFreshFile) before ffmpeg starts. Throws
+    // JobError when the output cannot be made, ffmpeg is missing or cannot be
+    // started, or when a run has not ended yet.
+    void convert(const QString &input, const QString &options, const QString &output);
 
-    // True from Single_Convert until finished.
+    // True from convert until finished.
     bool running() const;
 
     // Ends the run: the child (terminate, kill after a wait) or the
@@ -51,12 +49,12 @@ public:
     void cancel();
 
     // The job that normalises the audio of a run that asks for it
-    // (job().Normalizar); not owned.
+    // (job().normalize); not owned.
     void setNormalizer(Normalizer *normalizer);
 
     // Progress position of the current run in seconds, and its output tail.
-    qint32 ProCount() const { return proCount_; }
-    const QByteArray &TSL() const { return tail_.text(); }
+    qint32 progressSeconds() const { return progressSeconds_; }
+    const QByteArray &outputTail() const { return tail_.text(); }
 
 signals:
     // ffmpeg's verdict on the run, before any normalisation: the window
@@ -89,7 +87,7 @@ private:
     // and the short-chunk rule keeps its meaning. Started by the output only.
     QTimer gather_;
     OutputTail tail_;
-    qint32 proCount_ = 0;
+    qint32 progressSeconds_ = 0;
     QStringDecoder decoder_{QStringDecoder::Utf8};
     QString output_; // what the current run writes; removed when it is cancelled
     Phase phase_ = Phase::Idle;

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-// The tail of one run's merged output (TSL): emptied once it has grown beyond
+// The tail of one run's merged output (outputTail): emptied once it has grown beyond
 // 2000 bytes before the next chunk is added, so the success test scans a short
 // text. The success marker "muxing overhead" is remembered even when the
 // emptying threw it away, or cut it in two, before the run ended.

@@ -30,49 +30,39 @@ QStringList reportLines(const QByteArray &report) {
 
 } // namespace
 
-QString ReadVideoMeta(Reporter &reporter, int SId, const QByteArray &report) {
-    QString InpStr, DurStr, VidStr, AudStr;
+MediaReport ReadMediaReport(Reporter &reporter, const QByteArray &report) {
+    MediaReport pieces;
     reporter.log(QStringLiteral("------BUSCO DURACION-----"));
     for (const QString &line : reportLines(report)) {
         reporter.log(line);
-        if (Str_Contains(QStringLiteral("Input #0"), line))
-            InpStr = TrimControls(line);
-        if (Str_Contains(QStringLiteral("Duration:"), line))
-            DurStr = TrimControls(line);
-        if (Str_Contains(QStringLiteral("Video:"), line))
-            VidStr = TrimControls(line);
-        if (Str_Contains(QStringLiteral("Audio:"), line))
-            AudStr = TrimControls(line);
+        if (line.contains(QStringLiteral("Input #0")))
+            pieces.inputLine = TrimControls(line);
+        if (line.contains(QStringLiteral("Duration:")))
+            pieces.duration = TrimControls(line);
+        if (line.contains(QStringLiteral("Video:")))
+            pieces.videoLine = TrimControls(line);
+        if (line.contains(QStringLiteral("Audio:")))
+            pieces.audioLine = TrimControls(line);
     }
-    for (QString *piece : {&InpStr, &DurStr, &VidStr, &AudStr}) {
+    for (QString *piece :
+         {&pieces.inputLine, &pieces.duration, &pieces.videoLine, &pieces.audioLine}) {
         if (piece->isEmpty())
             *piece = kError;
     }
 
-    if (DurStr != kError) {
+    if (pieces.duration != kError) {
         // "Duration: hh:mm:ss.ff, ...": the hundredths are dropped.
-        const qint32 Hour = column(DurStr, 11);
-        const qint32 Min = column(DurStr, 14);
-        const qint32 Sec = column(DurStr, 17);
-        reporter.job().Duration = Hour * 3600 + Min * 60 + Sec;
-        DurStr = QString::number(reporter.job().Duration);
-        reporter.log(QStringLiteral("   Duracion : ") + DurStr + QStringLiteral("-----"));
+        const qint32 hours = column(pieces.duration, 11);
+        const qint32 minutes = column(pieces.duration, 14);
+        const qint32 seconds = column(pieces.duration, 17);
+        reporter.job().duration = hours * 3600 + minutes * 60 + seconds;
+        pieces.duration = QString::number(reporter.job().duration);
+        reporter.log(QStringLiteral("   Duracion : ") + pieces.duration + QStringLiteral("-----"));
     } else {
-        DurStr = QStringLiteral("1000");
+        pieces.duration = QStringLiteral("1000");
     }
 
-    switch (SId) {
-    case 1:
-        return InpStr;
-    case 2:
-        return DurStr;
-    case 3:
-        return VidStr;
-    case 4:
-        return AudStr;
-    default:
-        return kError;
-    }
+    return pieces;
 }
 
 MediaProbe::MediaProbe(Reporter &reporter, QObject *parent) : QObject(parent), reporter_(reporter) {

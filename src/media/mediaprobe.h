@@ -37,7 +37,7 @@ public slots:
     void cancel();
 
 signals:
-    // report: ffmpeg's description, to be read with ReadVideoMeta; empty
+    // report: ffmpeg's description, to be read with ReadMediaReport; empty
     // after a crash or a cancel.
     void finished(bool cancelled, const QByteArray &report);
 
@@ -54,8 +54,14 @@ private:
     bool cancelled_ = false;
 };
 
-// Reads a report of MediaProbe: logs it, stores a found duration in Duration
-// and returns one piece by SId: 1 the "Input #0" line, 2 the duration in whole
-// seconds, 3 the last "Video:" line, 4 the last "Audio:" line; "error" for a
-// piece the report lacks and for any other SId, "1000" for a missing duration.
-QString ReadVideoMeta(Reporter &reporter, int SId, const QByteArray &report);
+// The pieces of a MediaProbe report; "error" for a line the report lacks.
+struct MediaReport {
+    QString inputLine; // the "Input #0" line
+    QString duration;  // in whole seconds; "1000" when the report has none
+    QString videoLine; // the last "Video:" line
+    QString audioLine; // the last "Audio:" line
+};
+
+// Reads a report of MediaProbe: logs it and stores a found duration in the
+// job's duration.
+MediaReport ReadMediaReport(Reporter &reporter, const QByteArray &report);

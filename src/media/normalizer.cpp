@@ -29,12 +29,12 @@ void Normalizer::start() {
     if (worker_)
         return;
     JobState &job = reporter_.job();
-    job.Normalizar = false;
-    IncPaso(reporter_);
-    job.Status2 = QStringLiteral("% Normalizing audio...");
+    job.normalize = false;
+    AdvanceStep(reporter_);
+    job.statusSuffix = QStringLiteral("% Normalizing audio...");
     reporter_.setStatus(QStringLiteral("STATUS: Normalizando"));
 
-    const NormalizeTask task{job.FfmpFileIn, job.FfmpFileNor, lame_, job.AudioRow};
+    const NormalizeTask task{job.convertedFile, job.normalizedFile, lame_, job.audioRow};
     const quint64 run = ++run_;
     cancelled_ = false;
     blockShown_ = true;
@@ -68,7 +68,7 @@ void Normalizer::showBlock() {
     blockShown_ = true;
     const quint64 run = run_;
     // The status shows the percentage of the block shown before, the bar this one's.
-    reporter_.setStatus(PercentStatus(reporter_.job().Percent, reporter_.job().Status2));
+    reporter_.setStatus(PercentStatus(reporter_.job().percent, reporter_.job().statusSuffix));
     if (run == run_) // not cancelled by whoever shows the status
         ShowPercent(reporter_, percent_);
 }
@@ -99,7 +99,7 @@ void Normalizer::stopWorker() {
 }
 
 void Normalizer::end(const NormalizeResult &result) {
-    reporter_.job().FfmpFileIn = result.path;
+    reporter_.job().convertedFile = result.path;
     if (result.outcome == NormalizeResult::Outcome::Failed)
         reporter_.log(QStringLiteral("Normalizing audio failed: ") + result.cause);
     emit finished(result);

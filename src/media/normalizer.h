@@ -11,7 +11,7 @@
 
 class QThread;
 
-// Brings the audio ffmpeg produced (job().FfmpFileIn, MP3 or WAV) to full
+// Brings the audio ffmpeg produced (job().convertedFile, MP3 or WAV) to full
 // scale, as a job: start() returns at once, the decoding, scaling and encoding
 // (NormalizeAudio) run on a thread of the job's own, and finished() tells the
 // end once. Progress reaches the Reporter on the GUI thread only.
@@ -28,12 +28,12 @@ public:
 
     // Advances the step, shows "STATUS: Normalizando", then the progress
     // ("STATUS: " + previous position + "% Normalizing audio..."). Reads the
-    // input, FfmpFileNor and the audio row (AudioRow) now. The output
-    // goes to a temporary name (MP3: FfmpFileNor; WAV: "aoun.wav" in the same
-    // folder); when it ends FfmpFileIn names it, so on success the runner moves
-    // the normalised file to FfmpFileOut, and on cancel or failure FfmpFileIn
+    // input, normalizedFile and the audio row (AudioRow) now. The output
+    // goes to a temporary name (MP3: normalizedFile; WAV: "aoun.wav" in the same
+    // folder); when it ends convertedFile names it, so on success the runner moves
+    // the normalised file to finalFile, and on cancel or failure convertedFile
     // names no existing file. Failures are logged with their cause. Clears
-    // Normalizar; does not reset the window. Ignored while a run goes on.
+    // normalize; does not reset the window. Ignored while a run goes on.
     void start();
 
     // Stops a running normalisation between two blocks, waits for its thread

@@ -38,52 +38,52 @@ void DownloadJob::prepare() {
         format = row >= 0 && row < kAudioRowCount ? &AudioRow(row) : nullptr;
         converts_ = true;
         normalize_ = request_.normalize && format && format->normalizable;
-        job.Pasos = normalize_ ? 3 : 2;
+        job.stepCount = normalize_ ? 3 : 2;
     } else {
         converts_ = row > 0 && row < kVideoRowCount;
         format = converts_ ? &VideoRow(row) : nullptr;
-        job.Pasos = converts_ ? 2 : 1;
+        job.stepCount = converts_ ? 2 : 1;
     }
-    job.Paso = 0;
-    job.Percent = 0;
-    job.AudioRow = audio ? row : -1;
-    IncPaso(reporter_);
-    job.FfmpFileOut.clear();
-    job.FfmpFileIn.clear();
-    job.Normalizar = false;
+    job.step = 0;
+    job.percent = 0;
+    job.audioRow = audio ? row : -1;
+    AdvanceStep(reporter_);
+    job.finalFile.clear();
+    job.convertedFile.clear();
+    job.normalize = false;
 
     QString folder = request_.folder;
     if (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     const QString fileName = QFileInfo(request_.fileName).fileName();
-    const QString stem = NombreSinExtension(fileName);
+    const QString stem = WithoutExtension(fileName);
     const QString downloadExt = fileName.mid(stem.size());
     const QString ext = format ? QString::fromLatin1(format->extension) : QString();
     options_ = format ? QString::fromLatin1(format->arguments) : QString();
 
-    const QString dire = GetTempDirectory();
-    fileIn_ = temporaries_.make(dire, QStringLiteral("tin"), downloadExt.toUpper());
+    const QString tempFolder = PrivateTempFolder();
+    fileIn_ = temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
     finalOut_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
     if (converts_)
         tempOut_ =
-            temporaries_.make(dire, audio ? QStringLiteral("aou") : QStringLiteral("vou"), ext);
+            temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"), ext);
     if (audio)
-        job.FfmpFileNor = temporaries_.make(dire, QStringLiteral("aoun"), ext);
+        job.normalizedFile = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
 }
 
 void DownloadJob::fetched() {
     if (stopIfCancelled())
         return;
     JobState &job = reporter_.job();
-    job.Normalizar = normalize_;
+    job.normalize = normalize_;
     if (!converts_) {
         keep();
         return;
     }
-    IncPaso(reporter_);
-    job.Status2 = request_.kind == DownloadRequest::Kind::Audio
+    AdvanceStep(reporter_);
+    job.statusSuffix = request_.kind == DownloadRequest::Kind::Audio
                       ? QStringLiteral("% Extracting Audio...")
                       : QStringLiteral("% Converting Video Format...");
     ShowPercent(reporter_, 0);
@@ -107,16 +107,16 @@ void DownloadJob::probe(const QString &path, std::function<void(const QByteArray
 
 void DownloadJob::startConversion(const QByteArray &report) {
     JobState &job = reporter_.job();
-    const QString duration = ReadVideoMeta(reporter_, 2, report);
-    job.FfmpFileOut = finalOut_;
-    job.FfmpFileIn = tempOut_;
+    ReadMediaReport(reporter_, report); // logs the report, keeps the duration
+    job.finalFile = finalOut_;
+    job.convertedFile = tempOut_;
     // The conversion (with its normalisation) is always the job's last step.
     conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &DownloadJob::conversionEnded);
     connect(&token_, &CancelToken::cancelled, this, [this] {
         if (conversion_)
             runner_.cancel();
     });
-    runner_.Single_Convert(fileIn_, options_, tempOut_, duration, 1, 1, 1);
+    runner_.convert(fileIn_, options_, tempOut_);
 }
 
 void DownloadJob::conversionEnded(const JobResult &result) {

@@ -40,7 +40,7 @@ void DownloadJob::fetch() {
 
 void DownloadJob::transfer(const QString &url, const QString &target, const YtdlpStream *stream,
                            Next next) {
-    reporter_.job().Status2 = QStringLiteral("% Downloading file...");
+    reporter_.job().statusSuffix = QStringLiteral("% Downloading file...");
     TransferOptions options = request_.transfer;
     if (stream)
         options.headersFor = [headerSource = *stream](const QUrl &address) {
@@ -84,7 +84,7 @@ void DownloadJob::checkMedia(const QString &url, const QString &target, const Ne
     // A body of undeclared length can end early unnoticed (a broken chunk
     // size reads as its end): it is kept only when ffmpeg reads it as media.
     probe(target, [this, url, next](const QByteArray &report) {
-        if (ReadVideoMeta(reporter_, 1, report) == QLatin1String("error"))
+        if (ReadMediaReport(reporter_, report).inputLine == QLatin1String("error"))
             fail(QStringLiteral("the server did not declare the length of ") + url +
                  QStringLiteral(", and what arrived is not media ffmpeg can read"));
         else
@@ -109,7 +109,7 @@ void DownloadJob::transferProgress(qint64 received, qint64 total) {
 
 void DownloadJob::showProgress(int percent) {
     // The window's progress rule: the status shows the bar's previous position.
-    reporter_.setStatus(PercentStatus(reporter_.job().Percent, reporter_.job().Status2));
+    reporter_.setStatus(PercentStatus(reporter_.job().percent, reporter_.job().statusSuffix));
     ShowPercent(reporter_, percent);
 }
 
@@ -161,7 +161,7 @@ void DownloadJob::merge(const QString &video, const QString &audio) {
 
 void DownloadJob::fetchByYtdlp() {
     const YtdlpPick &pick = *request_.pick;
-    reporter_.job().Status2 = QStringLiteral("% Downloading file...");
+    reporter_.job().statusSuffix = QStringLiteral("% Downloading file...");
     const QFileInfo in(fileIn_);
     auto *download = new YtdlpDownload(this);
     connect(&token_, &CancelToken::cancelled, download, &YtdlpDownload::cancel);

@@ -201,11 +201,11 @@ TEST_F(CliHardening, AnUnreadableSettingsFileGivesAWarning) {
 }
 
 TEST_F(CliHardening, StaleLocksAreTakenOverALiveOneIsWaitedFor) {
-    const QString dire = home.path() + "/tmp" + TempFolder();
-    ASSERT_TRUE(QDir().mkpath(dire));
-    ::chmod(QFile::encodeName(dire).constData(), 0700);
+    const QString tempFolder = home.path() + "/tmp" + TempFolder();
+    ASSERT_TRUE(QDir().mkpath(tempFolder));
+    ::chmod(QFile::encodeName(tempFolder).constData(), 0700);
     for (const QByteArray &content : {QByteArray(), QByteArray("garbage\n")}) {
-        QFile lock(dire + "/job.lock");
+        QFile lock(tempFolder + "/job.lock");
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write(content);
         lock.flush();
@@ -220,7 +220,7 @@ TEST_F(CliHardening, StaleLocksAreTakenOverALiveOneIsWaitedFor) {
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 
     // A live owner (this process) is waited for, and Ctrl-C ends the wait.
-    QLockFile owner(dire + "/job.lock");
+    QLockFile owner(tempFolder + "/job.lock");
     ASSERT_TRUE(owner.tryLock(0));
     Options options;
     options.trigger = "waiting for another Tavrix job to end ...";

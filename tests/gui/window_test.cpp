@@ -232,9 +232,9 @@ TEST_F(WindowTest, KindSwitchesTheOptionGroups) {
     EXPECT_TRUE(w->gvc->isEnabled());
     EXPECT_FALSE(w->gac->isEnabled());
     w->CheckBox1->setChecked(false);
-    EXPECT_FALSE(w->State.Normalizar);
+    EXPECT_FALSE(w->State.normalize);
     w->CheckBox1->setChecked(true);
-    EXPECT_TRUE(w->State.Normalizar);
+    EXPECT_TRUE(w->State.normalize);
 }
 
 TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {

@@ -14,7 +14,7 @@ public:
     QStringList messages;
     int pos = 0; // the bar
 
-    TestReporter() { state.AudioRow = 0; }
+    TestReporter() { state.audioRow = 0; }
 
     JobState &job() override { return state; }
     void setStatus(const QString &text) override { statuses << text; }

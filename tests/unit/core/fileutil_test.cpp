@@ -26,23 +26,6 @@ QByteArray readAll(const QString &path) {
 
 } // namespace
 
-TEST(StrContains, Table) {
-    struct Case {
-        const char *s1, *s2;
-        bool expected;
-    } cases[] = {
-        {"time=", "frame=10 time=00:00:01.00", true},
-        {"", "anything", true},
-        {"", "", true},
-        {"ab", "a", false},
-        {"Time=", "time=1", false},
-        {"muxing overhead", "video:1kB muxing overhead: 0.5%", true},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(Str_Contains(QString::fromUtf8(c.s1), QString::fromUtf8(c.s2)), c.expected)
-            << c.s1 << " in " << c.s2;
-}
-
 TEST(NewTemp, MakesAFreshFileOfOursWhateverStoodThere) {
     QTemporaryDir dir, elsewhere;
     const QString d = dir.path() + "/";
@@ -108,7 +91,7 @@ mode_t modeOf(const QString &path) {
 
 TEST(TempDirectory, IsPrivateAndEndsWithSeparator) {
     TempRoot tmp;
-    EXPECT_EQ(GetTempDirectory(), tmp.expected() + "/");
+    EXPECT_EQ(PrivateTempFolder(), tmp.expected() + "/");
     EXPECT_EQ(modeOf(tmp.expected()), 0700u);
 }
 
@@ -126,7 +109,7 @@ TEST(TempDirectory, ALooseFolderIsEmptiedOfAllButOurOwnFiles) {
     touch(d + "/ours");
     ASSERT_TRUE(QFile::link(d + "/ours", d + "/ours-link"));
 
-    EXPECT_EQ(GetTempDirectory(), d + "/");
+    EXPECT_EQ(PrivateTempFolder(), d + "/");
     EXPECT_EQ(modeOf(d), 0700u);
     EXPECT_EQ(
         QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -138,10 +121,10 @@ TEST(TempDirectory, ALinkOrAnotherUsersFolderGivesWayToAFreshOne) {
     TempRoot tmp;
     QTemporaryDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), tmp.expected()));
-    const QString fresh = GetTempDirectory();
+    const QString fresh = PrivateTempFolder();
     EXPECT_TRUE(fresh.startsWith(tmp.expected() + "-")) << fresh.toStdString();
     EXPECT_EQ(modeOf(fresh), 0700u);
-    EXPECT_EQ(GetTempDirectory(), fresh); // the same one for the rest of the process
+    EXPECT_EQ(PrivateTempFolder(), fresh); // the same one for the rest of the process
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 
     if (::geteuid() != 0)
@@ -149,7 +132,7 @@ TEST(TempDirectory, ALinkOrAnotherUsersFolderGivesWayToAFreshOne) {
     TempRoot other;
     ASSERT_TRUE(QDir().mkdir(other.expected()));
     ASSERT_EQ(::chown(QFile::encodeName(other.expected()).constData(), 65534, 65534), 0);
-    EXPECT_TRUE(GetTempDirectory().startsWith(other.expected() + "-"));
+    EXPECT_TRUE(PrivateTempFolder().startsWith(other.expected() + "-"));
 }
 
 TEST(TempDirectory, LeftoversOfAKilledJobAreRemoved) {

@@ -18,12 +18,12 @@ class JobLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("TMPDIR", root.path().toUtf8());
-        dire = GetTempDirectory();
+        tempFolder = PrivateTempFolder();
     }
     void TearDown() override { qunsetenv("TMPDIR"); }
 
     void writeLock(const QByteArray &content, qint64 ageMs) {
-        QFile f(dire + "job.lock");
+        QFile f(tempFolder + "job.lock");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
@@ -46,7 +46,7 @@ protected:
     }
 
     QTemporaryDir root;
-    QString dire;
+    QString tempFolder;
     int notices = 0;
 };
 
@@ -92,7 +92,7 @@ TEST_F(JobLockTest, AFreshUnreadableLockIsGivenAMomentThenTakenOver) {
 }
 
 TEST_F(JobLockTest, ALiveOwnerIsWaitedForUntilToldToStop) {
-    QLockFile owner(dire + "job.lock"); // this process, alive
+    QLockFile owner(tempFolder + "job.lock"); // this process, alive
     ASSERT_TRUE(owner.tryLock(0));
     JobLock lock;
     EXPECT_FALSE(acquire(lock, 3));
@@ -103,10 +103,10 @@ TEST_F(JobLockTest, ALiveOwnerIsWaitedForUntilToldToStop) {
 
 TEST_F(JobLockTest, TheHolderRemovesWhatAKilledJobLeft) {
     for (const char *name : {"tin.MP4", "tin.MP4.part", "vou.avi", "aoun.mp3"}) {
-        QFile f(dire + name);
+        QFile f(tempFolder + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     JobLock lock;
     ASSERT_TRUE(acquire(lock));
-    EXPECT_EQ(QDir(dire).entryList(QDir::Files | QDir::Hidden), QStringList{"job.lock"});
+    EXPECT_EQ(QDir(tempFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"job.lock"});
 }

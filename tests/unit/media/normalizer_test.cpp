@@ -116,17 +116,17 @@ class NormalizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        reporter.state.Paso = 2;
-        reporter.state.Pasos = 3;
-        reporter.state.Normalizar = true;
-        reporter.state.FfmpFileOut = path("out/Title.mp3");
+        reporter.state.step = 2;
+        reporter.state.stepCount = 3;
+        reporter.state.normalize = true;
+        reporter.state.finalFile = path("out/Title.mp3");
     }
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     void prepare(int row, const QString &ext, const QStringList &codec, int seconds = 3) {
-        reporter.state.AudioRow = row;
-        reporter.state.FfmpFileIn = path("aou" + ext);
-        reporter.state.FfmpFileNor = path("aoun" + ext);
-        makeTone(reporter.state.FfmpFileIn, codec, seconds);
+        reporter.state.audioRow = row;
+        reporter.state.convertedFile = path("aou" + ext);
+        reporter.state.normalizedFile = path("aoun" + ext);
+        makeTone(reporter.state.convertedFile, codec, seconds);
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
 
@@ -145,42 +145,42 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
     } rows[] = {{0, 320}, {1, 192}, {2, 128}, {3, 96}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.row);
-        reporter.state.Paso = 2;
+        reporter.state.step = 2;
         reporter.statuses.clear();
-        reporter.state.Percent = 0; // where the conversion left the bar
+        reporter.state.percent = 0; // where the conversion left the bar
         prepare(r.row, ".mp3", {"-ab", QString::number(r.kbps) + "k", "-acodec", "mp3"});
         Normalizer normalizer(reporter);
         const NormalizeResult result = RunToEnd(normalizer);
         ASSERT_EQ(result.outcome, Outcome::Done) << reporter.logLines.join('\n').toStdString();
 
         const JobState &job = reporter.state;
-        EXPECT_EQ(job.FfmpFileIn, job.FfmpFileNor);
-        EXPECT_EQ(result.path, job.FfmpFileNor);
-        EXPECT_FALSE(job.Normalizar);
+        EXPECT_EQ(job.convertedFile, job.normalizedFile);
+        EXPECT_EQ(result.path, job.normalizedFile);
+        EXPECT_FALSE(job.normalize);
         EXPECT_NEAR(result.peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
-        EXPECT_EQ(probe(job.FfmpFileIn, "stream=bit_rate"), QString::number(r.kbps * 1000));
-        EXPECT_EQ(probe(job.FfmpFileIn, "stream=channels"), "2");
-        EXPECT_GE(maxVolumeDb(job.FfmpFileIn), -0.5);
+        EXPECT_EQ(probe(job.convertedFile, "stream=bit_rate"), QString::number(r.kbps * 1000));
+        EXPECT_EQ(probe(job.convertedFile, "stream=channels"), "2");
+        EXPECT_GE(maxVolumeDb(job.convertedFile), -0.5);
 
         EXPECT_EQ(reporter.steps.last(), "Step3/3");
-        EXPECT_EQ(job.Status2, "% Normalizing audio...");
+        EXPECT_EQ(job.statusSuffix, "% Normalizing audio...");
         EXPECT_EQ(reporter.statuses.at(0), "STATUS: Normalizando");
         EXPECT_EQ(reporter.statuses.at(1), "STATUS: 0% Normalizing audio...");
         EXPECT_TRUE(reporter.statuses.last().endsWith("% Normalizing audio..."));
         EXPECT_EQ(reporter.pos, 100);
         EXPECT_EQ(reporter.offThread, 0);
-        QFile::remove(job.FfmpFileIn);
+        QFile::remove(job.convertedFile);
     }
 }
 
 TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     prepare(4, ".wav", {"-acodec", "pcm_s16le"});
-    const QString converted = reporter.state.FfmpFileIn;
+    const QString converted = reporter.state.convertedFile;
     Normalizer normalizer(reporter);
     ASSERT_EQ(RunToEnd(normalizer).outcome, Outcome::Done)
         << reporter.logLines.join('\n').toStdString();
 
-    const QString result = reporter.state.FfmpFileIn;
+    const QString result = reporter.state.convertedFile;
     EXPECT_EQ(result, path("aoun.wav"));
     EXPECT_EQ(probe(result, "stream=codec_name,sample_rate,channels,bits_per_sample"),
               "pcm_s16le\n44100\n2\n16");
@@ -190,7 +190,7 @@ TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     EXPECT_EQ(wav.read(4), "RIFF"); // plain WAV, not the long-file RF64 form
     EXPECT_EQ(probe(result, "stream=duration_ts"), probe(converted, "stream=duration_ts"));
     // Nothing reaches the user's folder before the runner moves the result.
-    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+    EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
     EXPECT_EQ(reporter.offThread, 0);
 }
 
@@ -213,11 +213,11 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.way) * 10 + c.row);
         GuiThreadReporter cancelling;
-        cancelling.state.AudioRow = c.row;
-        cancelling.state.FfmpFileIn = path(QStringLiteral("aou") + c.ext);
-        cancelling.state.FfmpFileNor = path(QStringLiteral("aoun") + c.ext);
-        cancelling.state.FfmpFileOut = path(QStringLiteral("Title") + c.ext);
-        makeTone(cancelling.state.FfmpFileIn, c.codec, c.seconds);
+        cancelling.state.audioRow = c.row;
+        cancelling.state.convertedFile = path(QStringLiteral("aou") + c.ext);
+        cancelling.state.normalizedFile = path(QStringLiteral("aoun") + c.ext);
+        cancelling.state.finalFile = path(QStringLiteral("Title") + c.ext);
+        makeTone(cancelling.state.convertedFile, c.codec, c.seconds);
 
         auto normalizer = std::make_unique<Normalizer>(cancelling);
         QSignalSpy finished(normalizer.get(), &Normalizer::finished);
@@ -248,7 +248,7 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
             ASSERT_EQ(finished.size(), 1);
             EXPECT_EQ(finished.first().at(0).value<NormalizeResult>().outcome, Outcome::Cancelled);
             EXPECT_FALSE(normalizer->running());
-            EXPECT_FALSE(QFile::exists(cancelling.state.FfmpFileIn));
+            EXPECT_FALSE(QFile::exists(cancelling.state.convertedFile));
         }
         if (c.way == Way::CancelInScan)
             EXPECT_EQ(cancelling.statuses, QStringList{"STATUS: Normalizando"});
@@ -281,17 +281,17 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         reporter.logLines.clear();
-        reporter.state.AudioRow = 0;
-        reporter.state.FfmpFileIn = path("aou.mp3");
-        reporter.state.FfmpFileNor = path(c.nor);
+        reporter.state.audioRow = 0;
+        reporter.state.convertedFile = path("aou.mp3");
+        reporter.state.normalizedFile = path(c.nor);
         if (c.garbageInput) {
-            QFile garbage(reporter.state.FfmpFileIn);
+            QFile garbage(reporter.state.convertedFile);
             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
             garbage.write(QByteArray(4096, 'x'));
         } else {
             // Longer than the encoder's write buffer: lame's early end is
             // met while samples are still being fed.
-            makeTone(reporter.state.FfmpFileIn, {"-acodec", "mp3"}, 12);
+            makeTone(reporter.state.convertedFile, {"-acodec", "mp3"}, 12);
         }
         Normalizer normalizer(reporter);
         normalizer.setLameProgram(c.lame);
@@ -300,7 +300,7 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
         EXPECT_TRUE(result.cause.contains(c.cause)) << result.cause.toStdString();
         ASSERT_FALSE(reporter.logLines.isEmpty());
         EXPECT_EQ(reporter.logLines.last(), "Normalizing audio failed: " + result.cause);
-        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+        EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
         EXPECT_EQ(files(), QStringList{"aou.mp3"});
         EXPECT_TRUE(ChildProcesses("lame").isEmpty());
         QFile::remove(path("aou.mp3"));

@@ -12,15 +12,15 @@ TEST(Probe, RealReportOfAGeneratedClip) {
     ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=59.99", "-c:a", "pcm_s16le", wav}));
 
     TestReporter reporter;
-    EXPECT_EQ(ProbePiece(reporter, 2, wav), "59"); // hundredths dropped, not rounded
-    EXPECT_EQ(reporter.state.Duration, 59);
+    EXPECT_EQ(ProbeReport(reporter, wav).duration, "59"); // hundredths dropped, not rounded
+    EXPECT_EQ(reporter.state.duration, 59);
     EXPECT_EQ(reporter.logLines.first(), "------BUSCO DURACION-----");
     EXPECT_EQ(reporter.logLines.last(), "   Duracion : 59-----");
     EXPECT_TRUE(reporter.logLines.filter("Duration: 00:00:59.99").size() == 1);
 
-    EXPECT_TRUE(ProbePiece(reporter, 1, wav).startsWith("Input #0, wav, from"));
-    EXPECT_EQ(ProbePiece(reporter, 3, wav), "error");
-    EXPECT_TRUE(ProbePiece(reporter, 4, wav).startsWith("Stream #0:0: Audio: pcm_s16le"));
+    EXPECT_TRUE(ProbeReport(reporter, wav).inputLine.startsWith("Input #0, wav, from"));
+    EXPECT_EQ(ProbeReport(reporter, wav).videoLine, "error");
+    EXPECT_TRUE(ProbeReport(reporter, wav).audioLine.startsWith("Stream #0:0: Audio: pcm_s16le"));
 }
 
 TEST(Probe, CannedReports) {
@@ -34,39 +34,38 @@ TEST(Probe, CannedReports) {
     struct Case {
         const char *name;
         QByteArray report;
-        int SId;
+        QString MediaReport::*piece;
         const char *result;
-        qint32 duration; // Duration afterwards; it was 42
+        qint32 duration; // the job's duration afterwards; it was 42
     } cases[] = {
-        {"input line", twoVideos, 1, "Input #0, matroska,webm, from 'tin.webm':", 205},
-        {"duration", twoVideos, 2, "205", 205},
-        {"last video line", twoVideos, 3, "Stream #0:1: Video: h264, yuv420p, 1280x720", 205},
-        {"audio line", twoVideos, 4,
+        {"input line", twoVideos, &MediaReport::inputLine, "Input #0, matroska,webm, from 'tin.webm':", 205},
+        {"duration", twoVideos, &MediaReport::duration, "205", 205},
+        {"last video line", twoVideos, &MediaReport::videoLine, "Stream #0:1: Video: h264, yuv420p, 1280x720", 205},
+        {"audio line", twoVideos, &MediaReport::audioLine,
          "Stream #0:2(eng): Audio: opus, 48000 Hz, stereo, fltp "
          "(default)",
          205},
-        {"other selector", twoVideos, 5, "error", 205},
-        {"longest readable", "  Duration: 99:59:59.99, start: 0.0\n", 2, "359999", 359999},
-        {"not available", "  Duration: N/A, bitrate: N/A\n", 2, "0", 0},
-        {"no markers: input", "tin.mp4: No such file or directory\n", 1, "error", 42},
-        {"no markers: duration", "tin.mp4: No such file or directory\n", 2, "1000", 42},
-        {"no markers: video", "tin.mp4: No such file or directory\n", 3, "error", 42},
-        {"no markers: audio", "", 4, "error", 42},
-        {"case-sensitive", "  duration: 00:00:10.00\n", 2, "1000", 42},
+        {"longest readable", "  Duration: 99:59:59.99, start: 0.0\n", &MediaReport::duration, "359999", 359999},
+        {"not available", "  Duration: N/A, bitrate: N/A\n", &MediaReport::duration, "0", 0},
+        {"no markers: input", "tin.mp4: No such file or directory\n", &MediaReport::inputLine, "error", 42},
+        {"no markers: duration", "tin.mp4: No such file or directory\n", &MediaReport::duration, "1000", 42},
+        {"no markers: video", "tin.mp4: No such file or directory\n", &MediaReport::videoLine, "error", 42},
+        {"no markers: audio", "", &MediaReport::audioLine, "error", 42},
+        {"case-sensitive", "  duration: 00:00:10.00\n", &MediaReport::duration, "1000", 42},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TestReporter reporter;
-        reporter.state.Duration = 42;
-        EXPECT_EQ(ReadVideoMeta(reporter, c.SId, c.report), QString(c.result));
-        EXPECT_EQ(reporter.state.Duration, c.duration);
+        reporter.state.duration = 42;
+        EXPECT_EQ(ReadMediaReport(reporter, c.report).*c.piece, QString(c.result));
+        EXPECT_EQ(reporter.state.duration, c.duration);
         EXPECT_EQ(reporter.logLines.filter("   Duracion : ").size(), c.duration == 42 ? 0 : 1);
     }
 }
 
 TEST(Probe, MissingProgramIsAnErrorThatNamesIt) {
     TestReporter reporter;
-    EXPECT_THROW(ProbePiece(reporter, 2, "/tmp/none.mp4", "/nonexistent/ffmpeg"), JobError);
+    EXPECT_THROW(ProbeReport(reporter, "/tmp/none.mp4", "/nonexistent/ffmpeg").duration, JobError);
     ASSERT_FALSE(reporter.logLines.isEmpty());
     EXPECT_TRUE(reporter.logLines.last().contains("/nonexistent/ffmpeg"));
 }
@@ -79,7 +78,7 @@ TEST(Probe, StuckFfmpegIsEndedInTime) {
     TestReporter reporter;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(ProbePiece(reporter, 2, "/tmp/tin.mp4", standIn.program(), 500), "12");
+    EXPECT_EQ(ProbeReport(reporter, "/tmp/tin.mp4", standIn.program(), 500).duration, "12");
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
     EXPECT_TRUE(reporter.logLines.contains(
@@ -93,9 +92,9 @@ TEST(Probe, ACrashedDescriptionIsNotTrusted) {
     standIn.setOutput(report);
     standIn.setExitCode(1); // ffmpeg's usual end of a description: no output file
     TestReporter reporter;
-    EXPECT_EQ(ProbePiece(reporter, 2, "/tmp/tin.mp4", standIn.program()), "12");
+    EXPECT_EQ(ProbeReport(reporter, "/tmp/tin.mp4", standIn.program()).duration, "12");
     standIn.setSignal("SEGV");
-    EXPECT_EQ(ProbePiece(reporter, 2, "/tmp/tin.mp4", standIn.program()), "1000");
+    EXPECT_EQ(ProbeReport(reporter, "/tmp/tin.mp4", standIn.program()).duration, "1000");
     EXPECT_TRUE(reporter.logLines.contains(
         "ffmpeg ended abnormally (crashed or killed) while describing the file: /tmp/tin.mp4"));
 }

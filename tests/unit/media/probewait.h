@@ -4,9 +4,9 @@
 
 #include <QSignalSpy>
 
-// The probe run to its end, as a job runs it: the piece SId of its report, or
-// "no end" when finished() never came.
-inline QString ProbePiece(Reporter &reporter, int SId, const QString &file,
+// The probe run to its end, as a job runs it: its report read, or every
+// piece "no end" when finished() never came.
+inline MediaReport ProbeReport(Reporter &reporter, const QString &file,
                           const QString &program = {}, int timeLimitMs = kProbeTimeLimitMs) {
     MediaProbe probe(reporter);
     probe.setProgram(program);
@@ -14,6 +14,6 @@ inline QString ProbePiece(Reporter &reporter, int SId, const QString &file,
     QSignalSpy ended(&probe, &MediaProbe::finished);
     probe.start(file);
     if (!ended.wait(timeLimitMs + 30000))
-        return QStringLiteral("no end");
-    return ReadVideoMeta(reporter, SId, ended.first().at(1).toByteArray());
+        return {"no end", "no end", "no end", "no end"};
+    return ReadMediaReport(reporter, ended.first().at(1).toByteArray());
 }

@@ -38,10 +38,10 @@ protected:
 
     void SetUp() override {
         JobState &job = reporter.state;
-        job.FfmpFileIn = work.path() + "/vou.avi";
-        job.FfmpFileOut = target.path() + "/Clip.avi";
-        job.Status2 = "% Converting Video Format...";
-        job.Paso = job.Pasos = 2;
+        job.convertedFile = work.path() + "/vou.avi";
+        job.finalFile = target.path() + "/Clip.avi";
+        job.statusSuffix = "% Converting Video Format...";
+        job.step = job.stepCount = 2;
     }
 
     static inline QTemporaryDir *clips = nullptr;
@@ -56,20 +56,20 @@ const QString kAvi = " -f avi -vcodec mpeg4 -qscale 4 -ac 2 -ar 44100 -ab 96k -a
 } // namespace
 
 TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
-    const QString seconds = ProbePiece(reporter, 2, clip);
+    const QString seconds = ProbeReport(reporter, clip).duration;
     ASSERT_EQ(seconds, "4");
     reporter.logLines.clear();
 
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.Single_Convert(clip, kAvi, reporter.state.FfmpFileIn, seconds, 1, 1, 1);
+    runner.convert(clip, kAvi, reporter.state.convertedFile);
     ASSERT_TRUE(ended.wait(60000));
 
     const JobResult result = qvariant_cast<JobResult>(ended.at(0).at(0));
     ASSERT_EQ(result.status, JobResult::Status::Done);
-    EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
-    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+    EXPECT_EQ(result.path, reporter.state.finalFile);
+    EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
     EXPECT_TRUE(reporter.logLines.contains(
-        ConversionCommandText(runner.program(), clip, kAvi, reporter.state.FfmpFileIn)));
+        ConversionCommandText(runner.program(), clip, kAvi, reporter.state.convertedFile)));
     EXPECT_TRUE(reporter.logLines.contains("----------->Success !"));
     EXPECT_TRUE(reporter.logLines.filter(QRegularExpression("^Mitiempo:\\d+$")).size() > 0);
     ASSERT_FALSE(reporter.positions.isEmpty());
@@ -80,9 +80,9 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
             .isEmpty());
 
     // The probe reads the result back: an AVI with the converted streams.
-    EXPECT_TRUE(ProbePiece(reporter, 1, reporter.state.FfmpFileOut).startsWith("Input #0, avi"));
-    EXPECT_TRUE(ProbePiece(reporter, 3, reporter.state.FfmpFileOut).contains("Video: mpeg4"));
-    EXPECT_TRUE(ProbePiece(reporter, 4, reporter.state.FfmpFileOut).contains("Audio: mp3"));
+    EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).inputLine.startsWith("Input #0, avi"));
+    EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).videoLine.contains("Video: mpeg4"));
+    EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).audioLine.contains("Audio: mp3"));
 }
 
 TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
@@ -94,7 +94,7 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
     for (const Way way : {Way::FromAStatusUpdate, Way::AsAnEvent}) {
         SCOPED_TRACE(int(way));
         reporter.logLines.clear();
-        reporter.state.Duration = 4;
+        reporter.state.duration = 4;
         reporter.onStatus = [&](const QString &text) {
             if (!text.contains('%'))
                 return;
@@ -105,15 +105,15 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
                 QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
         };
         QSignalSpy ended(&runner, &FfmpegRunner::finished);
-        runner.Single_Convert(clip, slow, reporter.state.FfmpFileIn, "4", 1, 1, 1);
+        runner.convert(clip, slow, reporter.state.convertedFile);
         ASSERT_TRUE(!ended.isEmpty() || ended.wait(20000));
 
         EXPECT_EQ(ended.size(), 1);
         EXPECT_EQ(qvariant_cast<JobResult>(ended.at(0).at(0)).status, JobResult::Status::Cancelled);
         EXPECT_TRUE(ChildProcesses("ffmpeg").isEmpty());
         EXPECT_FALSE(runner.running());
-        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
-        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+        EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
+        EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
         EXPECT_FALSE(reporter.logLines.contains("----------->Success !"));
         EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
     }

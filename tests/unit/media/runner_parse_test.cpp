@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 TEST(RunnerParse, ProgressTimeAndStep) {
-    // Duration, bar position and maximum going in; the time text, ProCount,
+    // Duration, bar position and maximum going in; the time text, progressSeconds,
     // Duration and percentage (-1: bar and status untouched) coming out.
     struct Case {
         const char *chunk;
@@ -41,9 +41,9 @@ TEST(RunnerParse, ProgressTimeAndStep) {
         const QString time = ProgressTime(QString::fromUtf8(c.chunk));
         EXPECT_EQ(time, QString::fromUtf8(c.time));
         const ProgressStep step = ApplyProgressTime(time, c.duration, c.barPosition, 100);
-        EXPECT_EQ(step.ProCount, c.proCount);
-        EXPECT_EQ(step.Duration, c.durationAfter);
-        EXPECT_EQ(step.Posicion.value_or(-1), c.posicion);
+        EXPECT_EQ(step.progressSeconds, c.proCount);
+        EXPECT_EQ(step.duration, c.durationAfter);
+        EXPECT_EQ(step.percent.value_or(-1), c.posicion);
     }
 }
 
@@ -52,10 +52,10 @@ TEST(RunnerParse, ProgressTimeEmptyBeforeTheDot) {
 }
 
 TEST(RunnerParse, PercentageStopsAtTheBarMaximum) {
-    EXPECT_EQ(ApplyProgressTime("150", 200, 0, 50).Posicion.value_or(-1), 50);
+    EXPECT_EQ(ApplyProgressTime("150", 200, 0, 50).percent.value_or(-1), 50);
 }
 
-TEST(RunnerParse, Decodificat) {
+TEST(RunnerParse, ClockSeconds) {
     struct Case {
         const char *clock, *seconds;
     } cases[] = {
@@ -64,7 +64,7 @@ TEST(RunnerParse, Decodificat) {
         {"1:02:03", "3"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Decodificat(c.clock), QString(c.seconds)) << c.clock;
+        EXPECT_EQ(ClockSeconds(c.clock), QString(c.seconds)) << c.clock;
 }
 
 TEST(RunnerTail, EmptiedOnlyBeyondTheLimit) {

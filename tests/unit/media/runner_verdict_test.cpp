@@ -44,18 +44,18 @@ protected:
         QFile in(input);
         ASSERT_TRUE(in.open(QIODevice::WriteOnly));
         JobState &job = reporter.state;
-        job.FfmpFileIn = work.path() + "/vou.avi";
-        job.FfmpFileOut = target.path() + "/My clip.avi";
-        job.Status2 = "% Converting Video Format...";
-        job.Paso = job.Pasos = 2;
-        job.Duration = 10;
+        job.convertedFile = work.path() + "/vou.avi";
+        job.finalFile = target.path() + "/My clip.avi";
+        job.statusSuffix = "% Converting Video Format...";
+        job.step = job.stepCount = 2;
+        job.duration = 10;
         runner.setProgram(standIn.program());
         standIn.setExitCode(0);
     }
 
     // Starts a run and waits for its end; the spy holds its result.
     void run(QSignalSpy &ended, const QString &options = " -f avi -vcodec mpeg4 ") {
-        runner.Single_Convert(input, options, reporter.state.FfmpFileIn, "10", 1, 1, 1);
+        runner.convert(input, options, reporter.state.convertedFile);
         ASSERT_TRUE(!ended.isEmpty() || ended.wait(10000));
         EXPECT_EQ(ended.size(), 1);
         EXPECT_FALSE(runner.running());
@@ -113,7 +113,7 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
         SCOPED_TRACE(c.name);
         reporter.logLines.clear();
         reporter.statuses.clear();
-        QFile::remove(reporter.state.FfmpFileOut);
+        QFile::remove(reporter.state.finalFile);
         standIn.setOutput(c.output);
         standIn.setExitCode(c.exitCode);
         standIn.setSignal(c.signal);
@@ -130,15 +130,15 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
         // The end is the result alone: the front end is neither reset nor told an error.
         EXPECT_FALSE(reporter.statuses.contains("STATUS: ERROR"));
         if (c.success) {
-            EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
-            EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "converted");
-            EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+            EXPECT_EQ(result.path, reporter.state.finalFile);
+            EXPECT_EQ(readFile(reporter.state.finalFile), "converted");
+            EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
         } else {
             EXPECT_TRUE(result.path.isEmpty());
             EXPECT_TRUE(result.conversionFailed);
             EXPECT_EQ(result.error, c.cause);
-            EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
-            EXPECT_TRUE(QFile::exists(reporter.state.FfmpFileIn)); // stays under its temporary name
+            EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
+            EXPECT_TRUE(QFile::exists(reporter.state.convertedFile)); // stays under its temporary name
             EXPECT_EQ(reporter.logLines.last(), c.cause);
         }
     }
@@ -152,14 +152,14 @@ TEST_F(RunnerJob, OutputIsMadeAfreshNeverThroughALink) {
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
     v.write("keep");
     v.close();
-    ASSERT_TRUE(QFile::link(victim, reporter.state.FfmpFileIn));
+    ASSERT_TRUE(QFile::link(victim, reporter.state.convertedFile));
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Done);
     EXPECT_EQ(readFile(victim), "keep");
-    EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "converted");
-    EXPECT_FALSE(QFileInfo(reporter.state.FfmpFileOut).isSymLink());
+    EXPECT_EQ(readFile(reporter.state.finalFile), "converted");
+    EXPECT_FALSE(QFileInfo(reporter.state.finalFile).isSymLink());
 }
 
 TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
@@ -172,11 +172,11 @@ TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
     EXPECT_EQ(reporter.logLines.mid(0, 7),
               QStringList({rule, "Comando a ejecutar: ---------", rule,
                            quotedProgram + " -y -i \"" + input + "\"  -f avi  -vcodec mpeg4 \"" +
-                               reporter.state.FfmpFileIn + '"',
+                               reporter.state.convertedFile + '"',
                            rule, "Comando ejecutado : ---------", rule}));
     EXPECT_TRUE(outputLog().contains("Mitiempo:5"));
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 50% Converting Video Format..."));
-    EXPECT_EQ(runner.ProCount(), 5);
+    EXPECT_EQ(runner.progressSeconds(), 5);
     EXPECT_EQ(reporter.pos, 100); // a run that reported progress ends at the maximum
 }
 
@@ -184,14 +184,14 @@ TEST_F(RunnerJob, PathsAreSingleArgumentsAndNeverReachAShell) {
     const QString odd = work.path() + "/a b \"c\" $(touch pwned) ;x.MP4";
     QFile(input).rename(odd);
     input = odd;
-    reporter.state.FfmpFileIn = work.path() + "/v o u's.avi";
+    reporter.state.convertedFile = work.path() + "/v o u's.avi";
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended, " -f avi -vcodec mpeg4  -strict experimental ");
 
     EXPECT_EQ(standIn.arguments(),
               QStringList({"-y", "-i", odd, "-f", "avi", "-vcodec", "mpeg4", "-strict",
-                           "experimental", reporter.state.FfmpFileIn}));
+                           "experimental", reporter.state.convertedFile}));
     EXPECT_FALSE(QFile::exists("pwned"));
     EXPECT_FALSE(QFile::exists(work.path() + "/pwned"));
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Done);
@@ -218,29 +218,29 @@ TEST_F(RunnerJob, ShortChunksAreLoggedEmptyAndNotParsed) {
 }
 
 TEST_F(RunnerJob, UnknownSourceLengthShowsTheMaximum) {
-    reporter.state.Duration = 0;
+    reporter.state.duration = 0;
     standIn.setOutput(kProgress + kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
-    EXPECT_EQ(reporter.state.Duration, 1);
+    EXPECT_EQ(reporter.state.duration, 1);
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
 }
 
 TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
-    QFile user(reporter.state.FfmpFileOut);
+    QFile user(reporter.state.finalFile);
     ASSERT_TRUE(user.open(QIODevice::WriteOnly));
     user.write("mine");
     user.close();
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
-    EXPECT_EQ(readFile(reporter.state.FfmpFileOut), "mine");
+    EXPECT_EQ(readFile(reporter.state.finalFile), "mine");
     EXPECT_EQ(endOf(ended).path, target.path() + "/My clip(1).avi");
     EXPECT_EQ(readFile(target.path() + "/My clip(1).avi"), "converted");
 }
 
 TEST_F(RunnerJob, AFailedMoveFailsTheRunWithItsCause) {
-    reporter.state.FfmpFileOut = target.path() + "/missing folder/My clip.avi";
+    reporter.state.finalFile = target.path() + "/missing folder/My clip.avi";
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
@@ -248,7 +248,7 @@ TEST_F(RunnerJob, AFailedMoveFailsTheRunWithItsCause) {
     EXPECT_EQ(result.status, JobResult::Status::Failed);
     EXPECT_TRUE(result.conversionFailed);
     EXPECT_TRUE(
-        result.error.startsWith("Cannot move the converted file to " + reporter.state.FfmpFileOut));
+        result.error.startsWith("Cannot move the converted file to " + reporter.state.finalFile));
     EXPECT_EQ(reporter.logLines.last(), result.error);
 }
 
@@ -264,12 +264,12 @@ TEST_F(RunnerJob, NormalizerHandOff) {
         SCOPED_TRACE(int(outcome));
         reporter.statuses.clear();
         reporter.logLines.clear();
-        reporter.state.Normalizar = true;
-        reporter.state.Paso = 2;
-        reporter.state.Pasos = 3;
-        reporter.state.FfmpFileIn = work.path() + "/aou.mp3";
-        reporter.state.FfmpFileNor = work.path() + "/aoun.mp3";
-        reporter.state.FfmpFileOut = target.path() + "/song.mp3";
+        reporter.state.normalize = true;
+        reporter.state.step = 2;
+        reporter.state.stepCount = 3;
+        reporter.state.convertedFile = work.path() + "/aou.mp3";
+        reporter.state.normalizedFile = work.path() + "/aoun.mp3";
+        reporter.state.finalFile = target.path() + "/song.mp3";
         standIn.produce(outcome == Outcome::Undecodable ? QString() : tone);
         Normalizer normalizer(reporter);
         normalizer.setLameProgram(outcome == Outcome::LameMissing ? QString() : "lame");
@@ -289,12 +289,12 @@ TEST_F(RunnerJob, NormalizerHandOff) {
         const JobResult result = endOf(ended);
         EXPECT_EQ(result.status == JobResult::Status::Done, outcome == Outcome::Normalized);
         EXPECT_TRUE(ChildProcesses("lame").isEmpty());
-        EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileNor));
+        EXPECT_FALSE(QFile::exists(reporter.state.normalizedFile));
         if (outcome == Outcome::Normalized) {
-            EXPECT_EQ(result.path, reporter.state.FfmpFileOut);
-            EXPECT_GT(QFileInfo(reporter.state.FfmpFileOut).size(), 10000);
+            EXPECT_EQ(result.path, reporter.state.finalFile);
+            EXPECT_GT(QFileInfo(reporter.state.finalFile).size(), 10000);
         } else {
-            EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileOut));
+            EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
         }
         if (outcome == Outcome::LameMissing || outcome == Outcome::Undecodable) {
             EXPECT_EQ(result.status, JobResult::Status::Failed);
@@ -307,7 +307,7 @@ TEST_F(RunnerJob, NormalizerHandOff) {
             EXPECT_EQ(result.status, JobResult::Status::Cancelled);
             EXPECT_TRUE(reporter.logLines.filter("failed").isEmpty());
         }
-        QFile::remove(reporter.state.FfmpFileOut);
+        QFile::remove(reporter.state.finalFile);
     }
 }
 
@@ -315,16 +315,15 @@ TEST(RunnerEvents, TheEndIsHandledOnce) {
     StandIn standIn;
     QTemporaryDir work;
     TestReporter reporter;
-    reporter.state.FfmpFileIn = work.path() + "/vou.avi";
-    reporter.state.FfmpFileOut = work.path() + "/final.avi";
-    reporter.state.Duration = 10;
+    reporter.state.convertedFile = work.path() + "/vou.avi";
+    reporter.state.finalFile = work.path() + "/final.avi";
+    reporter.state.duration = 10;
     FfmpegRunner runner(reporter);
     runner.setProgram(standIn.program());
     standIn.setOutput(kProgress + QByteArray(3000, '.') + kProgress + kSummary);
 
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.Single_Convert(work.path() + "/in.mp4", " -f avi ", reporter.state.FfmpFileIn, "10", 1,
-                          1, 1);
+    runner.convert(work.path() + "/in.mp4", " -f avi ", reporter.state.convertedFile);
     ASSERT_TRUE(ended.wait(10000));
     QTest::qWait(300); // a second end would come now
     EXPECT_EQ(ended.size(), 1);
@@ -336,7 +335,7 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
         reporter.logLines.clear();
         runner.setProgram(program);
         EXPECT_THROW(
-            runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1),
+            runner.convert(input, " -f avi ", reporter.state.convertedFile),
             JobError);
         EXPECT_FALSE(runner.running());
         ASSERT_FALSE(reporter.logLines.isEmpty());
@@ -348,11 +347,11 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
 TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     standIn.stayRunning(30);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    runner.convert(input, " -f avi ", reporter.state.convertedFile);
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
     // A run still being followed is not replaced.
-    EXPECT_THROW(runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1),
+    EXPECT_THROW(runner.convert(input, " -f avi ", reporter.state.convertedFile),
                  JobError);
     EXPECT_EQ(ChildProcesses("sleep").size(), 1);
 
@@ -363,7 +362,7 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     standIn.endNormally();
     standIn.setOutput(kSummary);
-    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
+    runner.convert(input, " -f avi ", reporter.state.convertedFile);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(qvariant_cast<JobResult>(ended.at(1).at(0)).status, JobResult::Status::Done);
 }
@@ -371,8 +370,8 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
 TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     standIn.stayRunning(30);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
-    QFile partial(reporter.state.FfmpFileIn);
+    runner.convert(input, " -f avi ", reporter.state.convertedFile);
+    QFile partial(reporter.state.convertedFile);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly)); // what ffmpeg has written so far
     partial.close();
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
@@ -380,7 +379,7 @@ TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     runner.cancel();
     EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
     EXPECT_FALSE(runner.running());
-    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+    EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
@@ -390,13 +389,13 @@ TEST_F(RunnerJob, DestroyedRunnerLeavesNoChildBehind) {
     standIn.stayRunning(30);
     auto closing = std::make_unique<FfmpegRunner>(reporter);
     closing->setProgram(standIn.program());
-    closing->Single_Convert(input, " -f avi ", reporter.state.FfmpFileIn, "10", 1, 1, 1);
-    QFile partial(reporter.state.FfmpFileIn);
+    closing->convert(input, " -f avi ", reporter.state.convertedFile);
+    QFile partial(reporter.state.convertedFile);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
     partial.close();
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
     closing.reset(); // the window closes
     EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
-    EXPECT_FALSE(QFile::exists(reporter.state.FfmpFileIn));
+    EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
 }

@@ -68,7 +68,7 @@ TEST(Title, RemExcessSpacesTestFileNameNombreSinExtension) {
         {".mp3", ""},           {"name.", "name"}, {"/tmp/a.b/c", "/tmp/a.b/c"},
         {"c:x.y", "c:x"},       {"plain", "plain"}};
     for (const auto &[in, out] : names)
-        EXPECT_EQ(NombreSinExtension(in), out) << in.toStdString();
+        EXPECT_EQ(WithoutExtension(in), out) << in.toStdString();
 }
 
 // The rule as stated: replace the first occurrence, search again from the
