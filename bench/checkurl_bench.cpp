@@ -2,7 +2,7 @@
 //  1. A whole check on a page of 15 streams, the site adding 100 ms to every
 //     request: the concurrent reachability tests against testing one stream
 //     after the other, in the same run (goal: at least 5 times faster).
-//  2. CheckUrl, DameTodo and DameTitulo on a 5 MB page and on a hostile page
+//  2. PassesPageTest, AnalyzeStreamMap and PageTitle on a 5 MB page and on a hostile page
 //     (20,000 occurrences of the domain, no watch link), against the literal
 //     regular expressions they stand for (goal: under 50 ms each).
 #include "benchsupport.h"
@@ -10,7 +10,7 @@
 #include "pageanalysis/pagetest.h"
 #include "pageanalysis/streammap.h"
 #include "pageanalysis/title.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,22 +87,22 @@ void CheckUrlSpeed() {
     const QString url = site.watchUrl();
 
     auto run = [&](int parallel) {
-        UYoutube y;
+        PageCheck y;
         y.MaxParallelChecks = parallel;
         QEventLoop waiting;
         bool found = false;
-        QObject::connect(&y, &UYoutube::finished, &waiting, [&](const CheckResult &end) {
+        QObject::connect(&y, &PageCheck::finished, &waiting, [&](const CheckResult &end) {
             found = end.found();
             waiting.quit();
         });
         y.start(url);
         waiting.exec();
-        if (!found || y.DameTip().size() != 15)
+        if (!found || y.qualities().size() != 15)
             qFatal("the bench page did not list its 15 streams");
     };
     double ours = 1e18, reference = 1e18;
     for (int round = 0; round < 3; ++round) { // alternating, best of three each
-        ours = qMin(ours, BestMs(1, [&] { run(UYoutube().MaxParallelChecks); }));
+        ours = qMin(ours, BestMs(1, [&] { run(PageCheck().MaxParallelChecks); }));
         reference = qMin(reference, BestMs(1, [&] { run(1); }));
     }
     const double ratio = reference / ours;
@@ -118,7 +118,7 @@ void CheckUrlSpeed() {
          {"met", ratio >= 5},
          {"note", QStringLiteral("ratio = one-by-one time / concurrent time (%1 at once); both "
                                  "include the page fetch")
-                      .arg(UYoutube().MaxParallelChecks)}});
+                      .arg(PageCheck().MaxParallelChecks)}});
 }
 
 struct Routine {
@@ -131,17 +131,17 @@ void RoutineSpeed() {
     const auto options =
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     const Routine routines[] = {
-        {"CheckUrl", [](const QByteArray &p) { return QByteArray(CheckUrl(p) ? "1" : "0"); },
+        {"PassesPageTest", [](const QByteArray &p) { return QByteArray(PassesPageTest(p) ? "1" : "0"); },
          QStringLiteral("(http:\\/\\/|www|http:\\/\\/www)\\.youtube.com.*(&|\\/)watch\\?v=.+")},
-        {"DameTodo",
+        {"AnalyzeStreamMap",
          [](const QByteArray &p) {
              QStringList labels;
              QByteArrayList urls;
-             DameTodo(p, labels, urls, {}, EachAddress([](const QByteArray &) { return true; }));
+             AnalyzeStreamMap(p, labels, urls, {}, EachAddress([](const QByteArray &) { return true; }));
              return QByteArray::number(urls.size());
          },
          QStringLiteral("stream_map\"([^&]*)")},
-        {"DameTitulo", [](const QByteArray &p) { return DameTitulo(p); },
+        {"PageTitle", [](const QByteArray &p) { return PageTitle(p); },
          QStringLiteral("<title>.*([^<]*).*>")},
     };
     const std::pair<const char *, QByteArray> pages[] = {

@@ -1,8 +1,8 @@
 #include "app/accessibility.h"
 
 #include "app/clicklabel.h"
-#include "controls/jvswitch.h"
-#include "controls/tzorvwait.h"
+#include "controls/validationmarker.h"
+#include "controls/busybar.h"
 
 #include <QAccessibleWidget>
 
@@ -12,35 +12,35 @@ namespace {
 // state, so a screen reader that reads names only still tells the user.
 class MarkerAccessible : public QAccessibleWidget {
 public:
-    explicit MarkerAccessible(TJvSwitch *marker)
+    explicit MarkerAccessible(ValidationMarker *marker)
         : QAccessibleWidget(marker, QAccessible::CheckBox) {}
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         return widget()->accessibleName() + QStringLiteral(": ") +
-               (marker()->StateOn() ? QStringLiteral("correct") : QStringLiteral("missing"));
+               (marker()->isOn() ? QStringLiteral("correct") : QStringLiteral("missing"));
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = marker()->StateOn();
+        s.checked = marker()->isOn();
         s.readOnly = true; // the window sets it; a click does not make a row valid
         return s;
     }
 
 private:
-    TJvSwitch *marker() const { return static_cast<TJvSwitch *>(widget()); }
+    ValidationMarker *marker() const { return static_cast<ValidationMarker *>(widget()); }
 };
 
 // The busy bar: busy while a check runs.
 class BusyAccessible : public QAccessibleWidget {
 public:
-    explicit BusyAccessible(TMZorvWait *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+    explicit BusyAccessible(BusyBar *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        s.busy = static_cast<TMZorvWait *>(widget())->activo();
+        s.busy = static_cast<BusyBar *>(widget())->isAnimating();
         return s;
     }
 };
@@ -59,10 +59,10 @@ public:
 };
 
 QAccessibleInterface *Factory(const QString &className, QObject *object) {
-    if (className == QLatin1String("TJvSwitch"))
-        return new MarkerAccessible(static_cast<TJvSwitch *>(object));
-    if (className == QLatin1String("TMZorvWait"))
-        return new BusyAccessible(static_cast<TMZorvWait *>(object));
+    if (className == QLatin1String("ValidationMarker"))
+        return new MarkerAccessible(static_cast<ValidationMarker *>(object));
+    if (className == QLatin1String("BusyBar"))
+        return new BusyAccessible(static_cast<BusyBar *>(object));
     if (className == QLatin1String("ClickLabel"))
         return new PictureButtonAccessible(static_cast<ClickLabel *>(object));
     return nullptr;

@@ -1,5 +1,5 @@
 #include "app/singleinstance.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 
 #include <QApplication>
 
@@ -14,9 +14,9 @@ int main(int argc, char **argv) {
         return 0;
     instance.listen();
 
-    TForm1 Form1;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &Form1,
-                     &TForm1::BringToFront);
-    Form1.show();
+    MainWindow window;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     &MainWindow::bringToFront);
+    window.show();
     return app.exec();
 }

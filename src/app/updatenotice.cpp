@@ -51,17 +51,17 @@ bool Transfer(QNetworkAccessManager &http, const QNetworkRequest &request, bool 
     return ok;
 }
 
-// Fetches OrigFile into DestFile (created or truncated first). False when the
+// Fetches source into localCopy (created or truncated first). False when the
 // file cannot be written or either request fails.
-bool Fetch(const QString &OrigFile, const QString &DestFile) {
+bool Fetch(const QString &source, const QString &localCopy) {
     const QDeadlineTimer deadline(UpdateCheckTimeoutMs);
     // The per-user folder may not exist yet on a first start.
-    QDir().mkpath(QFileInfo(DestFile).absolutePath());
-    QFile file(DestFile);
+    QDir().mkpath(QFileInfo(localCopy).absolutePath());
+    QFile file(localCopy);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QNetworkAccessManager http;
-    QNetworkRequest request{QUrl(OrigFile)};
+    QNetworkRequest request{QUrl(source)};
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Tavrix/") + kOwnVersion);
     if (!Transfer(http, request, true, nullptr, deadline))
         return false;
@@ -99,10 +99,10 @@ QString UpdateMessage(const QList<QByteArray> &lines) {
 
 } // namespace
 
-bool DescargarAct(QWidget *owner, const QString &OrigFile, const QString &DestFile) {
-    if (!Fetch(OrigFile, DestFile))
+bool FetchUpdateNotice(QWidget *owner, const QString &source, const QString &localCopy) {
+    if (!Fetch(source, localCopy))
         return false;
-    QFile file(DestFile);
+    QFile file(localCopy);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> lines = Lines(file.readAll());

@@ -10,11 +10,11 @@ CheckResult CliJob::runCheck() {
     const QScopedValueRollback<bool> checking(checking_, true);
     QEventLoop waiting;
     CheckResult result;
-    QObject::connect(&Youtube, &UYoutube::finished, &waiting, [&](const CheckResult &end) {
+    QObject::connect(&pageCheck_, &PageCheck::finished, &waiting, [&](const CheckResult &end) {
         result = end;
         waiting.quit();
     });
-    Youtube.start(options_.url);
+    pageCheck_.start(options_.url);
     waiting.exec();
     return result;
 }
@@ -29,9 +29,9 @@ bool CliJob::startUrls() {
         reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
         return false;
     }
-    title_ = Youtube.DameTitle();
-    labels_ = Youtube.DameTip();
-    urls_ = Youtube.DameUrls();
+    title_ = pageCheck_.title();
+    labels_ = pageCheck_.qualities();
+    urls_ = pageCheck_.streamUrls();
     reporter_.setStatus(QStringLiteral("STATUS: Ready to Download ..."));
     return true;
 }

@@ -71,9 +71,9 @@ int CliJob::download() {
     request.folder = folderText;
     request.row = options_.row;
     request.normalize = options_.normalize;
-    request.pick = PickYtdlp(Youtube.DameYtdlp(), quality_, options_.kind == CliKind::Audio);
+    request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, options_.kind == CliKind::Audio);
     request.transfer = transferOptions_;
-    DownloadJob job(reporter_, Runner, std::move(request));
+    DownloadJob job(reporter_, runner_, std::move(request));
     JobResult result;
     QEventLoop waiting;
     QObject::connect(&job, &DownloadJob::finished, &waiting, [&](const JobResult &end) {

@@ -14,12 +14,12 @@
 #include <cstdlib>
 
 CliJob::CliJob(const CliOptions &options)
-    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), Runner(reporter_),
-      AudioNormalizer(reporter_) {
-    Runner.setNormalizer(&AudioNormalizer);
+    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), runner_(reporter_),
+      normalizer_(reporter_) {
+    runner_.setNormalizer(&normalizer_);
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
 
-    Youtube.MStat = &reporter_;
+    pageCheck_.reporter = &reporter_;
 
     QString warning;
     transferOptions_ = ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning);
@@ -31,7 +31,7 @@ CliJob::CliJob(const CliOptions &options)
 
 int CliJob::run() {
     try {
-        Youtube.DameQuitos(
+        pageCheck_.loadRemovalList(
             {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     } catch (const std::exception &error) {
         // As at the window's start: reported, and the check goes on without the list.
@@ -56,7 +56,7 @@ void CliJob::cancel() {
     if (checking_) {
         // A check owns no file, no child process and no lock, so there is
         // nothing to tidy: end now.
-        Youtube.Cancel(); // a running yt-dlp and its children end first
+        pageCheck_.cancel(); // a running yt-dlp and its children end first
         std::_Exit(interruptedExit());
     }
     if (job_)
@@ -122,13 +122,13 @@ int CliJob::interruptedExit() {
 }
 
 QJsonObject CliJob::report(const QString &status) const {
-    const std::optional<YtdlpFound> &found = Youtube.DameYtdlp();
+    const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
     QStringList formats;
     if (found)
         for (const YtdlpQuality &quality : found->media.qualities)
             formats.append(QString::fromLatin1(quality.formatSpec()));
     QJsonObject object{{QStringLiteral("status"), status},
-                       {QStringLiteral("source"), Youtube.DameSource()},
+                       {QStringLiteral("source"), pageCheck_.source()},
                        {QStringLiteral("title"), title_},
                        {QStringLiteral("qualities"), QualitiesJson(labels_, urls_, formats)}};
     if (options_.command == CliCommand::Download) {

@@ -6,7 +6,7 @@
 #include "cli/progressview.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 #include "pipelines/transferoptions.h"
 
 #include <QJsonObject>
@@ -46,9 +46,9 @@ private:
     InterruptWatch watch_;
     ProgressView view_;
     CliReporter reporter_;
-    UYoutube Youtube;
-    FfmpegRunner Runner;
-    Normalizer AudioNormalizer;
+    PageCheck pageCheck_;
+    FfmpegRunner runner_;
+    Normalizer normalizer_;
     TransferOptions transferOptions_;
     DownloadJob *job_ = nullptr; // the running download
     bool checking_ = false;      // a check runs

@@ -29,17 +29,17 @@ const StreamFormat *FindFormat(int number) {
     return nullptr;
 }
 
-QString AgregaTipo(const QByteArray &Url, int &NDescarga) {
+QString QualityLabel(const QByteArray &address, int &slot) {
     int number = 0;
-    const qsizetype p = Url.indexOf("itag=");
+    const qsizetype p = address.indexOf("itag=");
     if (p >= 0) {
         for (char c :
-             QByteArrayView(Url).sliced(p + 5).first(qMin<qsizetype>(6, Url.size() - p - 5)))
+             QByteArrayView(address).sliced(p + 5).first(qMin<qsizetype>(6, address.size() - p - 5)))
             if (c >= '1' && c <= '9')
                 number = number * 10 + (c - '0');
     }
     const StreamFormat *format = FindFormat(number);
-    NDescarga = format ? format->slot : -1;
+    slot = format ? format->slot : -1;
     if (!format)
         return QStringLiteral("Unknown");
     // Made once, then shared: a page may hold a great many streams.

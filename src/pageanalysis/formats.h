@@ -17,7 +17,7 @@ struct StreamFormat {
 const StreamFormat *FindFormat(int number);
 
 // The label of an address's format, "Unknown" when the format is not in the
-// table; NDescarga gets the slot, or -1. The format number is read from the
+// table; slot gets the slot, or -1. The format number is read from the
 // six characters after the first "itag=": "0" followed by those that are
 // digits 1 to 9, so 'itag=22&ratebypass' reads 22 and 'itag=5&id=3' reads 53.
-QString AgregaTipo(const QByteArray &Url, int &NDescarga);
+QString QualityLabel(const QByteArray &address, int &slot);

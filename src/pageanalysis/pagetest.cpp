@@ -32,49 +32,49 @@ qsizetype DomainEnd(QByteArrayView page) {
 
 } // namespace
 
-UrlParts CrackUrl(const QByteArray &Url) {
+UrlParts SplitUrl(const QByteArray &text) {
     UrlParts parts;
-    const qsizetype sep = Url.indexOf("://");
-    if (Url.isEmpty() || sep <= 0)
+    const qsizetype sep = text.indexOf("://");
+    if (text.isEmpty() || sep <= 0)
         return parts;
-    const QUrl url = QUrl::fromEncoded(Url, QUrl::TolerantMode);
+    const QUrl url = QUrl::fromEncoded(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.scheme().size() != sep ||
         url.host().isEmpty())
         return parts;
-    parts.Scheme = SchemeNumber(url.scheme());
-    parts.UserName = url.userName(QUrl::FullyEncoded).toUtf8();
-    parts.Password = url.password(QUrl::FullyEncoded).toUtf8();
-    parts.Host = url.host(QUrl::FullyEncoded).toUtf8();
-    const int defaultPort = parts.Scheme == SchemeHttps ? 443 : parts.Scheme == 1 ? 21 : 80;
-    parts.Port = quint16(url.port(defaultPort));
-    parts.ObjName = url.path(QUrl::FullyEncoded).toUtf8();
-    if (parts.ObjName.isEmpty())
-        parts.ObjName = "/";
+    parts.scheme = SchemeNumber(url.scheme());
+    parts.userName = url.userName(QUrl::FullyEncoded).toUtf8();
+    parts.password = url.password(QUrl::FullyEncoded).toUtf8();
+    parts.host = url.host(QUrl::FullyEncoded).toUtf8();
+    const int defaultPort = parts.scheme == SchemeHttps ? 443 : parts.scheme == 1 ? 21 : 80;
+    parts.port = quint16(url.port(defaultPort));
+    parts.pathAndQuery = url.path(QUrl::FullyEncoded).toUtf8();
+    if (parts.pathAndQuery.isEmpty())
+        parts.pathAndQuery = "/";
     if (url.hasQuery())
-        parts.ObjName += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+        parts.pathAndQuery += '?' + url.query(QUrl::FullyEncoded).toUtf8();
     return parts;
 }
 
 QUrl FetchAddress(const UrlParts &parts) {
-    if (parts.Scheme != SchemeHttp && parts.Scheme != SchemeHttps)
+    if (parts.scheme != SchemeHttp && parts.scheme != SchemeHttps)
         return {};
-    QByteArray text = parts.Scheme == SchemeHttps ? "https://" : "http://";
-    if (!parts.UserName.isEmpty() || !parts.Password.isEmpty()) {
-        text += parts.UserName;
-        if (!parts.Password.isEmpty())
-            text += ':' + parts.Password;
+    QByteArray text = parts.scheme == SchemeHttps ? "https://" : "http://";
+    if (!parts.userName.isEmpty() || !parts.password.isEmpty()) {
+        text += parts.userName;
+        if (!parts.password.isEmpty())
+            text += ':' + parts.password;
         text += '@';
     }
-    text += parts.Host.contains(':') ? '[' + parts.Host + ']' : parts.Host;
-    text += ':' + QByteArray::number(parts.Port) + parts.ObjName;
+    text += parts.host.contains(':') ? '[' + parts.host + ']' : parts.host;
+    text += ':' + QByteArray::number(parts.port) + parts.pathAndQuery;
     const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
     return url.isValid() ? url : QUrl();
 }
 
-bool CheckUrl(const QByteArray &Url) {
-    if (Url.size() < 100)
+bool PassesPageTest(const QByteArray &text) {
+    if (text.size() < 100)
         return false;
-    const QByteArrayView page(Url);
+    const QByteArrayView page(text);
     const qsizetype from = DomainEnd(page);
     if (from < 0)
         return false;

@@ -7,12 +7,12 @@
 // numbering: 1 ftp, 3 http, 4 https, 5 file, -1 any other; 0 when the address
 // could not be split.
 struct UrlParts {
-    int Scheme = 0;
-    QByteArray UserName;
-    QByteArray Password;
-    QByteArray Host;
-    quint16 Port = 0;
-    QByteArray ObjName; // path and query ("?..."), as one piece
+    int scheme = 0;
+    QByteArray userName;
+    QByteArray password;
+    QByteArray host;
+    quint16 port = 0;
+    QByteArray pathAndQuery; // path and query ("?..."), as one piece
 };
 
 constexpr int SchemeHttp = 3;
@@ -20,7 +20,7 @@ constexpr int SchemeHttps = 4;
 
 // Splits an address. An address without a scheme and "://", or one that does
 // not parse, gives empty parts (scheme 0), so nothing is fetched for it.
-UrlParts CrackUrl(const QByteArray &Url);
+UrlParts SplitUrl(const QByteArray &text);
 
 // The address to request for the parts: valid only for http and https.
 QUrl FetchAddress(const UrlParts &parts);
@@ -30,4 +30,4 @@ QUrl FetchAddress(const UrlParts &parts);
 // that a "/" or "&" directly followed by "watch?v=" and at least one more
 // character. Case is ignored. A false result on a text of 100 bytes or more
 // is the "failure" case.
-bool CheckUrl(const QByteArray &Url);
+bool PassesPageTest(const QByteArray &text);

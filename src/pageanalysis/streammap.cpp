@@ -38,23 +38,23 @@ QByteArray Ampersands(QByteArrayView p, bool commas) {
 }
 
 // The piece chain up to the reachability test.
-void Piece(QByteArrayView piece, bool last, const QByteArrayList &QuitaT,
+void Piece(QByteArrayView piece, bool last, const QByteArrayList &removalList,
            QList<StreamCandidate> &candidates) {
     QByteArray p = Ampersands(piece, !last);
     if (last)
-        p = DecodeUrl2(p);
+        p = DecodeStreamUrl(p);
     const qsizetype sig = p.indexOf("&sig=");
     if (sig < 0)
         return; // no signature: nothing can come of this piece
     p.replace(sig, 5, "&title=DMS&signature=");
-    p = QuitaTexto(p, QuitaT);
-    const QByteArray tested = QuitaFinalCandidato(last ? NoDup(p) : NoDup2(p));
+    p = RemoveListedParameters(p, removalList);
+    const QByteArray tested = SignatureCutAddress(last ? DropRepeatedParameters(p) : DropRepeatedNames(p));
     if (tested.isEmpty())
         return;
     const bool strip = tested.size() > 10 && IsFinalChar(tested.back());
     const QByteArray listed = strip ? tested.chopped(1) : tested;
     int slot = -1;
-    const QString label = AgregaTipo(listed, slot);
+    const QString label = QualityLabel(listed, slot);
     // An unknown format is never listed, so its address need not be tested.
     if (slot != -1)
         candidates.append({tested, listed, label, slot});
@@ -62,11 +62,11 @@ void Piece(QByteArrayView piece, bool last, const QByteArrayList &QuitaT,
 
 } // namespace
 
-bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
+bool StreamCandidates(const QByteArray &page, const QByteArrayList &removalList,
                     QList<StreamCandidate> &candidates) {
     candidates.clear();
     QByteArrayView match;
-    if (!StreamMap(Url, match))
+    if (!StreamMap(page, match))
         return false;
     const QByteArray decoded = PercentDecode(match);
     const QByteArrayView buscar =
@@ -78,10 +78,10 @@ bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
     for (;;) {
         const qsizetype next = FindBytes(buscar, "url=", pos);
         if (next < 0) {
-            Piece(buscar.sliced(pos), true, QuitaT, candidates);
+            Piece(buscar.sliced(pos), true, removalList, candidates);
             break;
         }
-        Piece(buscar.sliced(pos, next - pos), false, QuitaT, candidates);
+        Piece(buscar.sliced(pos, next - pos), false, removalList, candidates);
         pos = next + 4;
     }
     return true;
@@ -128,17 +128,17 @@ QByteArrayList AddressesToTest(const QList<StreamCandidate> &candidates, qsizety
 
 } // namespace
 
-StreamTests PlanStreamTests(const QByteArray &Url, const QByteArrayList &QuitaT) {
+StreamTests PlanStreamTests(const QByteArray &page, const QByteArrayList &removalList) {
     StreamTests tests;
-    if (DameCandidatos(Url, QuitaT, tests.candidates) && !tests.candidates.isEmpty())
+    if (StreamCandidates(page, removalList, tests.candidates) && !tests.candidates.isEmpty())
         tests.addresses = AddressesToTest(tests.candidates, &tests.untested);
     return tests;
 }
 
-bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &Tipos,
-                  QByteArrayList &Cades) {
-    Tipos.clear();
-    Cades.clear();
+bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &qualities,
+                  QByteArrayList &urls) {
+    qualities.clear();
+    urls.clear();
     // Each chosen address is tested once; the answers are applied in page
     // order, so the slots come out as testing one stream after the other would
     // leave them.
@@ -153,18 +153,18 @@ bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringL
     }
     for (int s = 1; s <= SlotCount; ++s) {
         if (bySlot[s]) {
-            Tipos.append(bySlot[s]->label);
-            Cades.append(bySlot[s]->listed);
+            qualities.append(bySlot[s]->label);
+            urls.append(bySlot[s]->listed);
         }
     }
-    return !Cades.isEmpty();
+    return !urls.isEmpty();
 }
 
-bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
-              const QByteArrayList &QuitaT, const Reachability &test, qsizetype *untested) {
-    const StreamTests tests = PlanStreamTests(Url, QuitaT);
+bool AnalyzeStreamMap(const QByteArray &page, QStringList &qualities, QByteArrayList &urls,
+              const QByteArrayList &removalList, const Reachability &test, qsizetype *untested) {
+    const StreamTests tests = PlanStreamTests(page, removalList);
     if (untested)
         *untested = tests.untested;
     return ListAnswered(tests, tests.addresses.isEmpty() ? QList<bool>() : test(tests.addresses),
-                        Tipos, Cades);
+                        qualities, urls);
 }

@@ -21,7 +21,7 @@ struct StreamCandidate {
 // The streams of a page's map in page order; only those whose address has a
 // signature and whose format is in the table. False when the page has no
 // stream map or the map no "url=".
-bool DameCandidatos(const QByteArray &Url, const QByteArrayList &QuitaT,
+bool StreamCandidates(const QByteArray &page, const QByteArrayList &removalList,
                     QList<StreamCandidate> &candidates);
 
 // Tests a list of addresses; entry i of the result answers address i.
@@ -30,7 +30,7 @@ using Reachability = std::function<QList<bool>(const QByteArrayList &addresses)>
 // A Reachability that asks a predicate about one address at a time.
 Reachability EachAddress(std::function<bool(const QByteArray &)> test);
 
-// The reachability tests one call of DameTodo makes at most: the list holds
+// The reachability tests one call of AnalyzeStreamMap makes at most: the list holds
 // one stream per slot, so a page cannot make us ask its hosts for more.
 constexpr int kMaxTests = 2 * SlotCount;
 
@@ -44,17 +44,17 @@ struct StreamTests {
 };
 
 // The tests for the page; none when the page lists no candidate stream.
-StreamTests PlanStreamTests(const QByteArray &Url, const QByteArrayList &QuitaT);
+StreamTests PlanStreamTests(const QByteArray &page, const QByteArrayList &removalList);
 
-// Fills Tipos and Cades, index by index in slot order, with the candidates
+// Fills qualities and urls, index by index in slot order, with the candidates
 // whose address answered (answers[i] for tests.addresses[i]; an address left
 // untested counts as not answering); a later stream of a format replaces an
 // earlier one that answered. True when at least one stream was listed.
-bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &Tipos,
-                  QByteArrayList &Cades);
+bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &qualities,
+                  QByteArrayList &urls);
 
 // Both steps with the tests answered at once: the page's whole analysis.
 // *untested (when given) is how many addresses were left untested.
-bool DameTodo(const QByteArray &Url, QStringList &Tipos, QByteArrayList &Cades,
-              const QByteArrayList &QuitaT, const Reachability &test,
+bool AnalyzeStreamMap(const QByteArray &page, QStringList &qualities, QByteArrayList &urls,
+              const QByteArrayList &removalList, const Reachability &test,
               qsizetype *untested = nullptr);

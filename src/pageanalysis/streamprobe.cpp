@@ -38,7 +38,7 @@ QUrl StreamProbe::TestAddress(const QByteArray &address) {
     const QByteArray full = lower.contains("http://") || lower.contains("https://")
                                 ? address
                                 : QByteArrayLiteral("http://") + address;
-    return FetchAddress(CrackUrl(full));
+    return FetchAddress(SplitUrl(full));
 }
 
 void StreamProbe::start(const QByteArrayList &addresses) {

@@ -94,9 +94,9 @@ QByteArray ReplaceRepeatedly(QByteArray text, QByteArrayView search, QByteArrayV
     return text;
 }
 
-QByteArray DameTitulo(const QByteArray &Url) {
+QByteArray PageTitle(const QByteArray &page) {
     QByteArray t;
-    if (!TitleText(Url, t))
+    if (!TitleText(page, t))
         return QByteArrayLiteral("No title");
     t = ReplaceRepeatedly(std::move(t), "\xC3\x83\xC2\xB1", "\xC3\xB1"); // doubly encoded n-tilde
     t = ReplaceColons(std::move(t));

@@ -10,7 +10,7 @@
 // tidied, the characters a Windows file name cannot hold removed, leading
 // blanks and dots removed. "No title" when the page has no title element.
 // UTF-8 bytes in and out.
-QByteArray DameTitulo(const QByteArray &Url);
+QByteArray PageTitle(const QByteArray &page);
 
 // The text routines below take their text by value and work in place, so a
 // caller that moves its text in costs no copy of a large title.

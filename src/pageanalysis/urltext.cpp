@@ -5,11 +5,11 @@
 
 namespace {
 
-// Splits Str + "&" into its head (up to and including the first "?") and its
+// Splits address + "&" into its head (up to and including the first "?") and its
 // parameters, each with its trailing "&", and hands each parameter to keep();
 // a kept parameter is written, the last one without its trailing "&".
-template <typename Keep> QByteArray Filter(const QByteArray &Str, Keep keep) {
-    const QByteArray s = Str + '&';
+template <typename Keep> QByteArray Filter(const QByteArray &address, Keep keep) {
+    const QByteArray s = address + '&';
     const qsizetype q = s.indexOf('?');
     const QByteArrayView head = q < 0 ? QByteArrayView() : QByteArrayView(s).first(q + 1);
     QByteArray out(head.data(), head.size());
@@ -33,9 +33,9 @@ QByteArrayView NamePart(QByteArrayView p) {
 
 } // namespace
 
-QByteArray NoDup2(const QByteArray &Str) {
-    QSet<QByteArrayView> names; // views into Filter's copy of Str
-    return Filter(Str, [&](QByteArrayView p, bool isHead) {
+QByteArray DropRepeatedNames(const QByteArray &address) {
+    QSet<QByteArrayView> names; // views into Filter's copy of address
+    return Filter(address, [&](QByteArrayView p, bool isHead) {
         const QByteArrayView name = NamePart(p);
         if (!isHead && names.contains(name))
             return false;
@@ -44,9 +44,9 @@ QByteArray NoDup2(const QByteArray &Str) {
     });
 }
 
-QByteArray NoDup(const QByteArray &Str) {
-    QSet<QByteArrayView> seen; // views into Filter's copy of Str
-    return Filter(Str, [&](QByteArrayView p, bool isHead) {
+QByteArray DropRepeatedParameters(const QByteArray &address) {
+    QSet<QByteArrayView> seen; // views into Filter's copy of address
+    return Filter(address, [&](QByteArrayView p, bool isHead) {
         if (!isHead && seen.contains(p))
             return false;
         seen.insert(p);
@@ -54,9 +54,9 @@ QByteArray NoDup(const QByteArray &Str) {
     });
 }
 
-QByteArray QuitaTexto(const QByteArray &Cadena, const QByteArrayList &QuitaT) {
-    QByteArray s = Cadena;
-    for (const QByteArray &entry : QuitaT) {
+QByteArray RemoveListedParameters(const QByteArray &address, const QByteArrayList &removalList) {
+    QByteArray s = address;
+    for (const QByteArray &entry : removalList) {
         if (entry.isEmpty())
             continue;
         const qsizetype j = s.indexOf(entry);
@@ -69,34 +69,34 @@ QByteArray QuitaTexto(const QByteArray &Cadena, const QByteArrayList &QuitaT) {
     return s;
 }
 
-QByteArray QuitaFinalCandidato(const QByteArray &Cadena) {
-    const qsizetype p = Cadena.indexOf("&signature");
+QByteArray SignatureCutAddress(const QByteArray &address) {
+    const qsizetype p = address.indexOf("&signature");
     if (p < 0)
         return {};
-    QByteArrayView tail = QByteArrayView(Cadena).sliced(p + 1);
+    QByteArrayView tail = QByteArrayView(address).sliced(p + 1);
     if (const qsizetype amp = tail.indexOf('&'); amp >= 0)
         tail = tail.first(amp);
     if (const qsizetype comma = tail.indexOf(','); comma >= 0)
         tail = tail.first(comma);
-    QByteArray candidate = Cadena.first(p + 1);
+    QByteArray candidate = address.first(p + 1);
     candidate.append(tail);
     if (!candidate.contains("&title=DMS&signature="))
         return {};
     return candidate;
 }
 
-QByteArray DecodeUrl2(const QByteArray &ASrc) {
-    const qsizetype n = ASrc.size();
+QByteArray DecodeStreamUrl(const QByteArray &address) {
+    const qsizetype n = address.size();
     ByteWriter out(n);
     for (qsizetype i = 0; i < n; ++i) {
-        if (ASrc[i] != '%') {
-            out.put(ASrc[i]);
+        if (address[i] != '%') {
+            out.put(address[i]);
             continue;
         }
         const qsizetype digits = qMin<qsizetype>(2, n - i - 1);
         int value = digits > 0 ? 0 : -1;
         for (qsizetype k = 1; k <= digits && value >= 0; ++k) {
-            const int h = HexValue(ASrc[i + k]);
+            const int h = HexValue(address[i + k]);
             value = h < 0 ? -1 : value * 16 + h;
         }
         if (value >= 1 && value <= 255)

@@ -71,10 +71,10 @@ QString ContainerName(const QByteArray &ext) {
 QByteArray YtdlpTitle(const QJsonObject &info) {
     const QJsonValue title = info.value(QLatin1String("title"));
     if (!title.isString())
-        return DameTitulo({});
+        return PageTitle({});
     // The page cleaning percent-decodes; a "%" of the title must stay itself.
     QByteArray text = title.toString().toUtf8().replace("%", "%25");
-    return DameTitulo("<title>" + text + "</title>");
+    return PageTitle("<title>" + text + "</title>");
 }
 
 YtdlpMedia ReadYtdlpMedia(const QJsonObject &answer) {

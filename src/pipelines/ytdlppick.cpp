@@ -1,6 +1,6 @@
 #include "pipelines/ytdlppick.h"
 
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 
 std::optional<YtdlpPick> PickYtdlp(const std::optional<YtdlpFound> &found, int quality,
                                    bool audioOnly) {

@@ -45,28 +45,28 @@ FACE = (212, 208, 199)
 # box are placed below its caption band (GROUP_CAPTION pixels).
 GROUP_CAPTION = 16
 PANEL2 = (8, 553)
-GVC = (48, 385 + GROUP_CAPTION)
-GAC = (456, 385 + GROUP_CAPTION)
+VIDEO_OPTIONS = (48, 385 + GROUP_CAPTION)
+AUDIO_OPTIONS = (456, 385 + GROUP_CAPTION)
 LAYOUT = {
-    "txtLink": (48, 195, 782, 24),
-    "bffd1": (836, 194, 88, 25),          # Check Url
-    "jv1": (928, 191, 28, 28),
-    "jv2": (928, 242, 28, 28),
-    "ComboBox1": (48, 292, 782, 24),
-    "jv4": (928, 288, 28, 28),
-    "ComboBox2": (48, 351, 782, 24),
-    "jv3": (928, 347, 28, 28),
-    "ComboBox4": (GVC[0] + 90, GVC[1] + 6, 300, 24),
-    "ComboBox3": (GAC[0] + 70, GAC[1] + 6, 288, 24),
-    "CheckBox1": (GAC[0] + 12, GAC[1] + 32, 248, 19),
-    "downloadto": (46, 485, 782, 24),
-    "jv5": (926, 481, 28, 28),
-    "Label5": (112, 517, 716, 19),        # status line
-    "ProgressBar1": (PANEL2[0] + 30, PANEL2[1] + 24, 782, 25),
-    "bffd3": (PANEL2[0] + 832, PANEL2[1] + 24, 88, 25),  # Download
-    "bffd2": (646, 643, 88, 25),          # Cancel
-    "bffd4": (740, 643, 88, 25),          # Close
-    "txtVideoTitle": (48, 246, 782, 24),
+    "addressField": (48, 195, 782, 24),
+    "checkUrlButton": (836, 194, 88, 25),          # Check Url
+    "addressMarker": (928, 191, 28, 28),
+    "titleMarker": (928, 242, 28, 28),
+    "qualityList": (48, 292, 782, 24),
+    "qualityMarker": (928, 288, 28, 28),
+    "kindList": (48, 351, 782, 24),
+    "formatMarker": (928, 347, 28, 28),
+    "videoFormatList": (VIDEO_OPTIONS[0] + 90, VIDEO_OPTIONS[1] + 6, 300, 24),
+    "audioFormatList": (AUDIO_OPTIONS[0] + 70, AUDIO_OPTIONS[1] + 6, 288, 24),
+    "normalizeBox": (AUDIO_OPTIONS[0] + 12, AUDIO_OPTIONS[1] + 32, 248, 19),
+    "folderField": (46, 485, 782, 24),
+    "folderMarker": (926, 481, 28, 28),
+    "statusLine": (112, 517, 716, 19),        # status line
+    "progressBar": (PANEL2[0] + 30, PANEL2[1] + 24, 782, 25),
+    "downloadButton": (PANEL2[0] + 832, PANEL2[1] + 24, 88, 25),  # Download
+    "cancelButton": (646, 643, 88, 25),          # Cancel
+    "closeButton": (740, 643, 88, 25),          # Close
+    "titleField": (48, 246, 782, 24),
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
@@ -363,7 +363,7 @@ class Session:
     def wait_ready(self):
         # Start-up ends with the reset: the title and quality markers are red
         # and the status line shows its black text.
-        wait_for("the window's ready state", lambda: self.marker("jv2") == "off"
+        wait_for("the window's ready state", lambda: self.marker("titleMarker") == "off"
                  and self.status_colour() == "black", 60)
 
     def children(self):
@@ -424,7 +424,7 @@ class Session:
 
     def status_colour(self, picture=None):
         picture = picture or self.grab()
-        rect = self.rect("Label5")
+        rect = self.rect("statusLine")
         if picture.count(rect, is_red) > 40:
             return "red"
         if picture.count(rect, is_dark_text) > 40:
@@ -433,7 +433,7 @@ class Session:
 
     def progress_filled(self, picture=None):
         picture = picture or self.grab()
-        return picture.count(self.rect("ProgressBar1", 3), is_bar_fill)
+        return picture.count(self.rect("progressBar", 3), is_bar_fill)
 
     # input
 
@@ -479,12 +479,12 @@ class Session:
 
     def check_url(self, url):
         # From the ready state only, so the markers turning on mean this check.
-        if self.marker("jv2") != "off":
+        if self.marker("titleMarker") != "off":
             raise Failure("Check Url expects the ready state (title marker off)")
         self.set_clipboard(url)
-        self.click("bffd1")
+        self.click("checkUrlButton")
         wait_for("a successful check (title and quality markers on)",
-                 lambda: self.marker("jv2") == "on" and self.marker("jv4") == "on",
+                 lambda: self.marker("titleMarker") == "on" and self.marker("qualityMarker") == "on",
                  CHECK_TIMEOUT, interval=0.5)
         log("check done")
 
@@ -500,7 +500,7 @@ class Session:
         if len(names) != 1:
             raise Failure("expected one file matching %s, found %s" % (pattern, names))
         # The job ends with the reset to the ready state.
-        wait_for("the ready state after the job", lambda: self.marker("jv2") == "off", 60)
+        wait_for("the ready state after the job", lambda: self.marker("titleMarker") == "off", 60)
         return os.path.join(self.downloads, names[0])
 
     def leftovers(self):
@@ -579,11 +579,11 @@ def journey_first_start(s):
     expect("cfg.txt", read_cfg(s), [os.path.join(s.home, "Downloads"), "0", "0", "0", "1"])
     # No Downloads folder in this fresh home before the start: it is made, and
     # its marker turns on at the first reset after the settings are read.
-    wait_for("the folder marker on", lambda: s.marker("jv5") == "on", 10)
+    wait_for("the folder marker on", lambda: s.marker("folderMarker") == "on", 10)
     expect("Downloads made", os.path.isdir(s.downloads), True)
     picture = s.grab()
-    expect("address marker", s.marker("jv1", picture), "off")
-    expect("kind marker", s.marker("jv3", picture), "on")
+    expect("address marker", s.marker("addressMarker", picture), "off")
+    expect("kind marker", s.marker("formatMarker", picture), "on")
     expect("status colour", s.status_colour(picture), "black")
     expect("progress bar empty", s.progress_filled(picture) < 20, True)
     s.screenshot("first-start")
@@ -596,7 +596,7 @@ def journey_second_start(s):
     s.spawn(["xmessage", "-geometry", "%dx%d+0+0" % SCREEN, "covering window"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^xmessage$"], timeout=30)
-    wait_for("the covering window on top", lambda: s.marker("jv3") is None, 10)
+    wait_for("the covering window on top", lambda: s.marker("formatMarker") is None, 10)
     s.screenshot("covered")
     second = s.spawn([s.args.tavrix], stdout=s.output("second"), stderr=subprocess.STDOUT)
     try:
@@ -606,7 +606,7 @@ def journey_second_start(s):
     expect("exit code of the second start", code, 0)
     expect("Tavrix windows", s.tavrix_windows(), [first])
     wait_for("the first window raised above the cover",
-             lambda: s.marker("jv3") == "on" and s.status_colour() == "black", 15)
+             lambda: s.marker("formatMarker") == "on" and s.status_colour() == "black", 15)
     s.screenshot("raised")
     expect("first instance still running", s.app.poll(), None)
 
@@ -615,7 +615,7 @@ def journey_download(s):
     s.start_app()
     s.check_url(s.watch_url)
     s.screenshot("checked")
-    s.click("bffd3")
+    s.click("downloadButton")
     path = s.wait_file(r"\.MP4$")
     s.screenshot("downloaded")
     info = probe(path)
@@ -634,9 +634,9 @@ def journey_convert(s):
     s.start_app()
     s.check_url(s.watch_url)
     # Row 5: "MP4 Ipod/Iphone 320 x 240 500 Kbps (LQ)".
-    s.choose("ComboBox4", 5)
+    s.choose("videoFormatList", 5)
     s.screenshot("row-chosen")
-    s.click("bffd3")
+    s.click("downloadButton")
     path = s.wait_file(r"\.mp4$")
     s.screenshot("converted")
     info = probe(path)
@@ -654,10 +654,10 @@ def journey_audio_mp3(s):
     s.start_app()
     # "Audio only " with the first format, MP3 320, and normalisation ticked
     # (both as a new settings file leaves them).
-    s.choose("ComboBox2", 1)
+    s.choose("kindList", 1)
     s.check_url(s.watch_url)
     s.screenshot("audio-chosen")
-    s.click("bffd3")
+    s.click("downloadButton")
     path = expect_normalised_mp3_320(s)
     audio = stream(probe(path), "audio")
     expect("sample rate", audio["sample_rate"], "44100")
@@ -685,13 +685,13 @@ def journey_cancel(s):
     s.start_app()
     slow = s.page_server("rate=4000")
     s.check_url(slow)
-    s.click("bffd3")
+    s.click("downloadButton")
     wait_for("the transfer under way (progress bar moving)", lambda: s.progress_filled() > 50,
              CHECK_TIMEOUT, interval=0.3)
     s.screenshot("transferring")
-    s.click("bffd2")
+    s.click("cancelButton")
     wait_for("the ready state after Cancel", lambda: s.progress_filled() < 20
-             and s.marker("jv2") == "off" and s.status_colour() == "black", 30)
+             and s.marker("titleMarker") == "off" and s.status_colour() == "black", 30)
     s.screenshot("cancelled")
     # Long enough for the slow stream to have ended had it gone on.
     time.sleep(12)
@@ -699,7 +699,7 @@ def journey_cancel(s):
     s.assert_no_leftovers()
     # The window works again.
     s.check_url(s.watch_url)
-    s.click("bffd3")
+    s.click("downloadButton")
     s.wait_file(r"\.MP4$")
     s.screenshot("after-cancel-download")
 
@@ -708,17 +708,17 @@ def journey_fault(s):
     s.start_app()
     faulty = s.page_server("reset=1")
     s.check_url(faulty)
-    s.click("bffd3")
+    s.click("downloadButton")
     wait_for("the red error status", lambda: s.status_colour() == "red", JOB_TIMEOUT)
     s.screenshot("error-status")
     expect("files in the download folder", s.files(), [])
     s.assert_no_leftovers()
-    s.click("bffd2")
+    s.click("cancelButton")
     wait_for("the black status after Cancel", lambda: s.status_colour() == "black", 30)
     s.screenshot("after-cancel")
     s.check_url(s.watch_url)
     expect("status colour after Check Url", s.status_colour(), "black")
-    s.click("bffd3")
+    s.click("downloadButton")
     path = s.wait_file(r"\.MP4$")
     s.screenshot("recovered")
     expect("video codec", stream(probe(path), "video")["codec_name"], "h264")
@@ -728,11 +728,11 @@ def journey_fault(s):
 def journey_save_log(s):
     s.start_app()
     s.check_url(s.watch_url)
-    s.click("bffd3")
+    s.click("downloadButton")
     s.wait_file(r"\.MP4$")
     # The log and its button lie below the visible area; the keyboard reaches
     # them: focus the last visible control of the order, then Tab on.
-    left, top, width, height = LAYOUT["ComboBox4"]
+    left, top, width, height = LAYOUT["videoFormatList"]
     s.click_at(left + 20, top + height // 2)
     s.keys("Tab", "Tab", "space")
     log_file = os.path.join(s.downloads, "log.txt")
@@ -749,13 +749,13 @@ def journey_close(s):
     s.start_app()
     before = read_cfg(s)
     # "Audio only ", then "OGG" (index 9) and normalisation off, then Close.
-    s.choose("ComboBox2", 1)
-    s.choose("ComboBox3", 9)
-    left, top, width, height = LAYOUT["CheckBox1"]
+    s.choose("kindList", 1)
+    s.choose("audioFormatList", 9)
+    left, top, width, height = LAYOUT["normalizeBox"]
     s.click_at(left + 8, top + height // 2)
     time.sleep(0.5)
     s.screenshot("before-close")
-    s.click("bffd4")
+    s.click("closeButton")
     expect("exit code after Close", s.ended(30), 0)
     expect("cfg.txt after Close", read_cfg(s), [before[0], "1", "0", "9", "0"])
     expect("Tavrix windows after Close", s.tavrix_windows(), [])
@@ -764,14 +764,14 @@ def journey_close(s):
 
 def journey_close_normalising(s):
     s.start_app()
-    s.choose("ComboBox2", 1)  # "Audio only ", MP3 320, normalisation ticked
+    s.choose("kindList", 1)  # "Audio only ", MP3 320, normalisation ticked
     s.check_url(s.extra_site("long"))
-    s.click("bffd3")
+    s.click("downloadButton")
     wait_for("lame encoding the normalised audio", lambda: "lame" in s.children(),
              JOB_TIMEOUT, interval=0.1)
     s.screenshot("normalising")
     clicked = time.monotonic()
-    s.click("bffd4")
+    s.click("closeButton")
     code = s.ended(30)
     took = time.monotonic() - clicked
     log("Tavrix ended %.2f s after Close" % took)
@@ -784,12 +784,12 @@ def journey_close_normalising(s):
 
 def journey_format_switch(s):
     s.start_app()
-    s.choose("ComboBox2", 1)  # "Audio only ", MP3 320, normalisation ticked
+    s.choose("kindList", 1)  # "Audio only ", MP3 320, normalisation ticked
     s.check_url(s.extra_site("long"))
-    s.click("bffd3")
+    s.click("downloadButton")
     wait_for("ffmpeg at work", lambda: "ffmpeg" in s.children(), JOB_TIMEOUT, interval=0.1)
     # Down four times: "WAV", while the audio is being extracted as MP3.
-    s.choose("ComboBox3", 4)
+    s.choose("audioFormatList", 4)
     s.screenshot("wav-chosen-during-the-job")
     expect("still extracting when the list changed", "ffmpeg" in s.children(), True)
     path = s.wait_file(r"\.(mp3|wav)$", timeout=JOB_TIMEOUT * 2)
@@ -803,9 +803,9 @@ def journey_format_switch(s):
 
 def journey_conversion_error(s):
     s.start_app()
-    s.choose("ComboBox2", 1)  # "Audio only ": a clip without sound has none to extract
+    s.choose("kindList", 1)  # "Audio only ": a clip without sound has none to extract
     s.check_url(s.extra_site("silent"))
-    s.click("bffd3")
+    s.click("downloadButton")
     wait_for("the red error status", lambda: s.status_colour() == "red", JOB_TIMEOUT)
     # Well past the one-shot reset that used to replace it with "STATUS: READY".
     time.sleep(3)
@@ -820,19 +820,19 @@ def journey_cancel_check(s):
     # Every stream answers after 4 s: the check takes that long.
     slow = s.page_server("delay=4000")
     s.set_clipboard(slow)
-    s.click("bffd1")
-    wait_for("the check under way (address filled in)", lambda: not s.field_empty("txtLink"),
+    s.click("checkUrlButton")
+    wait_for("the check under way (address filled in)", lambda: not s.field_empty("addressField"),
              30, interval=0.1)
     time.sleep(0.5)
-    s.click("bffd2")
+    s.click("cancelButton")
     # Long enough for the slow answers to have come, had the check gone on.
     time.sleep(8)
     picture = s.grab()
     s.screenshot("after-cancel")
-    expect("address field empty", s.field_empty("txtLink", picture), True)
-    expect("title field empty", s.field_empty("txtVideoTitle", picture), True)
-    expect("title marker", s.marker("jv2", picture), "off")
-    expect("quality marker", s.marker("jv4", picture), "off")
+    expect("address field empty", s.field_empty("addressField", picture), True)
+    expect("title field empty", s.field_empty("titleField", picture), True)
+    expect("title marker", s.marker("titleMarker", picture), "off")
+    expect("quality marker", s.marker("qualityMarker", picture), "off")
     expect("status colour", s.status_colour(picture), "black")
 
 
@@ -865,13 +865,13 @@ def journey_ytdlp_html5(s):
     page = s.site_base + HTML5_PATH
     s.check_url(page)
     # The list open, for the screenshot: its three qualities in order.
-    left, top, width, height = LAYOUT["ComboBox1"]
+    left, top, width, height = LAYOUT["qualityList"]
     s.click_at(left + width - 9, top + height // 2)
     time.sleep(0.5)
     s.screenshot("quality-list")
     s.keys("Escape")
     time.sleep(0.3)
-    s.click("bffd3")
+    s.click("downloadButton")
     path = s.wait_file(r"(?i)\.mp4$")
     s.screenshot("first-downloaded")
     expect("file name", os.path.basename(path).startswith("Tavrix Demo HTML5 Video"), True)
@@ -879,9 +879,9 @@ def journey_ytdlp_html5(s):
            same_bytes(path, os.path.join(s.args.media, HTML5_SOURCES[0])), True)
     # The third entry is the WebM source: the list holds the three in order.
     s.check_url(page)
-    s.choose("ComboBox1", 2)
+    s.choose("qualityList", 2)
     s.screenshot("third-chosen")
-    s.click("bffd3")
+    s.click("downloadButton")
     path = s.wait_file(r"(?i)\.webm$")
     s.screenshot("third-downloaded")
     expect("third quality is the WebM source, byte for byte",
@@ -891,10 +891,10 @@ def journey_ytdlp_html5(s):
 
 def journey_ytdlp_hls_audio(s):
     s.start_app()
-    s.choose("ComboBox2", 1)  # "Audio only ", MP3 320, normalisation ticked
+    s.choose("kindList", 1)  # "Audio only ", MP3 320, normalisation ticked
     s.check_url(s.site_base + HLS_PATH)
     s.screenshot("hls-checked")
-    s.click("bffd3")
+    s.click("downloadButton")
     expect_normalised_mp3_320(s)
     s.assert_no_leftovers()
 
@@ -925,7 +925,7 @@ JOURNEYS = {
 
 def type_folder(s, path):
     """Replaces the folder field's text as a user types it."""
-    left, top, width, height = LAYOUT["downloadto"]
+    left, top, width, height = LAYOUT["folderField"]
     s.click_at(left + width // 2, top + height // 2)
     s.keys("ctrl+a", "BackSpace")
     s.run(["xdotool", "type", "--delay", "20", path])
@@ -935,22 +935,22 @@ def type_folder(s, path):
 def journey_default_folder(s):
     # A home without Downloads: the first start makes it and Download lands there.
     s.start_app(make_downloads=False)
-    wait_for("the folder marker on", lambda: s.marker("jv5") == "on", 10)
+    wait_for("the folder marker on", lambda: s.marker("folderMarker") == "on", 10)
     expect("Downloads made at the first start", os.path.isdir(s.downloads), True)
     s.screenshot("first-start")
     s.check_url(s.watch_url)
-    s.click("bffd3")
+    s.click("downloadButton")
     path = s.wait_file(r"\.MP4$")
     with open(os.path.join(s.args.media, "clip.mp4"), "rb") as f, open(path, "rb") as g:
         expect("download in the new folder is the served stream", f.read() == g.read(), True)
 
     # Closed, cfg.txt holds the default folder; gone again, the next start makes it again.
-    s.click("bffd4")
+    s.click("closeButton")
     expect("exit code after Close", s.ended(30), 0)
     expect("folder in cfg.txt", read_cfg(s)[0], s.downloads)
     shutil.rmtree(s.downloads)
     s.start_app(make_downloads=False)
-    wait_for("the folder marker on", lambda: s.marker("jv5") == "on", 10)
+    wait_for("the folder marker on", lambda: s.marker("folderMarker") == "on", 10)
     expect("Downloads made at the second start", os.path.isdir(s.downloads), True)
 
     # A folder typed by hand that does not exist stays red and is not made,
@@ -958,17 +958,17 @@ def journey_default_folder(s):
     typed = os.path.join(s.home, "typed", "videos")
     type_folder(s, typed)
     s.check_url(s.watch_url)
-    expect("folder marker for the typed folder", s.marker("jv5"), "off")
-    s.click("bffd3")
+    expect("folder marker for the typed folder", s.marker("folderMarker"), "off")
+    s.click("downloadButton")
     time.sleep(2)
     s.screenshot("typed-folder-red")
     expect("typed folder made", os.path.exists(os.path.join(s.home, "typed")), False)
-    s.click("bffd4")
+    s.click("closeButton")
     expect("exit code after Close", s.ended(30), 0)
     expect("folder in cfg.txt", read_cfg(s)[0], typed)
     s.start_app(make_downloads=False)
     time.sleep(1)  # past the start-up reset that sets the markers
-    expect("folder marker after a start with the typed folder", s.marker("jv5"), "off")
+    expect("folder marker after a start with the typed folder", s.marker("folderMarker"), "off")
     expect("typed folder made", os.path.exists(os.path.join(s.home, "typed")), False)
     s.screenshot("typed-folder-stored")
 

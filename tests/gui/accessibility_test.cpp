@@ -1,6 +1,6 @@
 #include "app/clicklabel.h"
-#include "controls/jvswitch.h"
-#include "controls/tzorvwait.h"
+#include "controls/validationmarker.h"
+#include "controls/busybar.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -37,65 +37,65 @@ TEST_F(WindowTest, FieldsAreLabelledByTheirCaptions) {
         QWidget *widget;
         const char *name;
     } fields[] = {
-        {w->txtLink, "1. YouTube URL:"},
-        {w->txtVideoTitle, "2. Title:"},
-        {w->ComboBox1, "3. Select Download Quality:"},
-        {w->ComboBox2, "4. Select Download Format:     (Video or Audio only)"},
-        {w->ComboBox4, "Video Convert"},
-        {w->ComboBox3, "Format"},
-        {w->downloadto, "5. Download to:"},
-        {w->ProgressBar1, "6. Progress Download::"},
+        {w->addressField, "1. YouTube URL:"},
+        {w->titleField, "2. Title:"},
+        {w->qualityList, "3. Select Download Quality:"},
+        {w->kindList, "4. Select Download Format:     (Video or Audio only)"},
+        {w->videoFormatList, "Video Convert"},
+        {w->audioFormatList, "Format"},
+        {w->folderField, "5. Download to:"},
+        {w->progressBar, "6. Progress Download::"},
     };
     for (const auto &f : fields)
         EXPECT_EQ(captionOf(f.widget), f.name);
-    EXPECT_EQ(nameOf(w->txtLink), "1. YouTube URL:");
-    EXPECT_EQ(face(w->ProgressBar1)->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(nameOf(w->addressField), "1. YouTube URL:");
+    EXPECT_EQ(face(w->progressBar)->role(), QAccessible::ProgressBar);
 }
 
 TEST_F(WindowTest, MarkersReadAsCheckBoxesWithTheirRowAndState) {
     auto w = start();
     w->show();
-    w->downloadto->setText(home.path() + "/none");
-    w->CheckBoxes();
+    w->folderField->setText(home.path() + "/none");
+    w->updateMarkers();
     const struct {
-        TJvSwitch *marker;
+        ValidationMarker *marker;
         const char *row;
-    } markers[] = {{w->jv1, "Address"},
-                   {w->jv2, "Title"},
-                   {w->jv4, "Quality"},
-                   {w->jv3, "Format"},
-                   {w->jv5, "Folder"}};
+    } markers[] = {{w->addressMarker, "Address"},
+                   {w->titleMarker, "Title"},
+                   {w->qualityMarker, "Quality"},
+                   {w->formatMarker, "Format"},
+                   {w->folderMarker, "Folder"}};
     for (const auto &m : markers) {
         QAccessibleInterface *marker = face(m.marker);
         ASSERT_EQ(marker->role(), QAccessible::CheckBox) << m.row;
-        const bool on = m.marker->StateOn();
+        const bool on = m.marker->isOn();
         EXPECT_EQ(marker->state().checked, on) << m.row;
         EXPECT_EQ(marker->text(QAccessible::Name),
                   QString(m.row) + (on ? ": correct" : ": missing"));
     }
-    w->txtLink->setText("http://x/watch?v=1");
-    w->CheckBoxes();
-    EXPECT_EQ(nameOf(w->jv1), "Address: correct");
-    EXPECT_TRUE(face(w->jv1)->state().checked);
+    w->addressField->setText("http://x/watch?v=1");
+    w->updateMarkers();
+    EXPECT_EQ(nameOf(w->addressMarker), "Address: correct");
+    EXPECT_TRUE(face(w->addressMarker)->state().checked);
 }
 
 TEST_F(WindowTest, BusyBarAndDonatePictureHaveTheirRoles) {
     auto w = start();
     w->show();
-    QAccessibleInterface *busy = face(w->mw1);
+    QAccessibleInterface *busy = face(w->busyBar);
     EXPECT_EQ(busy->role(), QAccessible::ProgressBar);
     EXPECT_FALSE(busy->state().busy);
-    w->mw1->setActivo(true);
+    w->busyBar->setAnimating(true);
     EXPECT_TRUE(busy->state().busy);
-    w->mw1->setActivo(false);
-    EXPECT_FALSE(nameOf(w->mw1).isEmpty());
+    w->busyBar->setAnimating(false);
+    EXPECT_FALSE(nameOf(w->busyBar).isEmpty());
 
-    QAccessibleInterface *donate = face(w->Image2);
+    QAccessibleInterface *donate = face(w->donatePicture);
     EXPECT_EQ(donate->role(), QAccessible::Button);
     EXPECT_EQ(donate->text(QAccessible::Name), "Donate");
     QAccessibleActionInterface *action = donate->actionInterface();
     ASSERT_NE(action, nullptr);
-    QSignalSpy clicked(w->Image2, &ClickLabel::clicked);
+    QSignalSpy clicked(w->donatePicture, &ClickLabel::clicked);
     // Pressed through the interface it opens the page like a click; offscreen
     // that ends in the notice that no browser could be started.
     answerBoxes(QMessageBox::Ok,

@@ -1,4 +1,4 @@
-#include "controls/jvswitch.h"
+#include "controls/validationmarker.h"
 #include "windowfixture.h"
 
 #include <QFile>
@@ -38,13 +38,13 @@ TEST_F(WindowTest, StartMakesTheDefaultDownloadFolderOnly) {
         auto w = start();
         QTest::qWait(300); // the folder marker follows at the first reset after the settings
         if (!c.made.isEmpty()) {
-            EXPECT_EQ(w->downloadto->text(), home.path() + "/" + c.made);
+            EXPECT_EQ(w->folderField->text(), home.path() + "/" + c.made);
             EXPECT_TRUE(QFileInfo(home.path() + "/" + c.made).isDir());
         }
         if (!c.absent.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(home.path() + "/" + c.absent));
         }
-        EXPECT_EQ(w->jv5->StateOn(), !c.made.isEmpty());
+        EXPECT_EQ(w->folderMarker->isOn(), !c.made.isEmpty());
     }
 }
 
@@ -53,8 +53,8 @@ TEST_F(WindowTest, ADefaultFolderThatCannotBeMadeStaysRedAndIsLogged) {
     writeFile(downloads(), "a file where the folder belongs");
     auto w = start();
     QTest::qWait(300);
-    EXPECT_FALSE(w->jv5->StateOn());
+    EXPECT_FALSE(w->folderMarker->isOn());
     EXPECT_TRUE(
-        w->Memo1->toPlainText().contains("cannot create the download folder " + downloads()))
-        << w->Memo1->toPlainText().toStdString();
+        w->logView->toPlainText().contains("cannot create the download folder " + downloads()))
+        << w->logView->toPlainText().toStdString();
 }

@@ -1,5 +1,5 @@
-#include "controls/jvswitch.h"
-#include "controls/tzorvwait.h"
+#include "controls/validationmarker.h"
+#include "controls/busybar.h"
 #include "demosite.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
@@ -43,7 +43,7 @@ class JourneyTest : public WindowTest {
 protected:
     QTemporaryDir media;
     DemoSite site;
-    std::unique_ptr<TForm1> w;
+    std::unique_ptr<MainWindow> w;
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -51,13 +51,13 @@ protected:
         ASSERT_TRUE(site.prepareMedia(media.path()));
         w = start();
         w->show();
-        w->downloadto->setText(downloads());
+        w->folderField->setText(downloads());
     }
 
     void check() {
         QGuiApplication::clipboard()->setText(site.watchUrl());
         checkUrl(*w);
-        ASSERT_EQ(w->Label5->text(), "STATUS: Ready to Download ...");
+        ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
     }
 
     QStringList userFiles() const {
@@ -66,68 +66,68 @@ protected:
 
     bool waitReady(int ms = 60000) {
         return QTest::qWaitFor(
-            [&] { return !w->jobRunning() && !w->Runner->running() && w->step->isHidden(); }, ms);
+            [&] { return !w->jobRunning() && !w->runner->running() && w->stepLabel->isHidden(); }, ms);
     }
 };
 
 TEST_F(JourneyTest, CheckUrlListsTheDemoStreams) {
     check();
-    EXPECT_EQ(w->txtLink->text(), site.watchUrl());
-    EXPECT_FALSE(w->txtVideoTitle->text().isEmpty());
-    EXPECT_GT(w->ComboBox1->count(), 1);
-    EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(w->Urls.size(), w->ComboBox1->count());
-    EXPECT_TRUE(w->bffd3->isEnabled());
-    EXPECT_TRUE(w->Label9->isHidden());
-    EXPECT_FALSE(w->mw1->activo());
-    for (TJvSwitch *marker : {w->jv1, w->jv2, w->jv3, w->jv4, w->jv5})
-        EXPECT_TRUE(marker->StateOn());
+    EXPECT_EQ(w->addressField->text(), site.watchUrl());
+    EXPECT_FALSE(w->titleField->text().isEmpty());
+    EXPECT_GT(w->qualityList->count(), 1);
+    EXPECT_EQ(w->qualityList->currentIndex(), 0);
+    EXPECT_EQ(w->streamUrls.size(), w->qualityList->count());
+    EXPECT_TRUE(w->downloadButton->isEnabled());
+    EXPECT_TRUE(w->checkingLabel->isHidden());
+    EXPECT_FALSE(w->busyBar->isAnimating());
+    for (ValidationMarker *marker : {w->addressMarker, w->titleMarker, w->formatMarker, w->qualityMarker, w->folderMarker})
+        EXPECT_TRUE(marker->isOn());
 }
 
 TEST_F(JourneyTest, DownloadKeepsTheStreamThenAgainUnderAFreeName) {
     check();
-    const QString title = w->txtVideoTitle->text();
-    const QString label = w->ComboBox1->currentText();
+    const QString title = w->titleField->text();
+    const QString label = w->qualityList->currentText();
     const QString ext = label.mid(label.indexOf("- ") + 2);
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
-    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
     EXPECT_EQ(userFiles(), QStringList{title + "." + ext});
-    EXPECT_TRUE(w->Memo1->toPlainText().contains("Empezamos ..."));
+    EXPECT_TRUE(w->logView->toPlainText().contains("Empezamos ..."));
 
     check();
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     EXPECT_TRUE(userFiles().contains(title + "(1)." + ext));
 }
 
 TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     check();
-    w->ComboBox4->setCurrentIndex(2);
+    w->videoFormatList->setCurrentIndex(2);
     QStringList steps;
     QStringList statuses; // every text the status line showed
     // Sampled at every log line rather than by a timer: the runner logs
     // between any two status changes, and a timer under load misses some.
     const auto sample = [&] {
-        if (!w->step->isHidden() && !steps.contains(w->step->text()))
-            steps << w->step->text();
-        if (!statuses.contains(w->Label5->text()))
-            statuses << w->Label5->text();
+        if (!w->stepLabel->isHidden() && !steps.contains(w->stepLabel->text()))
+            steps << w->stepLabel->text();
+        if (!statuses.contains(w->statusLine->text()))
+            statuses << w->statusLine->text();
     };
     const QMetaObject::Connection sampling =
-        QObject::connect(w->Memo1, &QPlainTextEdit::textChanged, sample);
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        QObject::connect(w->logView, &QPlainTextEdit::textChanged, sample);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     QObject::disconnect(sampling);
     EXPECT_TRUE(steps.contains("Step2/2")) << steps.join(",").toStdString();
     EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const QString &text) {
         return text.startsWith("STATUS: ") && text.endsWith("% Converting Video Format...");
     })) << statuses.join(",").toStdString();
-    EXPECT_TRUE(w->Memo1->toPlainText().contains("----------->Success !"));
-    EXPECT_TRUE(w->Memo1->toPlainText().contains("Comando a ejecutar: ---------"));
-    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    EXPECT_TRUE(w->logView->toPlainText().contains("----------->Success !"));
+    EXPECT_TRUE(w->logView->toPlainText().contains("Comando a ejecutar: ---------"));
+    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
     // The run cleared the address caption; the ready state shows it again.
-    EXPECT_EQ(w->Label1->text(), "1. YouTube URL:");
+    EXPECT_EQ(w->addressLabel->text(), "1. YouTube URL:");
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_TRUE(userFiles().first().endsWith(".avi"));
     EXPECT_EQ(FirstStream(ProbeMedia(downloads() + "/" + userFiles().first()), "video")
@@ -151,11 +151,11 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
                                       QDBusConnection::ExportAllSlots));
 
     check();
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     ASSERT_EQ(userFiles().size(), 1);
     const QString saved = downloads() + "/" + userFiles().first();
-    EXPECT_TRUE(w->Memo1->toPlainText().split('\n').contains("Saved: " + saved));
+    EXPECT_TRUE(w->logView->toPlainText().split('\n').contains("Saved: " + saved));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.summaries.isEmpty(); }, 5000));
     EXPECT_EQ(service.summaries, QStringList{"Saved: " + userFiles().first()});
     EXPECT_EQ(service.apps, QStringList{"Tavrix"});
@@ -166,17 +166,17 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
 
 TEST_F(JourneyTest, AudioMp3NormalisedToFullScale) {
     check();
-    w->ComboBox2->setCurrentIndex(1);
-    w->ComboBox3->setCurrentIndex(0);
-    w->CheckBox1->setChecked(true);
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
+    w->kindList->setCurrentIndex(1);
+    w->audioFormatList->setCurrentIndex(0);
+    w->normalizeBox->setChecked(true);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
-    ASSERT_EQ(userFiles().size(), 1) << w->Memo1->toPlainText().toStdString();
+    ASSERT_EQ(userFiles().size(), 1) << w->logView->toPlainText().toStdString();
     EXPECT_TRUE(userFiles().first().endsWith(".mp3"));
     const QJsonObject audio =
         FirstStream(ProbeMedia(downloads() + "/" + userFiles().first()), "audio");
     EXPECT_EQ(audio.value("bit_rate").toString().toInt(), 320000);
-    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
 }
 
 // Cancel and Escape alike.
@@ -187,20 +187,20 @@ TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
         site.setDelayMs(3000);
         QTimer::singleShot(300, [&] {
             if (escape)
-                QTest::keyClick(w->ComboBox4, Qt::Key_Escape);
+                QTest::keyClick(w->videoFormatList, Qt::Key_Escape);
             else
-                QTest::mouseClick(w->bffd2, Qt::LeftButton);
+                QTest::mouseClick(w->cancelButton, Qt::LeftButton);
         });
-        QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
         ASSERT_TRUE(w->jobRunning()); // the window stays live while the transfer waits
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 10000));
-        EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
         EXPECT_TRUE(userFiles().isEmpty());
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         site.setDelayMs(0);
         check();
-        EXPECT_TRUE(w->bffd3->isEnabled());
-        w->bffd2->click();
+        EXPECT_TRUE(w->downloadButton->isEnabled());
+        w->cancelButton->click();
     }
 }
 
@@ -218,21 +218,21 @@ TEST_F(JourneyTest, CancelDuringACheckEndsIt) {
         site.setDelayMs(400);
         QTimer::singleShot(200, w.get(), [&] {
             if (escape)
-                QTest::keyClick(w->txtLink, Qt::Key_Escape);
+                QTest::keyClick(w->addressField, Qt::Key_Escape);
             else
-                QTest::mouseClick(w->bffd2, Qt::LeftButton);
+                QTest::mouseClick(w->cancelButton, Qt::LeftButton);
         });
         QGuiApplication::clipboard()->setText(site.watchUrl());
         checkUrl(*w);
         QTest::qWait(300); // the one-shot reset after Cancel
         QObject::disconnect(counting);
         EXPECT_EQ(pageRequests, 1);
-        EXPECT_TRUE(w->txtLink->text().isEmpty());
-        EXPECT_TRUE(w->txtVideoTitle->text().isEmpty());
-        EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
-        EXPECT_FALSE(w->bffd3->isEnabled());
-        EXPECT_EQ(w->Label5->text(), "STATUS: READY");
-        EXPECT_FALSE(w->mw1->activo());
+        EXPECT_TRUE(w->addressField->text().isEmpty());
+        EXPECT_TRUE(w->titleField->text().isEmpty());
+        EXPECT_TRUE(w->qualityList->currentText().isEmpty());
+        EXPECT_FALSE(w->downloadButton->isEnabled());
+        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_FALSE(w->busyBar->isAnimating());
         site.setDelayMs(0);
     }
 }
@@ -245,7 +245,7 @@ TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
     const auto boxes = answerBoxes(QMessageBox::Ok, [&] { checkUrl(*w); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "failure");
-    EXPECT_EQ(w->Label5->text(), "STATUS: No videos Found...");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
 }
 
 // A job uses the choices taken at Download: switching the audio format
@@ -254,14 +254,14 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
     for (const int later : {4 /* WAV */, 9 /* OGG */}) {
         SCOPED_TRACE(later);
         check();
-        w->ComboBox2->setCurrentIndex(1);
-        w->ComboBox3->setCurrentIndex(0);
-        w->CheckBox1->setChecked(true);
-        QTest::mouseClick(w->bffd3, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Runner->running(); }, 60000));
-        w->ComboBox3->setCurrentIndex(later);
+        w->kindList->setCurrentIndex(1);
+        w->audioFormatList->setCurrentIndex(0);
+        w->normalizeBox->setChecked(true);
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->runner->running(); }, 60000));
+        w->audioFormatList->setCurrentIndex(later);
         ASSERT_TRUE(waitReady());
-        EXPECT_EQ(w->Label5->text(), "STATUS: READY") << w->Memo1->toPlainText().toStdString();
+        EXPECT_EQ(w->statusLine->text(), "STATUS: READY") << w->logView->toPlainText().toStdString();
         const QStringList mp3 = userFiles().filter(QRegularExpression("\\.mp3$"));
         ASSERT_EQ(mp3.size(), 1) << userFiles().join(",").toStdString();
         const QJsonObject audio = FirstStream(ProbeMedia(downloads() + "/" + mp3[0]), "audio");
@@ -290,7 +290,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         {"lame missing",
          [&] {
              site.addFile(DemoSite::mediaPath("clip.mp4"), media.filePath("clip.mp4"));
-             w->AudioNormalizer->setLameProgram(QString());
+             w->normalizer->setLameProgram(QString());
          },
          "Normalizing audio failed: lame was found neither"},
     };
@@ -298,23 +298,23 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         SCOPED_TRACE(c.name);
         c.arrange();
         check();
-        w->ComboBox2->setCurrentIndex(1);
-        w->ComboBox3->setCurrentIndex(0);
-        w->CheckBox1->setChecked(true);
-        QTest::mouseClick(w->bffd3, Qt::LeftButton);
+        w->kindList->setCurrentIndex(1);
+        w->audioFormatList->setCurrentIndex(0);
+        w->normalizeBox->setChecked(true);
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 60000));
         QTest::qWait(400); // longer than the one-shot reset after a job
-        EXPECT_EQ(w->Label5->text(), "STATUS: ERROR");
-        EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        const QString last = w->Memo1->document()->lastBlock().text();
+        EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR");
+        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        const QString last = w->logView->document()->lastBlock().text();
         EXPECT_TRUE(last.startsWith(c.cause)) << last.toStdString();
-        EXPECT_TRUE(w->bffd1->isEnabled());
+        EXPECT_TRUE(w->checkUrlButton->isEnabled());
         EXPECT_TRUE(userFiles().isEmpty());
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         // The next command starts afresh, in black.
-        w->bffd2->click();
-        EXPECT_EQ(w->Label5->text(), "STATUS: READY");
-        EXPECT_EQ(w->Label5->palette().color(QPalette::WindowText), QColor(Qt::black));
+        w->cancelButton->click();
+        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 }
 
@@ -329,11 +329,11 @@ TEST_F(JourneyTest, ClosingDuringACheckEndsIt) {
                      });
     site.setDelayMs(300);
     QGuiApplication::clipboard()->setText(site.watchUrl());
-    QTest::mouseClick(w->bffd1, Qt::LeftButton);
+    QTest::mouseClick(w->checkUrlButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->isHidden(); }, 10000));
-    EXPECT_FALSE(w->Youtube->running()); // ended, and no second run started
+    EXPECT_FALSE(w->pageCheck->running()); // ended, and no second run started
     EXPECT_EQ(pageRequests, 1);
-    EXPECT_TRUE(w->ComboBox1->currentText().isEmpty());
+    EXPECT_TRUE(w->qualityList->currentText().isEmpty());
 }
 
 // Closing while lame encodes the normalised audio of a long clip: the
@@ -344,9 +344,9 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
     ASSERT_TRUE(MakeClip(longClip, 240, "64x48"));
     site.addFile(DemoSite::mediaPath("clip.mp4"), longClip);
     check();
-    w->ComboBox2->setCurrentIndex(1);
-    w->ComboBox3->setCurrentIndex(0);
-    w->CheckBox1->setChecked(true);
+    w->kindList->setCurrentIndex(1);
+    w->audioFormatList->setCurrentIndex(0);
+    w->normalizeBox->setChecked(true);
     bool closed = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -357,9 +357,9 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
         QCoreApplication::exit(0);
     });
     watch.start(20);
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !w->Runner->running(); }, 120000))
-        << w->Memo1->toPlainText().toStdString();
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !w->runner->running(); }, 120000))
+        << w->logView->toPlainText().toStdString();
     EXPECT_TRUE(childPrograms().isEmpty()) << childPrograms().join(",").toStdString();
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
     EXPECT_TRUE(userFiles().isEmpty());
@@ -367,11 +367,11 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
 
 TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
     check();
-    w->ComboBox4->setCurrentIndex(3);
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Runner->running(); }, 60000));
+    w->videoFormatList->setCurrentIndex(3);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->runner->running(); }, 60000));
     w->close();
-    EXPECT_FALSE(w->Runner->running());
+    EXPECT_FALSE(w->runner->running());
     EXPECT_TRUE(userFiles().isEmpty());
 }
 

@@ -34,7 +34,7 @@ QScreen *screenNamed(const QString &name) {
 }
 
 // The picture of the window, kept beside the test for a look.
-QImage picture(TForm1 &w, const QString &name) {
+QImage picture(MainWindow &w, const QString &name) {
     const QImage image = w.grab().toImage();
     image.save(QStringLiteral(TAVRIX_BINARY_DIR "/tests/gui-") + name + QStringLiteral(".png"));
     return image;
@@ -45,10 +45,10 @@ QImage picture(TForm1 &w, const QString &name) {
 TEST_F(WindowTest, OpenListsShowTheirEntries) {
     auto w = start();
     w->show();
-    w->ComboBox1->addItems({"720p - MP4", "Medium - MP4", "WebM 360p - WebM", "360p - FLV",
+    w->qualityList->addItems({"720p - MP4", "Medium - MP4", "WebM 360p - WebM", "360p - FLV",
                             "Mobile Medium Quality - 3GP"});
-    w->ComboBox2->setCurrentIndex(1); // the audio list is enabled with its kind
-    for (QComboBox *box : {w->ComboBox1, w->ComboBox2, w->ComboBox4, w->ComboBox3}) {
+    w->kindList->setCurrentIndex(1); // the audio list is enabled with its kind
+    for (QComboBox *box : {w->qualityList, w->kindList, w->videoFormatList, w->audioFormatList}) {
         SCOPED_TRACE(box->currentText().toStdString());
         EXPECT_GE(box->maxVisibleItems(), box->count());
         EXPECT_TRUE(showsAllEntries(box));
@@ -72,14 +72,14 @@ TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
     w->windowHandle()->setScreen(small);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() <= 800; }, 2000));
     EXPECT_TRUE(small->availableGeometry().contains(w->frameGeometry()));
-    EXPECT_EQ(w->Client->size(), QSize(964, 678)); // the controls keep their places
+    EXPECT_EQ(w->client->size(), QSize(964, 678)); // the controls keep their places
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return scroller->horizontalScrollBar()->isVisible() &&
                scroller->verticalScrollBar()->isVisible();
     }));
     // The last row of buttons can be scrolled into view.
-    scroller->ensureWidgetVisible(w->Button5);
-    EXPECT_FALSE(w->Button5->visibleRegion().isEmpty());
+    scroller->ensureWidgetVisible(w->helpButton);
+    EXPECT_FALSE(w->helpButton->visibleRegion().isEmpty());
     picture(*w, "small-screen");
 
     w->windowHandle()->setScreen(large);
@@ -100,20 +100,20 @@ TEST_F(WindowTest, ADarkThemeLeavesTheWindowsColours) {
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->txtLink->setText("http://127.0.0.1:9/watch?v=1");
+    w->addressField->setText("http://127.0.0.1:9/watch?v=1");
     const QImage image = picture(*w, "dark-theme");
     QApplication::setPalette(before);
 
-    const QPalette field = w->txtLink->palette();
+    const QPalette field = w->addressField->palette();
     EXPECT_EQ(field.color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(field.color(QPalette::Text), QColor(Qt::black));
-    EXPECT_EQ(w->ComboBox1->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(w->bffd1->palette().color(QPalette::ButtonText), QColor(Qt::black));
-    EXPECT_GT(w->bffd1->palette().color(QPalette::Button).lightness(), 200);
-    EXPECT_EQ(w->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(w->qualityList->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(w->checkUrlButton->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_GT(w->checkUrlButton->palette().color(QPalette::Button).lightness(), 200);
+    EXPECT_EQ(w->addressLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(212, 208, 199));
     // And on screen: the face around the controls, a white field.
     EXPECT_EQ(image.pixelColor(5, 300), QColor(212, 208, 199));
-    const QRect field_ = w->txtLink->geometry();
+    const QRect field_ = w->addressField->geometry();
     EXPECT_EQ(image.pixelColor(field_.right() - 10, field_.center().y()), QColor(Qt::white));
 }

@@ -122,7 +122,7 @@ TEST_P(AnnouncedVersion, AsksOnlyForANewerVersionAndReturnsTheAnswer) {
     site.body = c.body;
     BoxAnswerer answerer(c.answer);
 
-    EXPECT_EQ(DescargarAct(nullptr, site.url(), dest()), c.expected);
+    EXPECT_EQ(FetchUpdateNotice(nullptr, site.url(), dest()), c.expected);
 
     EXPECT_EQ(site.methods, (QList<QByteArray>{"HEAD", "GET"}));
     QFile copy(dest());
@@ -178,7 +178,7 @@ TEST_F(UpdateNoticeTest, UnreachableSiteGivesFalseQuicklyAndLeavesAnEmptyCopy) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(DescargarAct(
+    EXPECT_FALSE(FetchUpdateNotice(
         nullptr, QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
@@ -195,7 +195,7 @@ TEST_F(UpdateNoticeTest, StalledSiteIsGivenUpWithinTheTimeOut) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(DescargarAct(nullptr, site.url(), dest()));
+    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(answerer.seen());
@@ -207,7 +207,7 @@ TEST_F(UpdateNoticeTest, ErrorStatusGivesFalseWithoutABox) {
     site.status = 404;
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(DescargarAct(nullptr, site.url(), dest()));
+    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(), dest()));
     EXPECT_FALSE(answerer.seen());
 }
 
@@ -221,7 +221,7 @@ TEST_F(UpdateNoticeTest, CopyThatCannotBeStoredGivesFalseWithoutABox) {
     BoxAnswerer answerer(QMessageBox::Yes);
 
     EXPECT_FALSE(
-        DescargarAct(nullptr, site.url(), dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
+        FetchUpdateNotice(nullptr, site.url(), dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
     EXPECT_FALSE(answerer.seen());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/tform1.h"
-#include "controls/tzorvwait.h"
-#include "pageanalysis/uyoutube.h"
+#include "app/mainwindow.h"
+#include "controls/busybar.h"
+#include "pageanalysis/pagecheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +66,7 @@ protected:
     QString cfg() const { return configDir() + "cfg.txt"; }
     QString downloads() const { return home.path() + "/Downloads"; }
 
-    std::unique_ptr<TForm1> start() { return std::make_unique<TForm1>(); }
+    std::unique_ptr<MainWindow> start() { return std::make_unique<MainWindow>(); }
 
     // The jobs' files (tin, vou, aou, aoun and their .part) left in the temporary folder.
     QStringList temporaries() const {
@@ -82,9 +82,9 @@ protected:
 
 // Presses Check Url and waits for the check's end: the busy indicator stops
 // when its outcome is shown, and at once on Cancel.
-inline void checkUrl(TForm1 &w) {
-    QTest::mouseClick(w.bffd1, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.mw1->activo(); }, 150000));
+inline void checkUrl(MainWindow &w) {
+    QTest::mouseClick(w.checkUrlButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.busyBar->isAnimating(); }, 150000));
 }
 
 // A box the window showed, and whether its text was kept plain.

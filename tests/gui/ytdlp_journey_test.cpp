@@ -1,5 +1,5 @@
 // The window on a page only yt-dlp reads: Check Url, then Download.
-#include "controls/tzorvwait.h"
+#include "controls/busybar.h"
 #include "media/ffmpegrunner.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "windowfixture.h"
@@ -25,22 +25,22 @@ TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
     MediaServer server;
     const QString media = ServeYtdlpSite(server);
     ASSERT_FALSE(media.isEmpty());
-    const std::unique_ptr<TForm1> w = start();
+    const std::unique_ptr<MainWindow> w = start();
     w->show();
-    w->downloadto->setText(downloads());
+    w->folderField->setText(downloads());
 
     QGuiApplication::clipboard()->setText(server.base() + "/html5.html");
     checkUrl(*w);
-    ASSERT_EQ(w->Label5->text(), "STATUS: Ready to Download ...");
-    EXPECT_EQ(w->txtVideoTitle->text(), "Test Card-Sources & Tone (1)");
-    ASSERT_EQ(w->ComboBox1->count(), 3);
-    EXPECT_EQ(w->ComboBox1->itemText(1), "240p - MP4");
-    EXPECT_TRUE(w->bffd3->isEnabled());
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    EXPECT_EQ(w->titleField->text(), "Test Card-Sources & Tone (1)");
+    ASSERT_EQ(w->qualityList->count(), 3);
+    EXPECT_EQ(w->qualityList->itemText(1), "240p - MP4");
+    EXPECT_TRUE(w->downloadButton->isEnabled());
 
-    w->ComboBox1->setCurrentIndex(1);
-    QTest::mouseClick(w->bffd3, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning() && w->step->isHidden(); }, 60000));
-    EXPECT_EQ(w->Label5->text(), "STATUS: READY");
+    w->qualityList->setCurrentIndex(1);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});
     EXPECT_EQ(readFile(result), readFile(media + "/clip240.mp4"));

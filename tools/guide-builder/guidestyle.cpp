@@ -19,7 +19,7 @@ void StyleTable(QTextTable *table) {
     format.setBorderCollapse(true);
     format.setBorder(0.8);
     format.setBorderBrush(kRule);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorder(QTextFrameFormat::BorderStyle_Solid);
     format.setCellPadding(4);
     format.setCellSpacing(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the switch's two built-in pictures: 32 x 48, 4 bits per pixel,
 standard 16-colour palette (886-byte BMP files). Run from this folder to
-regenerate JvResSWITCHOFF.bmp and JvResSWITCHON.bmp."""
+regenerate marker_off_builtin.bmp and marker_on_builtin.bmp."""
 import struct
 
 W, H = 32, 48
@@ -48,6 +48,6 @@ def bmp(px):
     return header + info + palette + pixels
 
 
-for name, on in (("JvResSWITCHOFF.bmp", False), ("JvResSWITCHON.bmp", True)):
+for name, on in (("marker_off_builtin.bmp", False), ("marker_on_builtin.bmp", True)):
     with open(name, "wb") as f:
         f.write(bmp(draw(on)))

@@ -3,7 +3,7 @@
 #include "core/canceltoken.h"
 #include "pageanalysis/pagefetch.h"
 #include "pageanalysis/streamprobe.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 // a front end does, the loopback servers of the test answering meanwhile.
 
 // Starts a check and waits for its one finished().
-inline CheckResult RunCheck(UYoutube &y, const QString &address) {
+inline CheckResult RunCheck(PageCheck &y, const QString &address) {
     std::optional<CheckResult> end;
-    const auto c = QObject::connect(&y, &UYoutube::finished, [&](const CheckResult &r) {
+    const auto c = QObject::connect(&y, &PageCheck::finished, [&](const CheckResult &r) {
         EXPECT_FALSE(end) << "a second finished()";
         end = r;
     });

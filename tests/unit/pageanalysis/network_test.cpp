@@ -1,5 +1,5 @@
 #include "checkwait.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 #include "sitefixture.h"
 #include "testreporter.h"
 #include "watchpage.h"
@@ -118,13 +118,13 @@ TEST_F(Network, ConcurrentTestsKeepTheirOrder) {
 }
 
 TEST_F(Network, ACheckReadsTheDemoPage) {
-    UYoutube y;
+    PageCheck y;
     TestReporter r;
-    y.MStat = &r;
+    y.reporter = &r;
     ASSERT_TRUE(RunCheck(y, site.watchUrl()).found());
-    EXPECT_EQ(y.DameTitle(), DemoWatchTitle());
-    EXPECT_EQ(y.DameTip(), DemoWatchLabels());
-    const QStringList urls = y.DameUrls();
+    EXPECT_EQ(y.title(), DemoWatchTitle());
+    EXPECT_EQ(y.qualities(), DemoWatchLabels());
+    const QStringList urls = y.streamUrls();
     ASSERT_EQ(urls.size(), DemoWatchLabels().size());
     EXPECT_TRUE(urls[0].contains("itag=22") &&
                 urls[0].endsWith("&title=DMS&signature=22B7.0DD4F1"));
@@ -146,9 +146,9 @@ TEST_F(Network, ACheckReadsTheDemoPage) {
 }
 
 TEST_F(Network, ACheckTriesEightTimes) {
-    UYoutube y;
+    PageCheck y;
     TestReporter r;
-    y.MStat = &r;
+    y.reporter = &r;
     const QByteArray page = DemoWatchPage(site.baseUrl()).replace("%2Fmedia%2F", "%2Fgone%2F");
     site.addPage("/w", page);
     const CheckResult result = RunCheck(y, url("/w?v=1"));
@@ -157,16 +157,16 @@ TEST_F(Network, ACheckTriesEightTimes) {
     EXPECT_FALSE(result.final); // the front ends try it again
     EXPECT_EQ(count("/w?v=1"), 8);
     EXPECT_EQ(r.lastStatus(), "STATUS : No Video Found...");
-    EXPECT_TRUE(y.DameTip().isEmpty());
-    EXPECT_TRUE(y.DameUrls().isEmpty());
-    EXPECT_TRUE(y.DameTitle().isEmpty());
+    EXPECT_TRUE(y.qualities().isEmpty());
+    EXPECT_TRUE(y.streamUrls().isEmpty());
+    EXPECT_TRUE(y.title().isEmpty());
     EXPECT_TRUE(r.messages.isEmpty());
 }
 
 TEST_F(Network, ACheckRejectsPagesThatAreNotWatchPages) {
-    UYoutube y;
+    PageCheck y;
     TestReporter r;
-    y.MStat = &r;
+    y.reporter = &r;
     // No scheme, another scheme: nothing asked; nothing listening, a short
     // page: no notice. Each ends with its cause.
     site.addPage("/short", QByteArray(99, 'x'));
@@ -202,18 +202,18 @@ TEST_F(Network, CancelWhileTheNoticeWaitsEndsTheCheckOnce) {
     // The window's notice waits for the user with the event loop running;
     // a Cancel meanwhile ends the check, and the refusal adds no second end.
     struct Cancelling : TestReporter {
-        UYoutube *y = nullptr;
+        PageCheck *y = nullptr;
         void showMessage(const QString &text) override {
             TestReporter::showMessage(text);
-            y->Cancel();
+            y->cancel();
         }
     } r;
-    UYoutube y;
+    PageCheck y;
     r.y = &y;
-    y.MStat = &r;
+    y.reporter = &r;
     site.addPage("/long", QByteArray(100, 'x'));
     QList<CheckResult> ends;
-    QObject::connect(&y, &UYoutube::finished, [&](const CheckResult &e) { ends << e; });
+    QObject::connect(&y, &PageCheck::finished, [&](const CheckResult &e) { ends << e; });
     ASSERT_TRUE(y.start(QString::fromUtf8(url("/long"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.isEmpty(); }, 10000));
     ASSERT_EQ(ends.size(), 1);
@@ -223,7 +223,7 @@ TEST_F(Network, CancelWhileTheNoticeWaitsEndsTheCheckOnce) {
 
 TEST_F(Network, ACheckRetriesWhenAPageComesWithoutStreams) {
     // The first fetch finds no answering stream, the second does.
-    UYoutube y;
+    PageCheck y;
     const QByteArray page = DemoWatchPage(site.baseUrl());
     site.addPage("/w", QByteArray(page).replace("%2Fmedia%2F", "%2Fgone%2F"));
     QObject::connect(&site, &DemoSite::requestReceived, &site,
@@ -233,7 +233,7 @@ TEST_F(Network, ACheckRetriesWhenAPageComesWithoutStreams) {
                      });
     ASSERT_TRUE(RunCheck(y, QString::fromUtf8(url("/w?v=1"))).found());
     EXPECT_EQ(count("/w?v=1"), 2);
-    EXPECT_EQ(y.DameTip(), DemoWatchLabels());
+    EXPECT_EQ(y.qualities(), DemoWatchLabels());
 }
 
 TEST_F(Network, CancelEndsACheckAtOnce) {
@@ -249,29 +249,29 @@ TEST_F(Network, CancelEndsACheckAtOnce) {
         const char *waitFor; // the request that shows the step runs
     } cases[] = {{"/slowpage?delay=5000", "/slowpage"}, {"/slowstreams", "/media/clip"}};
     for (const auto &c : cases) {
-        UYoutube y;
+        PageCheck y;
         TestReporter r;
-        y.MStat = &r;
+        y.reporter = &r;
         QList<CheckResult> ends;
-        QObject::connect(&y, &UYoutube::finished, [&](const CheckResult &e) { ends << e; });
+        QObject::connect(&y, &PageCheck::finished, [&](const CheckResult &e) { ends << e; });
         targets.clear();
         ASSERT_TRUE(y.start(QString::fromUtf8(url(c.path))));
         ASSERT_TRUE(QTest::qWaitFor([&] { return count(c.waitFor) > 0; }, 5000)) << c.path;
-        y.Cancel();
+        y.cancel();
         ASSERT_EQ(ends.size(), 1) << c.path;
         EXPECT_EQ(ends[0].status, CheckStatus::Cancelled);
         EXPECT_FALSE(y.running());
-        EXPECT_TRUE(y.DameTip().isEmpty());
+        EXPECT_TRUE(y.qualities().isEmpty());
         EXPECT_EQ(r.statuses, QStringList{"STATUS : Checking URL..."});
         EXPECT_TRUE(r.logLines.isEmpty()) << r.logLines.join('\n').toStdString();
-        y.Cancel(); // nothing runs: no second end
+        y.cancel(); // nothing runs: no second end
         EXPECT_EQ(ends.size(), 1);
 
         ASSERT_TRUE(y.start(site.watchUrl()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return ends.size() > 1; }, 30000));
         EXPECT_EQ(ends.size(), 2) << c.path;
         EXPECT_TRUE(ends.last().found());
-        EXPECT_EQ(y.DameTip(), DemoWatchLabels());
+        EXPECT_EQ(y.qualities(), DemoWatchLabels());
         EXPECT_EQ(count(c.path), 1);
     }
 }

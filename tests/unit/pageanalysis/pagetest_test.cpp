@@ -27,37 +27,37 @@ TEST(PageTest, CheckUrlFindsTheWatchLink) {
         {QByteArray(), false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CheckUrl(c.page), c.watch) << c.page.constData();
+        EXPECT_EQ(PassesPageTest(c.page), c.watch) << c.page.constData();
 }
 
 TEST(PageTest, CrackUrlSplitsOnlyFullAddresses) {
-    UrlParts p = CrackUrl("https://user:pw@Example.com:8443/a/b?x=1&y=2");
-    EXPECT_EQ(p.Scheme, SchemeHttps);
-    EXPECT_EQ(p.UserName, "user");
-    EXPECT_EQ(p.Password, "pw");
-    EXPECT_EQ(p.Host, "example.com");
-    EXPECT_EQ(p.Port, 8443);
-    EXPECT_EQ(p.ObjName, "/a/b?x=1&y=2");
+    UrlParts p = SplitUrl("https://user:pw@Example.com:8443/a/b?x=1&y=2");
+    EXPECT_EQ(p.scheme, SchemeHttps);
+    EXPECT_EQ(p.userName, "user");
+    EXPECT_EQ(p.password, "pw");
+    EXPECT_EQ(p.host, "example.com");
+    EXPECT_EQ(p.port, 8443);
+    EXPECT_EQ(p.pathAndQuery, "/a/b?x=1&y=2");
 
-    p = CrackUrl("HTTP://127.0.0.1/watch?v=1");
-    EXPECT_EQ(p.Scheme, SchemeHttp);
-    EXPECT_EQ(p.Port, 80);
+    p = SplitUrl("HTTP://127.0.0.1/watch?v=1");
+    EXPECT_EQ(p.scheme, SchemeHttp);
+    EXPECT_EQ(p.port, 80);
     EXPECT_EQ(FetchAddress(p).toString(), "http://127.0.0.1:80/watch?v=1");
-    EXPECT_EQ(CrackUrl("https://h").Port, 443);
-    EXPECT_EQ(CrackUrl("https://h").ObjName, "/");
-    EXPECT_EQ(CrackUrl("http://h/a b").ObjName, "/a%20b");
+    EXPECT_EQ(SplitUrl("https://h").port, 443);
+    EXPECT_EQ(SplitUrl("https://h").pathAndQuery, "/");
+    EXPECT_EQ(SplitUrl("http://h/a b").pathAndQuery, "/a%20b");
 
     // No "scheme://": nothing, and so nothing is fetched.
     for (const QByteArray &bare :
          {QByteArray("www.youtube.com/watch?v=1"), QByteArray("localhost:8080/x"), QByteArray(""),
           QByteArray("://x"), QByteArray("http:/x")}) {
-        EXPECT_EQ(CrackUrl(bare).Scheme, 0) << bare.constData();
-        EXPECT_TRUE(FetchAddress(CrackUrl(bare)).isEmpty()) << bare.constData();
+        EXPECT_EQ(SplitUrl(bare).scheme, 0) << bare.constData();
+        EXPECT_TRUE(FetchAddress(SplitUrl(bare)).isEmpty()) << bare.constData();
     }
     // Other schemes are split but never fetched.
-    EXPECT_EQ(CrackUrl("ftp://h/x").Scheme, 1);
-    EXPECT_TRUE(FetchAddress(CrackUrl("ftp://h/x")).isEmpty());
-    EXPECT_EQ(CrackUrl("file:///etc/passwd").Scheme, 0); // no host
+    EXPECT_EQ(SplitUrl("ftp://h/x").scheme, 1);
+    EXPECT_TRUE(FetchAddress(SplitUrl("ftp://h/x")).isEmpty());
+    EXPECT_EQ(SplitUrl("file:///etc/passwd").scheme, 0); // no host
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,17 +15,17 @@ void Write(const QString &path, const QByteArray &bytes) {
 
 TEST(RemoveList, FirstFolderWithTheFileWins) {
     QTemporaryDir program, user;
-    UYoutube y;
-    y.DameQuitos({program.path(), user.path()});
-    EXPECT_TRUE(y.QuitaT().isEmpty());
+    PageCheck y;
+    y.loadRemovalList({program.path(), user.path()});
+    EXPECT_TRUE(y.removalList().isEmpty());
 
     Write(user.filePath("remove.cfg"), "a=\r\n\nb=");
-    y.DameQuitos({program.path(), user.path()});
-    EXPECT_EQ(y.QuitaT(), QByteArrayList({"a=", "", "b="}));
+    y.loadRemovalList({program.path(), user.path()});
+    EXPECT_EQ(y.removalList(), QByteArrayList({"a=", "", "b="}));
 
     Write(program.filePath("remove.cfg"), "p=\n");
-    y.DameQuitos({program.path(), user.path()});
-    EXPECT_EQ(y.QuitaT(), QByteArrayList({"p="}));
+    y.loadRemovalList({program.path(), user.path()});
+    EXPECT_EQ(y.removalList(), QByteArrayList({"p="}));
 }
 
 TEST(RemoveList, AtMostTwentyOneEntries) {
@@ -34,17 +34,17 @@ TEST(RemoveList, AtMostTwentyOneEntries) {
     for (int i = 0; i < 30; ++i)
         text += "k" + QByteArray::number(i) + "=\n";
     Write(dir.filePath("remove.cfg"), text);
-    UYoutube y;
-    y.DameQuitos({dir.path()});
-    ASSERT_EQ(y.QuitaT().size(), 21);
-    EXPECT_EQ(y.QuitaT().last(), "k20=");
+    PageCheck y;
+    y.loadRemovalList({dir.path()});
+    ASSERT_EQ(y.removalList().size(), 21);
+    EXPECT_EQ(y.removalList().last(), "k20=");
 }
 
 TEST(RemoveList, UnreadableFileThrows) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("remove.cfg")); // exists, cannot be read as a file
-    UYoutube y;
-    EXPECT_THROW(y.DameQuitos({dir.path()}), JobError);
+    PageCheck y;
+    EXPECT_THROW(y.loadRemovalList({dir.path()}), JobError);
 }
 
 } // namespace

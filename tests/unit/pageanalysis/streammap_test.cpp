@@ -28,7 +28,7 @@ struct Listing {
 Listing ListStreams(const QByteArray &page, const QByteArrayList &quita = {},
                     std::function<bool(const QByteArray &)> answers = {}) {
     Listing l;
-    l.found = DameTodo(page, l.labels, l.urls, quita, EachAddress([&](const QByteArray &a) {
+    l.found = AnalyzeStreamMap(page, l.labels, l.urls, quita, EachAddress([&](const QByteArray &a) {
                            l.tested << a;
                            return answers ? answers(a) : true;
                        }));
@@ -134,7 +134,7 @@ TEST(StreamMap, TestsAreCappedAndTheWinnersAreTestedFirst) {
     qsizetype untested = -1;
     QStringList labels;
     QByteArrayList urls;
-    DameTodo(Page(entries), labels, urls, {}, EachAddress(answers), &untested);
+    AnalyzeStreamMap(Page(entries), labels, urls, {}, EachAddress(answers), &untested);
     EXPECT_EQ(untested, 20);
 }
 

@@ -11,7 +11,7 @@ struct Case {
     QByteArray out;
 };
 
-TEST(Title, DameTituloCleansTheTitle) {
+TEST(Title, PageTitleCleansTheTitle) {
     const Case cases[] = {
         {"<html>no title here</html>", "No title"},
         {"<title>Foo &amp; Bar</title>", "Foo & Bar"},
@@ -46,13 +46,13 @@ TEST(Title, DameTituloCleansTheTitle) {
         {"<title> . x.y</title>", "x.y"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DameTitulo(c.in), c.out) << c.in.constData();
+        EXPECT_EQ(PageTitle(c.in), c.out) << c.in.constData();
 }
 
 TEST(Title, UpperCaseTitleRunsToTheLastBracket) {
     // "<TITLE>" is found, "</title>" is not: the title runs to the last ">".
     // "x</TITLE><b>y</b>" then loses its < > and /.
-    EXPECT_EQ(DameTitulo("<TITLE>x</TITLE><b>y</b>"), "xTITLEbyb");
+    EXPECT_EQ(PageTitle("<TITLE>x</TITLE><b>y</b>"), "xTITLEbyb");
 }
 
 TEST(Title, RemExcessSpacesTestFileNameNombreSinExtension) {

@@ -23,7 +23,7 @@ TEST(UrlText, NoDup2DropsRepeatedNames) {
         {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NoDup2(c.in), QByteArray(c.out)) << c.in;
+        EXPECT_EQ(DropRepeatedNames(c.in), QByteArray(c.out)) << c.in;
 }
 
 TEST(UrlText, NoDupDropsRepeatedParameters) {
@@ -35,18 +35,18 @@ TEST(UrlText, NoDupDropsRepeatedParameters) {
         {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NoDup(c.in), QByteArray(c.out)) << c.in;
+        EXPECT_EQ(DropRepeatedParameters(c.in), QByteArray(c.out)) << c.in;
 }
 
 TEST(UrlText, QuitaTextoRemovesListedParameters) {
     const QByteArrayList one = {"xy="};
-    EXPECT_EQ(QuitaTexto("h?a=1&xy=2&b=3", one), "h?a=1&b=3");
-    EXPECT_EQ(QuitaTexto("h?a=1&xy=2", one), "h?a=1&xy=2");      // no "&" after it
-    EXPECT_EQ(QuitaTexto("h?xy=1&xy=2&b=3", one), "h?xy=2&b=3"); // first occurrence only
+    EXPECT_EQ(RemoveListedParameters("h?a=1&xy=2&b=3", one), "h?a=1&b=3");
+    EXPECT_EQ(RemoveListedParameters("h?a=1&xy=2", one), "h?a=1&xy=2");      // no "&" after it
+    EXPECT_EQ(RemoveListedParameters("h?xy=1&xy=2&b=3", one), "h?xy=2&b=3"); // first occurrence only
     // Entries apply in order, each to the text the previous one left; an
     // empty entry removes nothing.
-    EXPECT_EQ(QuitaTexto("h?a=1&b=2&c=3", {"", "b=", "a="}), "h?c=3");
-    EXPECT_EQ(QuitaTexto("h?a=1", {}), "h?a=1");
+    EXPECT_EQ(RemoveListedParameters("h?a=1&b=2&c=3", {"", "b=", "a="}), "h?c=3");
+    EXPECT_EQ(RemoveListedParameters("h?a=1", {}), "h?a=1");
 }
 
 TEST(UrlText, QuitaFinalCandidateCutsAfterTheSignature) {
@@ -60,17 +60,17 @@ TEST(UrlText, QuitaFinalCandidateCutsAfterTheSignature) {
         {"", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QuitaFinalCandidato(c.in), QByteArray(c.out)) << c.in;
+        EXPECT_EQ(SignatureCutAddress(c.in), QByteArray(c.out)) << c.in;
 }
 
 TEST(UrlText, DecodeUrl2DropsMalformedEscapes) {
-    EXPECT_EQ(DecodeUrl2("%41%00%G1b+c%4"), QByteArray("Ab+c\x04", 5));
+    EXPECT_EQ(DecodeStreamUrl("%41%00%G1b+c%4"), QByteArray("Ab+c\x04", 5));
     const Case cases[] = {
         {"%7e%7E", "~~"}, {"%", ""},       {"a%", "a"},     {"%4", "\x04"},
         {"%\n1x", "x"},   {"100%", "100"}, {"%ff", "\xff"}, {"plain", "plain"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DecodeUrl2(c.in), QByteArray(c.out)) << c.in;
+        EXPECT_EQ(DecodeStreamUrl(c.in), QByteArray(c.out)) << c.in;
 }
 
 TEST(UrlText, PercentDecodeKeepsWhatIsNoEscape) {
@@ -101,7 +101,7 @@ TEST(Formats, AgregaTipoReadsTheSixCharacterWindow) {
     };
     for (const Row &r : rows) {
         int slot = 0;
-        EXPECT_EQ(AgregaTipo(r.url, slot), QString::fromLatin1(r.label)) << r.url;
+        EXPECT_EQ(QualityLabel(r.url, slot), QString::fromLatin1(r.label)) << r.url;
         EXPECT_EQ(slot, r.slot) << r.url;
     }
 }

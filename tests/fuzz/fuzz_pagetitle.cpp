@@ -12,7 +12,7 @@ QByteArray NaiveRule(QByteArray text, const QByteArray &search, const QByteArray
     return text;
 }
 
-// DameTitulo as the steps read, with the literal pattern and the slow rules;
+// PageTitle as the steps read, with the literal pattern and the slow rules;
 // only for titles without ":" (whose rule differs in how much it removes).
 bool Reference(const QByteArray &page, QByteArray &out) {
     static const QRegularExpression pattern(QStringLiteral("<title>.*([^<]*).*>"),
@@ -47,7 +47,7 @@ bool Reference(const QByteArray &page, QByteArray &out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray page(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray title = DameTitulo(page);
+    const QByteArray title = PageTitle(page);
     FUZZ_CHECK(!title.startsWith(' '));
     if (title != "No title")
         for (char c : QByteArrayView("\"*/:<>?\\|"))

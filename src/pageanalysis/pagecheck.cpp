@@ -1,4 +1,4 @@
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 #include "core/canceltoken.h"
 #include "core/reporter.h"
 #include "pageanalysis/netrequest.h"
@@ -15,9 +15,9 @@ constexpr int Attempts = 8;
 
 } // namespace
 
-UYoutube::UYoutube(QObject *parent) : QObject(parent) {}
+PageCheck::PageCheck(QObject *parent) : QObject(parent) {}
 
-UYoutube::~UYoutube() {
+PageCheck::~PageCheck() {
     if (!running_)
         return;
     // The steps end with the token, now: no event loop may follow.
@@ -26,52 +26,52 @@ UYoutube::~UYoutube() {
     cancel_->fire();
 }
 
-void UYoutube::Status(const QString &text) const {
-    if (MStat)
-        MStat->setStatus(text);
+void PageCheck::showStatus(const QString &text) const {
+    if (reporter)
+        reporter->setStatus(text);
 }
 
-void UYoutube::Log(const QString &line) {
+void PageCheck::log(const QString &line) {
     lastLine_ = line;
-    if (MStat)
-        MStat->log(line);
+    if (reporter)
+        reporter->log(line);
 }
 
-void UYoutube::NoVideo() const {
-    Status(QStringLiteral("STATUS : No Video Found..."));
+void PageCheck::showNoVideo() const {
+    showStatus(QStringLiteral("STATUS : No Video Found..."));
 }
 
-void UYoutube::GivenUp() {
-    Log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
+void PageCheck::logGivenUp() {
+    log(QStringLiteral("The check was given up after ") + QString::number(RunLimitMs / 1000) +
         QStringLiteral(" s"));
 }
 
-QStringList UYoutube::DameUrls() const {
+QStringList PageCheck::streamUrls() const {
     QStringList urls;
-    urls.reserve(TUrls.size());
-    for (const QByteArray &u : TUrls)
+    urls.reserve(urls_.size());
+    for (const QByteArray &u : urls_)
         urls.append(QString::fromUtf8(u));
     return urls;
 }
 
-bool UYoutube::start(const QString &S) {
+bool PageCheck::start(const QString &address) {
     if (running_)
         return false;
     running_ = true;
     const quint64 run = ++run_;
-    address_ = S;
+    address_ = address;
     attempt_ = 1;
     final_ = false;
     lastLine_.clear();
     cancel_ = std::make_unique<CancelToken>();
     runEnd_ = QDeadlineTimer(RunLimitMs);
     // A failed check leaves nothing a caller could mistake for its result.
-    TTitle.clear();
-    TTipos.clear();
-    TUrls.clear();
-    Ytdlp_.reset();
+    title_.clear();
+    qualities_.clear();
+    urls_.clear();
+    ytdlp_.reset();
 
-    Status(QStringLiteral("STATUS : Checking URL..."));
+    showStatus(QStringLiteral("STATUS : Checking URL..."));
     // The first step runs from the event loop, so even a check that fails at
     // once ends after start() has returned.
     QTimer::singleShot(0, this, [this, run] {
@@ -81,20 +81,20 @@ bool UYoutube::start(const QString &S) {
     return true;
 }
 
-void UYoutube::Cancel() {
+void PageCheck::cancel() {
     if (running_)
         end(CheckStatus::Cancelled);
 }
 
-void UYoutube::fetchPage() {
-    const QUrl address = FetchAddress(CrackUrl(address_.toUtf8()));
+void PageCheck::fetchPage() {
+    const QUrl address = FetchAddress(SplitUrl(address_.toUtf8()));
     if (address.isEmpty()) {
-        Log(QStringLiteral("The page was not fetched: the address is not a complete http or "
+        log(QStringLiteral("The page was not fetched: the address is not a complete http or "
                            "https address"));
         return examinePage({});
     }
     if (runEnd_.hasExpired()) { // the next attempt has no time left
-        GivenUp();
+        logGivenUp();
         return examinePage({});
     }
     FetchLimits limits;
@@ -102,34 +102,34 @@ void UYoutube::fetchPage() {
     limits.totalMs = FetchLimitMs;
     limits.deadline = runEnd_;
     auto *fetch = new PageFetch(address, limits, cancel_.get(), cancel_.get());
-    connect(fetch, &PageFetch::finished, this, &UYoutube::onPage);
+    connect(fetch, &PageFetch::finished, this, &PageCheck::onPage);
     fetch->start();
 }
 
-void UYoutube::onPage(const PageFetchResult &fetched) {
+void PageCheck::onPage(const PageFetchResult &fetched) {
     sender()->deleteLater();
     if (fetched.media) {
-        Log(QStringLiteral("No page was read: ") + fetched.error);
+        log(QStringLiteral("No page was read: ") + fetched.error);
         page_.clear();
         return askYtdlp(false);
     }
     if (!fetched.error.isEmpty() && !fetched.cancelled)
-        Log(QStringLiteral("Fetching the page failed: ") + fetched.error);
+        log(QStringLiteral("Fetching the page failed: ") + fetched.error);
     examinePage(fetched.body);
 }
 
-void UYoutube::examinePage(const QByteArray &page) {
+void PageCheck::examinePage(const QByteArray &page) {
     page_ = page;
     // Only the first page can fail the test: any failure ends the check. A
     // fetch that failed (logged above) is the server's fault, which yt-dlp
     // would meet as well.
-    if (!page.isEmpty() && !CheckUrl(page))
+    if (!page.isEmpty() && !PassesPageTest(page))
         return askYtdlp(false);
-    if (const quint64 run = run_; !PaginaValida(page))
+    if (const quint64 run = run_; !acceptPage(page))
         return refused(run);
     // The parsing is linear and fast even on a page of megabytes; only the
     // reachability tests wait for the network.
-    tests_ = PlanStreamTests(page, QuitaT_);
+    tests_ = PlanStreamTests(page, removalList_);
     if (tests_.addresses.isEmpty())
         return onAnswers({});
     auto *probe = new StreamProbe(MaxParallelChecks, TimeoutMs, cancel_.get(), cancel_.get());
@@ -141,53 +141,53 @@ void UYoutube::examinePage(const QByteArray &page) {
     probe->start(tests_.addresses);
 }
 
-void UYoutube::onAnswers(const QList<bool> &answers) {
+void PageCheck::onAnswers(const QList<bool> &answers) {
     if (tests_.untested > 0)
-        Log(QStringLiteral("The page lists ") + QString::number(kMaxTests + tests_.untested) +
+        log(QStringLiteral("The page lists ") + QString::number(kMaxTests + tests_.untested) +
             QStringLiteral(" stream addresses; only ") + QString::number(kMaxTests) +
             QStringLiteral(" were tested"));
-    if (ListAnswered(tests_, answers, TTipos, TUrls)) {
-        TTitle = DameTitulo(page_);
+    if (ListAnswered(tests_, answers, qualities_, urls_)) {
+        title_ = PageTitle(page_);
         return end(CheckStatus::Found);
     }
-    // A page that lists no stream leaves TTipos and TUrls empty. A page of
+    // A page that lists no stream leaves qualities_ and urls_ empty. A page of
     // another site will not list one on a later fetch either: yt-dlp answers
     // instead, and only without one are the attempts repeated.
-    if (attempt_ == 1 && HasYtdlp())
+    if (attempt_ == 1 && hasYtdlp())
         return askYtdlp(true);
     if (attempt_ == Attempts) {
-        Log(QStringLiteral("No stream could be listed in ") + QString::number(Attempts) +
+        log(QStringLiteral("No stream could be listed in ") + QString::number(Attempts) +
             QStringLiteral(" attempts"));
-        NoVideo();
+        showNoVideo();
         return end(CheckStatus::NotFound);
     }
     ++attempt_;
     fetchPage();
 }
 
-bool UYoutube::PaginaValida(const QByteArray &page) {
-    if (CheckUrl(page))
+bool PageCheck::acceptPage(const QByteArray &page) {
+    if (PassesPageTest(page))
         return true;
     if (page.size() >= 100) {
-        Log(QStringLiteral("The page was refused: it holds no watch link of the site (") +
+        log(QStringLiteral("The page was refused: it holds no watch link of the site (") +
             SizeText(page.size()) + QLatin1Char(')'));
-        if (MStat)
-            MStat->showMessage(QStringLiteral("failure"));
+        if (reporter)
+            reporter->showMessage(QStringLiteral("failure"));
     } else if (!page.isEmpty()) {
-        Log(QStringLiteral("The page was refused: ") + SizeText(page.size()) +
+        log(QStringLiteral("The page was refused: ") + SizeText(page.size()) +
             QStringLiteral(" are too short for a watch page"));
     }
     return false;
 }
 
-void UYoutube::refused(quint64 run) {
+void PageCheck::refused(quint64 run) {
     // The notice of a refused page may wait for the user, with the event loop
     // running: the check may have been cancelled, or another started, meanwhile.
     if (running_ && run == run_)
         end(CheckStatus::NotFound);
 }
 
-void UYoutube::dropSteps(bool cancel) {
+void PageCheck::dropSteps(bool cancel) {
     const std::unique_ptr<CancelToken> token = std::move(cancel_);
     const QObjectList steps = token->children(); // a copy: the loop below changes the list
     for (QObject *step : steps)
@@ -201,7 +201,7 @@ void UYoutube::dropSteps(bool cancel) {
     }
 }
 
-void UYoutube::end(CheckStatus status) {
+void PageCheck::end(CheckStatus status) {
     dropSteps(status == CheckStatus::Cancelled);
     running_ = false;
     runEnd_ = QDeadlineTimer(QDeadlineTimer::Forever);
@@ -210,12 +210,12 @@ void UYoutube::end(CheckStatus status) {
     CheckResult result;
     result.status = status;
     if (status == CheckStatus::Found) {
-        Status(QStringLiteral("STATUS : Ready to Download..."));
+        showStatus(QStringLiteral("STATUS : Ready to Download..."));
     } else {
-        TTitle.clear();
-        TTipos.clear();
-        TUrls.clear();
-        Ytdlp_.reset();
+        title_.clear();
+        qualities_.clear();
+        urls_.clear();
+        ytdlp_.reset();
     }
     if (status == CheckStatus::NotFound) {
         result.cause = lastLine_;

@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     QByteArrayList lines = input.split('\n');
     const QByteArray text = lines.takeLast();
-    const QByteArray out = QuitaTexto(text, lines.mid(0, 21));
+    const QByteArray out = RemoveListedParameters(text, lines.mid(0, 21));
     FUZZ_CHECK(out.size() <= text.size());
     return 0;
 }

@@ -1,6 +1,6 @@
 // The check falls back on yt-dlp for pages without a stream map.
 #include "checkwait.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "testreporter.h"
 #include "ytdlpfixture.h"
@@ -27,8 +27,8 @@ qsizetype Fetches(const MediaServer &server, const QByteArray &path) {
 
 struct Checker {
     TestReporter reporter;
-    UYoutube youtube;
-    Checker() { youtube.MStat = &reporter; }
+    PageCheck youtube;
+    Checker() { youtube.reporter = &reporter; }
 };
 
 } // namespace
@@ -44,13 +44,13 @@ TEST(CheckByYtdlpTest, AnHtml5PageIsReadByYtdlpInsteadOfFailing) {
     ASSERT_FALSE(media.isEmpty());
     Checker c;
     ASSERT_TRUE(RunCheck(c.youtube, server.base() + "/html5.html").found());
-    EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");
-    EXPECT_EQ(c.youtube.DameTitle(), "Test Card-Sources & Tone (1)");
-    EXPECT_EQ(c.youtube.DameTip(), (QStringList{"360p - MP4", "240p - MP4", "120p - WebM"}));
-    ASSERT_EQ(c.youtube.DameUrls().size(), 3);
-    EXPECT_EQ(c.youtube.DameUrls().at(0), server.base() + "/media/clip360.mp4");
-    ASSERT_TRUE(c.youtube.DameYtdlp());
-    EXPECT_FALSE(c.youtube.DameYtdlp()->json.isEmpty());
+    EXPECT_EQ(c.youtube.source(), "yt-dlp");
+    EXPECT_EQ(c.youtube.title(), "Test Card-Sources & Tone (1)");
+    EXPECT_EQ(c.youtube.qualities(), (QStringList{"360p - MP4", "240p - MP4", "120p - WebM"}));
+    ASSERT_EQ(c.youtube.streamUrls().size(), 3);
+    EXPECT_EQ(c.youtube.streamUrls().at(0), server.base() + "/media/clip360.mp4");
+    ASSERT_TRUE(c.youtube.ytdlpFound());
+    EXPECT_FALSE(c.youtube.ytdlpFound()->json.isEmpty());
     EXPECT_TRUE(c.reporter.messages.isEmpty());
     EXPECT_EQ(c.reporter.lastStatus(), "STATUS : Ready to Download...");
 }
@@ -67,14 +67,14 @@ TEST(CheckByYtdlpTest, APageWithoutStreamMapIsFetchedOnceThenAskedOfYtdlp) {
     Checker c;
     ASSERT_TRUE(RunCheck(c.youtube, server.base() + "/watchlike.html").found());
     EXPECT_EQ(Fetches(server, "/watchlike.html"), 1);
-    EXPECT_EQ(c.youtube.DameSource(), "yt-dlp");
-    EXPECT_FALSE(c.youtube.DameTip().isEmpty());
-    EXPECT_FALSE(c.youtube.DameTitle().isEmpty());
+    EXPECT_EQ(c.youtube.source(), "yt-dlp");
+    EXPECT_FALSE(c.youtube.qualities().isEmpty());
+    EXPECT_FALSE(c.youtube.title().isEmpty());
 
     ScopedEnv mode("YTDLP_STANDIN_MODE", "error");
     EXPECT_FALSE(RunCheck(c.youtube, server.base() + "/watchlike.html").found());
-    EXPECT_FALSE(c.youtube.DameYtdlp());
-    EXPECT_EQ(c.youtube.DameSource(), "stream map");
+    EXPECT_FALSE(c.youtube.ytdlpFound());
+    EXPECT_EQ(c.youtube.source(), "stream map");
 }
 
 namespace {
@@ -125,7 +125,7 @@ TEST_P(CheckByYtdlpFails, GivesTheOldOutcomeAndTheCause) {
     else
         EXPECT_EQ(c.reporter.lastStatus(), QString::fromUtf8(f.outcome))
             << c.reporter.logLines.join('\n').toStdString();
-    EXPECT_TRUE(c.youtube.DameTip().isEmpty());
+    EXPECT_TRUE(c.youtube.qualities().isEmpty());
     EXPECT_EQ(Fetches(server, "/page.html"), f.fetches);
 }
 
@@ -161,8 +161,8 @@ TEST(CheckByYtdlpTest, CancelEndsARunningYtdlpAtOnce) {
     ASSERT_TRUE(c.youtube.start(server.base() + "/page.html"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(pidFile).size() > 0; }, 10000));
     std::optional<CheckResult> end;
-    QObject::connect(&c.youtube, &UYoutube::finished, [&](const CheckResult &r) { end = r; });
-    c.youtube.Cancel();
+    QObject::connect(&c.youtube, &PageCheck::finished, [&](const CheckResult &r) { end = r; });
+    c.youtube.cancel();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, CheckStatus::Cancelled);
     EXPECT_TRUE(c.reporter.messages.isEmpty());

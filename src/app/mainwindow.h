@@ -27,113 +27,113 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class TJvSwitch;
-class TMZorvWait;
-class UYoutube;
+class ValidationMarker;
+class BusyBar;
+class PageCheck;
 struct CheckResult;
 
 // The one window of Tavrix: its controls, its commands and the controller
 // that keeps them consistent. It is also the Reporter through which the page
 // analysis, the pipelines and the media layer show their progress.
-class TForm1 : public QWidget, public Reporter {
+class MainWindow : public QWidget, public Reporter {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Shows, restores and activates the window (a second start asked for it).
-    void BringToFront();
+    void bringToFront();
 
     // A Download's job is running: from Download until its result or Cancel.
     bool jobRunning() const { return bool(job_); }
 
-    // Controls, named as everywhere else in the program. They sit on Client,
+    // Controls, named by their role. They sit on client,
     // which scrolls when the screen is smaller than the window.
-    QWidget *Client = nullptr;
-    QFrame *Bevel1 = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Image3 = nullptr;
-    QLabel *Label12 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label9 = nullptr;
-    TMZorvWait *mw1 = nullptr;
-    QLineEdit *txtLink = nullptr;
-    QPushButton *bffd1 = nullptr;
-    TJvSwitch *jv1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *txtVideoTitle = nullptr;
-    TJvSwitch *jv2 = nullptr;
-    QLabel *Label4 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    TJvSwitch *jv4 = nullptr;
-    QLabel *Label3 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    TJvSwitch *jv3 = nullptr;
-    QGroupBox *gvc = nullptr;
-    QLabel *Label10 = nullptr;
-    QComboBox *ComboBox4 = nullptr;
-    QGroupBox *gac = nullptr;
-    QLabel *Label11 = nullptr;
-    QComboBox *ComboBox3 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLineEdit *downloadto = nullptr;
-    QPushButton *ZorvSwitch11 = nullptr;
-    TJvSwitch *jv5 = nullptr;
-    QLabel *step = nullptr;
-    QLabel *Label5 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QLabel *Label7 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *bffd3 = nullptr;
-    ClickLabel *Image2 = nullptr;
-    QLabel *Label8 = nullptr;
-    QPushButton *bffd2 = nullptr;
-    QPushButton *bffd4 = nullptr;
-    QPushButton *Button5 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QPushButton *Button1 = nullptr;
+    QWidget *client = nullptr;
+    QFrame *headerFrame = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *banner = nullptr;
+    QLabel *versionLabel = nullptr;
+    QFrame *addressBand = nullptr;
+    QLabel *addressLabel = nullptr;
+    QLabel *checkingLabel = nullptr;
+    BusyBar *busyBar = nullptr;
+    QLineEdit *addressField = nullptr;
+    QPushButton *checkUrlButton = nullptr;
+    ValidationMarker *addressMarker = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLineEdit *titleField = nullptr;
+    ValidationMarker *titleMarker = nullptr;
+    QLabel *qualityLabel = nullptr;
+    QComboBox *qualityList = nullptr;
+    ValidationMarker *qualityMarker = nullptr;
+    QLabel *kindLabel = nullptr;
+    QComboBox *kindList = nullptr;
+    ValidationMarker *formatMarker = nullptr;
+    QGroupBox *videoOptions = nullptr;
+    QLabel *videoFormatLabel = nullptr;
+    QComboBox *videoFormatList = nullptr;
+    QGroupBox *audioOptions = nullptr;
+    QLabel *audioFormatLabel = nullptr;
+    QComboBox *audioFormatList = nullptr;
+    QCheckBox *normalizeBox = nullptr;
+    QLabel *folderLabel = nullptr;
+    QLineEdit *folderField = nullptr;
+    QPushButton *selectFolderButton = nullptr;
+    ValidationMarker *folderMarker = nullptr;
+    QLabel *stepLabel = nullptr;
+    QLabel *statusLine = nullptr;
+    QFrame *progressBand = nullptr;
+    QLabel *progressLabel = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPushButton *downloadButton = nullptr;
+    ClickLabel *donatePicture = nullptr;
+    QLabel *donateLabel = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *closeButton = nullptr;
+    QPushButton *helpButton = nullptr;
+    QPlainTextEdit *logView = nullptr;
+    QPushButton *saveLogButton = nullptr;
 
-    QTimer cancelar;   // one-shot reset after Cancel
-    QString jsdFolder; // initial folder of the folder dialog
+    QTimer cancelReset;   // one-shot reset after Cancel
+    QString folderDialogStart; // initial folder of the folder dialog
 
-    JobState State;   // of the running job
-    QStringList Urls; // stream addresses of the last successful check
-    QString Fitxer;   // full path of cfg.txt
-    QString MyAppExe; // default download folder
-    std::unique_ptr<UYoutube> Youtube;
-    std::unique_ptr<FfmpegRunner> Runner;
-    std::unique_ptr<Normalizer> AudioNormalizer;
+    JobState jobState;   // of the running job
+    QStringList streamUrls; // stream addresses of the last successful check
+    QString settingsFile;   // full path of cfg.txt
+    QString defaultFolder; // default download folder
+    std::unique_ptr<PageCheck> pageCheck;
+    std::unique_ptr<FfmpegRunner> runner;
+    std::unique_ptr<Normalizer> normalizer;
 
-    // The window's record of Cancel. FCancel: the current command's token has
+    // The window's record of Cancel. commandCancelled: the current command's token has
     // fired (Cancel, or a reset to ready); Check Url, Download and the error
-    // state go on with one that has not. Cancelado: the one-shot reset after
+    // state go on with one that has not. cancelResetDone: the one-shot reset after
     // Cancel has run.
-    bool FCancel() const { return command_->isCancelled(); }
-    bool Cancelado = false;
+    bool commandCancelled() const { return command_->isCancelled(); }
+    bool cancelResetDone = false;
 
     // Commands.
-    void bffd1Click();
-    void bffd3Click();
-    void bffd2Click();
-    void bffd4Click();
-    void cancelarTimer();
-    void ComboBox2Change();
-    void CheckBox1Change();
-    void ZorvSwitch11Click();
-    void Button1Click();
-    void Button5Click();
-    void Image2Click();
+    void checkUrl();
+    void download();
+    void cancel();
+    void closeWindow();
+    void finishCancelReset();
+    void kindChanged();
+    void normalizeToggled();
+    void selectFolder();
+    void saveLog();
+    void showHelp();
+    void openDonation();
 
-    void CheckBoxes();
-    void CancelTexts();
-    // The cancelled state: "Download Cancelled...", then the reset of CancelTexts.
+    void updateMarkers();
+    void resetToReady();
+    // The cancelled state: "Download Cancelled...", then the reset of resetToReady.
     void showCancelled();
     void AppException(const std::exception *error);
 
     // Reporter
-    JobState &job() override { return State; }
+    JobState &job() override { return jobState; }
     void setStatus(const QString &text) override;
     void setPosition(int percent) override;
     void showStep(const QString &caption) override;
@@ -153,9 +153,9 @@ private:
     void describeForAssistiveTools();
     void setTabOrder();
     void connectHandlers();
-    void FormCreate();
-    void RunUpdateCheck();
-    void FormClose();
+    void setUp();
+    void runUpdateCheck();
+    void saveAndClear();
     void applySettings();
     // Ends the running job, if any (child process, temporary files), and
     // releases the job lock.
@@ -202,4 +202,4 @@ private:
 
 // The selected entry of a list, or the entry whose text was typed by hand;
 // -1 when the text names no entry.
-int ItemIndex(const QComboBox *box);
+int SelectedRow(const QComboBox *box);

@@ -1,4 +1,4 @@
-#include "controls/jvswitch.h"
+#include "controls/validationmarker.h"
 
 #include <QBitmap>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 
 namespace {
 
-QPixmap builtInGlyph(bool state) {
-    return QPixmap(state ? QStringLiteral(":/controls/JvResSWITCHON")
-                         : QStringLiteral(":/controls/JvResSWITCHOFF"),
+QPixmap builtInPicture(bool state) {
+    return QPixmap(state ? QStringLiteral(":/controls/marker_on_builtin")
+                         : QStringLiteral(":/controls/marker_off_builtin"),
                    "BMP");
 }
 
@@ -70,157 +70,157 @@ int classicKeyCode(int key, Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-TJvSwitch::TJvSwitch(QWidget *parent) : QWidget(parent) {
+ValidationMarker::ValidationMarker(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(50, 60);
     // The built-in pictures are loaded before change tracking starts, so they
     // leave the disabled pictures absent.
-    FBitmaps[0] = builtInGlyph(false);
-    FBitmaps[1] = builtInGlyph(true);
+    pictures_[0] = builtInPicture(false);
+    pictures_[1] = builtInPicture(true);
     setTabStop(true);
 }
 
-void TJvSwitch::setStateOn(bool value) {
-    if (value == FStateOn)
+void ValidationMarker::setOn(bool value) {
+    if (value == on_)
         return;
-    FStateOn = value;
+    on_ = value;
     update();
     if (value)
-        DoOn();
+        doOn();
     else
-        DoOff();
+        doOff();
 }
 
-void TJvSwitch::SetSwitchGlyph(bool state, const QPixmap &picture) {
-    const quint32 bit = state ? sbOn : sbOff;
+void ValidationMarker::setPicture(bool state, const QPixmap &picture) {
+    const quint32 bit = state ? OnSupplied : OffSupplied;
     if (picture.isNull()) {
-        FBitmaps[state] = builtInGlyph(state);
-        FUserBitmaps &= ~bit;
+        pictures_[state] = builtInPicture(state);
+        suppliedPictures_ &= ~bit;
     } else {
-        FBitmaps[state] = picture;
-        FUserBitmaps |= bit;
+        pictures_[state] = picture;
+        suppliedPictures_ |= bit;
     }
-    GlyphChanged(state);
+    pictureChanged(state);
 }
 
-void TJvSwitch::GlyphChanged(bool state) {
+void ValidationMarker::pictureChanged(bool state) {
     // A changed picture has no disabled form: a disabled switch then shows
     // only its caption.
-    FDisableBitmaps[state] = QPixmap();
+    disabledPictures_[state] = QPixmap();
     update();
 }
 
-void TJvSwitch::setTextPosition(TTextPos value) {
-    if (value == FTextPosition)
+void ValidationMarker::setCaptionPlace(CaptionPlace value) {
+    if (value == captionPlace_)
         return;
-    FTextPosition = value;
+    captionPlace_ = value;
     update();
 }
 
-void TJvSwitch::setBorderStyle(TBorderStyle value) {
-    if (value == FBorderStyle)
+void ValidationMarker::setBorder(Border value) {
+    if (value == border_)
         return;
-    FBorderStyle = value;
+    border_ = value;
     update();
 }
 
-void TJvSwitch::setShowFocus(bool value) {
-    if (value == FShowFocus)
+void ValidationMarker::setShowFocus(bool value) {
+    if (value == showFocus_)
         return;
-    FShowFocus = value;
+    showFocus_ = value;
     update();
 }
 
-void TJvSwitch::setCaption(const QString &text) {
-    if (text == FCaption)
+void ValidationMarker::setCaption(const QString &text) {
+    if (text == caption_)
         return;
-    FCaption = text;
+    caption_ = text;
     update();
 }
 
-QColor TJvSwitch::Color() const {
+QColor ValidationMarker::color() const {
     return palette().color(QPalette::Window);
 }
 
-void TJvSwitch::setColor(const QColor &color) {
+void ValidationMarker::setColor(const QColor &color) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
 }
 
-int TJvSwitch::ShortCutOf(const QKeyEvent &event) {
+int ValidationMarker::shortcutOf(const QKeyEvent &event) {
     const int code = classicKeyCode(event.key(), event.modifiers());
     if (code == 0)
         return 0;
     const Qt::KeyboardModifiers mods = event.modifiers();
-    return code | (mods & Qt::ShiftModifier ? scShift : 0) |
-           (mods & Qt::ControlModifier ? scCtrl : 0) | (mods & Qt::AltModifier ? scAlt : 0) |
-           (mods & Qt::MetaModifier ? scMeta : 0);
+    return code | (mods & Qt::ShiftModifier ? kShift : 0) |
+           (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0) |
+           (mods & Qt::MetaModifier ? kMeta : 0);
 }
 
-void TJvSwitch::mousePressEvent(QMouseEvent *event) {
+void ValidationMarker::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (TabStop() && isEnabled() && isVisible())
+    if (tabStop() && isEnabled() && isVisible())
         setFocus(Qt::MouseFocusReason);
-    ToggleSwitch();
+    toggle();
     event->accept();
 }
 
-void TJvSwitch::keyPressEvent(QKeyEvent *event) {
-    const int shortcut = ShortCutOf(*event);
-    if (shortcut != 0 && shortcut == FToggleKey) {
-        ToggleSwitch();
+void ValidationMarker::keyPressEvent(QKeyEvent *event) {
+    const int shortcut = shortcutOf(*event);
+    if (shortcut != 0 && shortcut == toggleKey_) {
+        toggle();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-void TJvSwitch::changeEvent(QEvent *event) {
+void ValidationMarker::changeEvent(QEvent *event) {
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(event);
 }
 
-// Places the picture by TextPosition and returns the caption rectangle left
+// Places the picture by captionPlace and returns the caption rectangle left
 // beside it. Placement uses the control's full size, as the caption rectangle
 // uses the area inside the border.
-QRect TJvSwitch::DrawBitmap(QPainter &painter, const QPixmap &picture, QRect r) {
+QRect ValidationMarker::drawPicture(QPainter &painter, const QPixmap &picture, QRect r) {
     const int w = picture.width();
     const int h = picture.height();
     int x = 0;
     int y = 0;
-    switch (FTextPosition) {
-    case tpNone:
+    switch (captionPlace_) {
+    case NoCaption:
         x = (width() - w) / 2;
         y = (height() - h) / 2;
         break;
-    case tpLeft:
+    case CaptionLeft:
         x = width() - w;
         y = (height() - h) / 2;
         r.setWidth(r.width() - w);
         break;
-    case tpRight:
+    case CaptionRight:
         x = 0;
         y = (height() - h) / 2;
         r.setLeft(r.left() + w);
         break;
-    case tpAbove:
+    case CaptionAbove:
         x = (width() - w) / 2;
         y = height() - h;
         r.setHeight(r.height() - h);
         break;
-    case tpBelow:
+    case CaptionBelow:
         x = (width() - w) / 2;
         y = 0;
         r.setTop(r.top() + h);
         break;
     }
     painter.drawPixmap(x, y, transparentForm(picture));
-    if (hasFocus() && FShowFocus && TabStop() && w > 0 && h > 0) {
+    if (hasFocus() && showFocus_ && tabStop() && w > 0 && h > 0) {
         // Dotted frame that inverts what lies beneath, so it shows on any picture.
         QPolygon dots;
         for (int i = 0; i < w; ++i) {
@@ -239,11 +239,11 @@ QRect TJvSwitch::DrawBitmap(QPainter &painter, const QPixmap &picture, QRect r) 
     return r;
 }
 
-void TJvSwitch::paintEvent(QPaintEvent *) {
+void ValidationMarker::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), Color());
+    painter.fillRect(rect(), color());
     QRect r = rect();
-    if (FBorderStyle == bsSingle) {
+    if (border_ == SingleBorder) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
         painter.setClipRect(rect().adjusted(1, 1, -1, -1));
@@ -251,17 +251,17 @@ void TJvSwitch::paintEvent(QPaintEvent *) {
         r = QRect(0, 0, width() - 2, height() - 2);
     }
 
-    const auto &disabled = FDisableBitmaps[FStateOn];
-    const QPixmap &picture = !isEnabled() && disabled ? *disabled : FBitmaps[FStateOn];
-    r = DrawBitmap(painter, picture, r);
+    const auto &disabled = disabledPictures_[on_];
+    const QPixmap &picture = !isEnabled() && disabled ? *disabled : pictures_[on_];
+    r = drawPicture(painter, picture, r);
 
     // One text line centred vertically in what the picture left free; a band
     // that would start above the control is not drawn.
     const int lineHeight = fontMetrics().height();
     const int twiceTop = r.top() + r.height() + r.top() - lineHeight;
-    if (twiceTop < 0 || FCaption.isEmpty())
+    if (twiceTop < 0 || caption_.isEmpty())
         return;
     const QRect band(r.left(), twiceTop / 2, r.width(), lineHeight);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(band, Qt::AlignCenter | Qt::TextExpandTabs | Qt::TextShowMnemonic, FCaption);
+    painter.drawText(band, Qt::AlignCenter | Qt::TextExpandTabs | Qt::TextShowMnemonic, caption_);
 }

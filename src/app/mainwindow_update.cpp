@@ -1,5 +1,5 @@
 // The update notice at start-up.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "app/updatenotice.h"
 #include "core/fileutil.h"
 #include "core/site.h"
@@ -7,8 +7,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void TForm1::RunUpdateCheck() {
-    if (DescargarAct(this, SiteUrl() + QStringLiteral("/update/vertavrix.txt"),
+void MainWindow::runUpdateCheck() {
+    if (FetchUpdateNotice(this, SiteUrl() + QStringLiteral("/update/vertavrix.txt"),
                      SettingsFolder() + QStringLiteral("vertavrix.txt")))
         QDesktopServices::openUrl(QUrl(SiteUrl() + QLatin1Char('/')));
 }

@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray out = NoDup(text);
+    const QByteArray out = DropRepeatedNames(text);
     FUZZ_CHECK(out.size() <= text.size());
     // The head (up to the first "?") is always kept.
     const qsizetype q = text.indexOf('?');

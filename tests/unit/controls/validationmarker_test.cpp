@@ -1,4 +1,4 @@
-#include "controls/jvswitch.h"
+#include "controls/validationmarker.h"
 
 #include "rendering.h"
 
@@ -54,31 +54,31 @@ protected:
 
 } // namespace
 
-TEST(TJvSwitch, PicturePlacementAndCaptionAreaFollowTextPosition) {
-    using TP = TJvSwitch::TTextPos;
+TEST(ValidationMarker, PicturePlacementAndCaptionAreaFollowTextPosition) {
+    using TP = ValidationMarker::CaptionPlace;
     struct Case {
         TP pos;
         QSize control, picture;
         QPoint at;         // picture's top-left
         QRect captionArea; // where the caption must stay
     } cases[] = {
-        {TJvSwitch::tpNone, {28, 28}, {28, 28}, {0, 0}, {0, 0, 28, 28}},
-        {TJvSwitch::tpNone, {80, 60}, {20, 10}, {30, 25}, {0, 0, 80, 60}},
-        {TJvSwitch::tpLeft, {80, 60}, {20, 10}, {60, 25}, {0, 0, 60, 60}},
-        {TJvSwitch::tpRight, {80, 60}, {20, 10}, {0, 25}, {20, 0, 60, 60}},
-        {TJvSwitch::tpAbove, {80, 60}, {20, 10}, {30, 50}, {0, 0, 80, 50}},
-        {TJvSwitch::tpBelow, {80, 60}, {20, 10}, {30, 0}, {0, 10, 80, 50}},
+        {ValidationMarker::NoCaption, {28, 28}, {28, 28}, {0, 0}, {0, 0, 28, 28}},
+        {ValidationMarker::NoCaption, {80, 60}, {20, 10}, {30, 25}, {0, 0, 80, 60}},
+        {ValidationMarker::CaptionLeft, {80, 60}, {20, 10}, {60, 25}, {0, 0, 60, 60}},
+        {ValidationMarker::CaptionRight, {80, 60}, {20, 10}, {0, 25}, {20, 0, 60, 60}},
+        {ValidationMarker::CaptionAbove, {80, 60}, {20, 10}, {30, 50}, {0, 0, 80, 50}},
+        {ValidationMarker::CaptionBelow, {80, 60}, {20, 10}, {30, 0}, {0, 10, 80, 50}},
         // Odd differences halve toward zero.
-        {TJvSwitch::tpNone, {81, 61}, {20, 10}, {30, 25}, {0, 0, 81, 61}},
+        {ValidationMarker::NoCaption, {81, 61}, {20, 10}, {30, 25}, {0, 0, 81, 61}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "position " << int(c.pos) << " control "
                                         << c.control.width() << "x" << c.control.height());
-        TJvSwitch sw;
+        ValidationMarker sw;
         sw.resize(c.control);
         sw.setColor(kWhite);
-        sw.setGlyphOff(marked(c.picture));
-        sw.setTextPosition(c.pos);
+        sw.setOffPicture(marked(c.picture));
+        sw.setCaptionPlace(c.pos);
 
         const QImage bare = render(sw);
         // The transparent corner shows the control's colour.
@@ -86,7 +86,7 @@ TEST(TJvSwitch, PicturePlacementAndCaptionAreaFollowTextPosition) {
         EXPECT_EQ(boundsOf(bare, kBlue), expected);
         EXPECT_EQ(bare.pixelColor(expected.bottomLeft()), kWhite);
 
-        if (c.pos == TJvSwitch::tpNone)
+        if (c.pos == ValidationMarker::NoCaption)
             continue; // the caption lies over the picture there
         sw.setCaption("Wi");
         const QRect text = captionBounds(render(sw));
@@ -99,93 +99,93 @@ TEST(TJvSwitch, PicturePlacementAndCaptionAreaFollowTextPosition) {
     }
 }
 
-TEST(TJvSwitch, PictureLargerThanControlIsCutOnBothSides) {
+TEST(ValidationMarker, PictureLargerThanControlIsCutOnBothSides) {
     // (28 - 41) / 2 truncates to -6, so the picture starts at -6.
     QImage img(41, 41, QImage::Format_RGB32);
     img.fill(kBlue);
     img.setPixelColor(6, 6, Qt::red);      // lands on the control's top-left
     img.setPixelColor(33, 33, Qt::yellow); // lands on its bottom-right
-    TJvSwitch sw;
+    ValidationMarker sw;
     sw.resize(28, 28);
-    sw.setGlyphOn(QPixmap::fromImage(img));
-    sw.setStateOn(true);
+    sw.setOnPicture(QPixmap::fromImage(img));
+    sw.setOn(true);
     const QImage out = render(sw);
     EXPECT_EQ(out.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(out.pixelColor(27, 27), QColor(Qt::yellow));
 }
 
-TEST(TJvSwitch, ShowsThePictureOfItsState) {
+TEST(ValidationMarker, ShowsThePictureOfItsState) {
     const QColor green(0, 160, 0), red(200, 0, 0);
-    TJvSwitch sw; // styled like the window's markers
+    ValidationMarker sw; // styled like the window's markers
     sw.resize(28, 28);
     sw.setCaption(" ");
     sw.setShowFocus(false);
     sw.setColor(QColor(212, 208, 199));
-    sw.setGlyphOn(marked({28, 28}, green));
-    sw.setGlyphOff(marked({28, 28}, red));
+    sw.setOnPicture(marked({28, 28}, green));
+    sw.setOffPicture(marked({28, 28}, red));
     EXPECT_EQ(render(sw).pixelColor(14, 14), red);
-    sw.setStateOn(true);
+    sw.setOn(true);
     EXPECT_EQ(render(sw).pixelColor(14, 14), green);
     EXPECT_EQ(render(sw).pixelColor(0, 27), QColor(212, 208, 199));
 }
 
-TEST(TJvSwitch, BuiltInPicturesUntilPicturesAreSupplied) {
-    TJvSwitch sw;
+TEST(ValidationMarker, BuiltInPicturesUntilPicturesAreSupplied) {
+    ValidationMarker sw;
     EXPECT_EQ(sw.size(), QSize(50, 60));
-    EXPECT_EQ(sw.UserBitmaps(), 0u);
-    EXPECT_EQ(sw.GlyphOff().size(), QSize(32, 48));
-    EXPECT_EQ(sw.GlyphOn().size(), QSize(32, 48));
-    EXPECT_NE(sw.GlyphOff().toImage(), sw.GlyphOn().toImage());
+    EXPECT_EQ(sw.suppliedPictures(), 0u);
+    EXPECT_EQ(sw.offPicture().size(), QSize(32, 48));
+    EXPECT_EQ(sw.onPicture().size(), QSize(32, 48));
+    EXPECT_NE(sw.offPicture().toImage(), sw.onPicture().toImage());
 
     // Drawn centred, with its ground transparent.
     sw.setColor(kWhite);
     const QImage off = render(sw);
-    const QImage builtIn = sw.GlyphOff().toImage();
+    const QImage builtIn = sw.offPicture().toImage();
     EXPECT_EQ(off.pixelColor(9, 6 + 47), kWhite);
     EXPECT_EQ(off.pixelColor(9 + 16, 6 + 24), builtIn.pixelColor(16, 24));
 
     const QPixmap on = marked({28, 28}, Qt::green);
     const QPixmap offPic = marked({28, 28}, Qt::red);
-    sw.setGlyphOn(on);
-    EXPECT_EQ(sw.UserBitmaps(), quint32(TJvSwitch::sbOn));
-    sw.setGlyphOff(offPic);
-    EXPECT_EQ(sw.UserBitmaps(), 3u);
-    EXPECT_EQ(sw.GlyphOn().toImage(), on.toImage());
-    EXPECT_EQ(sw.GlyphOff().toImage(), offPic.toImage());
+    sw.setOnPicture(on);
+    EXPECT_EQ(sw.suppliedPictures(), quint32(ValidationMarker::OnSupplied));
+    sw.setOffPicture(offPic);
+    EXPECT_EQ(sw.suppliedPictures(), 3u);
+    EXPECT_EQ(sw.onPicture().toImage(), on.toImage());
+    EXPECT_EQ(sw.offPicture().toImage(), offPic.toImage());
 
     // A null picture brings the built-in one back.
-    sw.setGlyphOn(QPixmap());
-    EXPECT_EQ(sw.UserBitmaps(), quint32(TJvSwitch::sbOff));
-    EXPECT_EQ(sw.GlyphOn().size(), QSize(32, 48));
+    sw.setOnPicture(QPixmap());
+    EXPECT_EQ(sw.suppliedPictures(), quint32(ValidationMarker::OffSupplied));
+    EXPECT_EQ(sw.onPicture().size(), QSize(32, 48));
 }
 
-TEST(TJvSwitch, EventsOncePerRealChange) {
-    TJvSwitch sw;
-    QSignalSpy on(&sw, &TJvSwitch::OnOn);
-    QSignalSpy off(&sw, &TJvSwitch::OnOff);
-    sw.setStateOn(false);
+TEST(ValidationMarker, EventsOncePerRealChange) {
+    ValidationMarker sw;
+    QSignalSpy on(&sw, &ValidationMarker::switchedOn);
+    QSignalSpy off(&sw, &ValidationMarker::switchedOff);
+    sw.setOn(false);
     EXPECT_EQ(on.count() + off.count(), 0);
-    sw.setStateOn(true);
-    sw.setStateOn(true);
+    sw.setOn(true);
+    sw.setOn(true);
     EXPECT_EQ(on.count(), 1);
     EXPECT_EQ(off.count(), 0);
-    sw.ToggleSwitch();
-    EXPECT_FALSE(sw.StateOn());
+    sw.toggle();
+    EXPECT_FALSE(sw.isOn());
     EXPECT_EQ(off.count(), 1);
-    sw.setStateOn(false);
+    sw.setOn(false);
     EXPECT_EQ(off.count(), 1);
     EXPECT_EQ(on.count(), 1);
 }
 
-TEST(TJvSwitch, StateIsAlreadyStoredWhenTheEventArrives) {
-    TJvSwitch sw;
+TEST(ValidationMarker, StateIsAlreadyStoredWhenTheEventArrives) {
+    ValidationMarker sw;
     bool seen = false;
-    QObject::connect(&sw, &TJvSwitch::OnOn, [&] { seen = sw.StateOn(); });
-    sw.setStateOn(true);
+    QObject::connect(&sw, &ValidationMarker::switchedOn, [&] { seen = sw.isOn(); });
+    sw.setOn(true);
     EXPECT_TRUE(seen);
 }
 
-TEST(TJvSwitch, LeftPressFlipsOtherButtonsDoNot) {
+TEST(ValidationMarker, LeftPressFlipsOtherButtonsDoNot) {
     struct Case {
         Qt::MouseButton button;
         bool tabStop, flips, takesFocus;
@@ -203,7 +203,7 @@ TEST(TJvSwitch, LeftPressFlipsOtherButtonsDoNot) {
         window.resize(100, 100);
         QWidget other(&window);
         other.setFocusPolicy(Qt::StrongFocus);
-        TJvSwitch sw(&window);
+        ValidationMarker sw(&window);
         sw.setGeometry(10, 10, 28, 28);
         sw.setTabStop(c.tabStop);
         EXPECT_EQ(sw.focusPolicy(), c.tabStop ? Qt::StrongFocus : Qt::NoFocus);
@@ -212,18 +212,18 @@ TEST(TJvSwitch, LeftPressFlipsOtherButtonsDoNot) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         other.setFocus();
 
-        QSignalSpy on(&sw, &TJvSwitch::OnOn);
+        QSignalSpy on(&sw, &ValidationMarker::switchedOn);
         QTest::mousePress(&sw, c.button, Qt::NoModifier, QPoint(14, 14));
         // Flips on the press, before any release.
-        EXPECT_EQ(sw.StateOn(), c.flips);
+        EXPECT_EQ(sw.isOn(), c.flips);
         EXPECT_EQ(on.count(), c.flips ? 1 : 0);
         EXPECT_EQ(sw.hasFocus(), c.takesFocus);
         QTest::mouseRelease(&sw, c.button, Qt::NoModifier, QPoint(14, 14));
-        EXPECT_EQ(sw.StateOn(), c.flips);
+        EXPECT_EQ(sw.isOn(), c.flips);
     }
 }
 
-TEST(TJvSwitch, ToggleKeyFlipsAndIsConsumed) {
+TEST(ValidationMarker, ToggleKeyFlipsAndIsConsumed) {
     struct Case {
         int toggleKey;
         Qt::Key key;
@@ -234,12 +234,12 @@ TEST(TJvSwitch, ToggleKeyFlipsAndIsConsumed) {
         {32, Qt::Key_Space, Qt::ShiftModifier, false},
         {32, Qt::Key_Space, Qt::ControlModifier, false},
         {32, Qt::Key_A, Qt::NoModifier, false},
-        {TJvSwitch::scCtrl | 'T', Qt::Key_T, Qt::ControlModifier, true},
-        {TJvSwitch::scCtrl | 'T', Qt::Key_T, Qt::NoModifier, false},
-        {TJvSwitch::scShift | TJvSwitch::scAlt | 0x71, Qt::Key_F2,
+        {ValidationMarker::kCtrl | 'T', Qt::Key_T, Qt::ControlModifier, true},
+        {ValidationMarker::kCtrl | 'T', Qt::Key_T, Qt::NoModifier, false},
+        {ValidationMarker::kShift | ValidationMarker::kAlt | 0x71, Qt::Key_F2,
          Qt::ShiftModifier | Qt::AltModifier, true},
         {0x0D, Qt::Key_Return, Qt::NoModifier, true},
-        {TJvSwitch::scMeta | 0x2E, Qt::Key_Delete, Qt::MetaModifier, true},
+        {ValidationMarker::kMeta | 0x2E, Qt::Key_Delete, Qt::MetaModifier, true},
         // No toggle key: nothing flips, not even keys without a code.
         {0, Qt::Key_Space, Qt::NoModifier, false},
         {0, Qt::Key_VolumeUp, Qt::NoModifier, false},
@@ -249,7 +249,7 @@ TEST(TJvSwitch, ToggleKeyFlipsAndIsConsumed) {
                                         << " modifiers " << c.mods.toInt());
         KeyRecorder window;
         window.resize(100, 100);
-        TJvSwitch sw(&window);
+        ValidationMarker sw(&window);
         sw.setGeometry(10, 10, 28, 28);
         sw.setToggleKey(c.toggleKey);
         window.show();
@@ -259,13 +259,13 @@ TEST(TJvSwitch, ToggleKeyFlipsAndIsConsumed) {
         ASSERT_TRUE(sw.hasFocus());
 
         QTest::keyClick(&sw, c.key, c.mods);
-        EXPECT_EQ(sw.StateOn(), c.flips);
+        EXPECT_EQ(sw.isOn(), c.flips);
         // A flipping key goes no further; any other reaches the parent.
         EXPECT_EQ(window.keys.count(c.key), c.flips ? 0 : 1);
     }
 }
 
-TEST(TJvSwitch, FocusFrameInvertsThePictureBorderOnlyWhenAsked) {
+TEST(ValidationMarker, FocusFrameInvertsThePictureBorderOnlyWhenAsked) {
     struct Case {
         bool showFocus, tabStop, focused, framed;
     } cases[] = {
@@ -280,9 +280,9 @@ TEST(TJvSwitch, FocusFrameInvertsThePictureBorderOnlyWhenAsked) {
         window.resize(100, 100);
         QWidget other(&window);
         other.setFocusPolicy(Qt::StrongFocus);
-        TJvSwitch sw(&window);
+        ValidationMarker sw(&window);
         sw.setGeometry(10, 10, 28, 28);
-        sw.setGlyphOff(marked({28, 28}));
+        sw.setOffPicture(marked({28, 28}));
         sw.setShowFocus(c.showFocus);
         sw.setTabStop(c.tabStop);
         window.show();
@@ -299,16 +299,16 @@ TEST(TJvSwitch, FocusFrameInvertsThePictureBorderOnlyWhenAsked) {
     }
 }
 
-TEST(TJvSwitch, DisabledSwitchDropsAPictureChangedAfterConstruction) {
-    TJvSwitch sw;
+TEST(ValidationMarker, DisabledSwitchDropsAPictureChangedAfterConstruction) {
+    ValidationMarker sw;
     sw.resize(50, 60);
     sw.setColor(kWhite);
-    const QImage builtIn = sw.GlyphOff().toImage();
+    const QImage builtIn = sw.offPicture().toImage();
     sw.setEnabled(false);
     // Untouched built-in pictures still show while disabled.
     EXPECT_EQ(render(sw).pixelColor(9 + 16, 6 + 24), builtIn.pixelColor(16, 24));
 
-    sw.setGlyphOff(marked({28, 28}));
+    sw.setOffPicture(marked({28, 28}));
     EXPECT_EQ(boundsOf(render(sw), kBlue), QRect());
     sw.setEnabled(true);
     EXPECT_EQ(boundsOf(render(sw), kBlue), QRect(11, 16, 28, 28));

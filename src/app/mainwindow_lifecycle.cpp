@@ -2,8 +2,8 @@
 #include "app/accessibility.h"
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
-#include "app/tform1.h"
-#include "controls/tzorvwait.h"
+#include "app/mainwindow.h"
+#include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadjob.h"
 #include "pipelines/transfersettings.h"
 
@@ -31,27 +31,27 @@
 #include <QThread>
 #include <QWindow>
 
-TForm1::TForm1(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Youtube(std::make_unique<UYoutube>()), Runner(std::make_unique<FfmpegRunner>(*this)),
-      AudioNormalizer(std::make_unique<Normalizer>(*this)) {
-    Runner->setNormalizer(AudioNormalizer.get());
+      pageCheck(std::make_unique<PageCheck>()), runner(std::make_unique<FfmpegRunner>(*this)),
+      normalizer(std::make_unique<Normalizer>(*this)) {
+    runner->setNormalizer(normalizer.get());
     // The address caption goes at the end of every converter run; the
     // reset to ready shows it again.
-    connect(Runner.get(), &FfmpegRunner::converted, this, [this] { Label1->clear(); });
+    connect(runner.get(), &FfmpegRunner::converted, this, [this] { addressLabel->clear(); });
     InstallAccessibility();
     buildControls();
     setTabOrder();
     setUpKeyboard();
     connectHandlers();
-    FormCreate();
+    setUp();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive) {
+template <typename Handler> void MainWindow::guarded(Handler handler, bool exclusive) {
     if (exclusive && working())
         return;
     const bool wasBusy = busy_;
@@ -71,181 +71,181 @@ template <typename Handler> void TForm1::guarded(Handler handler, bool exclusive
     busy_ = wasBusy;
 }
 
-void TForm1::connectHandlers() {
-    auto bind = [this](QPushButton *b, void (TForm1::*handler)(), bool exclusive = false) {
+void MainWindow::connectHandlers() {
+    auto bind = [this](QPushButton *b, void (MainWindow::*handler)(), bool exclusive = false) {
         connect(b, &QPushButton::clicked, this,
                 [this, handler, exclusive] { guarded([&] { (this->*handler)(); }, exclusive); });
     };
-    bind(bffd1, &TForm1::bffd1Click, true);
-    bind(bffd3, &TForm1::bffd3Click, true);
-    bind(bffd2, &TForm1::bffd2Click);
-    bind(bffd4, &TForm1::bffd4Click);
-    bind(ZorvSwitch11, &TForm1::ZorvSwitch11Click);
-    bind(Button1, &TForm1::Button1Click);
-    bind(Button5, &TForm1::Button5Click);
-    connect(Image2, &ClickLabel::clicked, this, [this] { guarded([this] { Image2Click(); }); });
-    connect(&cancelar, &QTimer::timeout, this, [this] { guarded([this] { cancelarTimer(); }); });
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { ComboBox2Change(); }); });
-    connect(CheckBox1, &QCheckBox::toggled, this,
-            [this] { guarded([this] { CheckBox1Change(); }); });
+    bind(checkUrlButton, &MainWindow::checkUrl, true);
+    bind(downloadButton, &MainWindow::download, true);
+    bind(cancelButton, &MainWindow::cancel);
+    bind(closeButton, &MainWindow::closeWindow);
+    bind(selectFolderButton, &MainWindow::selectFolder);
+    bind(saveLogButton, &MainWindow::saveLog);
+    bind(helpButton, &MainWindow::showHelp);
+    connect(donatePicture, &ClickLabel::clicked, this, [this] { guarded([this] { openDonation(); }); });
+    connect(&cancelReset, &QTimer::timeout, this, [this] { guarded([this] { finishCancelReset(); }); });
+    connect(kindList, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { kindChanged(); }); });
+    connect(normalizeBox, &QCheckBox::toggled, this,
+            [this] { guarded([this] { normalizeToggled(); }); });
 }
 
-void TForm1::setUpKeyboard() {
+void MainWindow::setUpKeyboard() {
     // Enter presses the focused button, as Space does.
-    for (QPushButton *b : Client->findChildren<QPushButton *>())
+    for (QPushButton *b : client->findChildren<QPushButton *>())
         b->setAutoDefault(true);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (working())
-            bffd2->click();
+            cancelButton->click();
     });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::setUp() {
     // Each step runs on its own: one that fails must not leave the window half set up.
-    guarded([this] { RunUpdateCheck(); });
+    guarded([this] { runUpdateCheck(); });
     guarded([this] { QDir().mkpath(SettingsFolder()); });
-    Fitxer = SettingsFolder() + QStringLiteral("cfg.txt");
+    settingsFile = SettingsFolder() + QStringLiteral("cfg.txt");
     QString transferWarning;
     transferOptions_ =
         ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &transferWarning);
     if (!transferWarning.isEmpty())
         qWarning("Tavrix: %s", qPrintable(transferWarning));
     guarded([this] {
-        Youtube->DameQuitos(
+        pageCheck->loadRemovalList(
             {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     });
     QPixmap donate(QStringLiteral(":/images/donate.png"));
     donate.setMask(donate.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
-    Image2->setPixmap(donate);
-    ProgressBar1->setMaximum(100);
+    donatePicture->setPixmap(donate);
+    progressBar->setMaximum(100);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     fitToScreen();
-    Image3->move((Client->width() - Image3->width()) / 2, Image3->y());
-    CancelTexts();
-    Urls.clear();
-    MyAppExe = DefaultDownloadFolder();
+    banner->move((client->width() - banner->width()) / 2, banner->y());
+    resetToReady();
+    streamUrls.clear();
+    defaultFolder = DefaultDownloadFolder();
     guarded([this] { applySettings(); });
-    if (QString why; !MakeDefaultDownloadFolder(downloadto->text(), MyAppExe, &why)) {
+    if (QString why; !MakeDefaultDownloadFolder(folderField->text(), defaultFolder, &why)) {
         qWarning("Tavrix: %s", qPrintable(why));
         log(why);
     }
-    ComboBox2Change();
-    jsdFolder = downloadto->text();
-    Youtube->MStat = this;
+    kindChanged();
+    folderDialogStart = folderField->text();
+    pageCheck->reporter = this;
 }
 
-void TForm1::applySettings() {
+void MainWindow::applySettings() {
     QStringList lines;
-    if (QFileInfo::exists(Fitxer)) {
+    if (QFileInfo::exists(settingsFile)) {
         QString warning;
-        lines = ReadSettingsLines(Fitxer, &warning);
+        lines = ReadSettingsLines(settingsFile, &warning);
         if (!warning.isEmpty()) {
             qWarning("Tavrix: %s", qPrintable(warning));
             log(warning);
         }
     } else {
-        lines = DefaultSettingsLines(MyAppExe);
-        WriteSettingsLines(Fitxer, lines);
+        lines = DefaultSettingsLines(defaultFolder);
+        WriteSettingsLines(settingsFile, lines);
     }
-    downloadto->setText(lines[0].isEmpty() ? MyAppExe : lines[0]);
-    const QSignalBlocker kindBlocker(ComboBox2);
-    ComboBox2->setCurrentIndex(
-        SettingsIndex(lines[1], ComboBox2->count(), ComboBox2->currentIndex()));
-    ComboBox4->setCurrentIndex(
-        SettingsIndex(lines[2], ComboBox4->count(), ComboBox4->currentIndex()));
-    ComboBox3->setCurrentIndex(
-        SettingsIndex(lines[3], ComboBox3->count(), ComboBox3->currentIndex()));
+    folderField->setText(lines[0].isEmpty() ? defaultFolder : lines[0]);
+    const QSignalBlocker kindBlocker(kindList);
+    kindList->setCurrentIndex(
+        SettingsIndex(lines[1], kindList->count(), kindList->currentIndex()));
+    videoFormatList->setCurrentIndex(
+        SettingsIndex(lines[2], videoFormatList->count(), videoFormatList->currentIndex()));
+    audioFormatList->setCurrentIndex(
+        SettingsIndex(lines[3], audioFormatList->count(), audioFormatList->currentIndex()));
     if (!lines[4].isEmpty()) {
-        const QSignalBlocker boxBlocker(CheckBox1);
-        CheckBox1->setChecked(lines[4] == QLatin1String("1"));
+        const QSignalBlocker boxBlocker(normalizeBox);
+        normalizeBox->setChecked(lines[4] == QLatin1String("1"));
     }
 }
 
-void TForm1::showEvent(QShowEvent *event) {
+void MainWindow::showEvent(QShowEvent *event) {
     // Moved to another screen, the window fits that one.
-    connect(windowHandle(), &QWindow::screenChanged, this, &TForm1::fitToScreen,
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::fitToScreen,
             Qt::UniqueConnection);
     QWidget::showEvent(event);
 }
 
-void TForm1::closeEvent(QCloseEvent *event) {
-    FormClose();
+void MainWindow::closeEvent(QCloseEvent *event) {
+    saveAndClear();
     event->accept();
 }
 
-void TForm1::FormClose() {
+void MainWindow::saveAndClear() {
     closing_ = true;
-    cancelar.stop();
+    cancelReset.stop();
     // A check or a job still running ends here, as on Cancel: the transfer
     // aborts, child processes end and temporary files go.
     command_->fire();
 
     Settings settings;
-    settings.folder = downloadto->text();
-    settings.kindIndex = ItemIndex(ComboBox2);
-    settings.videoIndex = ItemIndex(ComboBox4);
-    settings.audioIndex = ItemIndex(ComboBox3);
-    settings.normalize = CheckBox1->isChecked();
+    settings.folder = folderField->text();
+    settings.kindIndex = SelectedRow(kindList);
+    settings.videoIndex = SelectedRow(videoFormatList);
+    settings.audioIndex = SelectedRow(audioFormatList);
+    settings.normalize = normalizeBox->isChecked();
 
-    txtLink->clear();
-    txtVideoTitle->clear();
-    ComboBox1->clear();
-    ComboBox1->setEditText(QString());
-    bffd1->setEnabled(true);
-    bffd3->setEnabled(false);
-    ProgressBar1->setValue(0);
+    addressField->clear();
+    titleField->clear();
+    qualityList->clear();
+    qualityList->setEditText(QString());
+    checkUrlButton->setEnabled(true);
+    downloadButton->setEnabled(false);
+    progressBar->setValue(0);
 
-    if (QFileInfo::exists(Fitxer) && !WriteSettingsLines(Fitxer, SettingsToLines(settings)))
-        qWarning("Tavrix: could not write %s", qPrintable(Fitxer));
+    if (QFileInfo::exists(settingsFile) && !WriteSettingsLines(settingsFile, SettingsToLines(settings)))
+        qWarning("Tavrix: could not write %s", qPrintable(settingsFile));
 }
 
-void TForm1::AppException(const std::exception *error) {
+void MainWindow::AppException(const std::exception *error) {
     showJobError(error ? QString::fromUtf8(error->what())
                        : QStringLiteral("an unexpected failure"));
 }
 
-void TForm1::showJobError(const QString &cause) {
+void MainWindow::showJobError(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(cause));
     log(QStringLiteral("Error: ") + cause);
     endJob();
-    ProgressBar1->setValue(0);
-    txtLink->setFocus();
+    progressBar->setValue(0);
+    addressField->setFocus();
     setStatusColor(QColor(255, 0, 0));
-    Label5->setText(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."));
+    statusLine->setText(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."));
     repaint();
     QThread::msleep(200);
-    bffd1->setEnabled(true);
-    bffd3->setEnabled(true);
+    checkUrlButton->setEnabled(true);
+    downloadButton->setEnabled(true);
     renewCommand();
     if (isMinimized())
         showNormal();
 }
 
-void TForm1::showConversionFailure() {
-    CancelTexts();
+void MainWindow::showConversionFailure() {
+    resetToReady();
     // The reset armed the one-shot timer, whose "READY" would make a failure
     // look like a success.
-    cancelar.stop();
+    cancelReset.stop();
     setStatusColor(QColor(255, 0, 0));
-    Label5->setText(QStringLiteral("STATUS: ERROR"));
+    statusLine->setText(QStringLiteral("STATUS: ERROR"));
 }
 
-void TForm1::renewCommand() {
+void MainWindow::renewCommand() {
     if (command_->isCancelled())
         command_ = std::make_unique<CancelToken>();
 }
 
-void TForm1::jobEnded(const JobResult &result) {
+void MainWindow::jobEnded(const JobResult &result) {
     // Its signal is still being delivered: it goes once that is over.
     if (job_)
         job_.release()->deleteLater();
     jobLock_.reset();
     switch (result.status) {
     case JobResult::Status::Done:
-        CancelTexts();
+        resetToReady();
         log(QStringLiteral("Saved: ") + result.path);
         NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
         break;
@@ -264,14 +264,14 @@ void TForm1::jobEnded(const JobResult &result) {
     }
 }
 
-void TForm1::notice(const QString &text) {
+void MainWindow::notice(const QString &text) {
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());
     box.exec();
 }
 
-void TForm1::BringToFront() {
+void MainWindow::bringToFront() {
     if (isMinimized())
         showNormal();
     else
@@ -280,8 +280,8 @@ void TForm1::BringToFront() {
     activateWindow();
 }
 
-void TForm1::setStatusColor(const QColor &color) {
-    QPalette palette = Label5->palette();
+void MainWindow::setStatusColor(const QColor &color) {
+    QPalette palette = statusLine->palette();
     palette.setColor(QPalette::WindowText, color);
-    Label5->setPalette(palette);
+    statusLine->setPalette(palette);
 }

@@ -1,31 +1,31 @@
 // The check's second page analysis: yt-dlp reads pages of other sites.
-#include "pageanalysis/uyoutube.h"
+#include "pageanalysis/pagecheck.h"
 
 #include "core/canceltoken.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
 
-QString UYoutube::DameSource() const {
-    return Ytdlp_ ? QStringLiteral("yt-dlp") : QStringLiteral("stream map");
+QString PageCheck::source() const {
+    return ytdlp_ ? QStringLiteral("yt-dlp") : QStringLiteral("stream map");
 }
 
-bool UYoutube::HasYtdlp() {
+bool PageCheck::hasYtdlp() {
     QString whyMissing;
     if (!FindYtdlp(&whyMissing).isEmpty())
         return true;
-    Log(whyMissing);
+    log(whyMissing);
     return false;
 }
 
-void UYoutube::askYtdlp(bool afterStreamMap) {
+void PageCheck::askYtdlp(bool afterStreamMap) {
     ytdlpAfterMap_ = afterStreamMap;
-    if (!HasYtdlp())
+    if (!hasYtdlp())
         return ytdlpFailed();
     // yt-dlp gets what is left of the check's time, so a check stays bounded
     // however it ends.
     const qint64 left = runEnd_.remainingTime();
     if (left == 0) {
-        GivenUp();
+        logGivenUp();
         return ytdlpFailed();
     }
     auto *extract = new YtdlpExtract(cancel_.get());
@@ -34,13 +34,13 @@ void UYoutube::askYtdlp(bool afterStreamMap) {
         limitMs = int(left);
     extract->setTimeLimit(limitMs);
     ytdlpEnd_ = QDeadlineTimer(limitMs);
-    connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { Log(line); });
+    connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { log(line); });
     connect(cancel_.get(), &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
-    connect(extract, &YtdlpExtract::finished, this, &UYoutube::onYtdlp);
+    connect(extract, &YtdlpExtract::finished, this, &PageCheck::onYtdlp);
     extract->start(address_);
 }
 
-void UYoutube::onYtdlp(const YtdlpExtractResult &result) {
+void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
     sender()->deleteLater();
     // yt-dlp's own answer holds on a second run too; a page whose stream map
     // may list streams on the next fetch is tried again.
@@ -48,31 +48,31 @@ void UYoutube::onYtdlp(const YtdlpExtractResult &result) {
     if (result.status == YtdlpStatus::Cancelled)
         return ytdlpFailed();
     if (result.status != YtdlpStatus::Done) {
-        Log(result.error);
+        log(result.error);
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }
     YtdlpMedia media = ReadYtdlpMedia(result.info);
     if (media.qualities.isEmpty()) {
-        Log(QStringLiteral("yt-dlp found no format Tavrix can download on this page"));
+        log(QStringLiteral("yt-dlp found no format Tavrix can download on this page"));
         final_ = answered;
         return ytdlpFailed();
     }
     for (const YtdlpQuality &quality : media.qualities) {
-        TTipos.append(quality.label);
-        TUrls.append(quality.video.url);
+        qualities_.append(quality.label);
+        urls_.append(quality.video.url);
     }
-    TTitle = media.title;
-    Ytdlp_ = YtdlpFound{result.json, result.info, std::move(media)};
+    title_ = media.title;
+    ytdlp_ = YtdlpFound{result.json, result.info, std::move(media)};
     end(CheckStatus::Found);
 }
 
-void UYoutube::ytdlpFailed() {
+void PageCheck::ytdlpFailed() {
     if (ytdlpAfterMap_) {
-        NoVideo();
+        showNoVideo();
         return end(CheckStatus::NotFound);
     }
     const quint64 run = run_;
-    PaginaValida(page_); // refuses the page, with the notice when it is long enough
+    acceptPage(page_); // refuses the page, with the notice when it is long enough
     refused(run);
 }

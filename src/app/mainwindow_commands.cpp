@@ -1,5 +1,5 @@
 // The small commands around the main flow: folder, log, guide, donation page.
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "core/errors.h"
 #include "core/site.h"
 
@@ -15,17 +15,17 @@
 #include <QTextBlock>
 #include <QUrl>
 
-void TForm1::ZorvSwitch11Click() {
-    QFileDialog dialog(this, QString(), jsdFolder);
+void MainWindow::selectFolder() {
+    QFileDialog dialog(this, QString(), folderDialogStart);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setPalette(palette());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        downloadto->setText(dialog.selectedFiles().constFirst());
+        folderField->setText(dialog.selectedFiles().constFirst());
 }
 
-void TForm1::Button1Click() {
-    QString path = downloadto->text();
+void MainWindow::saveLog() {
+    QString path = folderField->text();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     path += QStringLiteral("log.txt");
@@ -41,15 +41,15 @@ void TForm1::Button1Click() {
     }
 
     QByteArray content;
-    if (!Memo1->document()->isEmpty())
-        for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
+    if (!logView->document()->isEmpty())
+        for (QTextBlock block = logView->document()->begin(); block.isValid(); block = block.next())
             content += block.text().toUtf8() + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw JobError("cannot write " + path.toStdString());
 }
 
-void TForm1::Button5Click() {
+void MainWindow::showHelp() {
     const QString name = QStringLiteral("Tavrix_Users_Guide.pdf");
     QString guide = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     if (!QFileInfo::exists(guide))
@@ -66,7 +66,7 @@ void TForm1::Button5Click() {
                guide);
 }
 
-void TForm1::Image2Click() {
+void MainWindow::openDonation() {
     const QString page = SiteUrl() + QStringLiteral("/paypal/paypal_en.html");
     if (!QDesktopServices::openUrl(QUrl(page)))
         notice(QStringLiteral("No web browser could be started. The donation page is ") + page);

@@ -1,4 +1,4 @@
-#include "controls/tzorvwait.h"
+#include "controls/busybar.h"
 
 #include "rendering.h"
 
@@ -13,37 +13,37 @@ const QColor kDarkRed(85, 0, 0);
 const QColor kFace(212, 208, 199);
 
 // The main window's bar: 100 x 16, both colours red on the face colour, bar size 12.
-void styleLikeWindow(TMZorvWait &bar) {
+void styleLikeWindow(BusyBar &bar) {
     bar.resize(100, 16);
-    bar.setColorLow(kRed);
-    bar.setColorHi(kRed);
+    bar.setLowColor(kRed);
+    bar.setHighColor(kRed);
     bar.setBackColor(kFace);
-    bar.setMaxValue(100);
+    bar.setMaximum(100);
     bar.setBarSize(12);
-    bar.setBreakPos(99);
+    bar.setBreakPosition(99);
 }
 
 // Lit bars of a horizontal bar, counted at each bar's centre from the left.
-int litBars(TMZorvWait &bar, const QColor &lit) {
+int litBars(BusyBar &bar, const QColor &lit) {
     const QImage img = render(bar);
     int n = 0;
     for (int i = 0; i < bar.barCount(); ++i) {
-        const int x = 2 + i * bar.BarSize() + (bar.BarSize() - 2) / 2;
+        const int x = 2 + i * bar.barSize() + (bar.barSize() - 2) / 2;
         if (img.pixelColor(x, bar.height() / 2) == lit)
             ++n;
     }
     return n;
 }
 
-class StepperBar : public TMZorvWait {
+class StepperBar : public BusyBar {
 public:
-    using TMZorvWait::Scroll;
+    using BusyBar::advance;
 };
 
 } // namespace
 
-TEST(TMZorvWait, WindowBarAtHalfShowsFourLitAndFourDarkBars) {
-    TMZorvWait bar;
+TEST(BusyBar, WindowBarAtHalfShowsFourLitAndFourDarkBars) {
+    BusyBar bar;
     styleLikeWindow(bar);
     bar.setPosition(50);
     const QImage img = render(bar);
@@ -65,7 +65,7 @@ TEST(TMZorvWait, WindowBarAtHalfShowsFourLitAndFourDarkBars) {
     EXPECT_EQ(img.pixelColor(98, 8), kFace); // right of the last bar
 }
 
-TEST(TMZorvWait, LitBarCountFollowsPositionRoundingHalfToEven) {
+TEST(BusyBar, LitBarCountFollowsPositionRoundingHalfToEven) {
     struct Case {
         int width, barSize, position, lit;
     } cases[] = {
@@ -94,7 +94,7 @@ TEST(TMZorvWait, LitBarCountFollowsPositionRoundingHalfToEven) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.width << " wide, bar " << c.barSize << ", position " << c.position);
-        TMZorvWait bar;
+        BusyBar bar;
         styleLikeWindow(bar);
         bar.resize(c.width, 16);
         bar.setBarSize(c.barSize);
@@ -103,14 +103,14 @@ TEST(TMZorvWait, LitBarCountFollowsPositionRoundingHalfToEven) {
     }
 }
 
-TEST(TMZorvWait, BreakPosColoursTheFarEndOfTheBar) {
+TEST(BusyBar, BreakPosColoursTheFarEndOfTheBar) {
     const QColor low(0, 200, 0), hi(0, 0, 240);
-    TMZorvWait bar;
+    BusyBar bar;
     bar.resize(100, 16);
     bar.setBarSize(12);
-    bar.setColorLow(low);
-    bar.setColorHi(hi);
-    bar.setBreakPos(50);
+    bar.setLowColor(low);
+    bar.setHighColor(hi);
+    bar.setBreakPosition(50);
     bar.setPosition(100);
     const QImage img = render(bar);
     // 8 bars, break at half: the right four use the high colour.
@@ -118,15 +118,15 @@ TEST(TMZorvWait, BreakPosColoursTheFarEndOfTheBar) {
         EXPECT_EQ(img.pixelColor(2 + 12 * i + 5, 8), i < 4 ? low : hi) << i;
 }
 
-TEST(TMZorvWait, VerticalBarLightsFromTheBottom) {
+TEST(BusyBar, VerticalBarLightsFromTheBottom) {
     const QColor low(0, 200, 0), hi(0, 0, 240);
-    TMZorvWait bar;
+    BusyBar bar;
     styleLikeWindow(bar);
     bar.move(5, 7);
-    bar.setColorLow(low);
-    bar.setColorHi(hi);
-    bar.setBreakPos(50);
-    bar.setOrientation(TMZorvWait::trVertical);
+    bar.setLowColor(low);
+    bar.setHighColor(hi);
+    bar.setBreakPosition(50);
+    bar.setOrientation(BusyBar::VerticalBars);
     EXPECT_EQ(bar.geometry(), QRect(5, 7, 16, 100)); // width and height swapped
     bar.setPosition(50);
     const QImage img = render(bar);
@@ -141,95 +141,95 @@ TEST(TMZorvWait, VerticalBarLightsFromTheBottom) {
         EXPECT_EQ(img.pixelColor(13, top + 9), expected) << i;
         EXPECT_EQ(img.pixelColor(8, top + 10), kFace) << i;
     }
-    bar.setOrientation(TMZorvWait::trHorizontal);
+    bar.setOrientation(BusyBar::HorizontalBars);
     EXPECT_EQ(bar.geometry(), QRect(5, 7, 100, 16));
 }
 
-TEST(TMZorvWait, SettersRefuseValuesOutOfRange) {
-    TMZorvWait bar;
+TEST(BusyBar, SettersRefuseValuesOutOfRange) {
+    BusyBar bar;
     styleLikeWindow(bar);
     bar.setPosition(40);
     bar.setPosition(101);
-    EXPECT_EQ(bar.Position(), 40);
+    EXPECT_EQ(bar.position(), 40);
     bar.setPosition(-5);
-    EXPECT_EQ(bar.Position(), -5);
+    EXPECT_EQ(bar.position(), -5);
 
     for (int refused : {100, 255, -1}) {
-        bar.setBreakPos(refused);
-        EXPECT_EQ(bar.BreakPos(), 99) << refused;
+        bar.setBreakPosition(refused);
+        EXPECT_EQ(bar.breakPosition(), 99) << refused;
     }
-    bar.setBreakPos(0);
-    EXPECT_EQ(bar.BreakPos(), 0);
+    bar.setBreakPosition(0);
+    EXPECT_EQ(bar.breakPosition(), 0);
 
     // 100 wide: at most 95.
     for (int refused : {96, 200, 0, -3}) {
         bar.setBarSize(refused);
-        EXPECT_EQ(bar.BarSize(), 12) << refused;
+        EXPECT_EQ(bar.barSize(), 12) << refused;
     }
     bar.setBarSize(95);
-    EXPECT_EQ(bar.BarSize(), 95);
+    EXPECT_EQ(bar.barSize(), 95);
     EXPECT_EQ(bar.barCount(), 1);
     bar.setBarSize(10);
     EXPECT_EQ(bar.barCount(), 9);
 
-    bar.setMaxValue(0);
-    EXPECT_EQ(bar.MaxValue(), 100);
+    bar.setMaximum(0);
+    EXPECT_EQ(bar.maximum(), 100);
     render(bar); // still paints
 }
 
-TEST(TMZorvWait, VerticalBarSizeMustFitTheHeight) {
-    TMZorvWait bar; // 102 x 16
-    bar.setOrientation(TMZorvWait::trVertical);
+TEST(BusyBar, VerticalBarSizeMustFitTheHeight) {
+    BusyBar bar; // 102 x 16
+    bar.setOrientation(BusyBar::VerticalBars);
     ASSERT_EQ(bar.size(), QSize(16, 102));
     bar.setBarSize(98);
-    EXPECT_EQ(bar.BarSize(), 10);
+    EXPECT_EQ(bar.barSize(), 10);
     bar.setBarSize(20); // wider than the bar, but the height is what counts
-    EXPECT_EQ(bar.BarSize(), 20);
+    EXPECT_EQ(bar.barSize(), 20);
     EXPECT_EQ(bar.barCount(), 5);
     bar.setBarSize(97);
-    EXPECT_EQ(bar.BarSize(), 97);
+    EXPECT_EQ(bar.barSize(), 97);
 }
 
-TEST(TMZorvWait, ScrollRunsBackAndForthInStepsOfTen) {
+TEST(BusyBar, ScrollRunsBackAndForthInStepsOfTen) {
     StepperBar bar;
     std::vector<int> seen;
     for (int tick = 0; tick < 22; ++tick) {
-        bar.Scroll();
-        seen.push_back(bar.Position());
+        bar.advance();
+        seen.push_back(bar.position());
     }
     const std::vector<int> expected{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 90,
                                     80, 70, 60, 50, 40, 30, 20, 10, 0,  10,  20};
     EXPECT_EQ(seen, expected);
 }
 
-TEST(TMZorvWait, ScrollTurnsBelowAMaximumThatIsNoMultipleOfTen) {
+TEST(BusyBar, ScrollTurnsBelowAMaximumThatIsNoMultipleOfTen) {
     StepperBar bar;
-    bar.setMaxValue(25);
+    bar.setMaximum(25);
     std::vector<int> seen;
     for (int tick = 0; tick < 6; ++tick) {
-        bar.Scroll();
-        seen.push_back(bar.Position());
+        bar.advance();
+        seen.push_back(bar.position());
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 20, 15, 5, 10, 20}));
 }
 
-TEST(TMZorvWait, ActivoShowsAndAnimatesThenHidesAndKeepsPosition) {
-    TMZorvWait bar;
+TEST(BusyBar, ActivoShowsAndAnimatesThenHidesAndKeepsPosition) {
+    BusyBar bar;
     styleLikeWindow(bar);
     EXPECT_FALSE(bar.isVisible());
-    bar.setActivo(true);
-    EXPECT_TRUE(bar.activo());
+    bar.setAnimating(true);
+    EXPECT_TRUE(bar.isAnimating());
     EXPECT_TRUE(bar.isVisible());
-    QTRY_VERIFY(bar.Position() >= 20);
+    QTRY_VERIFY(bar.position() >= 20);
 
-    bar.setActivo(false);
-    EXPECT_FALSE(bar.activo());
+    bar.setAnimating(false);
+    EXPECT_FALSE(bar.isAnimating());
     EXPECT_FALSE(bar.isVisible());
-    const int stopped = bar.Position();
+    const int stopped = bar.position();
     QTest::qWait(350);
-    EXPECT_EQ(bar.Position(), stopped);
+    EXPECT_EQ(bar.position(), stopped);
 
-    bar.setActivo(true);
-    QTRY_VERIFY(bar.Position() != stopped);
-    bar.setActivo(false);
+    bar.setAnimating(true);
+    QTRY_VERIFY(bar.position() != stopped);
+    bar.setAnimating(false);
 }

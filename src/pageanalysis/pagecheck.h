@@ -42,15 +42,15 @@ struct CheckResult {
 // and the quality list with verified stream addresses. A check is a job of
 // the event loop: start() returns at once and the check ends with exactly one
 // finished(), never from inside start().
-class UYoutube : public QObject {
+class PageCheck : public QObject {
     Q_OBJECT
 public:
-    explicit UYoutube(QObject *parent = nullptr);
-    ~UYoutube() override;
+    explicit PageCheck(QObject *parent = nullptr);
+    ~PageCheck() override;
 
     // Status texts, the "failure" notice and log lines go through it;
     // nothing is reported while it is null.
-    Reporter *MStat = nullptr;
+    Reporter *reporter = nullptr;
 
     // A request ends when nothing arrives for this long (connect or stall).
     int TimeoutMs = 15000;
@@ -65,33 +65,33 @@ public:
     // known format in one round.
     int MaxParallelChecks = 16;
 
-    // Starts a check of the page at S: up to eight attempts, each on a freshly
+    // Starts a check of the page at address: up to eight attempts, each on a freshly
     // fetched page, until one lists a stream. When the first page fails the
     // page test or lists no stream, yt-dlp (when there is one) reads the
     // address instead. False, and nothing started, while a check runs.
-    bool start(const QString &S);
+    bool start(const QString &address);
     bool running() const { return running_; }
 
     // Ends a running check at once: requests in flight are aborted, a running
     // yt-dlp ends, and finished() reports Cancelled before this returns.
-    void Cancel();
+    void cancel();
 
     // Results of the last check that found something; empty after one that
     // did not.
-    QString DameTitle() const { return QString::fromUtf8(TTitle); }
-    QStringList DameTip() const { return TTipos; }
-    QStringList DameUrls() const;
-    // Set when yt-dlp found the qualities; then DameTip and DameUrls list
+    QString title() const { return QString::fromUtf8(title_); }
+    QStringList qualities() const { return qualities_; }
+    QStringList streamUrls() const;
+    // Set when yt-dlp found the qualities; then qualities and streamUrls list
     // its qualities (the address of each one's picture, or whole, stream).
-    const std::optional<YtdlpFound> &DameYtdlp() const { return Ytdlp_; }
+    const std::optional<YtdlpFound> &ytdlpFound() const { return ytdlp_; }
     // "stream map" or "yt-dlp": which analysis found the qualities.
-    QString DameSource() const;
+    QString source() const;
 
     // Loads the removal list from "remove.cfg" in the first of the folders
     // that has one: at most 21 lines, each line one entry, further lines
     // ignored. Throws JobError when the file exists but cannot be read.
-    void DameQuitos(const QStringList &folders);
-    const QByteArrayList &QuitaT() const { return QuitaT_; }
+    void loadRemovalList(const QStringList &folders);
+    const QByteArrayList &removalList() const { return removalList_; }
 
 signals:
     void finished(const CheckResult &result);
@@ -108,24 +108,24 @@ private:
     void onYtdlp(const YtdlpExtractResult &result);
     void ytdlpFailed();
     void end(CheckStatus status);
-    // Ends check number run after PaginaValida refused its page.
+    // Ends check number run after acceptPage refused its page.
     void refused(quint64 run);
     // The steps of the running check stop reporting to us; with cancel, they stop.
     void dropSteps(bool cancel);
 
-    bool PaginaValida(const QByteArray &page);
-    void Status(const QString &text) const;
-    void Log(const QString &line);
-    void GivenUp();
-    void NoVideo() const;
+    bool acceptPage(const QByteArray &page);
+    void showStatus(const QString &text) const;
+    void log(const QString &line);
+    void logGivenUp();
+    void showNoVideo() const;
     // True when a yt-dlp program is there to ask; when not, says so in the log.
-    bool HasYtdlp();
+    bool hasYtdlp();
 
-    QByteArray TTitle; // cleaned title of the last accepted page
-    QStringList TTipos;
-    QByteArrayList TUrls;
-    QByteArrayList QuitaT_;
-    std::optional<YtdlpFound> Ytdlp_;
+    QByteArray title_; // cleaned title of the last accepted page
+    QStringList qualities_;
+    QByteArrayList urls_;
+    QByteArrayList removalList_;
+    std::optional<YtdlpFound> ytdlp_;
 
     // The running check.
     bool running_ = false;
@@ -133,7 +133,7 @@ private:
     QString address_;
     int attempt_ = 0;
     QDeadlineTimer runEnd_{QDeadlineTimer::Forever}; // the check's time limit
-    // Fired by Cancel; every step of the check is its child and observes it.
+    // Fired by cancel; every step of the check is its child and observes it.
     std::unique_ptr<CancelToken> cancel_;
     QByteArray page_; // the page of the current attempt
     StreamTests tests_;

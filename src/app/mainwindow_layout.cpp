@@ -1,0 +1,289 @@
+// Builds the window's controls at their fixed places.
+#include "app/accessibility.h"
+#include "app/clicklabel.h"
+#include "app/mainwindow.h"
+#include "app/uifont.h"
+#include "app/windowpalette.h"
+#include "controls/validationmarker.h"
+#include "controls/busybar.h"
+#include "pipelines/formattable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize kClientSize(964, 678);
+const QColor kBand(65, 67, 79);
+const QColor kMaroon(128, 0, 0);
+constexpr int kFieldFontPx = 13;  // input fields and lists
+constexpr int kStatusFontPx = 15; // status line, step label, wait label
+constexpr int kLabelFontPx = 11;  // the window's default font
+constexpr int kGroupCaption = 16; // height of a group box's caption band
+
+template <typename W> W *place(W *widget, int left, int top, int width, int height) {
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel *autoLabel(QWidget *parent, const QString &text, int left, int top) {
+    auto *label = new QLabel(text, parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+void paintBand(QWidget *widget, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Fixed-size label in the status style: bold, opaque on the face colour.
+QLabel *statusLabel(QWidget *parent, const QString &text, Qt::Alignment align, const QColor &color,
+                    int left, int top, int width, int height) {
+    auto *label = place(new QLabel(text, parent), left, top, width, height);
+    label->setFont(UiFont(kStatusFontPx, true));
+    label->setAlignment(align | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Window, kFace);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    FitText(label, text, 4);
+    return label;
+}
+
+QComboBox *list(QWidget *parent, const QStringList &entries, int left, int top, int width) {
+    auto *box = place(new QComboBox(parent), left, top, width, 24);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setFont(UiFont(kFieldFontPx, true));
+    box->addItems(entries);
+    // The open list shows its entries at once; a longer one scrolls.
+    box->setMaxVisibleItems(15);
+    return box;
+}
+
+QLineEdit *field(QWidget *parent, int left, int top) {
+    auto *edit = place(new QLineEdit(parent), left, top, 782, 24);
+    edit->setFont(UiFont(kFieldFontPx, true));
+    return edit;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, int left, int top, int width = 88) {
+    auto *b = place(new QPushButton(text, parent), left, top, width, 25);
+    FitText(b, text, 10);
+    return b;
+}
+
+ValidationMarker *marker(QWidget *parent, int left, int top) {
+    auto *sw = place(new ValidationMarker(parent), left, top, 28, 28);
+    sw->setCaption(QStringLiteral(" "));
+    sw->setColor(kFace);
+    sw->setShowFocus(false);
+    sw->setOnPicture(QPixmap(QStringLiteral(":/images/marker_on.png")));
+    sw->setOffPicture(QPixmap(QStringLiteral(":/images/marker_off.png")));
+    sw->setFocusPolicy(Qt::StrongFocus);
+    return sw;
+}
+
+// A group box whose children are placed relative to the area below its caption.
+QWidget *groupClient(QGroupBox *group) {
+    auto *client = new QWidget(group);
+    client->setGeometry(0, kGroupCaption, group->width(), group->height() - kGroupCaption);
+    return client;
+}
+
+} // namespace
+
+void MainWindow::buildControls() {
+    setWindowTitle(QStringLiteral("Tavrix"));
+    setFixedSize(kClientSize);
+    setFont(UiFont(kLabelFontPx, true));
+    // The window's own colours under every desktop theme, light or dark.
+    setPalette(WindowPalette());
+    setAutoFillBackground(true);
+
+    client = new QWidget;
+    client->setFixedSize(kClientSize);
+    client->setAutoFillBackground(true);
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus); // the tab order is the controls'
+    scroller_->setWidget(client);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller_);
+    QWidget *const parent = client;
+
+    headerFrame = place(new QFrame(parent), 10, 8, 942, 120);
+    headerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    logo = place(new QLabel(parent), 32, 19, 100, 100);
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    banner = place(new QLabel(parent), 208, 32, 495, 63);
+    banner->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
+    versionLabel = place(new QLabel(QStringLiteral("Ver.  1.10"), parent), 893, 107, 47, 15);
+    versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FitText(versionLabel, versionLabel->text(), 0);
+
+    addressBand = place(new QFrame(parent), 8, 136, 946, 26);
+    paintBand(addressBand, kBand);
+
+    addressLabel = autoLabel(parent, QStringLiteral("1. YouTube URL:"), 32, 177);
+    checkingLabel = statusLabel(parent, QStringLiteral("CHECKING URL, PLEASE WAIT..."), Qt::AlignHCenter,
+                         kMaroon, 320, 173, 252, 19);
+    checkingLabel->hide();
+    busyBar = place(new BusyBar(parent), 576, 174, 100, 16);
+    busyBar->setLowColor(Qt::red);
+    busyBar->setHighColor(Qt::red);
+    busyBar->setBackColor(kFace);
+    busyBar->setMaximum(100);
+    busyBar->setBarSize(12);
+    busyBar->setPosition(0);
+    busyBar->setBreakPosition(99);
+    busyBar->setAnimating(false);
+    addressField = field(parent, 48, 195);
+    checkUrlButton = button(parent, QStringLiteral("Check Url"), 836, 194);
+    addressMarker = marker(parent, 928, 191);
+
+    titleLabel = autoLabel(parent, QStringLiteral("2. Title:"), 32, 230);
+    titleField = field(parent, 48, 246);
+    titleMarker = marker(parent, 928, 242);
+
+    qualityLabel = autoLabel(parent, QStringLiteral("3. Select Download Quality:"), 32, 276);
+    qualityList = list(parent, {}, 48, 292, 782);
+    qualityMarker = marker(parent, 928, 288);
+
+    kindLabel = autoLabel(
+        parent, QStringLiteral("4. Select Download Format:     (Video or Audio only)"), 32, 333);
+    kindList =
+        list(parent, {QStringLiteral("Video "), QStringLiteral("Audio only ")}, 48, 351, 782);
+    formatMarker = marker(parent, 928, 347);
+
+    videoOptions = place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
+    QWidget *videoArea = groupClient(videoOptions);
+    videoFormatLabel = autoLabel(videoArea, QStringLiteral("Video Convert"), 8, 10);
+    videoFormatList = list(videoArea, VideoItemTexts(), 90, 6, 300);
+
+    audioOptions = place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
+    QWidget *audioArea = groupClient(audioOptions);
+    audioFormatLabel = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
+    audioFormatList = list(audioArea, AudioItemTexts(), 70, 6, 288);
+    normalizeBox =
+        place(new QCheckBox(QStringLiteral("Normalize Audio (Only MP3 and WAV files)"), audioArea),
+              12, 32, 248, 19);
+    FitText(normalizeBox, normalizeBox->text(), 24);
+    normalizeBox->setChecked(true);
+    audioOptions->setEnabled(false);
+
+    folderLabel = autoLabel(parent, QStringLiteral("5. Download to:"), 30, 467);
+    folderField = field(parent, 46, 485);
+    selectFolderButton = button(parent, QStringLiteral("Select Dir"), 834, 485);
+    folderMarker = marker(parent, 926, 481);
+
+    step =
+        statusLabel(parent, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
+    stepLabel->hide();
+    statusLine = statusLabel(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black, 112,
+                         517, 716, 19);
+
+    progressBand = place(new QFrame(parent), 8, 553, 946, 66);
+    paintBand(progressBand, kBand);
+    progressLabel = autoLabel(progressBand, QStringLiteral("6. Progress Download::"), 23, 7);
+    QPalette bandText = progressLabel->palette();
+    bandText.setColor(QPalette::WindowText, kFace);
+    progressLabel->setPalette(bandText);
+    progressBar = place(new QProgressBar(progressBand), 30, 24, 782, 25);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    downloadButton = button(progressBand, QStringLiteral("Download"), 832, 24);
+
+    donatePicture = place(new ClickLabel(parent), 21, 642, 92, 26);
+    donatePicture->setCursor(Qt::PointingHandCursor);
+    donateLabel = autoLabel(
+        parent,
+        QStringLiteral("You can make a donation if you would like to support our work. Thanks!"),
+        120, 648);
+    cancelButton = button(parent, QStringLiteral("Cancel"), 646, 643);
+    closeButton = button(parent, QStringLiteral("Close"), 740, 643);
+    helpButton = button(parent, QStringLiteral("Help"), 832, 642);
+
+    // The log and its button sit just below the client area: not seen, but
+    // the log keeps collecting and Tab still reaches "Save log".
+    logView = place(new QPlainTextEdit(parent), 16, 680, 776, 0);
+    logView->setReadOnly(true);
+    saveLogButton = button(parent, QStringLiteral("Save log"), 802, 680, 154);
+
+    cancelReset.setInterval(100);
+    cancelReset.setSingleShot(false);
+    describeForAssistiveTools();
+}
+
+void MainWindow::describeForAssistiveTools() {
+    // Screen readers name every field by its caption.
+    addressLabel->setBuddy(addressField);
+    titleLabel->setBuddy(titleField);
+    qualityLabel->setBuddy(qualityList);
+    kindLabel->setBuddy(kindList);
+    videoFormatLabel->setBuddy(videoFormatList);
+    audioFormatLabel->setBuddy(audioFormatList);
+    folderLabel->setBuddy(folderField);
+    progressLabel->setBuddy(progressBar);
+    // A marker reads as its row's name and the row's state (accessibility.h).
+    addressMarker->setAccessibleName(QStringLiteral("Address"));
+    titleMarker->setAccessibleName(QStringLiteral("Title"));
+    qualityMarker->setAccessibleName(QStringLiteral("Quality"));
+    formatMarker->setAccessibleName(QStringLiteral("Format"));
+    folderMarker->setAccessibleName(QStringLiteral("Folder"));
+    for (ValidationMarker *marker : {addressMarker, titleMarker, formatMarker, qualityMarker, folderMarker}) {
+        connect(marker, &ValidationMarker::switchedOn, marker, [marker] { AnnounceMarkerChange(marker); });
+        connect(marker, &ValidationMarker::switchedOff, marker, [marker] { AnnounceMarkerChange(marker); });
+    }
+    busyBar->setAccessibleName(QStringLiteral("Checking the address"));
+    donatePicture->setAccessibleName(QStringLiteral("Donate"));
+    logView->setAccessibleName(QStringLiteral("Log"));
+}
+
+void MainWindow::fitToScreen() {
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame is known once the window is shown; until
+    // then allow for a title bar.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = area.size() - frame;
+    if (room.width() >= kClientSize.width() && room.height() >= kClientSize.height()) {
+        setFixedSize(kClientSize);
+        return;
+    }
+    setMinimumSize(kClientSize.boundedTo(QSize(320, 240)));
+    setMaximumSize(kClientSize);
+    resize(kClientSize.boundedTo(room));
+    move(area.topLeft());
+}
+
+void MainWindow::setTabOrder() {
+    QWidget *chain[] = {addressField,   titleField, qualityList, folderField, checkUrlButton,     selectFolderButton,
+                        cancelButton,     closeButton,         helpButton,   kindList,  downloadButton,     addressMarker,
+                        titleMarker,       formatMarker,           qualityMarker,       folderMarker,        videoFormatList, normalizeBox,
+                        audioFormatList, logView,         saveLogButton};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}

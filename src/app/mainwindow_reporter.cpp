@@ -1,0 +1,32 @@
+// How the jobs' progress shows in the window.
+#include "app/mainwindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+void MainWindow::setStatus(const QString &text) {
+    statusLine->setText(text);
+}
+void MainWindow::setPosition(int percent) {
+    progressBar->setValue(percent);
+}
+
+void MainWindow::showStep(const QString &caption) {
+    stepLabel->setText(caption);
+    stepLabel->show();
+}
+
+void MainWindow::log(const QString &line) {
+    logView->appendPlainText(line);
+}
+void MainWindow::showMessage(const QString &text) {
+    // A check tries the page twice; the user hears about it once.
+    if (checkNoticeShown_)
+        return;
+    checkNoticeShown_ = true;
+    notice(text);
+}
