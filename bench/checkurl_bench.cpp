@@ -7,10 +7,10 @@
 //     regular expressions they stand for (goal: under 50 ms each).
 #include "benchsupport.h"
 #include "demosite.h"
+#include "pageanalysis/pagecheck.h"
 #include "pageanalysis/pagetest.h"
 #include "pageanalysis/streammap.h"
 #include "pageanalysis/title.h"
-#include "pageanalysis/pagecheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,13 +131,15 @@ void RoutineSpeed() {
     const auto options =
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     const Routine routines[] = {
-        {"PassesPageTest", [](const QByteArray &p) { return QByteArray(PassesPageTest(p) ? "1" : "0"); },
+        {"PassesPageTest",
+         [](const QByteArray &p) { return QByteArray(PassesPageTest(p) ? "1" : "0"); },
          QStringLiteral("(http:\\/\\/|www|http:\\/\\/www)\\.youtube.com.*(&|\\/)watch\\?v=.+")},
         {"AnalyzeStreamMap",
          [](const QByteArray &p) {
              QStringList labels;
              QByteArrayList urls;
-             AnalyzeStreamMap(p, labels, urls, {}, EachAddress([](const QByteArray &) { return true; }));
+             AnalyzeStreamMap(p, labels, urls, {},
+                              EachAddress([](const QByteArray &) { return true; }));
              return QByteArray::number(urls.size());
          },
          QStringLiteral("stream_map\"([^&]*)")},

@@ -1,8 +1,8 @@
 #include "app/accessibility.h"
 
 #include "app/clicklabel.h"
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 
 #include <QAccessibleWidget>
 

@@ -95,13 +95,13 @@ public:
     QPlainTextEdit *logView = nullptr;
     QPushButton *saveLogButton = nullptr;
 
-    QTimer cancelReset;   // one-shot reset after Cancel
+    QTimer cancelReset;        // one-shot reset after Cancel
     QString folderDialogStart; // initial folder of the folder dialog
 
-    JobState jobState;   // of the running job
+    JobState jobState;      // of the running job
     QStringList streamUrls; // stream addresses of the last successful check
     QString settingsFile;   // full path of cfg.txt
-    QString defaultFolder; // default download folder
+    QString defaultFolder;  // default download folder
     std::unique_ptr<PageCheck> pageCheck;
     std::unique_ptr<FfmpegRunner> runner;
     std::unique_ptr<Normalizer> normalizer;

@@ -1,7 +1,7 @@
 // Check Url: the page check and what the window shows of its outcome.
 #include "app/mainwindow.h"
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 #include "pageanalysis/pagecheck.h"
 
 #include <QClipboard>
@@ -25,7 +25,8 @@ void MainWindow::checkUrl() {
     checking_ = true;
     checkRepeated_ = false;
     checkAddress_ = addressField->text();
-    connect(pageCheck.get(), &PageCheck::finished, this, &MainWindow::checkEnded, Qt::UniqueConnection);
+    connect(pageCheck.get(), &PageCheck::finished, this, &MainWindow::checkEnded,
+            Qt::UniqueConnection);
     connect(command_.get(), &CancelToken::cancelled, pageCheck.get(), &PageCheck::cancel,
             Qt::UniqueConnection);
     pageCheck->start(checkAddress_);

@@ -1,7 +1,7 @@
 // The commands of the check-and-download flow and the window's reset.
 #include "app/mainwindow.h"
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/joblock.h"
@@ -59,7 +59,8 @@ void MainWindow::resetToReady() {
 
 void MainWindow::download() {
     updateMarkers();
-    if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() && qualityMarker->isOn() && folderMarker->isOn())) {
+    if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
+          qualityMarker->isOn() && folderMarker->isOn())) {
         statusLine->setText(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
@@ -100,7 +101,8 @@ void MainWindow::download() {
     connect(job_.get(), &DownloadJob::finished, this, &MainWindow::jobEnded);
     renewCommand(); // the job must hear the next Cancel
     // Cancel drops the job: its transfer aborts, its children end, its files go.
-    connect(command_.get(), &CancelToken::cancelled, this, &MainWindow::endJob, Qt::UniqueConnection);
+    connect(command_.get(), &CancelToken::cancelled, this, &MainWindow::endJob,
+            Qt::UniqueConnection);
     // The job goes on in the event loop; its result resets the window.
     job_->start();
     downloadButton->setEnabled(false);

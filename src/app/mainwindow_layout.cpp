@@ -4,8 +4,8 @@
 #include "app/mainwindow.h"
 #include "app/uifont.h"
 #include "app/windowpalette.h"
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 #include "pipelines/formattable.h"
 
 #include <QCheckBox>
@@ -143,8 +143,8 @@ void MainWindow::buildControls() {
     paintBand(addressBand, kBand);
 
     addressLabel = autoLabel(parent, QStringLiteral("1. YouTube URL:"), 32, 177);
-    checkingLabel = statusLabel(parent, QStringLiteral("CHECKING URL, PLEASE WAIT..."), Qt::AlignHCenter,
-                         kMaroon, 320, 173, 252, 19);
+    checkingLabel = statusLabel(parent, QStringLiteral("CHECKING URL, PLEASE WAIT..."),
+                                Qt::AlignHCenter, kMaroon, 320, 173, 252, 19);
     checkingLabel->hide();
     busyBar = place(new BusyBar(parent), 576, 174, 100, 16);
     busyBar->setLowColor(Qt::red);
@@ -173,12 +173,14 @@ void MainWindow::buildControls() {
         list(parent, {QStringLiteral("Video "), QStringLiteral("Audio only ")}, 48, 351, 782);
     formatMarker = marker(parent, 928, 347);
 
-    videoOptions = place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
+    videoOptions =
+        place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
     QWidget *videoArea = groupClient(videoOptions);
     videoFormatLabel = autoLabel(videoArea, QStringLiteral("Video Convert"), 8, 10);
     videoFormatList = list(videoArea, VideoItemTexts(), 90, 6, 300);
 
-    audioOptions = place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
+    audioOptions =
+        place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
     QWidget *audioArea = groupClient(audioOptions);
     audioFormatLabel = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
     audioFormatList = list(audioArea, AudioItemTexts(), 70, 6, 288);
@@ -197,8 +199,8 @@ void MainWindow::buildControls() {
     step =
         statusLabel(parent, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
     stepLabel->hide();
-    statusLine = statusLabel(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black, 112,
-                         517, 716, 19);
+    statusLine = statusLabel(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black,
+                             112, 517, 716, 19);
 
     progressBand = place(new QFrame(parent), 8, 553, 946, 66);
     paintBand(progressBand, kBand);
@@ -249,9 +251,12 @@ void MainWindow::describeForAssistiveTools() {
     qualityMarker->setAccessibleName(QStringLiteral("Quality"));
     formatMarker->setAccessibleName(QStringLiteral("Format"));
     folderMarker->setAccessibleName(QStringLiteral("Folder"));
-    for (ValidationMarker *marker : {addressMarker, titleMarker, formatMarker, qualityMarker, folderMarker}) {
-        connect(marker, &ValidationMarker::switchedOn, marker, [marker] { AnnounceMarkerChange(marker); });
-        connect(marker, &ValidationMarker::switchedOff, marker, [marker] { AnnounceMarkerChange(marker); });
+    for (ValidationMarker *marker :
+         {addressMarker, titleMarker, formatMarker, qualityMarker, folderMarker}) {
+        connect(marker, &ValidationMarker::switchedOn, marker,
+                [marker] { AnnounceMarkerChange(marker); });
+        connect(marker, &ValidationMarker::switchedOff, marker,
+                [marker] { AnnounceMarkerChange(marker); });
     }
     busyBar->setAccessibleName(QStringLiteral("Checking the address"));
     donatePicture->setAccessibleName(QStringLiteral("Donate"));
@@ -280,10 +285,12 @@ void MainWindow::fitToScreen() {
 }
 
 void MainWindow::setTabOrder() {
-    QWidget *chain[] = {addressField,   titleField, qualityList, folderField, checkUrlButton,     selectFolderButton,
-                        cancelButton,     closeButton,         helpButton,   kindList,  downloadButton,     addressMarker,
-                        titleMarker,       formatMarker,           qualityMarker,       folderMarker,        videoFormatList, normalizeBox,
-                        audioFormatList, logView,         saveLogButton};
+    QWidget *chain[] = {addressField,    titleField,         qualityList,     folderField,
+                        checkUrlButton,  selectFolderButton, cancelButton,    closeButton,
+                        helpButton,      kindList,           downloadButton,  addressMarker,
+                        titleMarker,     formatMarker,       qualityMarker,   folderMarker,
+                        videoFormatList, normalizeBox,       audioFormatList, logView,
+                        saveLogButton};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

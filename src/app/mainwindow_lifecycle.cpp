@@ -83,8 +83,10 @@ void MainWindow::connectHandlers() {
     bind(selectFolderButton, &MainWindow::selectFolder);
     bind(saveLogButton, &MainWindow::saveLog);
     bind(helpButton, &MainWindow::showHelp);
-    connect(donatePicture, &ClickLabel::clicked, this, [this] { guarded([this] { openDonation(); }); });
-    connect(&cancelReset, &QTimer::timeout, this, [this] { guarded([this] { finishCancelReset(); }); });
+    connect(donatePicture, &ClickLabel::clicked, this,
+            [this] { guarded([this] { openDonation(); }); });
+    connect(&cancelReset, &QTimer::timeout, this,
+            [this] { guarded([this] { finishCancelReset(); }); });
     connect(kindList, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { kindChanged(); }); });
     connect(normalizeBox, &QCheckBox::toggled, this,
@@ -152,8 +154,7 @@ void MainWindow::applySettings() {
     }
     folderField->setText(lines[0].isEmpty() ? defaultFolder : lines[0]);
     const QSignalBlocker kindBlocker(kindList);
-    kindList->setCurrentIndex(
-        SettingsIndex(lines[1], kindList->count(), kindList->currentIndex()));
+    kindList->setCurrentIndex(SettingsIndex(lines[1], kindList->count(), kindList->currentIndex()));
     videoFormatList->setCurrentIndex(
         SettingsIndex(lines[2], videoFormatList->count(), videoFormatList->currentIndex()));
     audioFormatList->setCurrentIndex(
@@ -198,7 +199,8 @@ void MainWindow::saveAndClear() {
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
 
-    if (QFileInfo::exists(settingsFile) && !WriteSettingsLines(settingsFile, SettingsToLines(settings)))
+    if (QFileInfo::exists(settingsFile) &&
+        !WriteSettingsLines(settingsFile, SettingsToLines(settings)))
         qWarning("Tavrix: could not write %s", qPrintable(settingsFile));
 }
 
@@ -214,7 +216,8 @@ void MainWindow::showJobError(const QString &cause) {
     progressBar->setValue(0);
     addressField->setFocus();
     setStatusColor(QColor(255, 0, 0));
-    statusLine->setText(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."));
+    statusLine->setText(
+        QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."));
     repaint();
     QThread::msleep(200);
     checkUrlButton->setEnabled(true);

@@ -9,6 +9,6 @@
 
 void MainWindow::runUpdateCheck() {
     if (FetchUpdateNotice(this, SiteUrl() + QStringLiteral("/update/vertavrix.txt"),
-                     SettingsFolder() + QStringLiteral("vertavrix.txt")))
+                          SettingsFolder() + QStringLiteral("vertavrix.txt")))
         QDesktopServices::openUrl(QUrl(SiteUrl() + QLatin1Char('/')));
 }

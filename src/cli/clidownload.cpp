@@ -19,7 +19,8 @@ int CliJob::download() {
     const QString folderText =
         folderGiven ? QDir(options_.folder).absolutePath() : settingsFolder();
     // As at the window's start; a folder named with --to is never made.
-    if (QString why; !folderGiven && !MakeDefaultDownloadFolder(folderText, DefaultDownloadFolder(), &why))
+    if (QString why;
+        !folderGiven && !MakeDefaultDownloadFolder(folderText, DefaultDownloadFolder(), &why))
         view_.message(QStringLiteral("tavrix-cli: ") + why);
     if (!QFileInfo(folderText).isDir()) {
         view_.finish();

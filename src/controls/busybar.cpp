@@ -67,7 +67,7 @@ void BusyBar::setBarSize(int value) {
     if (value <= 0 || value > 0xFFFF)
         return;
     const bool accepted = orientation_ == VerticalBars ? value != barSize_ && value < height() - 4
-                                                     : value < width() - 4;
+                                                       : value < width() - 4;
     if (!accepted)
         return;
     barSize_ = quint16(value);
@@ -144,7 +144,8 @@ void BusyBar::paintEvent(QPaintEvent *) {
         QPainter p(&picture);
         for (int i = 1; i <= barCount_; ++i) {
             const bool horizontal = orientation_ == HorizontalBars;
-            const bool hi = horizontal ? inHighRange(barCount_ - i, breakPosition_) : inHighRange(i, breakPosition_);
+            const bool hi = horizontal ? inHighRange(barCount_ - i, breakPosition_)
+                                       : inHighRange(i, breakPosition_);
             const bool lit = horizontal ? withinPosition(barCount_ - i + 1) : withinPosition(i);
             const QColor base = hi ? highColor_ : lowColor_;
             const int from = (i - 1) * barSize_ + 2;

@@ -33,8 +33,8 @@ QString QualityLabel(const QByteArray &address, int &slot) {
     int number = 0;
     const qsizetype p = address.indexOf("itag=");
     if (p >= 0) {
-        for (char c :
-             QByteArrayView(address).sliced(p + 5).first(qMin<qsizetype>(6, address.size() - p - 5)))
+        for (char c : QByteArrayView(address).sliced(p + 5).first(
+                 qMin<qsizetype>(6, address.size() - p - 5)))
             if (c >= '1' && c <= '9')
                 number = number * 10 + (c - '0');
     }

@@ -48,7 +48,8 @@ void Piece(QByteArrayView piece, bool last, const QByteArrayList &removalList,
         return; // no signature: nothing can come of this piece
     p.replace(sig, 5, "&title=DMS&signature=");
     p = RemoveListedParameters(p, removalList);
-    const QByteArray tested = SignatureCutAddress(last ? DropRepeatedParameters(p) : DropRepeatedNames(p));
+    const QByteArray tested =
+        SignatureCutAddress(last ? DropRepeatedParameters(p) : DropRepeatedNames(p));
     if (tested.isEmpty())
         return;
     const bool strip = tested.size() > 10 && IsFinalChar(tested.back());
@@ -63,7 +64,7 @@ void Piece(QByteArrayView piece, bool last, const QByteArrayList &removalList,
 } // namespace
 
 bool StreamCandidates(const QByteArray &page, const QByteArrayList &removalList,
-                    QList<StreamCandidate> &candidates) {
+                      QList<StreamCandidate> &candidates) {
     candidates.clear();
     QByteArrayView match;
     if (!StreamMap(page, match))
@@ -161,7 +162,8 @@ bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringL
 }
 
 bool AnalyzeStreamMap(const QByteArray &page, QStringList &qualities, QByteArrayList &urls,
-              const QByteArrayList &removalList, const Reachability &test, qsizetype *untested) {
+                      const QByteArrayList &removalList, const Reachability &test,
+                      qsizetype *untested) {
     const StreamTests tests = PlanStreamTests(page, removalList);
     if (untested)
         *untested = tests.untested;

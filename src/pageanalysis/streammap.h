@@ -22,7 +22,7 @@ struct StreamCandidate {
 // signature and whose format is in the table. False when the page has no
 // stream map or the map no "url=".
 bool StreamCandidates(const QByteArray &page, const QByteArrayList &removalList,
-                    QList<StreamCandidate> &candidates);
+                      QList<StreamCandidate> &candidates);
 
 // Tests a list of addresses; entry i of the result answers address i.
 using Reachability = std::function<QList<bool>(const QByteArrayList &addresses)>;
@@ -56,5 +56,5 @@ bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringL
 // Both steps with the tests answered at once: the page's whole analysis.
 // *untested (when given) is how many addresses were left untested.
 bool AnalyzeStreamMap(const QByteArray &page, QStringList &qualities, QByteArrayList &urls,
-              const QByteArrayList &removalList, const Reachability &test,
-              qsizetype *untested = nullptr);
+                      const QByteArrayList &removalList, const Reachability &test,
+                      qsizetype *untested = nullptr);

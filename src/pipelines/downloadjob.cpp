@@ -67,8 +67,8 @@ void DownloadJob::prepare() {
     // it and the run fails.
     finalOut_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
     if (converts_)
-        tempOut_ =
-            temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"), ext);
+        tempOut_ = temporaries_.make(tempFolder,
+                                     audio ? QStringLiteral("aou") : QStringLiteral("vou"), ext);
     if (audio)
         job.normalizedFile = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
 }
@@ -84,8 +84,8 @@ void DownloadJob::fetched() {
     }
     AdvanceStep(reporter_);
     job.statusSuffix = request_.kind == DownloadRequest::Kind::Audio
-                      ? QStringLiteral("% Extracting Audio...")
-                      : QStringLiteral("% Converting Video Format...");
+                           ? QStringLiteral("% Extracting Audio...")
+                           : QStringLiteral("% Converting Video Format...");
     ShowPercent(reporter_, 0);
     probe(fileIn_, [this](const QByteArray &report) { startConversion(report); });
 }

@@ -1,6 +1,6 @@
 #include "app/clicklabel.h"
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 #include "demosite.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
@@ -66,7 +66,8 @@ protected:
 
     bool waitReady(int ms = 60000) {
         return QTest::qWaitFor(
-            [&] { return !w->jobRunning() && !w->runner->running() && w->stepLabel->isHidden(); }, ms);
+            [&] { return !w->jobRunning() && !w->runner->running() && w->stepLabel->isHidden(); },
+            ms);
     }
 };
 
@@ -80,7 +81,8 @@ TEST_F(JourneyTest, CheckUrlListsTheDemoStreams) {
     EXPECT_TRUE(w->downloadButton->isEnabled());
     EXPECT_TRUE(w->checkingLabel->isHidden());
     EXPECT_FALSE(w->busyBar->isAnimating());
-    for (ValidationMarker *marker : {w->addressMarker, w->titleMarker, w->formatMarker, w->qualityMarker, w->folderMarker})
+    for (ValidationMarker *marker :
+         {w->addressMarker, w->titleMarker, w->formatMarker, w->qualityMarker, w->folderMarker})
         EXPECT_TRUE(marker->isOn());
 }
 
@@ -261,7 +263,8 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->runner->running(); }, 60000));
         w->audioFormatList->setCurrentIndex(later);
         ASSERT_TRUE(waitReady());
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY") << w->logView->toPlainText().toStdString();
+        EXPECT_EQ(w->statusLine->text(), "STATUS: READY")
+            << w->logView->toPlainText().toStdString();
         const QStringList mp3 = userFiles().filter(QRegularExpression("\\.mp3$"));
         ASSERT_EQ(mp3.size(), 1) << userFiles().join(",").toStdString();
         const QJsonObject audio = FirstStream(ProbeMedia(downloads() + "/" + mp3[0]), "audio");

@@ -46,7 +46,7 @@ TEST_F(WindowTest, OpenListsShowTheirEntries) {
     auto w = start();
     w->show();
     w->qualityList->addItems({"720p - MP4", "Medium - MP4", "WebM 360p - WebM", "360p - FLV",
-                            "Mobile Medium Quality - 3GP"});
+                              "Mobile Medium Quality - 3GP"});
     w->kindList->setCurrentIndex(1); // the audio list is enabled with its kind
     for (QComboBox *box : {w->qualityList, w->kindList, w->videoFormatList, w->audioFormatList}) {
         SCOPED_TRACE(box->currentText().toStdString());

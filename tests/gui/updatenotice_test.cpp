@@ -220,8 +220,8 @@ TEST_F(UpdateNoticeTest, CopyThatCannotBeStoredGivesFalseWithoutABox) {
     blocker.close();
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(
-        FetchUpdateNotice(nullptr, site.url(), dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
+    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(),
+                                   dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
     EXPECT_FALSE(answerer.seen());
 }
 

@@ -1,6 +1,6 @@
 #include "app/clicklabel.h"
-#include "controls/validationmarker.h"
 #include "controls/busybar.h"
+#include "controls/validationmarker.h"
 #include "demosite.h"
 #include "media/ffmpegrunner.h"
 #include "pipelines/formattable.h"
@@ -246,7 +246,8 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     w->qualityList->setEditText("typed - MP4");
     w->downloadButton->setEnabled(true);
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_EQ(w->statusLine->text(),
+              "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
     EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(w->checkUrlButton->isEnabled());
     EXPECT_TRUE(w->downloadButton->isEnabled());
@@ -348,7 +349,8 @@ TEST_F(WindowTest, AnErrorDuringACheckLeavesItToCancel) {
     ASSERT_TRUE(w->pageCheck->running());
     w->folderField->setText(home.path() + "/missing");
     w->saveLogButton->click();
-    EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_EQ(w->statusLine->text(),
+              "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
     EXPECT_FALSE(w->commandCancelled());
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(w->pageCheck->running());
@@ -381,7 +383,8 @@ TEST_F(WindowTest, SaveLogPathsAndErrors) {
     EXPECT_EQ(readFile(home.path() + "/log.txt"), ""); // an empty log gives an empty file
     w->folderField->setText(home.path() + "/missing");
     w->saveLogButton->click();
-    EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_EQ(w->statusLine->text(),
+              "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
 }
 
 TEST_F(WindowTest, SecondStartRaisesTheFirstAndExits) {

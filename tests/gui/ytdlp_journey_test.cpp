@@ -39,7 +39,8 @@ TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
 
     w->qualityList->setCurrentIndex(1);
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
     EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});

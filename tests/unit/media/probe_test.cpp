@@ -38,18 +38,24 @@ TEST(Probe, CannedReports) {
         const char *result;
         qint32 duration; // the job's duration afterwards; it was 42
     } cases[] = {
-        {"input line", twoVideos, &MediaReport::inputLine, "Input #0, matroska,webm, from 'tin.webm':", 205},
+        {"input line", twoVideos, &MediaReport::inputLine,
+         "Input #0, matroska,webm, from 'tin.webm':", 205},
         {"duration", twoVideos, &MediaReport::duration, "205", 205},
-        {"last video line", twoVideos, &MediaReport::videoLine, "Stream #0:1: Video: h264, yuv420p, 1280x720", 205},
+        {"last video line", twoVideos, &MediaReport::videoLine,
+         "Stream #0:1: Video: h264, yuv420p, 1280x720", 205},
         {"audio line", twoVideos, &MediaReport::audioLine,
          "Stream #0:2(eng): Audio: opus, 48000 Hz, stereo, fltp "
          "(default)",
          205},
-        {"longest readable", "  Duration: 99:59:59.99, start: 0.0\n", &MediaReport::duration, "359999", 359999},
+        {"longest readable", "  Duration: 99:59:59.99, start: 0.0\n", &MediaReport::duration,
+         "359999", 359999},
         {"not available", "  Duration: N/A, bitrate: N/A\n", &MediaReport::duration, "0", 0},
-        {"no markers: input", "tin.mp4: No such file or directory\n", &MediaReport::inputLine, "error", 42},
-        {"no markers: duration", "tin.mp4: No such file or directory\n", &MediaReport::duration, "1000", 42},
-        {"no markers: video", "tin.mp4: No such file or directory\n", &MediaReport::videoLine, "error", 42},
+        {"no markers: input", "tin.mp4: No such file or directory\n", &MediaReport::inputLine,
+         "error", 42},
+        {"no markers: duration", "tin.mp4: No such file or directory\n", &MediaReport::duration,
+         "1000", 42},
+        {"no markers: video", "tin.mp4: No such file or directory\n", &MediaReport::videoLine,
+         "error", 42},
         {"no markers: audio", "", &MediaReport::audioLine, "error", 42},
         {"case-sensitive", "  duration: 00:00:10.00\n", &MediaReport::duration, "1000", 42},
     };

@@ -6,8 +6,8 @@
 
 // The probe run to its end, as a job runs it: its report read, or every
 // piece "no end" when finished() never came.
-inline MediaReport ProbeReport(Reporter &reporter, const QString &file,
-                          const QString &program = {}, int timeLimitMs = kProbeTimeLimitMs) {
+inline MediaReport ProbeReport(Reporter &reporter, const QString &file, const QString &program = {},
+                               int timeLimitMs = kProbeTimeLimitMs) {
     MediaProbe probe(reporter);
     probe.setProgram(program);
     probe.setTimeLimit(timeLimitMs);

@@ -80,7 +80,8 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
             .isEmpty());
 
     // The probe reads the result back: an AVI with the converted streams.
-    EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).inputLine.startsWith("Input #0, avi"));
+    EXPECT_TRUE(
+        ProbeReport(reporter, reporter.state.finalFile).inputLine.startsWith("Input #0, avi"));
     EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).videoLine.contains("Video: mpeg4"));
     EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).audioLine.contains("Audio: mp3"));
 }

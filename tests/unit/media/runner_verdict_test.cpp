@@ -138,7 +138,8 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
             EXPECT_TRUE(result.conversionFailed);
             EXPECT_EQ(result.error, c.cause);
             EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
-            EXPECT_TRUE(QFile::exists(reporter.state.convertedFile)); // stays under its temporary name
+            EXPECT_TRUE(
+                QFile::exists(reporter.state.convertedFile)); // stays under its temporary name
             EXPECT_EQ(reporter.logLines.last(), c.cause);
         }
     }
@@ -334,9 +335,7 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
     for (const QString &program : {QString("/nonexistent/ffmpeg"), QString()}) {
         reporter.logLines.clear();
         runner.setProgram(program);
-        EXPECT_THROW(
-            runner.convert(input, " -f avi ", reporter.state.convertedFile),
-            JobError);
+        EXPECT_THROW(runner.convert(input, " -f avi ", reporter.state.convertedFile), JobError);
         EXPECT_FALSE(runner.running());
         ASSERT_FALSE(reporter.logLines.isEmpty());
         EXPECT_TRUE(reporter.logLines.last().startsWith("Cannot start ffmpeg"));
@@ -351,8 +350,7 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
     // A run still being followed is not replaced.
-    EXPECT_THROW(runner.convert(input, " -f avi ", reporter.state.convertedFile),
-                 JobError);
+    EXPECT_THROW(runner.convert(input, " -f avi ", reporter.state.convertedFile), JobError);
     EXPECT_EQ(ChildProcesses("sleep").size(), 1);
 
     // Once cancelled (as the error handler does), the next run starts.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/canceltoken.h"
+#include "pageanalysis/pagecheck.h"
 #include "pageanalysis/pagefetch.h"
 #include "pageanalysis/streamprobe.h"
-#include "pageanalysis/pagecheck.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

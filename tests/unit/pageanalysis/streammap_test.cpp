@@ -29,9 +29,9 @@ Listing ListStreams(const QByteArray &page, const QByteArrayList &quita = {},
                     std::function<bool(const QByteArray &)> answers = {}) {
     Listing l;
     l.found = AnalyzeStreamMap(page, l.labels, l.urls, quita, EachAddress([&](const QByteArray &a) {
-                           l.tested << a;
-                           return answers ? answers(a) : true;
-                       }));
+                                   l.tested << a;
+                                   return answers ? answers(a) : true;
+                               }));
     return l;
 }
 

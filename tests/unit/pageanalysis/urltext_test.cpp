@@ -41,8 +41,9 @@ TEST(UrlText, NoDupDropsRepeatedParameters) {
 TEST(UrlText, QuitaTextoRemovesListedParameters) {
     const QByteArrayList one = {"xy="};
     EXPECT_EQ(RemoveListedParameters("h?a=1&xy=2&b=3", one), "h?a=1&b=3");
-    EXPECT_EQ(RemoveListedParameters("h?a=1&xy=2", one), "h?a=1&xy=2");      // no "&" after it
-    EXPECT_EQ(RemoveListedParameters("h?xy=1&xy=2&b=3", one), "h?xy=2&b=3"); // first occurrence only
+    EXPECT_EQ(RemoveListedParameters("h?a=1&xy=2", one), "h?a=1&xy=2"); // no "&" after it
+    EXPECT_EQ(RemoveListedParameters("h?xy=1&xy=2&b=3", one),
+              "h?xy=2&b=3"); // first occurrence only
     // Entries apply in order, each to the text the previous one left; an
     // empty entry removes nothing.
     EXPECT_EQ(RemoveListedParameters("h?a=1&b=2&c=3", {"", "b=", "a="}), "h?c=3");
