@@ -196,7 +196,7 @@ void MainWindow::buildControls() {
     selectFolderButton = button(parent, QStringLiteral("Select Dir"), 834, 485);
     folderMarker = marker(parent, 926, 481);
 
-    step =
+    stepLabel =
         statusLabel(parent, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
     stepLabel->hide();
     statusLine = statusLabel(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black,
