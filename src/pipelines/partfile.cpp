@@ -22,7 +22,7 @@ std::unique_ptr<PartFile> PartFile::create(const QString &path, QString *error) 
         return nullptr;
     }
     const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = QStringLiteral("cannot create ") + path + QStringLiteral(": ") +
                  QString::fromLocal8Bit(std::strerror(errno));
@@ -69,6 +69,25 @@ bool PartFile::writeAt(const char *data, qint64 size, qint64 offset, QString *er
             *error = failure("cannot write");
             return false;
         }
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+bool PartFile::matches(const char *data, qint64 size, qint64 offset, QString *error) const {
+    char disk[64 * 1024];
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, disk, size_t(qMin<qint64>(size, sizeof disk)), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = failure("cannot read");
+            return false;
+        }
+        if (n == 0 || std::memcmp(disk, data, size_t(n)) != 0)
+            return false;
         data += n;
         size -= n;
         offset += n;

@@ -23,6 +23,9 @@ public:
     // positioned writes never leave holes the size does not cover.
     bool reserve(qint64 length, QString *error);
     bool writeAt(const char *data, qint64 size, qint64 offset, QString *error);
+    // Whether the size bytes at offset are data: how an answer that repeats
+    // bytes already written shows it is the same version.
+    bool matches(const char *data, qint64 size, qint64 offset, QString *error) const;
     // Back to zero bytes, for a body that starts again.
     bool clear(QString *error);
     qint64 size() const;

@@ -16,12 +16,14 @@ std::optional<ContentRange> ParseContentRange(const QByteArray &value) {
     if (parts.size() != 2)
         return std::nullopt;
     ContentRange range;
-    bool ok = false;
-    range.total = parts[1].toLongLong(&ok);
-    if (!ok || range.total < 0)
-        return std::nullopt;
+    bool ok = parts[1] == "*";
+    if (!ok) {
+        range.total = parts[1].toLongLong(&ok);
+        if (!ok || range.total < 0)
+            return std::nullopt;
+    }
     if (parts[0] == "*")
-        return range;
+        return range.total >= 0 ? std::optional(range) : std::nullopt;
     const QList<QByteArray> ends = parts[0].split('-');
     if (ends.size() != 2)
         return std::nullopt;
@@ -30,7 +32,7 @@ std::optional<ContentRange> ParseContentRange(const QByteArray &value) {
     range.first = ends[0].toLongLong(&firstOk);
     range.last = ends[1].toLongLong(&lastOk);
     if (!firstOk || !lastOk || range.first < 0 || range.last < range.first ||
-        range.last >= range.total)
+        (range.total >= 0 && range.last >= range.total))
         return std::nullopt;
     return range;
 }
@@ -40,6 +42,22 @@ QByteArray ResponseValidator(const QNetworkReply &reply) {
     if (!etag.isEmpty() && !etag.startsWith("W/"))
         return etag;
     return reply.rawHeader("Last-Modified").trimmed();
+}
+
+bool ResponseIdentity::sameVersion(const ResponseIdentity &other) const {
+    const auto same = [](const QByteArray &a, const QByteArray &b) {
+        return a.isEmpty() || b.isEmpty() || a == b;
+    };
+    return same(etag, other.etag) && same(lastModified, other.lastModified);
+}
+
+ResponseIdentity IdentityOf(const QNetworkReply &reply) {
+    return {reply.rawHeader("ETag").trimmed(), reply.rawHeader("Last-Modified").trimmed()};
+}
+
+QByteArray BodyCoding(const QNetworkReply &reply) {
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return coding == "identity" ? QByteArray() : coding;
 }
 
 qint64 DeclaredLength(const QNetworkReply &reply) {

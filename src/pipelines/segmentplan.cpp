@@ -49,3 +49,23 @@ void SegmentPlan::release(int owner) {
         if (s.owner == owner)
             s.owner = -1;
 }
+
+qint64 SegmentPlan::prefix() const {
+    qint64 first = -1;
+    qint64 end = 0;
+    for (const Segment &s : segments_) {
+        end = qMax(end, s.end);
+        if (!s.done() && (first < 0 || s.next < first))
+            first = s.next;
+    }
+    return first >= 0 ? first : end;
+}
+
+int SegmentPlan::collapse(int owner) {
+    const qint64 from = prefix();
+    qint64 end = 0;
+    for (const Segment &s : segments_)
+        end = s.end < 0 ? -1 : (end < 0 ? -1 : qMax(end, s.end));
+    segments_ = {Segment{from, end, owner}};
+    return 0;
+}

@@ -36,6 +36,11 @@ public:
     bool complete() const;
     // Releases the connection's segments, leaving them to others.
     void release(int owner);
+    // The first byte still missing: every byte before it is written.
+    qint64 prefix() const;
+    // One segment again, from prefix() to the end, owned by owner: what
+    // others wrote past the prefix is fetched anew. Returns its index (0).
+    int collapse(int owner);
 
 private:
     QList<Segment> segments_;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 // One connection of a transfer: its own network manager (Qt opens at most
 // six connections per host and manager), the request under way, and the
@@ -23,9 +24,12 @@ public:
     QPointer<QNetworkReply> reply;
     QTimer backoff;
     int segment = -1;         // the plan's segment it works on
-    qint64 offset = 0;        // where the body of the request under way starts
-    int failures = 0;         // in a row, without progress
-    bool delivered = false;   // wrote bytes since it was added
+    QUrl address;             // where the request under way went, after redirects
+    int hops = 0;             // redirects followed for it
+    qint64 offset = 0;        // the first byte the request under way asked for
+    qint64 pos = 0;           // the body's position of the answer's next byte
+    qint64 answerEnd = -1;    // one past the answer's last byte as it declared; -1 unknown
+    qint64 added = 0;         // bytes the answer wrote that were not on disk before
     bool headChecked = false; // the request under way had its answer judged ...
     bool usable = false;      // ... and its body belongs where it was asked for
 };

@@ -18,6 +18,18 @@ QString amount(qint64 bytes) {
         return QString::number(double(bytes) / 1e3, 'f', 1) + QStringLiteral(" kB");
     return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
 }
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// What only the origin that was asked may see.
+bool isCredential(const QByteArray &name) {
+    const QByteArray lower = name.toLower();
+    return lower == "cookie" || lower == "authorization" || lower == "proxy-authorization";
+}
 } // namespace
 
 TransferJob::TransferJob(QString url, QString target, TransferOptions options, QObject *parent)
@@ -89,7 +101,6 @@ void TransferJob::retire(TransferConnection *c) {
     c->stop();
     plan_.release(c->id);
     connections_.removeOne(c);
-    added_.removeOne(c);
     c->deleteLater();
 }
 
@@ -103,29 +114,51 @@ void TransferJob::send(TransferConnection *c) {
         findWork(c); // taken over by others meanwhile
         return;
     }
-    QNetworkRequest request{QUrl(url_)};
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    c->address = QUrl(url_);
+    c->hops = 0;
+    // Without a validator a resumed answer proves its version by repeating
+    // bytes already on disk; a server that refused ranges repeats them all.
+    c->offset = noRange_ ? 0 : s.next;
+    if (c->offset > 0 && validator_.isEmpty())
+        c->offset -= qMin(c->offset, options_.overlap);
+    request(c);
+}
+
+void TransferJob::request(TransferConnection *c) {
+    const SegmentPlan::Segment &s = plan_.at(c->segment);
+    QNetworkRequest request{c->address};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(options_.stallTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Ranges count the bytes as sent: a body Qt decompressed would not add up.
     request.setRawHeader("Accept-Encoding", "identity");
-    QByteArray range = "bytes=" + QByteArray::number(s.next) + '-';
-    if (s.end >= 0)
-        range += QByteArray::number(s.end - 1);
-    request.setRawHeader("Range", range);
-    if (headKnown_ && !validator_.isEmpty())
-        request.setRawHeader("If-Range", validator_);
-    const auto headers = options_.headersFor ? options_.headersFor(QUrl(url_))
-                                             : QList<QPair<QByteArray, QByteArray>>();
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    if (!headers.isEmpty())
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::UserVerifiedRedirectPolicy);
+    if (!noRange_) {
+        QByteArray range = "bytes=" + QByteArray::number(c->offset) + '-';
+        if (s.end >= 0)
+            range += QByteArray::number(s.end - 1);
+        request.setRawHeader("Range", range);
+        if (headKnown_ && !validator_.isEmpty())
+            request.setRawHeader("If-Range", validator_);
+    }
+    if (options_.headersFor) {
+        const QUrl origin(url_);
+        auto headers = options_.headersFor(c->address);
+        if (headers.isEmpty() && !sameOrigin(c->address, origin)) {
+            // Sent on elsewhere (a CDN): what the origin asked for goes along,
+            // its credentials do not.
+            headers = options_.headersFor(origin);
+            headers.removeIf([](const auto &header) { return isCredential(header.first); });
+        }
+        for (const auto &[name, value] : std::as_const(headers))
+            request.setRawHeader(name, value);
+    }
 
-    c->offset = s.next;
+    c->pos = c->offset;
+    c->answerEnd = -1;
+    c->added = 0;
     c->headChecked = false;
     QNetworkReply *reply = c->manager.get(request);
     // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us without limit.
@@ -139,14 +172,27 @@ void TransferJob::send(TransferConnection *c) {
         if (reply == c->reply)
             replyEnded(c);
     });
-    if (!headers.isEmpty())
-        connect(reply, &QNetworkReply::redirected, c, [this, reply, headers](const QUrl &to) {
-            if (options_.headersFor(to) == headers)
-                emit reply->redirectAllowed();
-            else
-                failSoon(QStringLiteral("the server sent the stream on to another host (") +
-                         to.host() + QStringLiteral("), which must not receive its headers"));
-        });
+}
+
+void TransferJob::followRedirect(TransferConnection *c) {
+    const QUrl to =
+        c->address.resolved(QUrl::fromEncoded(c->reply->rawHeader("Location").trimmed()));
+    const QString scheme = to.scheme().toLower();
+    c->stop();
+    if (!to.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        finish(JobResult::Status::Failed,
+               QStringLiteral("the server sent the stream on to an address that is not http "
+                              "or https: ") +
+                   to.toDisplayString());
+        return;
+    }
+    if (++c->hops > kMaxRedirects) {
+        finish(JobResult::Status::Failed,
+               QStringLiteral("more than %1 redirects").arg(kMaxRedirects));
+        return;
+    }
+    c->address = to;
+    request(c);
 }
 
 void TransferJob::findWork(TransferConnection *c) {
@@ -160,7 +206,7 @@ void TransferJob::findWork(TransferConnection *c) {
         return;
     }
     int next = plan_.unowned();
-    if (next < 0 && parallel_)
+    if (next < 0 && isParallel())
         next = plan_.split(options_.smallestPiece);
     if (next < 0) {
         retire(c); // the others finish what is left
@@ -196,6 +242,26 @@ QString TransferJob::where(qint64 bytes) const {
     return amount(bytes);
 }
 
+bool TransferJob::withinBudget() {
+    const qint64 body = qMax(length_, highWater_);
+    if (received_ <= options_.bodyMultiple * body + options_.spareBytes)
+        return true;
+    finish(JobResult::Status::Failed,
+           (lastCause_.isEmpty() ? QStringLiteral("The server repeated itself") : lastCause_) +
+               QStringLiteral(" (") + amount(received_) + QStringLiteral(" received for ") +
+               amount(body) + QLatin1Char(')'));
+    return false;
+}
+
+void TransferJob::changed(TransferConnection *c) {
+    if (++changes_ > options_.changesAllowed) {
+        finish(JobResult::Status::Failed,
+               QStringLiteral("the file changed on the server while it was downloaded"));
+        return;
+    }
+    startAfresh(c, QStringLiteral("The file changed on the server"));
+}
+
 void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     const QString at = where(filled_);
     const QList<TransferConnection *> others = connections_;
@@ -215,10 +281,9 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     lengthDeclared_ = false;
     showProgress_ = false;
     validator_.clear();
-    parallel_ = false;
-    ramping_ = false;
+    identity_ = {};
+    single_ = true;
     allowed_ = 1;
-    added_.clear();
     plan_.reset(-1);
     plan_.at(0).owner = c->id;
     c->segment = 0;
@@ -226,30 +291,62 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     retryLater(c, Fault{true, why + QStringLiteral(" (the body starts again)")}, at);
 }
 
-void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QString &at) {
-    c->stop();
-    if (activeConnections() > 1 && !c->delivered) {
-        // A server that refuses extra connections: go on with those that work.
-        emit retrying(QStringLiteral("Connection %1: %2; going on with %3 connection(s)")
-                          .arg(c->id + 1)
-                          .arg(fault.cause)
-                          .arg(activeConnections() - 1));
-        ramping_ = false;
-        retire(c);
-        allowed_ = activeConnections();
+void TransferJob::fallBack(TransferConnection *c, const QString &why) {
+    single_ = true;
+    allowed_ = 1;
+    // The connection writing at the prefix keeps its answer; others' bytes past it come again.
+    const qint64 prefix = plan_.prefix();
+    TransferConnection *keeper = c;
+    for (TransferConnection *other : std::as_const(connections_))
+        if (other != c && other->reply && other->headChecked && other->usable &&
+            other->segment >= 0 && plan_.at(other->segment).next == prefix)
+            keeper = other;
+    const QList<TransferConnection *> all = connections_;
+    for (TransferConnection *other : all)
+        if (other != keeper)
+            retire(other);
+    keeper->segment = plan_.collapse(keeper->id);
+    filled_ = prefix;
+    emit retrying(why + QStringLiteral("; going on with one connection from ") + where(prefix));
+    if (keeper == c) {
+        c->stop();
+        send(c);
+    }
+}
+
+void TransferJob::rangeRefused(TransferConnection *c, const QString &why) {
+    lastCause_ = why;
+    if (isParallel()) {
+        fallBack(c, why);
         return;
     }
-    ++c->failures;
-    if (c->failures >= options_.failuresInARow) {
+    c->stop();
+    ++failures_;
+    if (noRange_ || failures_ >= options_.failuresInARow) {
+        finish(JobResult::Status::Failed, why);
+        return;
+    }
+    noRange_ = true;
+    emit retrying(why + QStringLiteral(" at ") + where(filled_) +
+                  QStringLiteral(": going on without ranges, from byte 0"));
+    send(c);
+}
+
+void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QString &at) {
+    c->stop();
+    lastCause_ = fault.cause;
+    ++failures_;
+    // Connections that fail together (one reset of the line) fail once each.
+    if (failures_ >= options_.failuresInARow + activeConnections() - 1) {
         finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (") +
-                                              QString::number(c->failures) +
+                                              QString::number(failures_) +
                                               QStringLiteral(" failures in a row)"));
         return;
     }
     const int delay =
         fault.retryAfterMs >= 0
             ? fault.retryAfterMs
-            : BackoffMs(c->failures, options_, QRandomGenerator::global()->generateDouble());
+            : BackoffMs(failures_, options_, QRandomGenerator::global()->generateDouble());
     if (sinceProgress_.elapsed() + delay > options_.noProgressLimitMs) {
         finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (no progress for ") +
                                               SecondsText(sinceProgress_.elapsed()) +
@@ -260,7 +357,7 @@ void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QS
     QString line = fault.cause + QStringLiteral(" at ") + (at.isEmpty() ? where(filled_) : at) +
                    QStringLiteral(": retrying from ") + amount(from) + QStringLiteral(" in ") +
                    SecondsText(delay) + QStringLiteral(" (attempt ") +
-                   QString::number(c->failures + 1) + QLatin1Char(')');
+                   QString::number(failures_ + 1) + QLatin1Char(')');
     if (activeConnections() > 1)
         line += QStringLiteral(" on connection ") + QString::number(c->id + 1);
     emit retrying(line);

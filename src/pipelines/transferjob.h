@@ -2,6 +2,7 @@
 
 #include "core/jobresult.h"
 #include "pipelines/partfile.h"
+#include "pipelines/responsecheck.h"
 #include "pipelines/segmentplan.h"
 #include "pipelines/transferoptions.h"
 
@@ -23,9 +24,21 @@ struct Fault;
 //
 // Faults that pass (resets, stalls, time-outs, 408/429/5xx) are retried
 // after a back-off and resumed with Range + If-Range from the bytes already
-// written; an answer that shows the resource changed starts the body afresh,
-// never splicing two versions. A large body on a server that takes ranges is
-// fetched over several connections while they add throughput.
+// written. One budget holds for the whole transfer: failures in a row
+// (restarts included) and bytes received, a small multiple of the body.
+//
+// Never a splice: every answer's ETag (weak or strong) and Last-Modified
+// must match the first one's; without a validator for If-Range, a resumed
+// answer repeats bytes already on disk, which must match. An answer that
+// shows another version starts the body afresh on one connection, and too
+// many versions end the transfer.
+//
+// A large body on a server that takes ranges and names its version is
+// fetched over several connections. When ranges past byte 0 fail (another
+// range, a 200, a refusal, another version on an extra connection) the
+// transfer drops them for good and goes on with one connection from the
+// bytes that lie unbroken from 0; when that connection's resume is refused
+// too, its requests go without Range, repeating the bytes on disk.
 class TransferJob : public QObject {
     Q_OBJECT
 public:
@@ -63,22 +76,32 @@ private:
     void findWork(TransferConnection *c);
     void complete();
     void startAfresh(TransferConnection *c, const QString &why);
+    // Another version showed on c: afresh, or the end when it keeps changing.
+    void changed(TransferConnection *c);
+    // Ranges past byte 0 do not work: one connection from the prefix on.
+    void fallBack(TransferConnection *c, const QString &why);
+    // c's request got another range than it asked for.
+    void rangeRefused(TransferConnection *c, const QString &why);
     // at: how far the body was when the fault came (default: as it is now).
     void retryLater(TransferConnection *c, const Fault &fault, const QString &at = {});
+    bool withinBudget();
     QString where(qint64 offset) const;
+    void request(TransferConnection *c);
+    void followRedirect(TransferConnection *c);
 
     // transferjob_reply.cpp: one answer of the server
     bool checkHead(TransferConnection *c);
+    bool checkBody(TransferConnection *c, int status);
     bool acceptFirst(TransferConnection *c, qint64 length);
+    bool compareOverlap(TransferConnection *c);
     void learnLength(qint64 length);
     void readData(TransferConnection *c);
     void replyEnded(TransferConnection *c);
-    void advanced(TransferConnection *c, qint64 bytes);
+    void advanced(qint64 bytes);
 
-    // transferjob_parallel.cpp: more connections while they pay
+    // transferjob_parallel.cpp: the configured connections at once
     void startParallel();
-    void measure();
-    void grow();
+    bool isParallel() const { return parallel_ && !single_; }
 
     const QString url_;
     const QString target_;
@@ -94,20 +117,22 @@ private:
     bool lengthDeclared_ = false;
     int refusedStatus_ = 0;
     bool showProgress_ = false; // the first answer had a Content-Length and was not chunked
-    QByteArray validator_;
-    qint64 filled_ = 0;    // bytes of the body on disk
+    QByteArray validator_;      // for If-Range: a strong ETag, else Last-Modified
+    ResponseIdentity identity_; // of the version on disk
+    qint64 filled_ = 0;         // bytes of the body on disk
     qint64 highWater_ = 0; // the most ever on disk: a fresh body must pass it to count as progress
     QElapsedTimer sinceProgress_;
     QByteArray buffer_;
 
-    // parallel ranges
+    // the budget of the whole transfer
+    int failures_ = 0;    // in a row without progress, restarts included
+    int changes_ = 0;     // other versions seen
+    qint64 received_ = 0; // body bytes read, discarded ones included
+    QString lastCause_;   // the latest fault, named when the budget ends it
+
+    // parallel ranges, until they fail
     bool parallel_ = false;
-    bool ramping_ = false;
+    bool single_ = false;  // ranges past byte 0 failed: one connection from now on
+    bool noRange_ = false; // even its resume was refused: requests from byte 0
     int allowed_ = 1;
-    QList<TransferConnection *> added_; // the latest connections, on trial
-    int before_ = 0;                    // connections before they came
-    double lastRate_ = -1;              // bytes per ms with `before_` connections
-    QElapsedTimer window_;
-    bool settling_ = false; // the window's first part, not counted
-    qint64 windowStart_ = 0;
 };

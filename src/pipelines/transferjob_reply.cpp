@@ -12,6 +12,10 @@ namespace {
 int statusOf(const QNetworkReply &reply) {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 } // namespace
 
 void TransferJob::learnLength(qint64 length) {
@@ -27,6 +31,7 @@ bool TransferJob::acceptFirst(TransferConnection *c, qint64 length) {
     const QNetworkReply &reply = *c->reply;
     headKnown_ = true;
     validator_ = ResponseValidator(reply);
+    identity_ = IdentityOf(reply);
     // The progress rule goes by the first answer's own headers, as it always has.
     showProgress_ = !reply.rawHeader("Content-Length").isEmpty() &&
                     !reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
@@ -36,7 +41,9 @@ bool TransferJob::acceptFirst(TransferConnection *c, qint64 length) {
         return false;
     const bool ranges =
         statusOf(reply) == 206 || reply.rawHeader("Accept-Ranges").toLower().contains("bytes");
-    if (ranges && length >= options_.parallelFrom && options_.connections > 1)
+    // Parallel pieces are joined only where If-Range guards each of them.
+    if (ranges && !validator_.isEmpty() && !single_ && length >= options_.parallelFrom &&
+        options_.connections > 1)
         startParallel();
     return true;
 }
@@ -46,69 +53,128 @@ bool TransferJob::checkHead(TransferConnection *c) {
         return c->usable;
     c->headChecked = true;
     c->usable = false;
-    const QNetworkReply &reply = *c->reply;
-    const int status = statusOf(reply);
-    const QByteArray validator = ResponseValidator(reply);
-    const bool sameValidator =
-        validator_.isEmpty() || validator.isEmpty() || validator == validator_;
-
-    if (status == 206) {
-        const auto range = ParseContentRange(reply.rawHeader("Content-Range"));
-        if (!range || range->first != c->offset) {
-            startAfresh(c, QStringLiteral("The server sent another range than asked for"));
-            return false;
-        }
-        if (!headKnown_)
-            return c->usable = acceptFirst(c, range->total);
-        if ((length_ >= 0 && range->total != length_) || !sameValidator) {
-            startAfresh(c, QStringLiteral("The file changed on the server"));
-            return false;
-        }
-        if (length_ < 0)
-            learnLength(range->total); // the first answer had no length; this one says it
-        return c->usable = !ended_;
-    }
-    if (status == 200) {
-        const qint64 length = DeclaredLength(reply);
-        if (!headKnown_ && c->offset == 0)
-            return c->usable = acceptFirst(c, length);
-        const bool same = sameValidator && length == length_;
-        if (c->offset == 0 && same)
-            return c->usable = true; // the whole body serves the first segment as well
-        if (same && !validator.isEmpty() && activeConnections() > 1 && !c->delivered) {
-            retryLater(c, Fault{true, QStringLiteral("The server ignored the range")});
-            return false;
-        }
-        startAfresh(c, same ? QStringLiteral("The server ignored the range")
-                            : QStringLiteral("The file changed on the server"));
+    const int status = statusOf(*c->reply);
+    if (isRedirect(status) && !c->reply->rawHeader("Location").isEmpty()) {
+        followRedirect(c);
         return false;
     }
     if (status == 416) {
-        const auto range = ParseContentRange(reply.rawHeader("Content-Range"));
+        const auto range = ParseContentRange(c->reply->rawHeader("Content-Range"));
         const qint64 total = range ? range->total : -1;
-        if (headKnown_ && total == c->offset && (length_ < 0 || length_ == total)) {
+        if (!headKnown_ && c->offset == 0 && total == 0) {
+            finish(JobResult::Status::Failed, QStringLiteral("the server sent an empty body"));
+            return false;
+        }
+        const SegmentPlan::Segment &s = plan_.at(c->segment);
+        if (headKnown_ && c->offset == s.next && (total < 0 || total == c->offset) &&
+            (length_ < 0 || length_ == c->offset)) {
             // Asked for the bytes after the last one: the body was complete.
             if (length_ < 0)
-                learnLength(total);
+                learnLength(c->offset);
             if (!ended_) {
                 c->stop();
                 findWork(c);
             }
             return false;
         }
-        startAfresh(c, QStringLiteral("The server refused the range"));
+        rangeRefused(c, QStringLiteral("The server refused the range"));
         return false;
     }
-    return false; // an error status: judged when the answer has ended
+    if (status != 200 && status != 206)
+        return false; // an error status: judged when the answer has ended
+    return c->usable = checkBody(c, status);
+}
+
+bool TransferJob::checkBody(TransferConnection *c, int status) {
+    const QNetworkReply &reply = *c->reply;
+    if (const QByteArray coding = BodyCoding(reply); !coding.isEmpty()) {
+        // Its bytes are not the file's, and ranges would count the wrong ones.
+        finish(JobResult::Status::Failed,
+               QStringLiteral("the server sent the file compressed (") +
+                   QString::fromLatin1(coding) +
+                   QStringLiteral(") although it was asked to send it as it is"));
+        return false;
+    }
+    qint64 first = 0;
+    qint64 total = -1;
+    if (status == 206) {
+        const auto range = ParseContentRange(reply.rawHeader("Content-Range"));
+        if (!range || range->first < 0) {
+            rangeRefused(c, QStringLiteral("The server sent a range without saying which"));
+            return false;
+        }
+        first = range->first;
+        total = range->total;
+        c->answerEnd = range->last + 1;
+    } else {
+        total = DeclaredLength(reply);
+        c->answerEnd = total;
+    }
+    if (!headKnown_) {
+        if (first != 0) {
+            rangeRefused(c, QStringLiteral("The server sent another range than asked for"));
+            return false;
+        }
+        c->pos = 0;
+        return acceptFirst(c, total);
+    }
+    if (!IdentityOf(reply).sameVersion(identity_) ||
+        (length_ >= 0 && total >= 0 && total != length_)) {
+        if (isParallel() && c->offset > 0)
+            fallBack(
+                c, QStringLiteral("Connection %1 saw another version of the file").arg(c->id + 1));
+        else
+            changed(c);
+        return false;
+    }
+    if (length_ < 0 && total >= 0) {
+        learnLength(total); // the first answer had no length; this one says it
+        if (ended_)
+            return false;
+    }
+    // One connection has every byte before its segment: an answer may start
+    // anywhere up to there, and what it repeats is compared.
+    const qint64 next = plan_.at(c->segment).next;
+    if (isParallel() ? first != c->offset : first > next) {
+        rangeRefused(c, first == 0
+                            ? QStringLiteral("The server ignored the range")
+                            : QStringLiteral("The server sent another range than asked for"));
+        return false;
+    }
+    c->pos = first;
+    return true;
+}
+
+bool TransferJob::compareOverlap(TransferConnection *c) {
+    QNetworkReply *reply = c->reply;
+    const qint64 next = plan_.at(c->segment).next;
+    while (c->pos < next && reply->bytesAvailable() > 0) {
+        const qint64 n = reply->read(buffer_.data(), qMin<qint64>(buffer_.size(), next - c->pos));
+        if (n <= 0)
+            break;
+        received_ += n;
+        QString error;
+        if (!part_->matches(buffer_.constData(), n, c->pos, &error)) {
+            if (!error.isEmpty())
+                finish(JobResult::Status::Failed, error);
+            else
+                changed(c);
+            return false;
+        }
+        c->pos += n;
+    }
+    return withinBudget();
 }
 
 void TransferJob::readData(TransferConnection *c) {
-    if (!checkHead(c))
+    if (!checkHead(c) || !compareOverlap(c))
         return;
     QNetworkReply *reply = c->reply;
     qint64 wrote = 0;
     while (reply->bytesAvailable() > 0) {
         SegmentPlan::Segment &s = plan_.at(c->segment);
+        if (c->pos < s.next)
+            break; // still repeating what is on disk
         const qint64 room =
             s.end < 0 ? buffer_.size() : qMin<qint64>(buffer_.size(), s.remaining());
         if (room <= 0)
@@ -122,27 +188,30 @@ void TransferJob::readData(TransferConnection *c) {
             return;
         }
         s.next += n;
+        c->pos += n;
+        c->added += n;
         wrote += n;
+        received_ += n;
     }
-    if (wrote > 0)
-        advanced(c, wrote);
+    if (wrote > 0) {
+        if (!withinBudget())
+            return;
+        advanced(wrote);
+    }
     if (!ended_ && c->reply == reply && plan_.at(c->segment).done()) {
         c->stop();
         findWork(c);
     }
 }
 
-void TransferJob::advanced(TransferConnection *c, qint64 bytes) {
+void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
-    c->delivered = true;
     if (filled_ > highWater_) {
         highWater_ = filled_;
-        c->failures = 0;
+        failures_ = 0;
         sinceProgress_.restart();
     }
     emit progress(filled_, showProgress_ ? length_ : -1);
-    if (ramping_ && !ended_)
-        measure();
 }
 
 void TransferJob::replyEnded(TransferConnection *c) {
@@ -164,28 +233,39 @@ void TransferJob::replyEnded(TransferConnection *c) {
     } else if (reply->error() != QNetworkReply::NoError) {
         // We abort only replies we have forgotten: a cancellation seen here is the silence limit.
         fault = NetworkFault(reply->error(), reply->errorString(), true, options_.stallTimeoutMs);
+    } else if (!c->usable) {
+        fault = Fault{false, QStringLiteral("HTTP ") + QString::number(status) +
+                                 QStringLiteral(" instead of the file")};
     } else {
         SegmentPlan::Segment &s = plan_.at(c->segment);
-        if (s.end < 0) {
-            // No length was declared: the answer's end is the body's end.
+        if (s.done()) {
+            findWork(c);
+            return;
+        }
+        const bool endedAsDeclared = c->answerEnd >= 0 && c->pos >= c->answerEnd;
+        if (endedAsDeclared && c->added > 0) {
+            // A server that caps each answer: the rest is asked for at once.
+            send(c);
+            return;
+        }
+        if (s.end < 0 && (c->answerEnd < 0 || endedAsDeclared)) {
+            // No length was declared: the answer's end, or one with nothing
+            // new, is the body's end.
             length_ = s.next;
             plan_.setLength(s.next);
             findWork(c);
             return;
         }
-        if (s.done()) {
-            findWork(c);
-            return;
-        }
         // Qt reports a connection reset in mid-body now as an error, now as an end.
-        fault = Fault{true, QStringLiteral("Connection lost")};
+        fault = Fault{true, endedAsDeclared ? QStringLiteral("The server sent nothing new")
+                                            : QStringLiteral("Connection lost")};
+    }
+    if (status >= 400 && isParallel() && c->offset > 0) {
+        fallBack(c, QStringLiteral("Connection %1: %2").arg(c->id + 1).arg(fault.cause));
+        return;
     }
     if (fault.transient) {
         retryLater(c, fault);
-        return;
-    }
-    if (activeConnections() > 1 && !c->delivered) {
-        retryLater(c, fault); // an extra connection refused: the others go on
         return;
     }
     if (status >= 400)

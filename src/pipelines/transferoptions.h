@@ -17,18 +17,25 @@ struct TransferOptions {
 
     int connections = kDefaultConnections; // at most this many at once, 1 to 16
     int stallTimeoutMs = 30000;            // silence that counts as a failure
-    int failuresInARow = 10;               // without progress, then the transfer fails
+    int failuresInARow = 10;               // across the transfer, without progress; then it fails
     qint64 noProgressLimitMs = 600000;     // the same bound in time
     int firstBackoffMs = 500;              // doubling after each failure in a row ...
     int maxBackoffMs = 30000;              // ... up to this
     int maxRetryAfterMs = 120000;          // a server's Retry-After is honoured up to this
     qint64 parallelFrom = 16LL << 20;      // smallest body fetched over several connections
     qint64 smallestPiece = 1LL << 20;      // an idle connection takes over no less than this
-    int rampWindowMs = 100;                // throughput is measured over this before adding more
+    // Bytes received in all, discarded ones included, are bounded by
+    // bodyMultiple times the body plus spareBytes; past that the transfer fails.
+    int bodyMultiple = 3;
+    qint64 spareBytes = 4LL << 20;
+    // Without a validator, a resumed request starts this far before the bytes
+    // it needs, and the bytes already on disk must match what comes again.
+    qint64 overlap = 64 * 1024;
+    int changesAllowed = 3; // versions seen after the first before "the file changed ..."
 
     // Extra request headers for an address (a stream found by yt-dlp may
-    // need its cookies or Referer). A request that carries any follows a
-    // redirect only where the hook gives it the same headers: never to
-    // another origin.
+    // need its cookies or Referer). A redirect to another origin keeps the
+    // headers the hook gives for that address, or else the original ones
+    // without credentials (Cookie, Authorization).
     std::function<QList<QPair<QByteArray, QByteArray>>(const QUrl &)> headersFor;
 };

@@ -27,7 +27,6 @@ TransferOptions quick(int connections = 1) {
     o.maxBackoffMs = 100;
     o.parallelFrom = 256 * 1024;
     o.smallestPiece = 32 * 1024;
-    o.rampWindowMs = 30;
     return o;
 }
 
