@@ -69,3 +69,10 @@ int SegmentPlan::collapse(int owner) {
     segments_ = {Segment{from, end, owner}};
     return 0;
 }
+
+int SegmentPlan::untouchedAt(qint64 offset) const {
+    for (int i = 0; i < segments_.size(); ++i)
+        if (segments_.at(i).next == offset && !segments_.at(i).done())
+            return i;
+    return -1;
+}

@@ -36,6 +36,8 @@ public:
     bool complete() const;
     // Releases the connection's segments, leaving them to others.
     void release(int owner);
+    // The segment that starts at offset with nothing of it written; -1 when none.
+    int untouchedAt(qint64 offset) const;
     // The first byte still missing: every byte before it is written.
     qint64 prefix() const;
     // One segment again, from prefix() to the end, owned by owner: what

@@ -254,7 +254,9 @@ bool TransferJob::withinBudget() {
 }
 
 void TransferJob::changed(TransferConnection *c) {
-    if (++changes_ > options_.changesAllowed) {
+    // A restart counts as a failure: the budget may end here as well.
+    if (++changes_ > options_.changesAllowed ||
+        failures_ + 1 >= options_.failuresInARow + activeConnections() - 1) {
         finish(JobResult::Status::Failed,
                QStringLiteral("the file changed on the server while it was downloaded"));
         return;

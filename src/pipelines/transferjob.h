@@ -94,6 +94,9 @@ private:
     bool checkBody(TransferConnection *c, int status);
     bool acceptFirst(TransferConnection *c, qint64 length);
     bool compareOverlap(TransferConnection *c);
+    // c's answer runs on past its segment: it takes the next one while that
+    // one's owner has no answer yet. False when it cannot.
+    bool continueInto(TransferConnection *c);
     void learnLength(qint64 length);
     void readData(TransferConnection *c);
     void replyEnded(TransferConnection *c);

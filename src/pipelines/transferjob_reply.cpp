@@ -177,8 +177,10 @@ void TransferJob::readData(TransferConnection *c) {
             break; // still repeating what is on disk
         const qint64 room =
             s.end < 0 ? buffer_.size() : qMin<qint64>(buffer_.size(), s.remaining());
-        if (room <= 0)
+        if (room <= 0 && !continueInto(c))
             break;
+        if (room <= 0)
+            continue;
         const qint64 n = reply->read(buffer_.data(), room);
         if (n <= 0)
             break;
@@ -194,14 +196,39 @@ void TransferJob::readData(TransferConnection *c) {
         received_ += n;
     }
     if (wrote > 0) {
+        advanced(wrote);
         if (!withinBudget())
             return;
-        advanced(wrote);
     }
     if (!ended_ && c->reply == reply && plan_.at(c->segment).done()) {
         c->stop();
         findWork(c);
     }
+}
+
+bool TransferJob::continueInto(TransferConnection *c) {
+    const qint64 end = plan_.at(c->segment).end;
+    if (c->answerEnd >= 0 && c->answerEnd <= end)
+        return false;
+    const int next = plan_.untouchedAt(end);
+    if (next < 0)
+        return false;
+    // Its owner has no answer yet (it may never get one): this one runs on.
+    const int owner = plan_.at(next).owner;
+    TransferConnection *other = nullptr;
+    for (TransferConnection *o : std::as_const(connections_))
+        if (o->id == owner)
+            other = o;
+    if (other && other->reply && other->headChecked && other->usable)
+        return false;
+    plan_.at(next).owner = c->id;
+    plan_.at(c->segment).owner = -1;
+    c->segment = next;
+    if (other) {
+        other->stop();
+        findWork(other);
+    }
+    return true;
 }
 
 void TransferJob::advanced(qint64 bytes) {

@@ -9,6 +9,33 @@ namespace {
 constexpr qint64 MaxHeaderBytes = 64 * 1024;
 constexpr qint64 ChunkBytes = 64 * 1024;
 constexpr qint64 SocketBacklog = 256 * 1024;
+constexpr qint64 MaxGzipBytes = 16 * 1024 * 1024;
+
+quint32 Crc32(const QByteArray &bytes) {
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void AppendLittleEndian(QByteArray &out, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xff);
+}
+
+// RFC 1952: qCompress's zlib stream without its 4-byte length, 2-byte header
+// and Adler-32 trailer is the raw deflate data gzip wraps.
+QByteArray Gzip(const QByteArray &bytes) {
+    const QByteArray zlib = qCompress(bytes);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    out += zlib.mid(6, zlib.size() - 10);
+    AppendLittleEndian(out, Crc32(bytes));
+    AppendLittleEndian(out, quint32(bytes.size()));
+    return out;
+}
 
 QByteArray reason(int status) {
     switch (status) {
@@ -105,6 +132,7 @@ void DemoConnection::readRequest() {
         return;
     }
     requestSeen_ = true;
+    const QByteArray headerBlock = buffer_.left(end);
     const QByteArray requestLine = buffer_.left(buffer_.indexOf('\n')).trimmed();
     const QList<QByteArray> parts = requestLine.split(' ');
     if (parts.size() != 3 || !parts[1].startsWith('/') || !parts[2].startsWith("HTTP/1.")) {
@@ -119,6 +147,7 @@ void DemoConnection::readRequest() {
     if (!site_)
         return;
     emit site_->requestReceived(method_, target_);
+    emit site_->requestHeaders(target_, headerBlock.mid(headerBlock.indexOf('\n') + 1));
     head_ = method_ == "HEAD";
     const qsizetype q = target_.indexOf('?');
     faults_ =
@@ -143,9 +172,16 @@ QByteArray DemoConnection::applyRange(qint64 size) {
     if (first >= size) {
         answer_.status = 416;
         answer_.body.reset();
-        return lines + "Content-Range: bytes */" + QByteArray::number(size) + "\r\n";
+        return lines + "Content-Range: bytes */" +
+               (faults_.unknownTotal ? QByteArray("*") : QByteArray::number(size)) + "\r\n";
     }
+    if (first > 0 && faults_.rangeFrom0)
+        return lines;
+    if (first > 0)
+        first = qMin(size - 1, first + faults_.shift);
     last = last < 0 ? size - 1 : qMin(last, size - 1);
+    if (faults_.cap > 0)
+        last = qMin(last, first + faults_.cap - 1);
     answer_.status = 206;
     answer_.body->seek(first);
     length_ = last - first + 1;
@@ -153,14 +189,20 @@ QByteArray DemoConnection::applyRange(qint64 size) {
     if (faults_.stall || faults_.reset || faults_.truncate)
         cut_ = qBound(qint64(0), faults_.cutOff(size) - first, length_);
     return lines + "Content-Range: bytes " + QByteArray::number(first) + '-' +
-           QByteArray::number(last) + '/' + QByteArray::number(size) + "\r\n";
+           QByteArray::number(last) + '/' +
+           (faults_.unknownTotal ? QByteArray("*") : QByteArray::number(size)) + "\r\n";
 }
 
 void DemoConnection::respond() {
     const qint64 size = answer_.body ? answer_.body->size() : 0;
     length_ = size;
     cut_ = faults_.cutOff(size);
-    const QByteArray rangeLines = applyRange(size);
+    const QByteArray rangeLines = faults_.gzip ? QByteArray() : applyRange(size);
+    if (faults_.gzip && answer_.body && answer_.status == 200) {
+        answer_.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        answer_.body = std::make_unique<MemoryBody>(Gzip(answer_.body->read(MaxGzipBytes)));
+        length_ = cut_ = answer_.body->size();
+    }
     cut_ = qMin(cut_, length_);
     if (faults_.resetEvery > 0 || faults_.stallAfter > 0)
         cut_ = qMin(length_, qMax(faults_.resetEvery, faults_.stallAfter));

@@ -106,6 +106,16 @@ DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
         a.headers.append(qMakePair(QByteArray("Location"), next.toUtf8()));
         return a;
     }
+    if (faults.redirectPort > 0) {
+        query.removeAllQueryItems(QStringLiteral("redirectport"));
+        QString next = QStringLiteral("http://127.0.0.1:") + QString::number(faults.redirectPort) +
+                       QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
+        if (!query.isEmpty())
+            next += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+        DemoAnswer a = textAnswer(302, "Moved to " + next.toUtf8() + '\n');
+        a.headers.append(qMakePair(QByteArray("Location"), next.toUtf8()));
+        return a;
+    }
     if (faults.status != 0) {
         if (faults.status < 100 || faults.status > 599)
             return textAnswer(400, "Bad status option\n");
@@ -115,7 +125,7 @@ DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
     const int number = ++requestCounts_[target];
     if (faults.maxConnections > 0 && active_.value(target) >= faults.maxConnections)
         return textAnswer(503, "Too many connections\n");
-    if (number <= faults.busy) {
+    if (number <= faults.busy || (faults.onlyFirst && number > 1)) {
         DemoAnswer a = textAnswer(503, "Busy\n");
         if (faults.retryAfter >= 0)
             a.headers.append(
@@ -127,7 +137,12 @@ DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
         a.contentType = "application/octet-stream";
         return a;
     }
-    return content(path, query, faults.changes > 0 ? qMin(number, faults.changes + 1) : 0);
+    DemoAnswer a = content(path, query, faults.changes > 0 ? qMin(number, faults.changes + 1) : 0);
+    if (faults.noValidators || faults.weak) {
+        a.etag = faults.weak && !a.etag.isEmpty() ? "W/" + a.etag : QByteArray();
+        a.lastModified.clear();
+    }
+    return a;
 }
 
 QByteArray DemoSite::stats() const {

@@ -16,6 +16,8 @@
 //   status=CODE  redirects=N  nolength=1  chunked=1  stall=1  reset=1
 //   truncate=1   rate=BYTES_PER_SEC  delay=MS  resetevery=N  stallafter=N
 //   busy=K  retryafter=S  changes=K  maxconn=K  norange=1  badchunk=TEXT  empty=1
+//   onlyfirst=1  shift=N  rangefrom0=1  cap=N  unknowntotal=1  novalidators=1
+//   weak=1  gzip=1  redirectport=P
 // (see faults.h). Unknown query options are ignored, so a stream address with
 // extra parameters still maps to its file. Bodies answer Range requests
 // (with If-Range) unless norange=1; /stats reports what was served.
@@ -39,7 +41,8 @@ public:
     // own, so that tests of the watch page need not wait for it.
     bool prepareYtdlpMedia(const QString &dir);
 
-    void setDelayMs(int ms); // added to every request
+    void setDelayMs(int ms);                                // added to every request
+    qint64 bodyBytesSent() const { return bodyBytesSent_; } // since it started
     void addFile(const QString &path, const QString &fileOnDisk);
     void addPage(const QString &path, const QByteArray &body,
                  const QByteArray &contentType = "text/html; charset=utf-8");
@@ -51,6 +54,8 @@ public:
 signals:
     // Every request as it arrives, before any delay.
     void requestReceived(const QByteArray &method, const QByteArray &target);
+    // The same request's header lines, as sent.
+    void requestHeaders(const QByteArray &target, const QByteArray &headers);
 
 private:
     friend class DemoConnection;

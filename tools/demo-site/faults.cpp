@@ -39,6 +39,16 @@ Faults Faults::fromQuery(const QUrlQuery &query) {
     if (!f.badChunk.isEmpty())
         f.chunked = true;
     f.empty = flag(query, QStringLiteral("empty"));
+    f.onlyFirst = flag(query, QStringLiteral("onlyfirst"));
+    f.shift = qMax<qint64>(0, number(query, QStringLiteral("shift")));
+    f.rangeFrom0 = flag(query, QStringLiteral("rangefrom0"));
+    f.cap = qMax<qint64>(0, number(query, QStringLiteral("cap")));
+    f.unknownTotal = flag(query, QStringLiteral("unknowntotal"));
+    f.noValidators = flag(query, QStringLiteral("novalidators"));
+    f.weak = flag(query, QStringLiteral("weak"));
+    f.gzip = flag(query, QStringLiteral("gzip"));
+    f.redirectPort =
+        int(qBound(qint64(0), number(query, QStringLiteral("redirectport")), qint64(65535)));
     return f;
 }
 

@@ -27,7 +27,21 @@ struct Faults {
     int changes = 0;        // changes=K: the first K requests each see a new version
     int maxConnections = 0; // maxconn=K: a request beyond K at once gets 503
 
-    bool noRange = false; // norange=1: Range is ignored, no Accept-Ranges
+    bool noRange = false;   // norange=1: Range is ignored, no Accept-Ranges
+    bool onlyFirst = false; // onlyfirst=1: every request after the first gets 503
+
+    // Range answers past byte 0 that are broken in one way each.
+    qint64 shift = 0;          // shift=N: the range sent starts N bytes later than asked
+    bool rangeFrom0 = false;   // rangefrom0=1: a range past byte 0 gets the whole body (200)
+    qint64 cap = 0;            // cap=N: each answer sends at most N bytes, as a shorter range
+    bool unknownTotal = false; // unknowntotal=1: Content-Range totals read "*"
+
+    // Validators and codings.
+    bool noValidators = false; // novalidators=1: neither ETag nor Last-Modified
+    bool weak = false;         // weak=1: a weak ETag and no Last-Modified
+    bool gzip = false;         // gzip=1: the whole body gzip-coded, whatever was asked
+
+    int redirectPort = 0; // redirectport=P: a 302 to the same target on 127.0.0.1:P
     QByteArray badChunk;  // badchunk=TEXT: chunked, the second chunk-size line is TEXT
     bool empty = false;   // empty=1: 200 with an empty body
 

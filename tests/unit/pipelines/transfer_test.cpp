@@ -27,6 +27,7 @@ TransferOptions quick(int connections = 1) {
     o.maxBackoffMs = 100;
     o.parallelFrom = 256 * 1024;
     o.smallestPiece = 32 * 1024;
+    o.spareBytes = 256 * 1024;
     return o;
 }
 
@@ -44,10 +45,15 @@ protected:
     DemoSite site;
     QStringList log;
     int requests = 0;
+    QHash<QByteArray, int> requestsFor; // by target: answers of an earlier run may still come
 
     void SetUp() override {
         ASSERT_TRUE(site.listen());
-        QObject::connect(&site, &DemoSite::requestReceived, [this] { ++requests; });
+        QObject::connect(&site, &DemoSite::requestReceived,
+                         [this](const QByteArray &, const QByteArray &target) {
+                             ++requests;
+                             ++requestsFor[target];
+                         });
     }
 
     QString target() const { return dir.path() + "/tin.MP4"; }
@@ -161,8 +167,11 @@ TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
         {"silent at the same place each time", bytes(600000, "stall=1"),
          "the server sent nothing for 0.3 s (4 failures in a row)", -1},
         {"a new version at every request", bytes(600000, "changes=1000&resetevery=200000"),
-         "(4 failures in a row)", -1},
+         "the file changed on the server while it was downloaded", -1},
         {"empty 200", bytes(1000, "empty=1"), "the server sent an empty body", 1},
+        {"empty 416 to bytes=0-", bytes(0), "the server sent an empty body", 1},
+        {"gzip although identity was asked", bytes(1000, "gzip=1"),
+         "the server sent the file compressed (gzip)", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,4 +250,110 @@ TEST_F(TransferTest, AWriteErrorNamesItsCause) {
         EXPECT_TRUE(r.error.contains("File too large")) << r.error.toStdString();
     }
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// Servers whose answers past byte 0 are broken, whose body changes under the
+// transfer, or that answer in pieces: the exact body of one version, with a
+// bounded number of requests and bytes, or a named failure and nothing left.
+TEST_F(TransferTest, MisbehavingServersGiveOneVersionWithinABudget) {
+    constexpr qint64 size = 2000000;
+    const struct {
+        const char *name;
+        QString faults;
+        int connections;
+        bool done;        // else the transfer fails
+        const char *said; // in the log, or in the error of a failure
+        int mostRequests;
+    } cases[] = {
+        // Throttled, so that the extra connections answer before the first is through.
+        {"range shifted past byte 0", "shift=100&rate=4000000", 4, true,
+         "another range than asked for", 8},
+        {"Range ignored past byte 0, with ETag", "rangefrom0=1&rate=4000000", 4, true,
+         "ignored the range", 8},
+        {"Range ignored past byte 0, no validator", "rangefrom0=1&novalidators=1", 4, true, "", 1},
+        {"503 for every connection but the first", "onlyfirst=1&rate=4000000", 4, true, "HTTP 503",
+         8},
+        {"a strong ETag that changes at every request", "changes=1000&rate=4000000", 4, true,
+         "another version", 8},
+        {"weak ETags that differ, parallel", "changes=2&weak=1&resetevery=700000", 4, true,
+         "The file changed on the server", 12},
+        {"weak ETags that differ", "changes=2&weak=1&resetevery=700000", 1, true,
+         "The file changed on the server", 10},
+        {"no validator, body changes", "changes=2&novalidators=1&resetevery=700000", 1, true,
+         "The file changed on the server", 12},
+        {"answers capped at 300 kB", "cap=300000", 1, true, "", 8},
+        {"answers capped at 300 kB, parallel", "cap=300000", 4, true, "", 14},
+        {"unknown total", "unknowntotal=1", 4, true, "", 2},
+        {"unknown total, no validator, capped", "unknowntotal=1&novalidators=1&cap=700000", 4, true,
+         "", 5},
+        // Each answer from byte 0 ends where the bytes on disk do.
+        {"Range ignored past byte 0, no validator, resets",
+         "rangefrom0=1&novalidators=1&resetevery=900000", 1, false, "Connection lost (", 6},
+        {"shifted resumes and resets at the same place", "shift=100&resetevery=700000", 4, false,
+         "Connection lost (", 12},
+        {"no validator, a new body at every request",
+         "changes=1000&novalidators=1&resetevery=700000", 1, false,
+         "the file changed on the server while it was downloaded", 6},
+        {"weak ETag, a new body at every request", "changes=1000&weak=1&resetevery=700000", 4,
+         false, "the file changed on the server while it was downloaded", 6},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        const qint64 sentBefore = site.bodyBytesSent();
+        // Its own address, so that the site counts its requests afresh.
+        const QString url = bytes(size, c.faults + "&case=" + QString::number(number++));
+        const JobResult r = run(url, quick(c.connections));
+        const QString said = log.join('\n') + '\n' + r.error;
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_LE(
+            requestsFor.value(QUrl(url).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
+            c.mostRequests);
+        // Answers cut off still fill the socket buffers: 2 MB of slack for them.
+        EXPECT_LE(site.bodyBytesSent() - sentBefore, 3 * size + 2000000);
+        if (!c.done) {
+            EXPECT_EQ(r.status, JobResult::Status::Failed);
+            EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(",").toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        const QByteArray body = result();
+        EXPECT_TRUE(!body.isEmpty() && body == pattern(size, quint8(body[0]))); // one version
+        EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
+        if (QString(c.said).isEmpty()) {
+            EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+        }
+        QFile::remove(target());
+    }
+}
+
+// A stream sent on to another origin (a CDN) is followed; the hop keeps the
+// stream's headers but not its credentials.
+TEST_F(TransferTest, ARedirectToAnotherOriginDropsCredentials) {
+    DemoSite cdn;
+    ASSERT_TRUE(cdn.listen());
+    QByteArray atOrigin;
+    QByteArray atCdn;
+    QObject::connect(&site, &DemoSite::requestHeaders,
+                     [&](const QByteArray &, const QByteArray &h) { atOrigin += h; });
+    QObject::connect(&cdn, &DemoSite::requestHeaders,
+                     [&](const QByteArray &, const QByteArray &h) { atCdn += h; });
+    TransferOptions options = quick(4);
+    const QUrl origin(site.baseUrl());
+    options.headersFor = [origin](const QUrl &to) {
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (to.port() == origin.port())
+            headers = {{"Cookie", "session=1"},
+                       {"Authorization", "Bearer t"},
+                       {"Referer", "http://example.org/watch"}};
+        return headers;
+    };
+    const JobResult r = run(bytes(2000000, "redirectport=" + QString::number(cdn.port())), options);
+    EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    EXPECT_TRUE(result() == pattern(2000000));
+    EXPECT_TRUE(atOrigin.contains("Cookie: session=1"));
+    EXPECT_TRUE(atCdn.contains("Referer: http://example.org/watch")) << atCdn.toStdString();
+    EXPECT_FALSE(atCdn.contains("Cookie")) << atCdn.toStdString();
+    EXPECT_FALSE(atCdn.contains("Authorization")) << atCdn.toStdString();
 }
