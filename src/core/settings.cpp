@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/settingsfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,23 +12,15 @@ constexpr int kLineCount = 5;
 
 QStringList ReadSettingsLines(const QString &path, QString *warning) {
     QStringList lines;
-    QFile file(path);
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists())
-            problem = file.errorString();
-    } else {
-        // Lines hold the texts' bytes as they are (UTF-8 on this system).
-        const QByteArray content = file.read(64 * 1024);
-        if (file.error() != QFileDevice::NoError)
-            problem = file.errorString(); // a folder, for one
-        for (QByteArray line : content.split('\n')) {
-            if (lines.size() == kLineCount)
-                break;
-            if (line.endsWith('\r'))
-                line.chop(1);
-            lines << QString::fromUtf8(line);
-        }
+    const SettingsFile file = ReadSettingsFile(path, 64 * 1024);
+    const QString problem = file.problem;
+    // Lines hold the texts' bytes as they are (UTF-8 on this system).
+    for (QByteArray line : file.bytes.split('\n')) {
+        if (lines.size() == kLineCount || !file.exists)
+            break;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << QString::fromUtf8(line);
     }
     if (!problem.isEmpty())
         lines.clear();

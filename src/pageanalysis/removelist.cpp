@@ -1,8 +1,8 @@
 #include "core/errors.h"
+#include "core/settingsfile.h"
 #include "pageanalysis/pagecheck.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -13,19 +13,22 @@ constexpr int MaxEntries = 21;
 void PageCheck::loadRemovalList(const QStringList &folders) {
     removalList_.clear();
     for (const QString &folder : folders) {
-        QFile file(QDir(folder).filePath(QStringLiteral("remove.cfg")));
-        if (!file.exists())
+        const QString path = QDir(folder).filePath(QStringLiteral("remove.cfg"));
+        // Bounded like the other settings files: 21 lines are a few kB.
+        const SettingsFile file = ReadSettingsFile(path, 64 * 1024);
+        if (!file.exists)
             continue;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw JobError("cannot read " + file.fileName().toStdString());
-        while (removalList_.size() < MaxEntries && !file.atEnd()) {
-            QByteArray line = file.readLine();
-            if (line.endsWith('\n'))
+        if (!file.problem.isEmpty())
+            throw JobError("cannot read " + path.toStdString());
+        const QList<QByteArray> lines = file.bytes.split('\n');
+        for (qsizetype i = 0; removalList_.size() < MaxEntries && i < lines.size(); ++i) {
+            QByteArray line = lines.at(i);
+            if (line.endsWith('\r'))
                 line.chop(1);
-            removalList_.append(line);
+            // The last piece is a line only when something follows the last newline.
+            if (i + 1 < lines.size() || !line.isEmpty())
+                removalList_.append(line);
         }
-        if (file.error() != QFileDevice::NoError)
-            throw JobError("cannot read " + file.fileName().toStdString());
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "pipelines/downloadjob.h"
 
 #include "core/fileutil.h"
+#include "core/stagedcopies.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
 #include "pipelines/formattable.h"
@@ -19,6 +20,7 @@ DownloadJob::~DownloadJob() {
 }
 
 void DownloadJob::start() {
+    RemoveDeadStagedCopies(request_.folder);
     step([this] {
         prepare();
         fetch();

@@ -15,13 +15,11 @@ QString StallText(int stallTimeoutMs) {
     return QStringLiteral("the server sent nothing for ") + SecondsText(stallTimeoutMs);
 }
 
-Fault NetworkFault(QNetworkReply::NetworkError error, const QString &errorString, bool stalled,
-                   int stallTimeoutMs) {
+Fault NetworkFault(QNetworkReply::NetworkError error, const QString &errorString) {
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        // Ours is the only cancellation that reaches here: the silence limit.
-        return {true, stalled ? StallText(stallTimeoutMs) : QStringLiteral("Timed out")};
+        return {true, QStringLiteral("Timed out")};
     case QNetworkReply::ConnectionRefusedError:
         return {true, QStringLiteral("Connection refused")};
     case QNetworkReply::RemoteHostClosedError:

@@ -15,10 +15,9 @@ struct Fault {
     int retryAfterMs = -1; // the server's own wish, when it said one
 };
 
-// A reply that ended with a network error. stalled: it was ended by the
-// silence time-out, which Qt reports as a cancellation.
-Fault NetworkFault(QNetworkReply::NetworkError error, const QString &errorString, bool stalled,
-                   int stallTimeoutMs);
+// A reply that ended with a network error. The silence limit is the
+// transfer's own clock (StallText), never an error Qt reports.
+Fault NetworkFault(QNetworkReply::NetworkError error, const QString &errorString);
 
 // An answer with an error status; retryAfter is its Retry-After header.
 Fault StatusFault(int status, const QByteArray &reason, const QByteArray &retryAfter,

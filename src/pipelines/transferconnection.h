@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -18,11 +19,21 @@ public:
 
     // Ends the request under way without a report, and any wait.
     void stop();
+    // The server sent something: its silence starts again.
+    void heard();
+    // One tick of the silence clock; true when the silence reached limitMs.
+    bool tick(qint64 limitMs);
 
     const int id;
     QNetworkAccessManager manager;
     QPointer<QNetworkReply> reply;
     QTimer backoff;
+    // The server's silence, counted in ticks: a gap between two ticks much
+    // longer than one is time this process did not run (stopped, asleep),
+    // not time the server kept silent.
+    QTimer silence;
+    QElapsedTimer sinceTick;
+    qint64 silentMs = 0;
     int segment = -1;         // the plan's segment it works on
     QUrl address;             // where the request under way went, after redirects
     int hops = 0;             // redirects followed for it

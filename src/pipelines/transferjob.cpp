@@ -93,6 +93,11 @@ void TransferJob::finish(JobResult::Status status, const QString &error) {
 TransferConnection *TransferJob::addConnection() {
     auto *c = new TransferConnection(nextId_++, this);
     connect(&c->backoff, &QTimer::timeout, c, [this, c] { send(c); });
+    c->silence.setInterval(qBound(10, options_.stallTimeoutMs / 4, 1000));
+    connect(&c->silence, &QTimer::timeout, c, [this, c] {
+        if (c->reply && c->tick(options_.stallTimeoutMs))
+            retryLater(c, Fault{true, StallText(options_.stallTimeoutMs)});
+    });
     connections_.append(c);
     return c;
 }
@@ -129,7 +134,6 @@ void TransferJob::request(TransferConnection *c) {
     QNetworkRequest request{c->address};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(options_.stallTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -164,7 +168,10 @@ void TransferJob::request(TransferConnection *c) {
     // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us without limit.
     reply->setReadBufferSize(kReplyBuffer);
     c->reply = reply;
+    c->heard();
+    c->silence.start();
     connect(reply, &QNetworkReply::readyRead, c, [this, c, reply] {
+        c->heard();
         if (reply == c->reply)
             readData(c);
     });

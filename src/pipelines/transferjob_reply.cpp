@@ -258,8 +258,7 @@ void TransferJob::replyEnded(TransferConnection *c) {
             reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc(),
             options_.maxRetryAfterMs);
     } else if (reply->error() != QNetworkReply::NoError) {
-        // We abort only replies we have forgotten: a cancellation seen here is the silence limit.
-        fault = NetworkFault(reply->error(), reply->errorString(), true, options_.stallTimeoutMs);
+        fault = NetworkFault(reply->error(), reply->errorString());
     } else if (!c->usable) {
         fault = Fault{false, QStringLiteral("HTTP ") + QString::number(status) +
                                  QStringLiteral(" instead of the file")};

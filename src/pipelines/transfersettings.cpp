@@ -1,19 +1,16 @@
 #include "pipelines/transfersettings.h"
 
-#include <QFile>
+#include "core/settingsfile.h"
 
 TransferOptions ReadTransferSettings(const QString &path, QString *warning) {
     TransferOptions options;
-    QFile file(path);
-    if (!file.exists())
-        return options;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *warning =
-            QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
+    // A settings file is a few lines; anything longer is not one.
+    const SettingsFile file = ReadSettingsFile(path, 64 * 1024);
+    if (!file.problem.isEmpty()) {
+        *warning = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.problem;
         return options;
     }
-    // A settings file is a few lines; anything longer is not one.
-    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
+    const QList<QByteArray> lines = file.bytes.split('\n');
     for (const QByteArray &raw : lines) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -28,7 +25,7 @@ TransferOptions ReadTransferSettings(const QString &path, QString *warning) {
             options.connections = number;
             continue;
         }
-        *warning = path + QStringLiteral(": ignored \"") + QString::fromUtf8(line) +
+        *warning = path + QStringLiteral(": ignored \"") + SettingsExcerpt(line) +
                    QStringLiteral("\" (expected connections=1 to 16)");
     }
     return options;

@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -356,4 +358,27 @@ TEST_F(TransferTest, ARedirectToAnotherOriginDropsCredentials) {
     EXPECT_TRUE(atCdn.contains("Referer: http://example.org/watch")) << atCdn.toStdString();
     EXPECT_FALSE(atCdn.contains("Cookie")) << atCdn.toStdString();
     EXPECT_FALSE(atCdn.contains("Authorization")) << atCdn.toStdString();
+}
+
+// A process stopped for longer than the silence limit (SIGSTOP, a laptop's
+// sleep) did not hear the server's silence: the transfer goes on without a
+// retry.
+TEST_F(TransferTest, TimeTheProcessDidNotRunIsNotSilence) {
+    const pid_t parent = ::getpid();
+    pid_t waker = -1;
+    QTimer::singleShot(150, [parent, &waker] {
+        waker = ::fork();
+        if (waker == 0) {
+            ::kill(parent, SIGSTOP);
+            ::usleep(1000 * 1000);
+            ::kill(parent, SIGCONT);
+            ::_exit(0);
+        }
+    });
+    const JobResult r = run(bytes(600000, "rate=1000000"), quick());
+    ASSERT_GT(waker, 0);
+    ::waitpid(waker, nullptr, 0);
+    EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    EXPECT_TRUE(result() == pattern(600000));
+    EXPECT_FALSE(log.join('\n').contains("sent nothing")) << log.join('\n').toStdString();
 }

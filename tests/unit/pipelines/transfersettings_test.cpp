@@ -1,8 +1,14 @@
+#include "core/errors.h"
+#include "core/settings.h"
+#include "pageanalysis/pagecheck.h"
 #include "pipelines/transfersettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // transfer.cfg: what it may say, and what happens with what it may not.
 TEST(TransferSettings, ReadsConnectionsAndWarnsAboutTheRest) {
@@ -33,4 +39,39 @@ TEST(TransferSettings, ReadsConnectionsAndWarnsAboutTheRest) {
         EXPECT_EQ(ReadTransferSettings(path, &warning).connections, c.connections);
         EXPECT_EQ(!warning.isEmpty(), c.warns) << warning.toStdString();
     }
+}
+
+// Settings that are not regular files (a FIFO nobody writes to, a folder)
+// are refused at once instead of blocking start-up; a long bad line is
+// quoted short and printable.
+TEST(TransferSettings, OnlyRegularFilesAreReadAndWarningsQuoteLittle) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("transfer.cfg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString warning;
+    EXPECT_EQ(ReadTransferSettings(fifo, &warning).connections,
+              TransferOptions::kDefaultConnections);
+    EXPECT_TRUE(warning.contains("not a regular file")) << warning.toStdString();
+
+    QString cfgWarning;
+    const QStringList lines = ReadSettingsLines(fifo, &cfgWarning);
+    EXPECT_EQ(lines.size(), 5);
+    EXPECT_TRUE(cfgWarning.contains("not a regular file")) << cfgWarning.toStdString();
+
+    const QString removeFolder = dir.filePath("remove");
+    ASSERT_TRUE(QDir().mkpath(removeFolder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(removeFolder + "/remove.cfg").constData(), 0600), 0);
+    PageCheck check;
+    EXPECT_THROW(check.loadRemovalList({removeFolder}), JobError);
+
+    const QString text = dir.filePath("long.cfg");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("speed=" + QByteArray(100000, 'x') + "\x01\x1b[2J\n");
+    f.close();
+    warning.clear();
+    ReadTransferSettings(text, &warning);
+    EXPECT_LT(warning.size(), text.size() + 120) << warning.toStdString();
+    EXPECT_TRUE(warning.contains("speed=xxx")) << warning.toStdString();
+    EXPECT_FALSE(warning.contains(QChar(0x1b)));
 }
