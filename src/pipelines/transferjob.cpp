@@ -113,6 +113,11 @@ int TransferJob::activeConnections() const {
     return int(connections_.size());
 }
 
+int TransferJob::failureLimit() const {
+    // Connections that fail together (one reset of the line) fail once each.
+    return options_.failuresInARow + activeConnections() - 1;
+}
+
 void TransferJob::send(TransferConnection *c) {
     const SegmentPlan::Segment &s = plan_.at(c->segment);
     if (s.done()) {
@@ -262,8 +267,7 @@ bool TransferJob::withinBudget() {
 
 void TransferJob::changed(TransferConnection *c) {
     // A restart counts as a failure: the budget may end here as well.
-    if (++changes_ > options_.changesAllowed ||
-        failures_ + 1 >= options_.failuresInARow + activeConnections() - 1) {
+    if (++changes_ > options_.changesAllowed || failures_ + 1 >= failureLimit()) {
         finish(JobResult::Status::Failed,
                QStringLiteral("the file changed on the server while it was downloaded"));
         return;
@@ -345,8 +349,7 @@ void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QS
     c->stop();
     lastCause_ = fault.cause;
     ++failures_;
-    // Connections that fail together (one reset of the line) fail once each.
-    if (failures_ >= options_.failuresInARow + activeConnections() - 1) {
+    if (failures_ >= failureLimit()) {
         finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (") +
                                               QString::number(failures_) +
                                               QStringLiteral(" failures in a row)"));

@@ -72,6 +72,7 @@ private:
     TransferConnection *addConnection();
     void retire(TransferConnection *c);
     int activeConnections() const;
+    int failureLimit() const;
     void send(TransferConnection *c);
     void findWork(TransferConnection *c);
     void complete();
