@@ -244,8 +244,12 @@ void DemoConnection::pump() {
     while (sent_ < cut_ && socket_->bytesToWrite() < SocketBacklog) {
         qint64 n = qMin(ChunkBytes, cut_ - sent_);
         if (faults_.rate > 0) {
-            // A 50 ms head start, then the budget grows with the clock.
-            const qint64 allowed = faults_.rate * (clock_.elapsed() + 50) / 1000;
+            // A 50 ms head start, then the budget grows with the clock;
+            // a bursty shaper releases each step's budget at its start.
+            qint64 ms = clock_.elapsed() + 50;
+            if (faults_.burstMs > 0)
+                ms = (ms / faults_.burstMs + 1) * faults_.burstMs;
+            const qint64 allowed = faults_.rate * ms / 1000;
             n = qMin(n, allowed - sent_);
             if (n <= 0) {
                 if (!pumpScheduled_) {

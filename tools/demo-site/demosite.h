@@ -17,7 +17,7 @@
 //   truncate=1   rate=BYTES_PER_SEC  delay=MS  resetevery=N  stallafter=N
 //   busy=K  retryafter=S  changes=K  maxconn=K  norange=1  badchunk=TEXT  empty=1
 //   onlyfirst=1  shift=N  rangefrom0=1  cap=N  unknowntotal=1  novalidators=1
-//   weak=1  gzip=1  redirectport=P
+//   weak=1  gzip=1  redirectport=P  burst=MS
 // (see faults.h). Unknown query options are ignored, so a stream address with
 // extra parameters still maps to its file. Bodies answer Range requests
 // (with If-Range) unless norange=1; /stats reports what was served.

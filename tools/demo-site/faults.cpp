@@ -26,6 +26,7 @@ Faults Faults::fromQuery(const QUrlQuery &query) {
     f.reset = flag(query, QStringLiteral("reset"));
     f.truncate = flag(query, QStringLiteral("truncate"));
     f.rate = qMax<qint64>(0, number(query, QStringLiteral("rate")));
+    f.burstMs = int(qBound(qint64(0), number(query, QStringLiteral("burst")), qint64(60000)));
     f.delayMs = int(qBound(qint64(0), number(query, QStringLiteral("delay")), qint64(600000)));
     f.resetEvery = qMax<qint64>(0, number(query, QStringLiteral("resetevery")));
     f.stallAfter = qMax<qint64>(0, number(query, QStringLiteral("stallafter")));

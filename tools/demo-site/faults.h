@@ -14,6 +14,7 @@ struct Faults {
     bool reset = false;    // reset=1: connection reset in mid-body
     bool truncate = false; // truncate=1: Content-Length promises more than is sent
     qint64 rate = 0;       // rate=B: at most B body bytes per second
+    int burstMs = 0;       // burst=MS: with rate, the budget comes in steps of MS (a bursty shaper)
     int delayMs = 0;       // delay=MS: wait before answering
 
     // Faults of one response rather than of the resource: a client that

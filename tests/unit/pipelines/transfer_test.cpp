@@ -129,6 +129,9 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
          "The file changed on the server"},
         {"parallel, reset every 300 kB", 2000000, "resetevery=300000", 4, 0, "", 8},
         {"parallel, throttled per connection", 1500000, "rate=3000000", 4, 0, "", 4},
+        // Bursts of 1.2 MB every 400 ms: one connection's first burst is no
+        // reason to drop the others.
+        {"parallel, bursty throttle", 6000000, "rate=3000000&burst=400", 4, 0, "", 4},
         {"parallel, Range ignored", 1000000, "norange=1", 4, 0, ""},
         {"parallel, extra connections refused", 1000000, "maxconn=1", 4, 0, ""},
     };
