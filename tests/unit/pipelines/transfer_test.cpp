@@ -383,5 +383,5 @@ TEST_F(TransferTest, TimeTheProcessDidNotRunIsNotSilence) {
     ::waitpid(waker, nullptr, 0);
     EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
     EXPECT_TRUE(result() == pattern(600000));
-    EXPECT_FALSE(log.join('\n').contains("sent nothing")) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 }
