@@ -1,6 +1,7 @@
 #include "pageanalysis/ytdlpstream.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 
 namespace {
 
@@ -188,10 +189,18 @@ bool SafeForSelection(const QByteArray &formatId) {
             static_cast<unsigned char>(c) < 0x20)
             return false;
     // Spaces of other scripts count as spaces too.
-    for (const QChar c : QString::fromUtf8(formatId))
+    const QString text = QString::fromUtf8(formatId);
+    for (const QChar c : text)
         if (c.isSpace())
             return false;
-    return true;
+    // Words the selection reads as selectors: "best", "bv*", "worst.2",
+    // "all", and extensions, which select by container.
+    static const QRegularExpression reserved(
+        QStringLiteral("^(?:(?:best|worst|b|w)(?:video|audio|v|a)?\\*?(?:\\.\\d+)?|all|mergeall|"
+                       "3gp|aac|flac|flv|m4a|m4v|mhtml|mkv|mov|mp3|mp4|oga|ogg|opus|wav|weba|"
+                       "webm)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !reserved.match(text).hasMatch();
 }
 
 bool ForOwnTransfer(const YtdlpStream &stream) {

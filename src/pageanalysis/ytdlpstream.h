@@ -41,7 +41,8 @@ std::optional<YtdlpStream> ReadYtdlpStream(const QJsonObject &format);
 
 // True when the id can go to yt-dlp's -f as it is: nothing its format
 // selection reads as an operator or a filter ("/+,[]()*?<>=!", spaces, a
-// leading "-"), and nothing yt-dlp itself rewrites when it loads the JSON.
+// leading "-") or as a selector of its own ("best", "bv*", "mp4", ...), and
+// nothing yt-dlp itself rewrites when it loads the JSON.
 bool SafeForSelection(const QByteArray &formatId);
 
 // True when our own transfer fetches it: an http or https format with an

@@ -312,8 +312,9 @@ TEST(YtdlpStreamTest, ChunkSizeIsCarried) {
 TEST(YtdlpStreamTest, SafeForSelection) {
     for (const char *id : {"137", "hls-800", "hls-aud-Fran\u00e7ais", "dash_v.1"})
         EXPECT_TRUE(SafeForSelection(QString::fromUtf8(id).toUtf8())) << id;
-    for (const char *id : {"1/2", "a+b", "a,b", "x[h]", "(a)", "a*", "a?", "<a", "a>", "a=b", "!a",
-                           "-a", "a b", "", "a\u3000b"})
+    for (const char *id :
+         {"1/2", "a+b", "a,b", "x[h]",     "(a)",  "a*",  "a?",      "<a",  "a>",   "a=b", "!a",
+          "-a",  "a b", "",    "a\u3000b", "best", "bv*", "worst.2", "mp4", "WebM", "all"})
         EXPECT_FALSE(SafeForSelection(QString::fromUtf8(id).toUtf8())) << id;
 }
 
