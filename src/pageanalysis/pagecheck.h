@@ -148,6 +148,7 @@ private:
     QByteArray page_; // the page of the current attempt
     StreamTests tests_;
     bool ytdlpAfterMap_ = false;
+    bool ytdlpAsked_ = false;                  // a yt-dlp was there to ask
     std::optional<QList<YtdlpEntry>> entries_; // of a page of several videos
     int entry_ = 0;
     QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it

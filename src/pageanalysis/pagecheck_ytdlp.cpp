@@ -31,11 +31,12 @@ bool PageCheck::hasYtdlp() {
 void PageCheck::askYtdlp(bool afterStreamMap) {
     ytdlpAfterMap_ = afterStreamMap;
     entries_.reset();
+    ytdlpAsked_ = hasYtdlp();
+    if (!ytdlpAsked_)
+        return ytdlpFailed();
     if (!afterStreamMap && page_.size() >= 100)
         log(QStringLiteral("The page holds no watch link of the site (") + SizeText(page_.size()) +
             QStringLiteral("): yt-dlp reads it"));
-    if (!hasYtdlp())
-        return ytdlpFailed();
     runYtdlp(address_);
 }
 
@@ -137,9 +138,12 @@ void PageCheck::ytdlpFailed() {
         return end(CheckStatus::NotFound);
     }
     // The page failed the page test and yt-dlp could not read it either: the
-    // notice of a refused page, and the check's cause is yt-dlp's, logged last.
+    // notice of a refused page, and the check's cause is yt-dlp's, logged
+    // last. Without yt-dlp the page test's refusal is the cause, as it was.
     const quint64 run = run_;
-    if (page_.size() >= 100 && reporter)
+    if (!ytdlpAsked_)
+        acceptPage(page_); // refuses the page, with the notice when it is long enough
+    else if (page_.size() >= 100 && reporter)
         reporter->showMessage(QStringLiteral("failure"));
     refused(run);
 }
