@@ -124,9 +124,9 @@ QList<YtdlpQuality> SoundOnly(const QList<YtdlpStream> &streams) {
     return list;
 }
 
-// The formats of one video: its list, or the answer itself when it names one
-// address only.
-QJsonArray FormatsOf(const QJsonObject &video) {
+} // namespace
+
+QJsonArray YtdlpFormats(const QJsonObject &video) {
     if (video.contains(QLatin1String("formats")))
         return video.value(QLatin1String("formats")).toArray();
     if (!video.value(QLatin1String("url")).isString())
@@ -136,6 +136,8 @@ QJsonArray FormatsOf(const QJsonObject &video) {
         single.insert(QLatin1String("format_id"), QStringLiteral("0"));
     return {single};
 }
+
+namespace {
 
 // The codec a container's label implies when it names none.
 bool UsualCodec(const QByteArray &container, Codec codec) {
@@ -203,7 +205,7 @@ YtdlpMedia ReadYtdlpMedia(const QJsonObject &info) {
     std::optional<YtdlpStream> anySound;      // the best sound of any family
     QHash<QByteArray, YtdlpStream> bestSound; // per container family
     QList<Group> groups;
-    for (const QJsonValue &value : FormatsOf(info)) {
+    for (const QJsonValue &value : YtdlpFormats(info)) {
         const std::optional<YtdlpStream> s = ReadYtdlpStream(value.toObject());
         if (!s)
             continue;

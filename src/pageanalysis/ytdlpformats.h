@@ -54,6 +54,10 @@ constexpr int MaxQualities = 15;
 // A video with sound only lists its sound-only streams, one per container.
 YtdlpMedia ReadYtdlpMedia(const QJsonObject &video);
 
+// The format objects of one video: its list, or the video itself when yt-dlp
+// answered with one address (its url, ext and format_id, "0" when it has none).
+QJsonArray YtdlpFormats(const QJsonObject &video);
+
 // One video of a page or playlist that holds several.
 struct YtdlpEntry {
     QString title; // as yt-dlp gives it, empty when it gives none

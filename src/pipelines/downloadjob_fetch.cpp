@@ -209,10 +209,6 @@ void DownloadJob::fetchByYtdlp() {
                 }
                 step([this] { fetched(); });
             });
-    if (pick.quality.video.chunkSize > 0)
-        reporter_.log(QStringLiteral("Format %1 is fetched in ranges of at most %2 bytes")
-                          .arg(QString::fromUtf8(pick.quality.video.formatId))
-                          .arg(pick.quality.video.chunkSize));
     // The stem differs from every temporary name of the job ("tinN.EXT").
     download->start({freshInfo_.isEmpty() ? pick.infoJson : freshInfo_, pick.quality.video.formatId,
                      pick.quality.audio ? pick.quality.audio->formatId : QByteArray(),
@@ -289,8 +285,7 @@ void DownloadJob::readPageAgain(const QString &formats, int status,
                 for (const YtdlpEntry &entry : ReadYtdlpEntries(end.info))
                     if (entry.complete && entry.info.value(QStringLiteral("id")) == id)
                         video = entry.info;
-                const QJsonArray formats = video.value(QStringLiteral("formats")).toArray();
-                for (const QJsonValue &format : formats)
+                for (const QJsonValue &format : YtdlpFormats(video))
                     if (const std::optional<YtdlpStream> stream =
                             ReadYtdlpStream(format.toObject()))
                         fresh_[stream->formatId] = *stream;
