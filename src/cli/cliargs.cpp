@@ -4,6 +4,7 @@
 #include "pipelines/transferoptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -22,9 +23,9 @@ bool parseRow(const QString &text, int count, int *row) {
 QString UsageText() {
     return QStringLiteral(
         "Usage:\n"
-        "  tavrix-cli check URL [--json]\n"
-        "  tavrix-cli download URL [--quality N|LABEL] [--video N | --audio N] [--normalize]\n"
-        "                          [--to DIR] [--connections N] [--json]\n"
+        "  tavrix-cli check URL [--entry N] [--json]\n"
+        "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
+        "                          [--normalize] [--to DIR] [--connections N] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
         "\n"
@@ -40,6 +41,10 @@ QString UsageText() {
         "  --connections N    at most N connections for a large download (1-16, default 4)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
         "  --json             print one JSON object on standard output\n"
+        "  --entry N          of a page with several videos, video N (from 0, default 0)\n"
+        "  --cookies FILE     hand yt-dlp the cookies of FILE (Netscape cookies.txt)\n"
+        "  --cookies-from-browser NAME\n"
+        "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n"
         "\n"
         "Exit status: 0 done, 1 the job failed, 2 usage error, 130 interrupted.\n");
 }
@@ -64,8 +69,12 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption normalize(QStringLiteral("normalize"), {});
     const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DIR"));
     const QCommandLineOption connections(QStringLiteral("connections"), {}, QStringLiteral("N"));
-    parser.addOptions(
-        {help, version, listFormats, json, quality, video, audio, normalize, to, connections});
+    const QCommandLineOption entry(QStringLiteral("entry"), {}, QStringLiteral("N"));
+    const QCommandLineOption cookies(QStringLiteral("cookies"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption browser(QStringLiteral("cookies-from-browser"), {},
+                                     QStringLiteral("NAME"));
+    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, to,
+                       connections, entry, cookies, browser});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + arguments))
         return fail(parser.errorText());
@@ -106,6 +115,22 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     if (words.size() > 2)
         return fail(QStringLiteral("unexpected argument: ") + words.at(2));
     o.url = words.at(1);
+
+    // What yt-dlp reads the page with: for check and download alike.
+    if (parser.isSet(entry) && !parseRow(parser.value(entry), 10000, &o.entry))
+        return fail(QStringLiteral("--entry takes a video's number, counted from 0"));
+    if (parser.isSet(cookies)) {
+        const QFileInfo file(parser.value(cookies));
+        if (parser.value(cookies).isEmpty() || !file.isFile() || !file.isReadable())
+            return fail(QStringLiteral("--cookies needs a readable cookies file: ") +
+                        parser.value(cookies));
+        o.cookies = file.absoluteFilePath();
+    }
+    if (parser.isSet(browser)) {
+        o.browser = parser.value(browser);
+        if (o.browser.isEmpty() || o.browser.startsWith(QLatin1Char('-')))
+            return fail(QStringLiteral("--cookies-from-browser needs a browser's name"));
+    }
 
     if (o.command == CliCommand::Check) {
         if (jobOptions)

@@ -17,6 +17,9 @@ struct CliOptions {
     QString folder;      // empty: the download folder of the settings file
     int connections = 0; // 1 to 16; 0: transfer.cfg's, else the default
     bool json = false;
+    int entry = 0;   // of a page of several videos: which one (counted from 0)
+    QString cookies; // a cookies.txt for yt-dlp, absolute
+    QString browser; // the browser yt-dlp takes cookies from
 };
 
 // The options, or the reason the command line cannot be run (a usage error).

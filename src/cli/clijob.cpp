@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/settings.h"
+#include "pageanalysis/ytdlpconfig.h"
 #include "pipelines/downloadjob.h"
 #include "pipelines/transfersettings.h"
 
@@ -20,6 +21,19 @@ CliJob::CliJob(const CliOptions &options)
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
 
     pageCheck_.reporter = &reporter_;
+    pageCheck_.EntryIndex = options_.entry;
+    // The command line's cookie options go over ytdlp.cfg's.
+    if (!options_.cookies.isEmpty() || !options_.browser.isEmpty()) {
+        QStringList warnings;
+        YtdlpUserOptions ytdlp = ReadYtdlpConfig(SettingsFolder() + YtdlpConfigName(), &warnings);
+        for (const QString &w : warnings)
+            view_.message(QStringLiteral("tavrix-cli: ") + w);
+        if (!options_.cookies.isEmpty())
+            ytdlp.cookiesFile = options_.cookies;
+        if (!options_.browser.isEmpty())
+            ytdlp.browser = options_.browser;
+        SetYtdlpOptions(ytdlp);
+    }
 
     QString warning;
     transferOptions_ = ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning);
@@ -126,18 +140,27 @@ QJsonObject CliJob::report(const QString &status) const {
     QStringList formats;
     if (found)
         for (const YtdlpQuality &quality : found->media.qualities)
-            formats.append(QString::fromLatin1(quality.formatSpec()));
+            formats.append(QString::fromUtf8(quality.formatSpec()));
     QJsonObject object{{QStringLiteral("status"), status},
                        {QStringLiteral("source"), pageCheck_.source()},
                        {QStringLiteral("title"), title_},
                        {QStringLiteral("qualities"), QualitiesJson(labels_, urls_, formats)}};
+    // A page of several videos: all of them, and which one the qualities are of.
+    if (found && !found->entries.isEmpty()) {
+        QJsonArray videos;
+        for (qsizetype i = 0; i < found->entries.size(); ++i)
+            videos.append(QJsonObject{{QStringLiteral("index"), int(i)},
+                                      {QStringLiteral("title"), found->entries.at(i).title},
+                                      {QStringLiteral("url"), found->entries.at(i).url}});
+        object.insert(QStringLiteral("videos"), videos);
+        object.insert(QStringLiteral("entry"), found->entry);
+    }
     if (options_.command == CliCommand::Download) {
         object.insert(QStringLiteral("quality"),
                       quality_ >= 0 ? QJsonValue(quality_) : QJsonValue());
         if (const std::optional<YtdlpPick> pick =
                 PickYtdlp(found, quality_, options_.kind == CliKind::Audio))
-            object.insert(QStringLiteral("format"),
-                          QString::fromLatin1(pick->quality.formatSpec()));
+            object.insert(QStringLiteral("format"), QString::fromUtf8(pick->quality.formatSpec()));
         object.insert(QStringLiteral("result"),
                       result_.isEmpty() ? QJsonValue() : QJsonValue(result_));
     }

@@ -19,9 +19,13 @@ struct YtdlpExtractResult;
 
 // What yt-dlp said about the page of the last successful check.
 struct YtdlpFound {
-    QByteArray json;  // as printed, for a later --load-info-json
+    QByteArray json;  // the listed video's own JSON, for a later --load-info-json
     QJsonObject info; // the same, parsed
     YtdlpMedia media;
+    // A page (or playlist) of several videos: all of them, in order, and
+    // which one media lists; -1 for a page of one video.
+    QList<YtdlpEntry> entries;
+    int entry = -1;
 };
 
 enum class CheckStatus { Found, NotFound, Cancelled };
@@ -64,6 +68,9 @@ public:
     // Reachability tests that run at once: enough for one stream of every
     // known format in one round.
     int MaxParallelChecks = 16;
+    // Of a page yt-dlp reads as several videos, the one whose qualities are
+    // listed (counted from 0; past the end: the last).
+    int EntryIndex = 0;
 
     // Starts a check of the page at address: up to eight attempts, each on a freshly
     // fetched page, until one lists a stream. When the first page fails the
@@ -105,7 +112,10 @@ private:
     // Asks yt-dlp about the address: for a page that failed the page test,
     // or (afterStreamMap) for a watch page whose first fetch listed nothing.
     void askYtdlp(bool afterStreamMap);
+    void runYtdlp(const QString &address);
     void onYtdlp(const YtdlpExtractResult &result);
+    void logEntries();
+    void takeVideo(const QJsonObject &info, const QByteArray &json);
     void ytdlpFailed();
     void end(CheckStatus status);
     // Ends check number run after acceptPage refused its page.
@@ -138,6 +148,9 @@ private:
     QByteArray page_; // the page of the current attempt
     StreamTests tests_;
     bool ytdlpAfterMap_ = false;
+    bool ytdlpAsked_ = false;                  // a yt-dlp was there to ask
+    std::optional<QList<YtdlpEntry>> entries_; // of a page of several videos
+    int entry_ = 0;
     QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
     QString lastLine_;        // the last line logged by the check
     bool final_ = false;

@@ -2,8 +2,19 @@
 #include "pageanalysis/pagecheck.h"
 
 #include "core/canceltoken.h"
+#include "core/reporter.h"
+#include "pageanalysis/netrequest.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// Titles listed in the log; a page may hold hundreds of videos.
+constexpr qsizetype kEntriesLogged = 50;
+
+} // namespace
 
 QString PageCheck::source() const {
     return ytdlp_ ? QStringLiteral("yt-dlp") : QStringLiteral("stream map");
@@ -19,8 +30,17 @@ bool PageCheck::hasYtdlp() {
 
 void PageCheck::askYtdlp(bool afterStreamMap) {
     ytdlpAfterMap_ = afterStreamMap;
-    if (!hasYtdlp())
+    entries_.reset();
+    ytdlpAsked_ = hasYtdlp();
+    if (!ytdlpAsked_)
         return ytdlpFailed();
+    if (!afterStreamMap && page_.size() >= 100)
+        log(QStringLiteral("The page holds no watch link of the site (") + SizeText(page_.size()) +
+            QStringLiteral("): yt-dlp reads it"));
+    runYtdlp(address_);
+}
+
+void PageCheck::runYtdlp(const QString &address) {
     // yt-dlp gets what is left of the check's time, so a check stays bounded
     // however it ends.
     const qint64 left = runEnd_.remainingTime();
@@ -37,7 +57,7 @@ void PageCheck::askYtdlp(bool afterStreamMap) {
     connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { log(line); });
     connect(cancel_.get(), &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
     connect(extract, &YtdlpExtract::finished, this, &PageCheck::onYtdlp);
-    extract->start(address_);
+    extract->start(address);
 }
 
 void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
@@ -52,7 +72,47 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }
-    YtdlpMedia media = ReadYtdlpMedia(result.info);
+    if (entries_) // the second answer: the chosen video of a page of several
+        return takeVideo(result.info, result.json);
+    const QList<YtdlpEntry> entries = ReadYtdlpEntries(result.info);
+    if (entries.isEmpty() && !result.info.contains(QLatin1String("entries")))
+        return takeVideo(result.info, result.json);
+    entries_ = entries;
+    if (entries.isEmpty()) {
+        log(QStringLiteral("yt-dlp found no video on this page"));
+        final_ = answered;
+        return ytdlpFailed();
+    }
+    entry_ = qBound(0, EntryIndex, int(entries.size()) - 1);
+    logEntries();
+    const YtdlpEntry &chosen = entries.at(entry_);
+    if (chosen.complete)
+        return takeVideo(chosen.info, QJsonDocument(chosen.info).toJson(QJsonDocument::Compact));
+    if (chosen.url.isEmpty()) {
+        log(QStringLiteral("yt-dlp names no address for video %1 of the page").arg(entry_ + 1));
+        final_ = answered;
+        return ytdlpFailed();
+    }
+    runYtdlp(chosen.url);
+}
+
+void PageCheck::logEntries() {
+    const QList<YtdlpEntry> &entries = *entries_;
+    log(QStringLiteral("The page holds %1 videos; the qualities are those of video %2:")
+            .arg(entries.size())
+            .arg(entry_ + 1));
+    for (qsizetype i = 0; i < entries.size() && i < kEntriesLogged; ++i) {
+        const QString title = entries.at(i).title.isEmpty() ? QStringLiteral("(no title)")
+                                                            : entries.at(i).title.left(200);
+        log(QStringLiteral("%1. %2").arg(i + 1).arg(title));
+    }
+    if (entries.size() > kEntriesLogged)
+        log(QStringLiteral("... and %1 more").arg(entries.size() - kEntriesLogged));
+}
+
+void PageCheck::takeVideo(const QJsonObject &info, const QByteArray &json) {
+    const bool answered = !ytdlpAfterMap_;
+    YtdlpMedia media = ReadYtdlpMedia(info);
     if (media.qualities.isEmpty()) {
         log(QStringLiteral("yt-dlp found no format Tavrix can download on this page"));
         final_ = answered;
@@ -63,7 +123,12 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         urls_.append(quality.video.url);
     }
     title_ = media.title;
-    ytdlp_ = YtdlpFound{result.json, result.info, std::move(media)};
+    YtdlpFound found{json, info, std::move(media), {}, -1};
+    if (entries_) {
+        found.entries = *entries_;
+        found.entry = entry_;
+    }
+    ytdlp_ = std::move(found);
     end(CheckStatus::Found);
 }
 
@@ -72,7 +137,13 @@ void PageCheck::ytdlpFailed() {
         showNoVideo();
         return end(CheckStatus::NotFound);
     }
+    // The page failed the page test and yt-dlp could not read it either: the
+    // notice of a refused page, and the check's cause is yt-dlp's, logged
+    // last. Without yt-dlp the page test's refusal is the cause, as it was.
     const quint64 run = run_;
-    acceptPage(page_); // refuses the page, with the notice when it is long enough
+    if (!ytdlpAsked_)
+        acceptPage(page_); // refuses the page, with the notice when it is long enough
+    else if (page_.size() >= 100 && reporter)
+        reporter->showMessage(QStringLiteral("failure"));
     refused(run);
 }

@@ -1,11 +1,16 @@
 #include "pageanalysis/ytdlpdownload.h"
 
+#include "pageanalysis/ytdlpconfig.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
+#include "pageanalysis/ytdlpstream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,9 +33,72 @@ YtdlpDownload::~YtdlpDownload() {
     delete run_;
 }
 
+namespace {
+
+// Renames format id in the video's JSON to name; true when the video has it.
+bool Rename(QJsonObject &video, const QByteArray &id, const QString &name) {
+    const QString wanted = QString::fromUtf8(id);
+    if (!video.contains(QLatin1String("formats"))) {
+        // An answer of one address is its own format.
+        if (video.value(QLatin1String("format_id")).toString() != wanted)
+            return false;
+        video.insert(QLatin1String("format_id"), name);
+        return true;
+    }
+    QJsonArray formats = video.value(QLatin1String("formats")).toArray();
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        QJsonObject format = formats.at(i).toObject();
+        if (format.value(QLatin1String("format_id")).toString() != wanted)
+            continue;
+        format.insert(QLatin1String("format_id"), name);
+        formats.replace(i, format);
+        video.insert(QLatin1String("formats"), formats);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
+    QByteArray json = request_.infoJson;
+    QByteArrayList ids;
+    bool renamed = false;
+    QJsonObject video = QJsonDocument::fromJson(json).object();
+    const QByteArrayList wanted = request_.audioId.isEmpty()
+                                      ? QByteArrayList{request_.videoId}
+                                      : QByteArrayList{request_.videoId, request_.audioId};
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (SafeForSelection(wanted.at(i))) {
+            ids.append(wanted.at(i));
+            continue;
+        }
+        // Only letters and "-": nothing yt-dlp reads or rewrites.
+        const QString name = QStringLiteral("tavrix-pick-") + (i == 0 ? "first" : "second");
+        if (!Rename(video, wanted.at(i), name)) {
+            *error = QStringLiteral("the page analysis has no format ") +
+                     QString::fromUtf8(wanted.at(i));
+            return {};
+        }
+        ids.append(name.toUtf8());
+        renamed = true;
+    }
+    if (renamed)
+        json = QJsonDocument(video).toJson(QJsonDocument::Compact);
+    *selection = ids.join('+');
+
+    QFile info(work_->filePath(QStringLiteral("info.json")));
+    if (!info.open(QIODevice::WriteOnly | QIODevice::NewOnly) || info.write(json) != json.size() ||
+        !info.flush()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(info.fileName(), info.errorString());
+        return {};
+    }
+    return info.fileName();
+}
+
 void YtdlpDownload::start(const Request &request) {
     request_ = request;
-    progress_ = YtdlpProgress(int(request.formatSpec.count('+')) + 1);
+    progress_ = YtdlpProgress(request.audioId.isEmpty() ? 1 : 2);
     QString whyMissing;
     const QString program = FindYtdlp(&whyMissing);
     if (program.isEmpty())
@@ -40,11 +108,15 @@ void YtdlpDownload::start(const Request &request) {
     if (!work_->isValid())
         return fail(QStringLiteral("cannot make a folder in %1: %2")
                         .arg(request.folder, work_->errorString()));
-    QFile info(work_->filePath(QStringLiteral("info.json")));
-    if (!info.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        info.write(request.infoJson) != request.infoJson.size() || !info.flush())
-        return fail(QStringLiteral("cannot write %1: %2").arg(info.fileName(), info.errorString()));
-    info.close();
+    QByteArray selection;
+    QString error;
+    const QString info = writeInfo(&selection, &error);
+    if (info.isEmpty())
+        return fail(error);
+    QStringList warnings;
+    const YtdlpUserOptions options = CurrentYtdlpOptions(&warnings);
+    for (const QString &warning : warnings)
+        emit logLine(warning);
 
     QStringList args = {
         QStringLiteral("--ignore-config"), // the user's options must not move the file
@@ -57,10 +129,11 @@ void YtdlpDownload::start(const Request &request) {
         QStringLiteral("--print"),
         QStringLiteral("after_move:filepath"),
         QStringLiteral("--load-info-json"),
-        info.fileName(),
+        info,
         QStringLiteral("-f"),
-        QString::fromLatin1(request.formatSpec)};
-    if (request.formatSpec.contains('+'))
+        QString::fromUtf8(selection)};
+    args += options.arguments();
+    if (!request.audioId.isEmpty())
         args << QStringLiteral("--merge-output-format") << QString::fromLatin1(request.container);
     args << QStringLiteral("-o")
          << TemplateText(work_->filePath(QStringLiteral("media"))) + QStringLiteral(".%(ext)s");

@@ -15,19 +15,21 @@ class YtdlpRun;
 // A download by yt-dlp itself, for formats our transfer does not speak (HLS,
 // DASH segments, ...): yt-dlp is given the JSON of the page analysis back
 // (--load-info-json), so the page is not asked again, and the format to
-// fetch. It works in a folder of its own inside the given private folder;
-// the finished file is moved to folder/stem.<its extension>, and nothing of
-// a failed or cancelled download stays. Exactly one finished() per start(),
-// always from the event loop.
+// fetch. An id yt-dlp's format selection would misread is renamed in the JSON
+// it is given, so the selection names it plainly. It works in a folder of its own inside the given
+// private folder; the finished file is moved to folder/stem.<its extension>, and nothing of a
+// failed or cancelled download stays. Exactly one finished() per start(), always from the event
+// loop.
 class YtdlpDownload : public QObject {
     Q_OBJECT
 public:
     struct Request {
-        QByteArray infoJson;   // as the page analysis printed it
-        QByteArray formatSpec; // "ID" or "VIDEO+AUDIO" (YtdlpQuality::formatSpec)
-        QByteArray container;  // the result's extension for a pair, which yt-dlp merges
-        QString folder;        // the private temporary folder
-        QString stem;          // the result's name there, without extension
+        QByteArray infoJson;  // one video's, as the page analysis printed it
+        QByteArray videoId;   // the format, or the picture of a pair
+        QByteArray audioId;   // the sound of a pair; empty for one format
+        QByteArray container; // the result's extension for a pair, which yt-dlp merges
+        QString folder;       // the private temporary folder
+        QString stem;         // the result's name there, without extension
     };
 
     explicit YtdlpDownload(QObject *parent = nullptr);
@@ -45,6 +47,9 @@ signals:
     void finished(const YtdlpDownloadResult &result);
 
 private:
+    // Writes the JSON yt-dlp loads, with unsafe ids renamed; the selection
+    // for -f in *selection. Empty when it cannot be written, *error then says why.
+    QString writeInfo(QByteArray *selection, QString *error) const;
     void onOutput(const QByteArray &chunk);
     void onEnd(const YtdlpRunEnd &end);
     QString deliver(QString *error) const;

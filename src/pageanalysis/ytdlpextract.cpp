@@ -1,5 +1,6 @@
 #include "pageanalysis/ytdlpextract.h"
 
+#include "pageanalysis/ytdlpconfig.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
 
@@ -29,10 +30,7 @@ void YtdlpExtract::start(const QString &url) {
         return;
     }
     deadline_.start(timeLimitMs_);
-    if (TakeYtdlpVersionTurn(program_))
-        askVersion();
-    else
-        askPage();
+    askPage();
 }
 
 void YtdlpExtract::cancel() {
@@ -46,36 +44,13 @@ void YtdlpExtract::onTimeLimit() {
         run_->stop(QStringLiteral("yt-dlp did not answer within %1 s").arg(timeLimitMs_ / 1000.0));
 }
 
-void YtdlpExtract::askVersion() {
-    output_.clear();
-    run_ = new YtdlpRun(this);
-    connect(run_, &YtdlpRun::output, this, [this](const QByteArray &chunk) {
-        if (output_.size() < 4096)
-            output_ += chunk;
-    });
-    connect(run_, &YtdlpRun::finished, this, &YtdlpExtract::onVersion);
-    run_->start(program_, {QStringLiteral("--version")});
-}
-
-void YtdlpExtract::onVersion(const YtdlpRunEnd &end) {
-    run_->deleteLater();
-    run_ = nullptr;
-    if (end.status == YtdlpStatus::Cancelled || cancelled_)
-        return finish({YtdlpStatus::Cancelled, {}, {}, {}});
-    if (end.status == YtdlpStatus::Done)
-        emit logLine(QStringLiteral("yt-dlp %1 (%2)")
-                         .arg(QString::fromUtf8(output_.trimmed()).left(100), program_));
-    else
-        emit logLine(QStringLiteral("yt-dlp --version: %1").arg(end.error));
-    if (!deadline_.isActive()) // the time limit ended the version query
-        return finish({YtdlpStatus::Failed, {}, {}, end.error});
-    // A program that cannot even start fails the page query the same way.
-    askPage();
-}
-
 void YtdlpExtract::askPage() {
     output_.clear();
-    const QStringList args = YtdlpExtractArguments(url_);
+    QStringList warnings;
+    const YtdlpUserOptions options = CurrentYtdlpOptions(&warnings);
+    for (const QString &warning : warnings)
+        emit logLine(warning);
+    const QStringList args = YtdlpExtractArguments(url_, options.arguments());
     emit logLine(YtdlpCommandText(program_, args));
     run_ = new YtdlpRun(this);
     connect(run_, &YtdlpRun::output, this, [this](const QByteArray &chunk) {
@@ -109,6 +84,14 @@ void YtdlpExtract::onPage(const YtdlpRunEnd &end) {
                                  .arg(error.errorString())
                            : QStringLiteral("yt-dlp printed JSON that is not an object")});
     }
+    // yt-dlp names its version in every answer: no run of its own for it.
+    const QString version = doc.object()
+                                .value(QLatin1String("_version"))
+                                .toObject()
+                                .value(QLatin1String("version"))
+                                .toString();
+    if (!version.isEmpty() && TakeYtdlpVersionTurn(program_))
+        emit logLine(QStringLiteral("yt-dlp %1 (%2)").arg(version.left(100), program_));
     finish({YtdlpStatus::Done, std::exchange(output_, {}), doc.object(), {}});
 }
 

@@ -10,7 +10,8 @@
 class YtdlpRun;
 
 // The page analysis by yt-dlp: asks it for everything it knows about one page
-// as JSON. The first job of the process logs yt-dlp's version first. The
+// as JSON, with the user's cookie options (ytdlp.cfg, tavrix-cli's). The
+// first job of the process logs yt-dlp's version, as its answer gives it. The
 // whole job is bounded in time and its output in size; missing, failing,
 // slow and garbage-printing programs all end in finished() with a cause in
 // plain words. Exactly one finished() per start(), always from the event loop.
@@ -37,8 +38,6 @@ signals:
     void finished(const YtdlpExtractResult &result);
 
 private:
-    void askVersion();
-    void onVersion(const YtdlpRunEnd &end);
     void askPage();
     void onPage(const YtdlpRunEnd &end);
     void onTimeLimit();

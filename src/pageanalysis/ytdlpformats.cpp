@@ -18,31 +18,99 @@ QByteArray Family(const QByteArray &ext) {
     return ext;
 }
 
-int ContainerRank(const QByteArray &container) {
-    return container == "mp4" ? 0 : container == "webm" ? 1 : 2;
+enum class Codec { Unknown, H264, Vp8, Vp9, Hevc, Av1, Other };
+
+Codec CodecOf(const QByteArray &vcodec) {
+    if (vcodec.isEmpty())
+        return Codec::Unknown;
+    if (vcodec.startsWith("avc") || vcodec.startsWith("h264"))
+        return Codec::H264;
+    if (vcodec.startsWith("vp09") || vcodec.startsWith("vp9"))
+        return Codec::Vp9;
+    if (vcodec.startsWith("vp8"))
+        return Codec::Vp8;
+    if (vcodec.startsWith("hvc") || vcodec.startsWith("hev") || vcodec.startsWith("h265") ||
+        vcodec.startsWith("hevc"))
+        return Codec::Hevc;
+    if (vcodec.startsWith("av01") || vcodec.startsWith("av1"))
+        return Codec::Av1;
+    return Codec::Other;
 }
 
-QString HeightName(int height) {
-    return height > 0 ? QString::number(height) + QLatin1Char('p') : QStringLiteral("Medium");
+QString CodecName(Codec codec) {
+    switch (codec) {
+    case Codec::H264:
+        return QStringLiteral("H.264");
+    case Codec::Vp8:
+        return QStringLiteral("VP8");
+    case Codec::Vp9:
+        return QStringLiteral("VP9");
+    case Codec::Hevc:
+        return QStringLiteral("HEVC");
+    case Codec::Av1:
+        return QStringLiteral("AV1");
+    case Codec::Unknown:
+    case Codec::Other:
+        break;
+    }
+    return {};
 }
 
-// The video of the answer: the answer itself, or a playlist's first entry
-// that has formats.
-QJsonObject VideoOf(const QJsonObject &info) {
-    if (info.contains(QLatin1String("formats")))
-        return info;
-    for (const QJsonValue &entry : info.value(QLatin1String("entries")).toArray())
-        if (entry.toObject().contains(QLatin1String("formats")))
-            return entry.toObject();
-    return info;
+// The height a label names: the shorter side, so portrait videos are named
+// like their landscape twins.
+int Side(const YtdlpStream &s) {
+    return s.width > 0 && s.height > 0 ? qMin(s.width, s.height) : s.height;
 }
 
+// Frame rates up to 30 are not named.
+int ShownFps(const YtdlpStream &s) {
+    return s.fps > 30 ? s.fps : 0;
+}
+
+// What plays everywhere first: H.264 in MP4, VP9 in WebM, other SDR, AV1, HDR.
+int PlayRank(const YtdlpStream &picture, const QByteArray &container) {
+    if (picture.hdr)
+        return 4;
+    const Codec codec = CodecOf(picture.vcodec);
+    if (codec == Codec::Av1)
+        return 3;
+    if (container == "mp4" && (codec == Codec::H264 || codec == Codec::Unknown))
+        return 0;
+    if (container == "webm" && codec != Codec::Hevc && codec != Codec::Other)
+        return 1;
+    return 2;
+}
+
+// One picture kind: the streams a label stands for.
 struct Group {
-    int height;
+    int side;
+    int fps;
+    bool hdr;
+    Codec codec;
     QByteArray ext;
     std::optional<YtdlpStream> whole;   // picture and sound
     std::optional<YtdlpStream> picture; // picture only
+
+    bool holds(const YtdlpStream &s) const {
+        return side == Side(s) && fps == ShownFps(s) && hdr == s.hdr &&
+               codec == CodecOf(s.vcodec) && ext == s.ext;
+    }
 };
+
+struct Candidate {
+    YtdlpQuality quality;
+    int side;
+    int fps;
+    bool hdr;
+    Codec codec;
+    int rank;
+};
+
+QString HeightName(int side, int fps) {
+    if (side <= 0)
+        return QStringLiteral("Medium");
+    return QString::number(side) + QLatin1Char('p') + (fps > 0 ? QString::number(fps) : QString());
+}
 
 QList<YtdlpQuality> SoundOnly(const QList<YtdlpStream> &streams) {
     QList<YtdlpQuality> list;
@@ -54,6 +122,58 @@ QList<YtdlpQuality> SoundOnly(const QList<YtdlpStream> &streams) {
             list.append({QStringLiteral("Audio - ") + ContainerName(it->ext), it->ext, *it, {}});
     }
     return list;
+}
+
+} // namespace
+
+QJsonArray YtdlpFormats(const QJsonObject &video) {
+    if (video.contains(QLatin1String("formats")))
+        return video.value(QLatin1String("formats")).toArray();
+    if (!video.value(QLatin1String("url")).isString())
+        return {};
+    QJsonObject single = video;
+    if (!single.value(QLatin1String("format_id")).isString())
+        single.insert(QLatin1String("format_id"), QStringLiteral("0"));
+    return {single};
+}
+
+namespace {
+
+// The codec a container's label implies when it names none.
+bool UsualCodec(const QByteArray &container, Codec codec) {
+    if (container == "mp4")
+        return codec == Codec::H264;
+    if (container == "webm")
+        return codec == Codec::Vp9 || codec == Codec::Vp8;
+    return false;
+}
+
+// Labels: what tells two entries apart, and nothing more. Of one height and
+// container in two codecs, the usual one (H.264 in MP4, VP9 in WebM) stays
+// unnamed.
+void Name(QList<Candidate> &list) {
+    for (Candidate &c : list) {
+        const QByteArray container = c.quality.container;
+        const bool twoCodecs = std::any_of(list.begin(), list.end(), [&](const Candidate &o) {
+            return o.side == c.side && o.quality.container == container && o.codec != c.codec;
+        });
+        QString label = HeightName(c.side, c.fps);
+        if (twoCodecs && !UsualCodec(container, c.codec) && !CodecName(c.codec).isEmpty())
+            label += QLatin1Char(' ') + CodecName(c.codec);
+        if (c.hdr)
+            label += QStringLiteral(" HDR");
+        c.quality.label = label + QStringLiteral(" - ") + ContainerName(container);
+    }
+}
+
+// Of more than MaxQualities, the near-duplicates (the later entries of a
+// height) go first, from the lowest height up; then whole heights.
+void Trim(QList<Candidate> &list) {
+    for (qsizetype i = list.size() - 1; i > 0 && list.size() > MaxQualities; --i)
+        if (list.at(i).side == list.at(i - 1).side)
+            list.removeAt(i);
+    if (list.size() > MaxQualities)
+        list.resize(MaxQualities);
 }
 
 } // namespace
@@ -77,68 +197,104 @@ QByteArray YtdlpTitle(const QJsonObject &info) {
     return PageTitle("<title>" + text + "</title>");
 }
 
-YtdlpMedia ReadYtdlpMedia(const QJsonObject &answer) {
-    const QJsonObject info = VideoOf(answer);
+YtdlpMedia ReadYtdlpMedia(const QJsonObject &info) {
     YtdlpMedia media;
     media.title = YtdlpTitle(info);
 
     QList<YtdlpStream> sounds;
+    std::optional<YtdlpStream> anySound;      // the best sound of any family
     QHash<QByteArray, YtdlpStream> bestSound; // per container family
     QList<Group> groups;
-    for (const QJsonValue &value : info.value(QLatin1String("formats")).toArray()) {
+    for (const QJsonValue &value : YtdlpFormats(info)) {
         const std::optional<YtdlpStream> s = ReadYtdlpStream(value.toObject());
         if (!s)
             continue;
         if (!s->video) {
             sounds.append(*s);
             bestSound.insert(Family(s->ext), *s);
+            anySound = *s;
             media.bestAudio = *s;
             continue;
         }
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group &g) {
-            return g.height == s->height && g.ext == s->ext;
-        });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.holds(*s); });
         if (group == groups.end())
-            group = groups.insert(groups.end(), Group{s->height, s->ext, {}, {}});
+            group = groups.insert(
+                groups.end(),
+                Group{Side(*s), ShownFps(*s), s->hdr, CodecOf(s->vcodec), s->ext, {}, {}});
         (s->audio ? group->whole : group->picture) = *s;
     }
 
+    QList<Candidate> list;
     for (const Group &g : groups) {
         const QByteArray family = Family(g.ext);
-        const auto sound = bestSound.constFind(family);
         std::optional<YtdlpQuality> pair;
-        if (g.picture && sound != bestSound.cend())
-            pair =
-                YtdlpQuality{HeightName(g.height) + QStringLiteral(" - ") + ContainerName(family),
-                             family, *g.picture, *sound};
+        if (g.picture) {
+            // Of another family, yt-dlp's way: both go into Matroska.
+            if (const auto sound = bestSound.constFind(family); sound != bestSound.cend())
+                pair = YtdlpQuality{{}, family, *g.picture, *sound};
+            else if (anySound)
+                pair = YtdlpQuality{{}, "mkv", *g.picture, *anySound};
+        }
         std::optional<YtdlpQuality> whole;
         if (g.whole)
-            whole =
-                YtdlpQuality{HeightName(g.height) + QStringLiteral(" - ") + ContainerName(g.ext),
-                             g.ext,
-                             *g.whole,
-                             {}};
+            whole = YtdlpQuality{{}, g.ext, *g.whole, {}};
         // Our own transfer is much faster than yt-dlp's: a pair it can fetch
         // beats a whole stream that only yt-dlp can.
         const bool pairIsOwn = pair && ForOwnTransfer(pair->video) && ForOwnTransfer(*pair->audio);
+        const YtdlpQuality *chosen = nullptr;
         if (whole && (ForOwnTransfer(whole->video) || !pairIsOwn))
-            media.qualities.append(*whole);
+            chosen = &*whole;
         else if (pair)
-            media.qualities.append(*pair);
+            chosen = &*pair;
+        if (chosen)
+            list.append({*chosen, g.side, g.fps, g.hdr, g.codec,
+                         PlayRank(chosen->video, Family(chosen->container))});
     }
+
+    std::stable_sort(list.begin(), list.end(), [](const Candidate &a, const Candidate &b) {
+        const int sa = a.side > 0 ? a.side : -1;
+        const int sb = b.side > 0 ? b.side : -1;
+        if (sa != sb)
+            return sa > sb;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.fps > b.fps;
+    });
+    Name(list);
+    // Two entries under one label would be one choice twice: the first stays.
+    QList<Candidate> distinct;
+    for (const Candidate &c : list)
+        if (std::none_of(distinct.begin(), distinct.end(),
+                         [&](const Candidate &d) { return d.quality.label == c.quality.label; }))
+            distinct.append(c);
+    Trim(distinct);
+    for (const Candidate &c : distinct)
+        media.qualities.append(c.quality);
     if (groups.isEmpty())
         media.qualities = SoundOnly(sounds);
-
-    std::stable_sort(media.qualities.begin(), media.qualities.end(),
-                     [](const YtdlpQuality &a, const YtdlpQuality &b) {
-                         const int ha = a.video.height > 0 ? a.video.height : -1;
-                         const int hb = b.video.height > 0 ? b.video.height : -1;
-                         if (ha != hb)
-                             return ha > hb;
-                         return ContainerRank(Family(a.container)) <
-                                ContainerRank(Family(b.container));
-                     });
-    if (media.qualities.size() > MaxQualities)
-        media.qualities.resize(MaxQualities);
     return media;
+}
+
+QList<YtdlpEntry> ReadYtdlpEntries(const QJsonObject &answer) {
+    QList<YtdlpEntry> entries;
+    if (!answer.contains(QLatin1String("entries")))
+        return entries;
+    for (const QJsonValue &value : answer.value(QLatin1String("entries")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.isEmpty())
+            continue; // yt-dlp writes null for an entry it could not read
+        const QString type = entry.value(QLatin1String("_type")).toString();
+        // A flat entry (--flat-playlist) names a page yt-dlp has not read yet.
+        const bool flat = type == QLatin1String("url") ||
+                          type == QLatin1String("url_transparent") ||
+                          type == QLatin1String("playlist");
+        QString url = entry.value(QLatin1String("webpage_url")).toString();
+        if (url.isEmpty() || flat)
+            url = entry.value(QLatin1String("url")).toString();
+        const bool complete = !flat && (entry.contains(QLatin1String("formats")) ||
+                                        entry.value(QLatin1String("url")).isString());
+        entries.append({entry.value(QLatin1String("title")).toString(), url, complete, entry});
+    }
+    return entries;
 }

@@ -19,9 +19,11 @@ QString FindYtdlp(QString *whyMissing) {
     return found;
 }
 
-QStringList YtdlpExtractArguments(const QString &url) {
-    return {QStringLiteral("--dump-single-json"), QStringLiteral("--no-playlist"),
-            QStringLiteral("--no-warnings"), QStringLiteral("--"), url};
+QStringList YtdlpExtractArguments(const QString &url, const QStringList &userArguments) {
+    return QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--dump-single-json"),
+                       QStringLiteral("--flat-playlist"), QStringLiteral("--no-playlist"),
+                       QStringLiteral("--no-warnings")} +
+           userArguments + QStringList{QStringLiteral("--"), url};
 }
 
 QString YtdlpCommandText(const QString &program, const QStringList &args) {

@@ -10,17 +10,27 @@
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-// One format of yt-dlp's answer, with what a download of it needs.
+// One format of yt-dlp's answer, with what a download of it needs and what
+// its label tells apart.
 struct YtdlpStream {
-    QByteArray formatId; // safe to hand back to yt-dlp as -f
+    QByteArray formatId; // UTF-8, any script; see SafeForSelection before -f
     QByteArray url;
     QByteArray protocol; // "https", "m3u8_native", "http_dash_segments", ...
     QByteArray ext;      // lower case letters and digits only
     int height = 0;      // 0 when unknown
-    bool video = true;   // what it carries; a codec yt-dlp does not know counts
+    int width = 0;       // 0 when unknown
+    int fps = 0;         // rounded; 0 when unknown
+    bool hdr = false;    // a dynamic range other than SDR
+    QByteArray vcodec;   // lower case; empty when unknown or absent
+    QByteArray acodec;
+    bool video = true; // what it carries; a codec yt-dlp does not know counts
     bool audio = true;
-    qint64 size = -1; // bytes, exact or approximate; -1 when unknown
-    HeaderList headers;
+    double bitrate = 0; // kbit/s, 0 when unknown
+    qint64 size = -1;   // bytes, exact or approximate; -1 when unknown
+    // The largest byte range one request may ask for (yt-dlp's
+    // http_chunk_size: sites throttle larger ranges); 0 for no limit.
+    qint64 chunkSize = 0;
+    HeaderList headers; // with the format's cookies as one Cookie header
 };
 
 // The format object as a stream; nothing for one that cannot be offered: no
@@ -28,6 +38,12 @@ struct YtdlpStream {
 // Header lines that could split a request are dropped, and so are the
 // headers our own transfer sets itself.
 std::optional<YtdlpStream> ReadYtdlpStream(const QJsonObject &format);
+
+// True when the id can go to yt-dlp's -f as it is: nothing its format
+// selection reads as an operator or a filter ("/+,[]()*?<>=!", spaces, a
+// leading "-") or as a selector of its own ("best", "bv*", "mp4", ...), and
+// nothing yt-dlp itself rewrites when it loads the JSON.
+bool SafeForSelection(const QByteArray &formatId);
 
 // True when our own transfer fetches it: an http or https format with an
 // http or https address. Every other protocol is left to yt-dlp.
@@ -37,3 +53,8 @@ bool ForOwnTransfer(const YtdlpStream &stream);
 // when target has the stream's scheme, host and port, none otherwise (a
 // redirect elsewhere gets no cookie or token).
 HeaderList HeadersFor(const YtdlpStream &stream, const QUrl &target);
+
+// The pairs of a format's "cookies" field (Set-Cookie style: "a=1; Domain=
+// .site.example; Path=/; Secure; b=2; ...") that belong to host, as the value
+// of one Cookie header; empty when none does.
+QByteArray CookieHeader(const QByteArray &cookies, const QString &host);

@@ -9,6 +9,7 @@
 #include "pipelines/ytdlppick.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -96,6 +97,14 @@ private:
     // Stream addresses expire (403, 410): yt-dlp reads the page again, once
     // per job, and the refused transfer starts over on the fresh address.
     void extractAgain(const YtdlpStream &refused, int status, const QString &target, Next next);
+    // The same for a format yt-dlp fetches: its download starts over on the
+    // fresh JSON.
+    void extractAgainForYtdlp(int status);
+    // Reads the page again and hands the fresh video (its formats already in
+    // fresh_) to resume, which returns false when the page no longer offers
+    // what was refused.
+    void readPageAgain(const QString &formats, int status,
+                       std::function<bool(const QJsonObject &video)> resume);
     void transferProgress(qint64 received, qint64 total);
     void showProgress(int percent);
 
@@ -112,6 +121,7 @@ private:
     QString finalOut_; // the name the result is to have in the user's folder
     QString options_;  // the conversion's arguments; unused when the download is kept
     std::map<QByteArray, YtdlpStream> fresh_; // by format id, after reading the page again
+    QByteArray freshInfo_;                    // the video's JSON after reading the page again
     bool extractedAgain_ = false;
     bool converts_ = false;
     bool normalize_ = false;

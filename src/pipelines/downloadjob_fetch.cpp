@@ -9,6 +9,7 @@
 #include "media/mediaprobe.h"
 #include "pageanalysis/ytdlpdownload.h"
 #include "pageanalysis/ytdlpextract.h"
+#include "pageanalysis/ytdlpformats.h"
 #include "pageanalysis/ytdlpmerge.h"
 #include "pipelines/transferjob.h"
 
@@ -20,6 +21,19 @@
 
 #include <algorithm>
 #include <memory>
+
+namespace {
+
+// The HTTP status of yt-dlp's error when it names a refusal that a fresh
+// address may cure (403, 410); 0 otherwise.
+int RefusalStatus(const QString &error) {
+    for (const int status : {403, 410})
+        if (error.contains(QStringLiteral("HTTP Error %1").arg(status)))
+            return status;
+    return 0;
+}
+
+} // namespace
 
 void DownloadJob::fetch() {
     if (stopIfCancelled())
@@ -176,8 +190,13 @@ void DownloadJob::fetchByYtdlp() {
                     finish({JobResult::Status::Cancelled, {}, {}, false});
                     return;
                 case YtdlpStatus::Failed:
+                    if (const int status = RefusalStatus(end.error);
+                        status != 0 && !extractedAgain_) {
+                        extractAgainForYtdlp(status);
+                        return;
+                    }
                     fail(QStringLiteral("yt-dlp could not download format ") +
-                         QString::fromLatin1(formats) + QStringLiteral(": ") + end.error);
+                         QString::fromUtf8(formats) + QStringLiteral(": ") + end.error);
                     return;
                 case YtdlpStatus::Done:
                     break;
@@ -191,8 +210,26 @@ void DownloadJob::fetchByYtdlp() {
                 step([this] { fetched(); });
             });
     // The stem differs from every temporary name of the job ("tinN.EXT").
-    download->start({pick.infoJson, pick.quality.formatSpec(), pick.quality.container,
-                     in.absolutePath(), in.completeBaseName() + QStringLiteral("y")});
+    download->start({freshInfo_.isEmpty() ? pick.infoJson : freshInfo_, pick.quality.video.formatId,
+                     pick.quality.audio ? pick.quality.audio->formatId : QByteArray(),
+                     pick.quality.container, in.absolutePath(),
+                     in.completeBaseName() + QStringLiteral("y")});
+}
+
+void DownloadJob::extractAgainForYtdlp(int status) {
+    const YtdlpPick &pick = *request_.pick;
+    readPageAgain(QString::fromUtf8(pick.quality.formatSpec()), status,
+                  [this](const QJsonObject &video) {
+                      const YtdlpQuality &quality = request_.pick->quality;
+                      for (const QByteArray &id :
+                           {quality.video.formatId,
+                            quality.audio ? quality.audio->formatId : quality.video.formatId})
+                          if (!fresh_.count(id))
+                              return false;
+                      freshInfo_ = QJsonDocument(video).toJson(QJsonDocument::Compact);
+                      fetchByYtdlp();
+                      return true;
+                  });
 }
 
 const YtdlpStream &DownloadJob::current(const YtdlpStream &stream) const {
@@ -202,14 +239,25 @@ const YtdlpStream &DownloadJob::current(const YtdlpStream &stream) const {
 
 void DownloadJob::extractAgain(const YtdlpStream &refused, int status, const QString &target,
                                Next next) {
+    readPageAgain(QString::fromUtf8(refused.formatId), status,
+                  [this, id = refused.formatId, target, next](const QJsonObject &) {
+                      const auto fresh = fresh_.find(id);
+                      if (fresh == fresh_.end() || !ForOwnTransfer(fresh->second))
+                          return false;
+                      transfer(QString::fromUtf8(fresh->second.url), target, &fresh->second, next);
+                      return true;
+                  });
+}
+
+void DownloadJob::readPageAgain(const QString &formats, int status,
+                                std::function<bool(const QJsonObject &video)> resume) {
     extractedAgain_ = true;
     const QJsonObject info = QJsonDocument::fromJson(request_.pick->infoJson).object();
     QString page = info.value(QStringLiteral("webpage_url")).toString();
     if (page.isEmpty())
         page = info.value(QStringLiteral("original_url")).toString();
-    const QString refusal = QStringLiteral("the address of format ") +
-                            QString::fromLatin1(refused.formatId) + QStringLiteral(" answered ") +
-                            QString::number(status);
+    const QString refusal = QStringLiteral("the address of format ") + formats +
+                            QStringLiteral(" answered ") + QString::number(status);
     if (page.isEmpty()) {
         fail(refusal + QStringLiteral(", and yt-dlp's answer names no page to read again"));
         return;
@@ -221,8 +269,8 @@ void DownloadJob::extractAgain(const YtdlpStream &refused, int status, const QSt
     connect(extract, &YtdlpExtract::logLine, this,
             [this](const QString &line) { reporter_.log(line); });
     connect(extract, &YtdlpExtract::finished, this,
-            [this, extract, id = refused.formatId, refusal, target,
-             next = std::move(next)](const YtdlpExtractResult &end) {
+            [this, extract, refusal, id = info.value(QStringLiteral("id")),
+             resume = std::move(resume)](const YtdlpExtractResult &end) {
                 extract->deleteLater();
                 // Only the token cancels the extraction.
                 if (stopIfCancelled())
@@ -232,17 +280,17 @@ void DownloadJob::extractAgain(const YtdlpStream &refused, int status, const QSt
                          end.error);
                     return;
                 }
-                const QJsonArray formats = end.info.value(QStringLiteral("formats")).toArray();
-                for (const QJsonValue &format : formats)
+                // A page of several videos answers with all of them: ours by its id.
+                QJsonObject video = end.info;
+                for (const YtdlpEntry &entry : ReadYtdlpEntries(end.info))
+                    if (entry.complete && entry.info.value(QStringLiteral("id")) == id)
+                        video = entry.info;
+                for (const QJsonValue &format : YtdlpFormats(video))
                     if (const std::optional<YtdlpStream> stream =
                             ReadYtdlpStream(format.toObject()))
                         fresh_[stream->formatId] = *stream;
-                const auto fresh = fresh_.find(id);
-                if (fresh == fresh_.end() || !ForOwnTransfer(fresh->second)) {
+                if (!resume(video))
                     fail(refusal + QStringLiteral(", and the page no longer offers it"));
-                    return;
-                }
-                transfer(QString::fromUtf8(fresh->second.url), target, &fresh->second, next);
             });
     extract->start(page);
 }

@@ -2,6 +2,7 @@
 // trickled pages, a full disk, a read-only folder, planted locks, a killed
 // program, titles with control characters.
 #include "clifixture.h"
+#include "pageanalysis/ytdlpprogram.h"
 #include "watchpage.h"
 
 #include <QDateTime>
@@ -85,6 +86,7 @@ protected:
 };
 
 TEST_F(CliHardening, HostilePagesEndTheCheckWithTheirCause) {
+    QString whyMissing;
     const struct {
         const char *name;
         QString address;
@@ -95,8 +97,11 @@ TEST_F(CliHardening, HostilePagesEndTheCheckWithTheirCause) {
         {"a page without end", site.baseUrl() + "/bytes?size=60000000000&nolength=1",
          "Fetching the page failed: the page is larger than 16 MiB"},
         {"a page cut off", watchUrl() + "&truncate=1", "Fetching the page failed: "},
+        // yt-dlp (when there is one) read the page too: its cause is the one.
         {"not a watch page", site.baseUrl() + "/",
-         "The page was refused: it holds no watch link of the site"},
+         FindYtdlp(&whyMissing).isEmpty()
+             ? "The page was refused: it holds no watch link of the site"
+             : "ERROR: Unsupported URL"},
     };
     for (const auto &c : cases) {
         QElapsedTimer clock;

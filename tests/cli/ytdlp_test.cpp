@@ -5,6 +5,8 @@
 #include "pageanalysis/ytdlpprogram.h"
 #include "ytdlpfixture.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -184,4 +186,171 @@ TEST_F(CliDemoSiteYtdlpTest, Html5PageAndDirectAddress) {
     ASSERT_EQ(big.exitCode, 0) << big.err.constData();
     EXPECT_EQ(json(big).value("source").toString(), "yt-dlp");
     EXPECT_EQ(json(big).value("qualities").toArray().size(), 1) << big.out.constData();
+}
+
+// An og:video page: yt-dlp answers with one address and no formats list; it
+// is one quality, downloaded byte for byte.
+TEST_F(CliYtdlpTest, OgVideoPageIsItsOneAddress) {
+    const QString page = server.base() + "/og.html";
+    const CliRun r = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(json(r).value("qualities").toArray().size(), 1) << r.out.constData();
+    EXPECT_EQ(fileBytes(json(r).value("result").toString()), fileBytes(media + "/clip240.mp4"));
+}
+
+// Sound tracks named in other scripts pair with the picture-only variant;
+// the id yt-dlp's -f would misread is fetched all the same.
+TEST_F(CliYtdlpTest, HlsTracksNamedInAnyScript) {
+    const QString page = server.base() + "/tracks.html";
+    const CliRun r = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = json(r);
+    EXPECT_EQ(o.value("qualities").toArray().at(0).toObject().value("label").toString(),
+              "360p - MP4");
+    EXPECT_EQ(o.value("format").toString(), QString::fromUtf8("hls-800+hls-aud-日本語__TV_!"));
+    const QJsonObject probe = ProbeMedia(o.value("result").toString());
+    EXPECT_EQ(FirstStream(probe, "video").value("height").toInt(), 360);
+    EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// A page of two players, the HLS one first: the check names both videos; the
+// first downloads from its own JSON (through yt-dlp), --entry 1 the second.
+TEST_F(CliYtdlpTest, PageOfTwoVideosListsBothAndDownloadsTheChosenOne) {
+    const QString page = server.base() + "/two.html";
+    const CliRun check = run({"check", page, "--json"});
+    ASSERT_EQ(check.exitCode, 0) << check.err.constData();
+    const QJsonArray videos = json(check).value("videos").toArray();
+    ASSERT_EQ(videos.size(), 2) << check.out.constData();
+    EXPECT_EQ(videos.at(0).toObject().value("title").toString(), "Two Cards (1)");
+    EXPECT_EQ(videos.at(1).toObject().value("title").toString(), "Two Cards (2)");
+    EXPECT_EQ(json(check).value("entry").toInt(), 0);
+
+    const CliRun first = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(first.exitCode, 0) << first.err.constData();
+    const QJsonObject probe = ProbeMedia(json(first).value("result").toString());
+    EXPECT_EQ(FirstStream(probe, "video").value("height").toInt(), 360);
+    EXPECT_FALSE(FirstStream(probe, "audio").isEmpty());
+
+    const CliRun second = run({"download", page, "--entry", "1", "--to", userDir(), "--json"});
+    ASSERT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_EQ(json(second).value("entry").toInt(), 1);
+    EXPECT_EQ(fileBytes(json(second).value("result").toString()),
+              fileBytes(media + "/clip240.mp4"));
+}
+
+// H.264 picture whose site offers only Opus sound: our transfer fetches both
+// and ffmpeg merges them into Matroska.
+TEST_F(CliYtdlpTest, H264WithOpusIsMergedIntoMkv) {
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv file("YTDLP_STANDIN_JSON", "h264opus.json");
+    const CliRun r =
+        run({"download", server.base() + "/watch?v=opus0001", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString result = json(r).value("result").toString();
+    EXPECT_TRUE(result.endsWith(".MKV")) << result.toStdString();
+    const QJsonObject probe = ProbeMedia(result);
+    EXPECT_EQ(FirstStream(probe, "video").value("codec_name").toString(), "h264");
+    EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "opus");
+}
+
+// When yt-dlp fails, the cause the user reads is yt-dlp's, not the page test's.
+TEST_F(CliYtdlpTest, YtdlpsCauseReachesTheUser) {
+    server.add("/plain.html",
+               {"<html>" + QByteArray(200, 'x') + "</html>", "text/html", {}, {}, 0});
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    const struct {
+        const char *mode;
+        const char *cause;
+    } cases[] = {
+        {"error", "ERROR: [standin] abc: This video is unavailable"},
+        {"garbage", "yt-dlp printed something that is not JSON (illegal value)"},
+        {"flood", "yt-dlp printed more than 32 MiB"},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv mode("YTDLP_STANDIN_MODE", c.mode);
+        const CliRun r = run({"check", server.base() + "/plain.html", "--json"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(json(r).value("error").toString(), c.cause) << r.out.constData();
+        EXPECT_FALSE(r.errText().contains("no watch link of the site)\n")) << r.err.constData();
+    }
+}
+
+// The user's cookies reach every yt-dlp call, from the command line or from
+// ytdlp.cfg; yt-dlp's own configuration never does.
+TEST_F(CliYtdlpTest, CookieOptionsReachYtdlp) {
+    const QString args = home.path() + "/args";
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv record("YTDLP_STANDIN_ARGS", args.toUtf8());
+    const QString page = server.base() + "/watch?v=standin0001";
+    const QString cookies = home.path() + "/cookies.txt";
+    QFile(cookies).open(QIODevice::WriteOnly);
+    const auto argsSeen = [&] {
+        QFile f(args);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    };
+
+    ASSERT_EQ(run({"check", page, "--cookies", cookies}).exitCode, 0);
+    QStringList seen = argsSeen();
+    EXPECT_EQ(seen.value(0), "--ignore-config");
+    EXPECT_EQ(seen.mid(seen.indexOf("--cookies"), 2), QStringList({"--cookies", cookies}));
+
+    QDir().mkpath(configDir());
+    QFile cfg(configDir() + "/ytdlp.cfg");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("# for yt-dlp\n--cookies-from-browser firefox:default\n--print title\n");
+    cfg.close();
+    const CliRun r = run({"check", page});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    seen = argsSeen();
+    EXPECT_EQ(seen.mid(seen.indexOf("--cookies-from-browser"), 2),
+              QStringList({"--cookies-from-browser", "firefox:default"}));
+    EXPECT_FALSE(seen.contains("--print"));
+
+    EXPECT_EQ(run({"check", page, "--cookies", home.path() + "/missing.txt"}).exitCode, 2);
+}
+
+// An HLS address that has expired (403) is read again once; the download
+// goes on from the fresh one.
+TEST_F(CliYtdlpTest, ExpiredHlsIsReadAgain) {
+    server.add("/first/v240/index.m3u8",
+               {"#EXTM3U\n", "application/vnd.apple.mpegurl", "x-never-sent", "x", 0});
+    QDirIterator it(media + "/hls/v240", QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        ASSERT_TRUE(server.addFile("/again/v240/" + QFileInfo(file).fileName(), file));
+    }
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv file("YTDLP_STANDIN_JSON", "expiredhls.json");
+    ScopedEnv state("YTDLP_STANDIN_STATE", (home.path() + "/answers").toUtf8());
+    const CliRun r =
+        run({"download", server.base() + "/watch?v=expired0001", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(FirstStream(ProbeMedia(json(r).value("result").toString()), "video")
+                  .value("height")
+                  .toInt(),
+              240);
+    QFile answers(home.path() + "/answers");
+    ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
+    EXPECT_EQ(answers.readAll().count('\n'), 2); // the check's, and one more
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// A page of twenty players is listed at once (the stand-in would take
+// minutes to read each player); the first player's own address is then read.
+TEST_F(CliYtdlpTest, ManyPlayersAreListedWithoutReadingEach) {
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "players");
+    const CliRun r = run({"check", server.base() + "/players.html", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonArray videos = json(r).value("videos").toArray();
+    ASSERT_EQ(videos.size(), 20);
+    EXPECT_EQ(videos.at(19).toObject().value("title").toString(), "Player 20");
+    EXPECT_EQ(json(r).value("title").toString(), "Stand-in-100% Big Site  Test");
+    EXPECT_FALSE(json(r).value("qualities").toArray().isEmpty());
 }

@@ -92,7 +92,8 @@ protected:
         if (m.qualities.isEmpty())
             return {};
         const YtdlpQuality &q = m.qualities.first();
-        return {r.json, q.formatSpec(), q.container, folder.path(), "vou"};
+        return {r.json,      q.video.formatId, q.audio ? q.audio->formatId : QByteArray(),
+                q.container, folder.path(),    "vou"};
     }
 
     QString media;
@@ -142,7 +143,7 @@ TEST_F(YtdlpDownloadTest, CancelEndsItAtOnceAndLeavesNothing) {
 
 TEST_F(YtdlpDownloadTest, UnknownFormatFailsWithYtdlpsCauseAndLeavesNothing) {
     YtdlpDownload::Request request = HlsRequest();
-    request.formatSpec = "nosuch";
+    request.videoId = "nosuch";
     YtdlpDownload job;
     const YtdlpDownloadResult r = RunDownload(job, request);
     EXPECT_EQ(r.status, YtdlpStatus::Failed);

@@ -108,8 +108,9 @@ TEST(YtdlpExtractTest, CancelEndsTheProgramAndItsChildrenAtOnce) {
     EXPECT_FALSE(Alive(child));
 }
 
-// The address is one argument after "--", whatever it holds; the version is
-// logged by the first job of the run only.
+// The address is one argument after "--", whatever it holds, and the user's
+// yt-dlp configuration is ignored; the version is logged by the first job of
+// the run only.
 TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
     QTemporaryDir dir;
     const QString argsFile = dir.filePath("args");
@@ -132,10 +133,12 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
         EXPECT_EQ(r.info.value("id").toString(), "standin0001");
         EXPECT_TRUE(r.json.startsWith("{"));
         EXPECT_EQ(Lines(argsFile),
-                  QStringList({"--dump-single-json", "--no-playlist", "--no-warnings", "--", url}));
+                  QStringList({"--ignore-config", "--dump-single-json", "--flat-playlist",
+                               "--no-playlist", "--no-warnings", "--", url}));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
-    EXPECT_EQ(log.filter("2099.01.01-standin").size(), 1) << log.join('\n').toStdString();
+    // From the answer itself: no run of "yt-dlp --version".
+    EXPECT_EQ(log.filter("yt-dlp 2099.01.01 (").size(), 1) << log.join('\n').toStdString();
     EXPECT_EQ(log.filter("--dump-single-json").size(), 2);
 }
 

@@ -17,11 +17,15 @@ QJsonObject BigSite() {
 }
 
 QJsonObject Format(const char *id, const char *ext, int height, const char *vcodec,
-                   const char *acodec, const char *protocol = "https") {
-    QJsonObject f{{"format_id", id},
+                   const char *acodec, const char *protocol = "https", int fps = 0,
+                   bool hdr = false) {
+    QJsonObject f{{"format_id", QString::fromUtf8(id)},
                   {"ext", ext},
                   {"protocol", protocol},
-                  {"url", QString("https://cdn.example/") + id}};
+                  {"url", QString("https://cdn.example/") + QString::fromUtf8(id)}};
+    if (fps > 0)
+        f["fps"] = fps;
+    f["dynamic_range"] = hdr ? "HDR10" : "SDR";
     if (height > 0)
         f["height"] = height;
     if (vcodec)
@@ -38,7 +42,7 @@ QJsonObject Answer(const QJsonArray &formats) {
 QStringList Summary(const YtdlpMedia &m) {
     QStringList out;
     for (const YtdlpQuality &q : m.qualities)
-        out << q.label + " = " + QString::fromLatin1(q.formatSpec());
+        out << q.label + " = " + QString::fromUtf8(q.formatSpec());
     return out;
 }
 
@@ -102,11 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
             "LaterIsBetterAtOneHeight",
             {Format("low", "mp4", 720, "avc1", "mp4a"), Format("high", "mp4", 720, "avc1", "mp4a")},
             {"720p - MP4 = high"}},
-        // WebM pictures take WebM sound, MP4 pictures M4A; FLV has no partner.
-        Case{"OnlyCompatibleSound",
+        // MP4 pictures take M4A; a picture without a sound of its family
+        // takes the best other one, merged into Matroska, as yt-dlp does.
+        Case{"SoundOfAnotherFamilyGoesIntoMkv",
              {Format("m4a", "m4a", 0, "none", "mp4a"), Format("v1", "webm", 720, "vp9", "none"),
               Format("v2", "mp4", 720, "avc1", "none"), Format("v3", "flv", 240, "h264", "none")},
-             {"720p - MP4 = v2+m4a"}},
+             {"720p - MP4 = v2+m4a", "720p - MKV = v1+m4a", "240p - MKV = v3+m4a"}},
+        Case{"H264WithOnlyOpus",
+             {Format("251", "webm", 0, "none", "opus"), Format("137", "mp4", 1080, "avc1", "none")},
+             {"1080p - MKV = 137+251"}},
         Case{"WholeBeatsPairOfTheSameKind",
              {Format("a", "m4a", 0, "none", "mp4a"), Format("v", "mp4", 360, "avc1", "none"),
               Format("w", "mp4", 360, "avc1", "mp4a")},
@@ -119,16 +127,44 @@ INSTANTIATE_TEST_SUITE_P(
              {Format("a", "mp4", 0, "none", "mp4a", "m3u8_native"),
               Format("v", "mp4", 720, "avc1", "none", "m3u8_native")},
              {"720p - MP4 = v+a"}},
-        // Ids yt-dlp's -f would read as operators, extensions unfit for a
-        // file name, storyboards and DRM are not offered.
+        // Ids in any script are offered (the download renames those -f would
+        // misread); ids with control characters, extensions unfit for a file
+        // name, storyboards and DRM are not.
         Case{
             "UnfitFormatsDropped",
-            {Format("1/2", "mp4", 720, "avc1", "mp4a"), Format("ok+x", "mp4", 720, "avc1", "mp4a"),
-             Format("e", "mp4;rm", 720, "avc1", "mp4a"), Format("e2", "M4V/..", 720, "a", "b"),
+            {Format("1/2", "mp4", 720, "avc1", "mp4a"),
+             Format("hls-aud-Fran\u00e7ais", "mp4", 480, "avc1", "mp4a"),
+             Format("bad\nid", "mp4", 360, "avc1", "mp4a"),
+             Format("e", "mp4;rm", 360, "avc1", "mp4a"), Format("e2", "M4V/..", 360, "a", "b"),
              Format("sb", "mhtml", 90, "none", "none"),
              QJsonObject{{"format_id", "drm"}, {"ext", "mp4"}, {"height", 1080}, {"has_drm", true}},
-             Format("", "mp4", 720, "avc1", "mp4a"), Format("fine", "MP4", 144, "avc1", "mp4a")},
-            {"144p - MP4 = fine"}},
+             Format("", "mp4", 360, "avc1", "mp4a"), Format("fine", "MP4", 144, "avc1", "mp4a")},
+            {"720p - MP4 = 1/2", "480p - MP4 = hls-aud-Fran\u00e7ais", "144p - MP4 = fine"}},
+        // A 4K HDR video: what plays everywhere first at each height, and
+        // labels that tell the entries apart.
+        Case{"LabelsTellEntriesApart",
+             {Format("140", "m4a", 0, "none", "mp4a.40.2"),
+              Format("251", "webm", 0, "none", "opus"),
+              Format("137", "mp4", 1080, "avc1.640028", "none", "https", 30),
+              Format("248", "webm", 1080, "vp9", "none", "https", 30),
+              Format("399", "mp4", 1080, "av01.0.08M.08", "none", "https", 30),
+              Format("299", "mp4", 1080, "avc1.64002a", "none", "https", 60),
+              Format("303", "webm", 1080, "vp9", "none", "https", 60),
+              Format("701", "mp4", 2160, "av01.0.13M.10", "none", "https", 60, true),
+              Format("337", "webm", 2160, "vp09.02.51.10", "none", "https", 60, true),
+              Format("315", "webm", 2160, "vp9", "none", "https", 60)},
+             {"2160p60 - WebM = 315+251", "2160p60 HDR - MP4 = 701+140",
+              "2160p60 HDR - WebM = 337+251", "1080p60 - MP4 = 299+140", "1080p - MP4 = 137+140",
+              "1080p60 - WebM = 303+251", "1080p - WebM = 248+251", "1080p AV1 - MP4 = 399+140"}},
+        // A portrait video is named by its shorter side.
+        Case{"PortraitByShorterSide",
+             {QJsonObject{{"format_id", "p"},
+                          {"ext", "mp4"},
+                          {"protocol", "https"},
+                          {"url", "https://cdn.example/p"},
+                          {"width", 1080},
+                          {"height", 1920}}},
+             {"1080p - MP4 = p"}},
         Case{"SoundOnlyPage",
              {Format("a1", "m4a", 0, "none", "mp4a"), Format("o", "webm", 0, "none", "opus"),
               Format("a2", "m4a", 0, "none", "mp4a")},
@@ -145,17 +181,62 @@ TEST(YtdlpFormatsTest, AtMostFifteenHighestFirst) {
     EXPECT_EQ(m.qualities.last().label, "600p - MP4");
 }
 
-TEST(YtdlpFormatsTest, PlaylistGivesItsFirstVideo) {
+// Of ten heights in two containers, the second entries of the lowest
+// heights go before any height does.
+TEST(YtdlpFormatsTest, NearDuplicatesGoBeforeWholeHeights) {
+    QJsonArray formats;
+    for (int h = 100; h <= 1000; h += 100) {
+        formats.append(Format(("m" + QByteArray::number(h)).constData(), "mp4", h, "avc1", "mp4a"));
+        formats.append(Format(("w" + QByteArray::number(h)).constData(), "webm", h, "vp9", "opus"));
+    }
+    const QStringList labels = [&] {
+        QStringList out;
+        for (const YtdlpQuality &q : ReadYtdlpMedia(Answer(formats)).qualities)
+            out << q.label;
+        return out;
+    }();
+    ASSERT_EQ(labels.size(), MaxQualities);
+    for (int h = 100; h <= 1000; h += 100)
+        EXPECT_TRUE(labels.contains(QString::number(h) + "p - MP4")) << h;
+    EXPECT_TRUE(labels.contains("600p - WebM"));
+    EXPECT_FALSE(labels.contains("500p - WebM"));
+}
+
+// An og:video page, a direct address: one address at the top, no formats.
+TEST(YtdlpFormatsTest, AnAnswerOfOneAddressIsItsOwnFormat) {
+    const QJsonObject answer{{"title", "OG Title"}, {"url", "http://127.0.0.1:8/clip.mp4"},
+                             {"ext", "mp4"},        {"format_id", "0"},
+                             {"protocol", "http"},  {"width", 320},
+                             {"height", 240},       {"webpage_url", "http://127.0.0.1:8/og"}};
+    const YtdlpMedia m = ReadYtdlpMedia(answer);
+    EXPECT_EQ(Summary(m), QStringList({"240p - MP4 = 0"}));
+    EXPECT_TRUE(ForOwnTransfer(m.qualities.value(0).video));
+    EXPECT_EQ(m.title, "OG Title");
+}
+
+// The videos of a page of several: complete ones carry their formats, flat
+// ones (--flat-playlist) only their address; null entries are skipped.
+TEST(YtdlpFormatsTest, EntriesOfAPlaylist) {
     const QJsonObject answer{
         {"_type", "playlist"},
         {"title", "list"},
         {"entries",
-         QJsonArray{QJsonObject{{"title", "no formats"}},
-                    QJsonObject{{"title", "first"},
-                                {"formats", QJsonArray{Format("x", "mp4", 240, "a", "b")}}}}}};
-    const YtdlpMedia m = ReadYtdlpMedia(answer);
-    EXPECT_EQ(m.title, "first");
-    EXPECT_EQ(Summary(m), QStringList({"240p - MP4 = x"}));
+         QJsonArray{QJsonObject{{"title", "first"},
+                                {"webpage_url", "https://site.example/page"},
+                                {"formats", QJsonArray{Format("x", "mp4", 240, "a", "b")}}},
+                    QJsonValue(),
+                    QJsonObject{{"_type", "url"},
+                                {"title", "second"},
+                                {"url", "https://site.example/v/2"}}}}};
+    const QList<YtdlpEntry> entries = ReadYtdlpEntries(answer);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].title, "first");
+    EXPECT_TRUE(entries[0].complete);
+    EXPECT_EQ(Summary(ReadYtdlpMedia(entries[0].info)), QStringList({"240p - MP4 = x"}));
+    EXPECT_EQ(entries[1].title, "second");
+    EXPECT_FALSE(entries[1].complete);
+    EXPECT_EQ(entries[1].url, "https://site.example/v/2");
+    EXPECT_TRUE(ReadYtdlpEntries(ReadYtdlpEntries(answer)[0].info).isEmpty());
 }
 
 // The title goes through the cleaning of a page's <title>; a "%" of the
@@ -199,6 +280,42 @@ TEST(YtdlpStreamTest, HeadersStayWithTheirOriginAndCannotSplitARequest) {
          {"https://evil.example/v.mp4", "http://cdn.example/v.mp4", "https://cdn.example:8443/v",
           "https://cdn.example.evil.example/v"})
         EXPECT_TRUE(HeadersFor(*s, QUrl(elsewhere)).isEmpty()) << elsewhere;
+}
+
+// Newer yt-dlp puts a format's cookies in a field of their own, in the
+// Set-Cookie style; only the pairs meant for the format's host become its
+// Cookie header, which goes to its own origin only.
+TEST(YtdlpStreamTest, CookiesFieldBecomesTheCookieHeaderOfItsOrigin) {
+    QJsonObject f = Format("v", "mp4", 720, "avc1", "mp4a");
+    f["url"] = "https://rr1.cdn.example/v.mp4";
+    f["http_headers"] = QJsonObject{{"Cookie", "stale=1"}};
+    f["cookies"] = "a=1; Domain=.cdn.example; Path=/; Secure; Expires=1700000000; "
+                   "b=\"x y\"; Domain=rr1.cdn.example; other=2; Domain=.elsewhere.example; "
+                   "evil=1\r\nHost: x";
+    const std::optional<YtdlpStream> s = ReadYtdlpStream(f);
+    ASSERT_TRUE(s);
+    const HeaderList own = {{"Cookie", "a=1; b=\"x y\""}};
+    EXPECT_EQ(s->headers, own);
+    EXPECT_TRUE(HeadersFor(*s, QUrl("https://evil.example/v.mp4")).isEmpty());
+    EXPECT_EQ(CookieHeader("k=v", "any.example"), "k=v");
+}
+
+// A site that throttles larger ranges names the largest one a request may ask for.
+TEST(YtdlpStreamTest, ChunkSizeIsCarried) {
+    QJsonObject f = Format("v", "mp4", 720, "avc1", "mp4a");
+    EXPECT_EQ(ReadYtdlpStream(f)->chunkSize, 0);
+    f["downloader_options"] = QJsonObject{{"http_chunk_size", 10485760}};
+    EXPECT_EQ(ReadYtdlpStream(f)->chunkSize, 10485760);
+}
+
+// yt-dlp's format selection would misread these, or rewrite them on loading.
+TEST(YtdlpStreamTest, SafeForSelection) {
+    for (const char *id : {"137", "hls-800", "hls-aud-Fran\u00e7ais", "dash_v.1"})
+        EXPECT_TRUE(SafeForSelection(QString::fromUtf8(id).toUtf8())) << id;
+    for (const char *id :
+         {"1/2", "a+b", "a,b", "x[h]",     "(a)",  "a*",  "a?",      "<a",  "a>",   "a=b", "!a",
+          "-a",  "a b", "",    "a\u3000b", "best", "bv*", "worst.2", "mp4", "WebM", "all"})
+        EXPECT_FALSE(SafeForSelection(QString::fromUtf8(id).toUtf8())) << id;
 }
 
 TEST(YtdlpStreamTest, OnlyHttpFormatsGoToOurTransfer) {

@@ -35,6 +35,36 @@ v360/index.m3u8
 v240/index.m3u8
 )";
 
+// An og:video page: yt-dlp answers with the one address, no formats list.
+const QByteArray kOgPage = R"(<!DOCTYPE html>
+<html><head><title>OG Card</title>
+<meta property="og:video" content="/media/clip240.mp4">
+</head><body>A page that names its video in a meta tag.</body></html>
+)";
+
+// A picture-only variant whose sound comes in tracks named in two scripts;
+// yt-dlp makes the second's id "hls-aud-日本語__TV_!", which its own -f would misread.
+const QByteArray kTracksPage = R"(<!DOCTYPE html>
+<html><head><title>Tracks Card</title></head><body>
+<video controls src="/media/hls/tracks.m3u8"></video>
+</body></html>
+)";
+
+const QByteArray kTracksMaster = R"(#EXTM3U
+#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aud",NAME="Français",LANGUAGE="fr",DEFAULT=YES,AUTOSELECT=YES,URI="aonly/index.m3u8"
+#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aud",NAME="日本語 (TV)!",LANGUAGE="ja",URI="aonly/index.m3u8"
+#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360,CODECS="avc1.42e01e,mp4a.40.2",AUDIO="aud"
+vonly/index.m3u8
+)";
+
+// Two players, the HLS one first: yt-dlp answers with a playlist.
+const QByteArray kTwoPage = R"(<!DOCTYPE html>
+<html><head><title>Two Cards</title></head><body>
+<video controls src="/media/hls/master.m3u8"></video>
+<video controls src="/media/clip240.mp4"></video>
+</body></html>
+)";
+
 bool Ffmpeg(const QStringList &args) {
     return RunProgram(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
 }
@@ -47,6 +77,11 @@ bool Segment(const QString &dir, const QString &clip, const QString &variant) {
                    out + "/index.m3u8"});
 }
 
+bool WriteFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
 bool MakeMedia(const QString &dir) {
     QFile master(dir + "/hls/master.m3u8");
     return MakeClip(dir + "/clip360.mp4", 1, "640x360") &&
@@ -55,14 +90,19 @@ bool MakeMedia(const QString &dir) {
            Segment(dir, "clip240.mp4", "v240") && master.open(QIODevice::WriteOnly) &&
            master.write(kMaster) == kMaster.size() && master.flush() &&
            Ffmpeg({"-i", dir + "/clip360.mp4", "-an", "-c", "copy", dir + "/video.mp4"}) &&
-           Ffmpeg({"-i", dir + "/clip360.mp4", "-vn", "-c", "copy", dir + "/audio.m4a"});
+           Ffmpeg({"-i", dir + "/clip360.mp4", "-vn", "-c", "copy", dir + "/audio.m4a"}) &&
+           Ffmpeg({"-i", dir + "/clip360.mp4", "-vn", "-c:a", "libopus", "-b:a", "48k",
+                   dir + "/audio.webm"}) &&
+           Segment(dir, "video.mp4", "vonly") && Segment(dir, "audio.m4a", "aonly") &&
+           WriteFile(dir + "/hls/tracks.m3u8", kTracksMaster);
 }
 
 } // namespace
 
 QString YtdlpMediaDir() {
-    const QString dir = QStringLiteral(TAVRIX_BINARY_DIR "/tests/ytdlp-media");
-    if (QFileInfo::exists(dir + "/audio.m4a"))
+    const QString dir = QStringLiteral(TAVRIX_BINARY_DIR "/tests/ytdlp-media2");
+    const QString last = dir + "/hls/tracks.m3u8"; // the last file made
+    if (QFileInfo::exists(last))
         return dir;
     // Made aside and renamed in whole, so test processes running side by
     // side never see half a folder.
@@ -72,13 +112,16 @@ QString YtdlpMediaDir() {
         return {};
     if (QDir().rename(work.path(), dir))
         work.setAutoRemove(false);
-    return QFileInfo::exists(dir + "/audio.m4a") ? dir : QString();
+    return QFileInfo::exists(last) ? dir : QString();
 }
 
 static bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir) {
     const QByteArray html = "text/html; charset=utf-8";
     server.add("/html5.html", {kHtml5Page, html, {}, {}, 0});
     server.add("/hls.html", {kHlsPage, html, {}, {}, 0});
+    server.add("/og.html", {kOgPage, html, {}, {}, 0});
+    server.add("/tracks.html", {kTracksPage, html, {}, {}, 0});
+    server.add("/two.html", {kTwoPage, html, {}, {}, 0});
     QDirIterator it(mediaDir, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
@@ -86,7 +129,7 @@ static bool ServeYtdlpPages(MediaServer &server, const QString &mediaDir) {
             return false;
     }
     const QByteArray referer = server.base().toUtf8() + "/watch?v=standin0001";
-    for (const char *name : {"video.mp4", "audio.m4a", "clip360.mp4"}) {
+    for (const char *name : {"video.mp4", "audio.m4a", "audio.webm", "clip360.mp4"}) {
         QFile f(mediaDir + "/" + name);
         if (!f.open(QIODevice::ReadOnly))
             return false;

@@ -15,14 +15,19 @@
 // shared by the test processes); empty when ffmpeg fails. It holds
 //   clip360.mp4, clip240.mp4 (H.264/AAC), clip120.webm (VP8/Vorbis),
 //   hls/master.m3u8 with hls/v360 and hls/v240 (MPEG-TS segments),
-//   video.mp4 (H.264 only), audio.m4a (AAC only).
+//   video.mp4 (H.264 only), audio.m4a (AAC only), audio.webm (Opus only),
+//   hls/tracks.m3u8: the picture-only hls/vonly with two sound tracks, both
+//   hls/aonly, named "Français" and "日本語 (TV)!".
 QString YtdlpMediaDir();
 
 // Starts server and serves on it:
 //   /html5.html   a <video> with three <source> files
 //   /hls.html     a <video> whose source is the HLS master playlist
+//   /og.html      an og:video meta tag naming /media/clip240.mp4
+//   /tracks.html  a <video> whose source is hls/tracks.m3u8
+//   /two.html     two <video>s: the HLS master playlist, then clip240.mp4
 //   /media/...    every file of the media folder (the direct addresses)
-//   /bigsite/...  the stand-in's picture-only, sound-only and whole streams,
+//   /bigsite/...  the stand-in's picture-only, sound-only (M4A, WebM) and whole streams,
 //                 answered only with the Referer its JSON names
 // Returns the media folder (YtdlpMediaDir), empty when the media, the server
 // or a route could not be set up.

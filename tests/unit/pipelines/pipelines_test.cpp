@@ -85,14 +85,27 @@ TEST_F(PipelineTest, TransferProgressFollowsTheWindowsRule) {
     }
 }
 
+YtdlpStream Stream(const QByteArray &id, const QString &url, const QByteArray &ext, bool video,
+                   bool audio, qint64 size = -1) {
+    YtdlpStream s;
+    s.formatId = id;
+    s.url = url.toUtf8();
+    s.protocol = "http";
+    s.ext = ext;
+    s.height = video ? 240 : 0;
+    s.video = video;
+    s.audio = audio;
+    s.size = size;
+    return s;
+}
+
 // A picture-only and a sound-only stream of a quality found by yt-dlp.
 YtdlpPick PairPick(const QString &videoUrl, const QString &audioUrl, qint64 audioSize) {
     YtdlpPick pick;
     pick.infoJson = "{}";
     pick.quality.container = "mp4";
-    pick.quality.video = {"v", videoUrl.toUtf8(), "http", "mp4", 240, true, false, -1, {}};
-    pick.quality.audio =
-        YtdlpStream{"a", audioUrl.toUtf8(), "http", "m4a", 0, false, true, audioSize, {}};
+    pick.quality.video = Stream("v", videoUrl, "mp4", true, false);
+    pick.quality.audio = Stream("a", audioUrl, "m4a", false, true, audioSize);
     return pick;
 }
 
@@ -164,8 +177,7 @@ TEST_F(PipelineTest, AnExpiredAddressIsExtractedAgainOnce) {
         YtdlpPick pick;
         pick.infoJson = R"({"webpage_url": "http://127.0.0.1:1/watch"})";
         pick.quality.container = "mp4";
-        pick.quality.video = {"v", clipUrl(c.expired).toUtf8(), "http", "mp4", 240, true, true, -1,
-                              {}};
+        pick.quality.video = Stream("v", clipUrl(c.expired), "mp4", true, true);
         request.pick = pick;
         start(request);
         const JobResult result = waitForEnd();

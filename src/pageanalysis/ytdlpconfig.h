@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The user's way to hand yt-dlp their cookies. yt-dlp's own configuration
+// files are never read (every call passes --ignore-config): an option there
+// could change the JSON the check reads or which format a label fetches.
+struct YtdlpUserOptions {
+    QString cookiesFile; // --cookies FILE: a Netscape cookies.txt
+    QString browser;     // --cookies-from-browser BROWSER[+KEYRING][:PROFILE][::CONTAINER]
+
+    // yt-dlp's arguments for them, placed before the page's address.
+    QStringList arguments() const;
+};
+
+// "ytdlp.cfg" beside cfg.txt.
+QString YtdlpConfigName();
+
+// Reads the file: lines "--cookies FILE" and "--cookies-from-browser NAME"
+// ("=" in place of the space is fine); a relative FILE is taken from the
+// file's folder. Empty lines and lines starting with "#" are skipped; any other
+// line is ignored with a warning. A missing file gives no options and no
+// warning.
+YtdlpUserOptions ReadYtdlpConfig(const QString &path, QStringList *warnings);
+
+// The options every yt-dlp call of this process passes: those set here (by
+// tavrix-cli's --cookies and --cookies-from-browser, over ytdlp.cfg's), else
+// ytdlp.cfg's, read afresh on every call so an edit counts at the next
+// check. *warnings receives what the file's reading says.
+YtdlpUserOptions CurrentYtdlpOptions(QStringList *warnings);
+void SetYtdlpOptions(const YtdlpUserOptions &options);
