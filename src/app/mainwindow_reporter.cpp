@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 void MainWindow::setStatus(const QString &text) {
-    statusLine->setText(text);
+    showStatus(text);
 }
 void MainWindow::setPosition(int percent) {
     progressBar->setValue(percent);
