@@ -213,6 +213,8 @@ private:
     // Declared after the runner it uses, so it goes first.
     std::unique_ptr<DownloadJob> job_;
     QScrollArea *scroller_ = nullptr;
+    // Running while "Download Cancelled..." is shown after Cancel; READY follows.
+    QTimer cancelNotice_;
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

@@ -18,6 +18,7 @@ void MainWindow::checkUrl() {
 
 void MainWindow::checkAddress(const QString &text) {
     cancelReset.stop();
+    cancelNotice_.stop();
     renewCommand();
     checkNoticeShown_ = false;
     addressField->setText(AddressAsPasted(text));

@@ -77,7 +77,8 @@ void MainWindow::resetToReady() {
     qualityList->setEditText(QString());
     // A conversion clears the address caption; the ready state shows it again.
     addressLabel->setText(QStringLiteral("1. YouTube URL:"));
-    showStatus(QStringLiteral("STATUS: READY"));
+    showStatus(cancelNotice_.isActive() ? QStringLiteral("STATUS: Download Cancelled...")
+                                        : QStringLiteral("STATUS: READY"));
     progressBar->setValue(0);
     updateMarkers();
     stepLabel->hide();
@@ -107,6 +108,7 @@ void MainWindow::download() {
     const QString target =
         DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
 
+    cancelNotice_.stop();
     showStatus(QStringLiteral("STATUS: Starting Download ..."));
 
     auto lock = std::make_unique<JobLock>();
@@ -147,7 +149,10 @@ void MainWindow::endJob() {
 void MainWindow::cancel() {
     command_->fire(); // ends the running check or job
     cancelReset.start();
+    // The confirmation stays readable a moment before READY comes back.
+    cancelNotice_.start();
     showCancelled();
+    checkUrlButton->setFocus(); // the next thing to do
 }
 
 void MainWindow::finishCancelReset() {
@@ -160,9 +165,7 @@ void MainWindow::showCancelled() {
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
-    showStatus(QStringLiteral("STATUS: Download Cancelled..."));
     resetToReady();
-    checkUrlButton->setFocus(); // the next thing to do
 }
 
 void MainWindow::closeWindow() {

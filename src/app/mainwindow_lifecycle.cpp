@@ -94,6 +94,12 @@ void MainWindow::connectHandlers() {
             [this] { guarded([this] { openDonation(); }); });
     connect(&cancelReset, &QTimer::timeout, this,
             [this] { guarded([this] { finishCancelReset(); }); });
+    cancelNotice_.setSingleShot(true);
+    cancelNotice_.setInterval(1500);
+    connect(&cancelNotice_, &QTimer::timeout, this, [this] {
+        if (statusLine->accessibleName() == QLatin1String("STATUS: Download Cancelled..."))
+            showStatus(QStringLiteral("STATUS: READY"));
+    });
     connect(kindList, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { kindChanged(); }); });
     connect(normalizeBox, &QCheckBox::toggled, this,
@@ -189,6 +195,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 void MainWindow::saveAndClear() {
     closing_ = true;
     cancelReset.stop();
+    cancelNotice_.stop();
     // A check or a job still running ends here, as on Cancel: the transfer
     // aborts, child processes end and temporary files go.
     command_->fire();

@@ -142,7 +142,7 @@ TEST_F(WindowTest, TheStatusLineIsAStatusBarAndTheWindowAFrame) {
     EXPECT_TRUE(nameOf(w->statusLine).contains("the title leaves no file name"));
     EXPECT_EQ(QApplication::focusWidget(), w->titleField);
     w->cancelButton->click();
-    EXPECT_EQ(nameOf(w->statusLine), "STATUS: READY");
+    EXPECT_EQ(nameOf(w->statusLine), "STATUS: Download Cancelled...");
 
     for (ValidationMarker *marker : w->findChildren<ValidationMarker *>()) {
         EXPECT_TRUE(face(marker)->state().readOnly);

@@ -42,7 +42,7 @@ TEST_F(WindowTest, ADownloadThatCannotStartNamesItsCause) {
         EXPECT_TRUE(w->downloadButton->isEnabled());
         EXPECT_TRUE(w->checkUrlButton->isEnabled());
         w->cancelButton->click();
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0755);
 }

@@ -277,7 +277,7 @@ TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
         QTest::mouseClick(w->downloadButton, Qt::LeftButton);
         ASSERT_TRUE(w->jobRunning()); // the window stays live while the transfer waits
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 10000));
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
         EXPECT_TRUE(userFiles().isEmpty());
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         site.setDelayMs(0);
@@ -314,7 +314,7 @@ TEST_F(JourneyTest, CancelDuringACheckEndsIt) {
         EXPECT_TRUE(w->titleField->text().isEmpty());
         EXPECT_TRUE(w->qualityList->currentText().isEmpty());
         EXPECT_FALSE(w->downloadButton->isEnabled());
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
         EXPECT_FALSE(w->busyBar->isAnimating());
         site.setDelayMs(0);
     }
@@ -399,7 +399,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         // The next command starts afresh, in black.
         w->cancelButton->click();
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
         EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 }

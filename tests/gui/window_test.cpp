@@ -214,12 +214,13 @@ TEST_F(WindowTest, CancelWhileReadyResetsAndSetsCanceladoLater) {
     w->addressField->setText("something");
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
     EXPECT_TRUE(w->addressField->text().isEmpty());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     EXPECT_TRUE(w->commandCancelled());
     EXPECT_FALSE(w->cancelResetDone);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelResetDone; }, 1000));
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
-    QTest::qWait(300);
+    // The confirmation stays readable a moment longer, then READY.
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 3000));
     EXPECT_FALSE(w->cancelReset.isActive()); // fires once, then stays off
 }
 
@@ -252,7 +253,7 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     EXPECT_TRUE(w->downloadButton->isEnabled());
     EXPECT_FALSE(w->commandCancelled());
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
@@ -319,7 +320,7 @@ TEST_F(WindowTest, ACheckKeepsTheWindowLiveAndCancelEndsItAtOnce) {
     EXPECT_FALSE(w->pageCheck->running());
     EXPECT_FALSE(w->busyBar->isAnimating());
     EXPECT_TRUE(w->checkUrlButton->isEnabled());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     // Past the time the page would have come: no outcome, no second run.
     QTest::qWait(2000);
     EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
@@ -353,7 +354,7 @@ TEST_F(WindowTest, AnErrorDuringACheckLeavesItToCancel) {
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(w->pageCheck->running());
     EXPECT_TRUE(w->commandCancelled());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
 }
 
 TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
