@@ -322,9 +322,17 @@ void MainWindow::fitToScreen() {
             move(x(), qMax(area.top(), y() - overhang));
         return;
     }
-    setMinimumSize(full.boundedTo(QSize(320, 240)));
-    setMaximumSize(full);
-    resize(full.boundedTo(room));
+    // A scroll bar for the direction that does not fit, and room for it, so
+    // that it does not force the other one too.
+    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize size = full.boundedTo(room);
+    if (full.height() > room.height() && full.width() + bar <= room.width())
+        size.setWidth(full.width() + bar);
+    if (full.width() > room.width() && full.height() + bar <= room.height())
+        size.setHeight(full.height() + bar);
+    setMinimumSize(size.boundedTo(QSize(320, 240)));
+    setMaximumSize(size.expandedTo(full));
+    resize(size);
     move(area.topLeft());
 }
 
