@@ -52,6 +52,13 @@ QLabel *autoLabel(QWidget *parent, const QString &text, int left, int top) {
     return label;
 }
 
+// A caption whose list starts at right: with a wider font than the layout
+// was drawn for (DejaVu only), its font shrinks until it ends before the list.
+void fitBeside(QLabel *label, int right) {
+    label->setFixedWidth(right - label->x() - 2);
+    FitText(label, label->text(), 0);
+}
+
 void paintBand(QWidget *widget, const QColor &color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
@@ -81,6 +88,10 @@ QComboBox *list(QWidget *parent, const QStringList &entries, int left, int top, 
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setFont(UiFont(kFieldFontPx, true));
     box->addItems(entries);
+    // An entry longer than the box shows its start, not its end.
+    QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                     [box] { box->lineEdit()->setCursorPosition(0); });
+    box->lineEdit()->setCursorPosition(0);
     // The open list shows its entries at once; a longer one scrolls.
     box->setMaxVisibleItems(15);
     return box;
@@ -194,12 +205,14 @@ void MainWindow::buildControls() {
         place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
     QWidget *videoArea = groupClient(videoOptions);
     videoFormatLabel = autoLabel(videoArea, QStringLiteral("Video Convert"), 8, 10);
+    fitBeside(videoFormatLabel, 90);
     videoFormatList = list(videoArea, VideoItemTexts(), 90, 6, 300);
 
     audioOptions =
         place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
     QWidget *audioArea = groupClient(audioOptions);
     audioFormatLabel = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
+    fitBeside(audioFormatLabel, 70);
     audioFormatList = list(audioArea, AudioItemTexts(), 70, 6, 288);
     normalizeBox =
         place(new QCheckBox(QStringLiteral("Normalize Audio (Only MP3 and WAV files)"), audioArea),

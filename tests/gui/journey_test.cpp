@@ -327,7 +327,11 @@ TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
     QGuiApplication::clipboard()->setText(site.baseUrl() + "/other");
     const auto boxes = answerBoxes(QMessageBox::Ok, [&] { checkUrl(*w); });
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "failure");
+    // The notice says what failed, and of which address.
+    EXPECT_TRUE(boxes[0].text.startsWith("failure: the page at " + site.baseUrl() +
+                                         "/other is not a "
+                                         "watch page"))
+        << boxes[0].text.toStdString();
     EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
 }
 

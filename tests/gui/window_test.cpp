@@ -95,6 +95,13 @@ TEST_F(WindowTest, NoCaptionIsClipped) {
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
             << b->text().toStdString();
     EXPECT_LE(w->normalizeBox->sizeHint().width(), w->normalizeBox->width());
+    // Captions end before their lists, and a long entry shows its start.
+    EXPECT_LT(w->videoFormatLabel->geometry().right(), w->videoFormatList->x());
+    EXPECT_LT(w->audioFormatLabel->geometry().right(), w->audioFormatList->x());
+    for (QComboBox *list : {w->videoFormatList, w->audioFormatList, w->kindList}) {
+        list->setCurrentIndex(1);
+        EXPECT_EQ(list->lineEdit()->cursorPosition(), 0) << list->currentText().toStdString();
+    }
 }
 
 TEST_F(WindowTest, FirstStartCreatesTheSettingsFileWithDefaults) {
