@@ -152,6 +152,10 @@ public:
     void log(const QString &line) override;
     void showMessage(const QString &text) override;
 
+signals:
+    // Every text the status line shows, whole, as it is shown.
+    void statusShown(const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

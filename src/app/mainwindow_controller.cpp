@@ -64,6 +64,7 @@ void MainWindow::showStatus(const QString &text, const QColor &color) {
     statusLine->setText(shown);
     statusLine->setToolTip(shown == text ? QString() : text);
     AnnounceStatus(statusLine, text);
+    emit statusShown(text);
 }
 
 void MainWindow::resetToReady() {

@@ -188,17 +188,16 @@ TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     check();
     w->videoFormatList->setCurrentIndex(2);
     QStringList steps;
-    QStringList statuses; // every text the status line showed
-    // Sampled at every log line rather than by a timer: the runner logs
-    // between any two status changes, and a timer under load misses some.
-    const auto sample = [&] {
+    QStringList statuses; // every text the status line showed, as it showed it
+    const auto sampleStep = [&] {
         if (!w->stepLabel->isHidden() && !steps.contains(w->stepLabel->text()))
             steps << w->stepLabel->text();
-        if (!statuses.contains(w->statusLine->text()))
-            statuses << w->statusLine->text();
     };
     const QMetaObject::Connection sampling =
-        QObject::connect(w->logView, &QPlainTextEdit::textChanged, sample);
+        QObject::connect(w.get(), &MainWindow::statusShown, [&](const QString &text) {
+            statuses << text;
+            sampleStep();
+        });
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     QObject::disconnect(sampling);
