@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 RUN_TARGETS = tavrix users_guide
 DEMO_TARGETS = $(RUN_TARGETS) demo-site
 
-.PHONY: all deps configure build test run demo test-sanitize bench fuzz install clean
+.PHONY: all deps configure build test run demo test-sanitize bench fuzz install package clean
 
 all: build
 
@@ -46,6 +46,11 @@ fuzz: deps
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package, in $(BUILD): tavrix_<version>_<arch>.deb.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tavrix tavrix-cli users_guide package_changelog
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

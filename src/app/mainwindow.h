@@ -92,6 +92,7 @@ public:
     QPushButton *cancelButton = nullptr;
     QPushButton *closeButton = nullptr;
     QPushButton *helpButton = nullptr;
+    QPushButton *logToggle = nullptr; // "Show log" grows the window to show the log
     QPlainTextEdit *logView = nullptr;
     QPushButton *saveLogButton = nullptr;
 
@@ -114,7 +115,9 @@ public:
     bool cancelResetDone = false;
 
     // Commands.
-    void checkUrl();
+    void checkUrl(); // the address on the clipboard
+    // The address as typed or pasted (Enter in the address field).
+    void checkAddress(const QString &text);
     void download();
     void cancel();
     void closeWindow();
@@ -123,11 +126,20 @@ public:
     void normalizeToggled();
     void selectFolder();
     void saveLog();
+    void toggleLog();
+    bool logShown() const;
     void showHelp();
     void openDonation();
 
     void updateMarkers();
+    // The folder field resolved (~, relative) and its marker with the reason
+    // it is red.
+    void updateFolderMarker();
+    QString folder() const;
     void resetToReady();
+    // The one way the status line changes: its text, colour, and the
+    // announcement to screen readers.
+    void showStatus(const QString &text, const QColor &color = Qt::black);
     // The cancelled state: "Download Cancelled...", then the reset of resetToReady.
     void showCancelled();
     void AppException(const std::exception *error);
@@ -140,9 +152,14 @@ public:
     void log(const QString &line) override;
     void showMessage(const QString &text) override;
 
+signals:
+    // Every text the status line shows, whole, as it is shown.
+    void statusShown(const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -163,10 +180,12 @@ private:
     // A job that failed before the converter's verdict: the cause in the log,
     // the red error status, Download enabled again.
     void showJobError(const QString &cause);
-    void setStatusColor(const QColor &color);
-    // A conversion that failed: the reset, then the red "STATUS: ERROR",
-    // kept until the next command.
-    void showConversionFailure();
+    // A failure that is not the transfer's: its cause on the status line and
+    // in the log; the buttons stay as they were.
+    void showCause(const QString &cause);
+    // A conversion that failed: the reset, then the red "STATUS: ERROR" with
+    // its cause, kept until the next command.
+    void showConversionFailure(const QString &cause);
     // A token that has not fired, for the command that starts now: a fired
     // one is replaced; a live one stays, with what it already ends (a check
     // still running when an error is shown must still hear Cancel).
@@ -198,6 +217,8 @@ private:
     // Declared after the runner it uses, so it goes first.
     std::unique_ptr<DownloadJob> job_;
     QScrollArea *scroller_ = nullptr;
+    // Running while "Download Cancelled..." is shown after Cancel; READY follows.
+    QTimer cancelNotice_;
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

@@ -1,4 +1,5 @@
 // Check Url: the page check and what the window shows of its outcome.
+#include "app/inputtext.h"
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
@@ -12,12 +13,23 @@
 #include <QPushButton>
 
 void MainWindow::checkUrl() {
+    checkAddress(QGuiApplication::clipboard()->text());
+}
+
+void MainWindow::checkAddress(const QString &text) {
     cancelReset.stop();
+    cancelNotice_.stop();
     renewCommand();
     checkNoticeShown_ = false;
-    addressField->setText(QGuiApplication::clipboard()->text());
+    addressField->setText(AddressAsPasted(text));
     updateMarkers();
-    setStatusColor(Qt::black);
+    // Neither can act while the check runs: they look it, rather than
+    // swallowing presses.
+    const bool focusOnDisabled = checkUrlButton->hasFocus() || downloadButton->hasFocus();
+    checkUrlButton->setEnabled(false);
+    downloadButton->setEnabled(false);
+    if (focusOnDisabled)
+        cancelButton->setFocus();
     checkingLabel->show();
     busyBar->setPosition(0);
     busyBar->setAnimating(true);
@@ -55,10 +67,12 @@ void MainWindow::checkEnded(const CheckResult &result) {
         streamUrls = pageCheck->streamUrls();
         checkUrlButton->setEnabled(true);
         downloadButton->setEnabled(true);
-        statusLine->setText(QStringLiteral("STATUS: Ready to Download ..."));
+        showStatus(QStringLiteral("STATUS: Ready to Download ..."));
         checkingLabel->hide();
         busyBar->setAnimating(false);
         updateMarkers();
+        if (cancelButton->hasFocus())
+            downloadButton->setFocus();
         return;
     }
     // The previous check's qualities go too: Download must not reach stale addresses.
@@ -66,7 +80,10 @@ void MainWindow::checkEnded(const CheckResult &result) {
     streamUrls.clear();
     updateMarkers();
     titleField->setText(QStringLiteral("No video Found"));
-    statusLine->setText(QStringLiteral("STATUS: No videos Found..."));
+    showStatus(QStringLiteral("STATUS: No videos Found..."));
+    checkUrlButton->setEnabled(true);
     checkingLabel->hide();
     busyBar->setAnimating(false);
+    if (cancelButton->hasFocus())
+        checkUrlButton->setFocus();
 }

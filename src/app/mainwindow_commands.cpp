@@ -25,7 +25,7 @@ void MainWindow::selectFolder() {
 }
 
 void MainWindow::saveLog() {
-    QString path = folderField->text();
+    QString path = folder();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     path += QStringLiteral("log.txt");
@@ -46,7 +46,8 @@ void MainWindow::saveLog() {
             content += block.text().toUtf8() + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw JobError("cannot write " + path.toStdString());
+        throw JobError(
+            ("cannot save the log as " + path + ": " + file.errorString()).toStdString());
 }
 
 void MainWindow::showHelp() {

@@ -1,4 +1,6 @@
 // The commands of the check-and-download flow and the window's reset.
+#include "app/accessibility.h"
+#include "app/inputtext.h"
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
@@ -34,7 +36,35 @@ void MainWindow::updateMarkers() {
     titleMarker->setOn(!titleField->text().isEmpty());
     formatMarker->setOn(!kindList->currentText().isEmpty());
     qualityMarker->setOn(!qualityList->currentText().isEmpty());
-    folderMarker->setOn(QFileInfo(folderField->text()).isDir());
+    updateFolderMarker();
+}
+
+QString MainWindow::folder() const {
+    return ResolvedFolder(folderField->text());
+}
+
+void MainWindow::updateFolderMarker() {
+    // The field shows where a relative or "~" folder really is.
+    if (const QString resolved = folder(); resolved != folderField->text())
+        folderField->setText(resolved);
+    folderMarker->setOn(QFileInfo(folder()).isDir());
+    const QString problem = FolderProblem(folder());
+    folderMarker->setToolTip(problem);
+    folderMarker->setAccessibleDescription(problem);
+}
+
+void MainWindow::showStatus(const QString &text, const QColor &color) {
+    QPalette palette = statusLine->palette();
+    palette.setColor(QPalette::WindowText, color);
+    statusLine->setPalette(palette);
+    // A cause with a long path keeps its end, where the reason is; the whole
+    // text is in the tooltip and the accessible name.
+    const QString shown =
+        statusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLine->width() - 4);
+    statusLine->setText(shown);
+    statusLine->setToolTip(shown == text ? QString() : text);
+    AnnounceStatus(statusLine, text);
+    emit statusShown(text);
 }
 
 void MainWindow::resetToReady() {
@@ -48,8 +78,8 @@ void MainWindow::resetToReady() {
     qualityList->setEditText(QString());
     // A conversion clears the address caption; the ready state shows it again.
     addressLabel->setText(QStringLiteral("1. YouTube URL:"));
-    setStatusColor(Qt::black);
-    statusLine->setText(QStringLiteral("STATUS: READY"));
+    showStatus(cancelNotice_.isActive() ? QStringLiteral("STATUS: Download Cancelled...")
+                                        : QStringLiteral("STATUS: READY"));
     progressBar->setValue(0);
     updateMarkers();
     stepLabel->hide();
@@ -61,7 +91,7 @@ void MainWindow::download() {
     updateMarkers();
     if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
           qualityMarker->isOn() && folderMarker->isOn())) {
-        statusLine->setText(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
     // Typed text that names no entry would start a job that cannot go anywhere.
@@ -73,26 +103,25 @@ void MainWindow::download() {
     const int formatRow = SelectedRow(format);
     if (formatRow < 0)
         throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
-    checkUrlButton->setEnabled(false);
-
     const int quality = SelectedRow(qualityList);
     if (quality < 0 || quality >= streamUrls.size())
         throw JobError("no quality entry is selected");
     const QString target =
-        DownloadTarget(folderField->text(), titleField->text(), qualityList->itemText(quality));
+        DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
 
-    statusLine->setText(QStringLiteral("STATUS: Starting Download ..."));
-    repaint();
+    cancelNotice_.stop();
+    showStatus(QStringLiteral("STATUS: Starting Download ..."));
 
-    jobLock_ = std::make_unique<JobLock>();
-    if (jobLock_->tryAcquire() != JobLock::Attempt::Held)
+    auto lock = std::make_unique<JobLock>();
+    if (lock->tryAcquire() != JobLock::Attempt::Held)
         throw JobError("another Tavrix job is using the temporary folder");
+    jobLock_ = std::move(lock);
     // Everything the job needs is taken now: changing the lists later does not reach it.
     DownloadRequest request;
     request.kind = kind == 0 ? DownloadRequest::Kind::Video : DownloadRequest::Kind::Audio;
     request.url = streamUrls.at(quality);
     request.fileName = target;
-    request.folder = folderField->text();
+    request.folder = folder();
     request.row = formatRow;
     request.normalize = normalizeBox->isChecked();
     request.pick = PickYtdlp(pageCheck->ytdlpFound(), quality, kind == 1);
@@ -105,7 +134,9 @@ void MainWindow::download() {
             Qt::UniqueConnection);
     // The job goes on in the event loop; its result resets the window.
     job_->start();
+    checkUrlButton->setEnabled(false);
     downloadButton->setEnabled(false);
+    cancelButton->setFocus(); // what can act while the job runs
     logView->appendPlainText(QStringLiteral("Empezamos ..."));
 }
 
@@ -119,8 +150,10 @@ void MainWindow::endJob() {
 void MainWindow::cancel() {
     command_->fire(); // ends the running check or job
     cancelReset.start();
-    setStatusColor(Qt::black);
+    // The confirmation stays readable a moment before READY comes back.
+    cancelNotice_.start();
     showCancelled();
+    checkUrlButton->setFocus(); // the next thing to do
 }
 
 void MainWindow::finishCancelReset() {
@@ -133,8 +166,6 @@ void MainWindow::showCancelled() {
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
-    addressField->setFocus();
-    statusLine->setText(QStringLiteral("STATUS: Download Cancelled..."));
     resetToReady();
 }
 

@@ -1,7 +1,10 @@
 // Builds the window's controls at their fixed places.
 #include "app/accessibility.h"
+#include "app/captionedlist.h"
 #include "app/clicklabel.h"
+#include "app/focusringstyle.h"
 #include "app/mainwindow.h"
+#include "app/statusline.h"
 #include "app/uifont.h"
 #include "app/windowpalette.h"
 #include "controls/busybar.h"
@@ -17,14 +20,19 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
 const QSize kClientSize(964, 678);
+// The log below the form, when shown: the window grows by its height.
+const QRect kLogArea(16, 684, 776, 132);
+const QSize kClientWithLog(964, kLogArea.bottom() + 8);
 const QColor kBand(65, 67, 79);
 const QColor kMaroon(128, 0, 0);
 constexpr int kFieldFontPx = 13;  // input fields and lists
@@ -44,6 +52,13 @@ QLabel *autoLabel(QWidget *parent, const QString &text, int left, int top) {
     return label;
 }
 
+// A caption whose list starts at right: with a wider font than the layout
+// was drawn for (DejaVu only), its font shrinks until it ends before the list.
+void fitBeside(QLabel *label, int right) {
+    label->setFixedWidth(right - label->x() - 2);
+    FitText(label, label->text(), 0);
+}
+
 void paintBand(QWidget *widget, const QColor &color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
@@ -52,9 +67,10 @@ void paintBand(QWidget *widget, const QColor &color) {
 }
 
 // Fixed-size label in the status style: bold, opaque on the face colour.
+template <typename Label = QLabel>
 QLabel *statusLabel(QWidget *parent, const QString &text, Qt::Alignment align, const QColor &color,
                     int left, int top, int width, int height) {
-    auto *label = place(new QLabel(text, parent), left, top, width, height);
+    auto *label = place(new Label(text, parent), left, top, width, height);
     label->setFont(UiFont(kStatusFontPx, true));
     label->setAlignment(align | Qt::AlignVCenter);
     QPalette palette = label->palette();
@@ -67,11 +83,15 @@ QLabel *statusLabel(QWidget *parent, const QString &text, Qt::Alignment align, c
 }
 
 QComboBox *list(QWidget *parent, const QStringList &entries, int left, int top, int width) {
-    auto *box = place(new QComboBox(parent), left, top, width, 24);
+    auto *box = place(new CaptionedList(parent), left, top, width, 24);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setFont(UiFont(kFieldFontPx, true));
     box->addItems(entries);
+    // An entry longer than the box shows its start, not its end.
+    QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                     [box] { box->lineEdit()->setCursorPosition(0); });
+    box->lineEdit()->setCursorPosition(0);
     // The open list shows its entries at once; a longer one scrolls.
     box->setMaxVisibleItems(15);
     return box;
@@ -96,8 +116,16 @@ ValidationMarker *marker(QWidget *parent, int left, int top) {
     sw->setShowFocus(false);
     sw->setOnPicture(QPixmap(QStringLiteral(":/images/marker_on.png")));
     sw->setOffPicture(QPixmap(QStringLiteral(":/images/marker_off.png")));
-    sw->setFocusPolicy(Qt::StrongFocus);
-    return sw;
+    return sw; // shows state only: no tab stop
+}
+
+// The name a screen reader gives a control: its caption without the row
+// number, the colon and the inner run of blanks.
+QString CaptionName(const QString &caption) {
+    QString name = caption;
+    name.remove(QRegularExpression(QStringLiteral("^\\d+\\.\\s*")));
+    name.remove(QLatin1Char(':'));
+    return name.simplified();
 }
 
 // A group box whose children are placed relative to the area below its caption.
@@ -177,12 +205,14 @@ void MainWindow::buildControls() {
         place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
     QWidget *videoArea = groupClient(videoOptions);
     videoFormatLabel = autoLabel(videoArea, QStringLiteral("Video Convert"), 8, 10);
+    fitBeside(videoFormatLabel, 90);
     videoFormatList = list(videoArea, VideoItemTexts(), 90, 6, 300);
 
     audioOptions =
         place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
     QWidget *audioArea = groupClient(audioOptions);
     audioFormatLabel = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
+    fitBeside(audioFormatLabel, 70);
     audioFormatList = list(audioArea, AudioItemTexts(), 70, 6, 288);
     normalizeBox =
         place(new QCheckBox(QStringLiteral("Normalize Audio (Only MP3 and WAV files)"), audioArea),
@@ -199,8 +229,9 @@ void MainWindow::buildControls() {
     stepLabel =
         statusLabel(parent, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
     stepLabel->hide();
-    statusLine = statusLabel(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter, Qt::black,
-                             112, 517, 716, 19);
+    statusLine = statusLabel<StatusLine>(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter,
+                                         Qt::black, 112, 517, 716, 19);
+    logToggle = button(parent, QStringLiteral("Show log"), 834, 514);
 
     progressBand = place(new QFrame(parent), 8, 553, 946, 66);
     paintBand(progressBand, kBand);
@@ -216,6 +247,7 @@ void MainWindow::buildControls() {
 
     donatePicture = place(new ClickLabel(parent), 21, 642, 92, 26);
     donatePicture->setCursor(Qt::PointingHandCursor);
+    donatePicture->setFocusPolicy(Qt::StrongFocus);
     donateLabel = autoLabel(
         parent,
         QStringLiteral("You can make a donation if you would like to support our work. Thanks!"),
@@ -224,11 +256,23 @@ void MainWindow::buildControls() {
     closeButton = button(parent, QStringLiteral("Close"), 740, 643);
     helpButton = button(parent, QStringLiteral("Help"), 832, 642);
 
-    // The log and its button sit just below the client area: not seen, but
-    // the log keeps collecting and Tab still reaches "Save log".
+    // The log and its button sit just below the client area, hidden until
+    // "Show log" grows the window to show them; the log keeps collecting.
     logView = place(new QPlainTextEdit(parent), 16, 680, 776, 0);
     logView->setReadOnly(true);
+    // Read-only, yet read by keyboard: the caret moves and selects, Tab leaves.
+    logView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    logView->setFocusPolicy(Qt::StrongFocus);
+    logView->setTabChangesFocus(true);
+    logView->hide();
     saveLogButton = button(parent, QStringLiteral("Save log"), 802, 680, 154);
+    saveLogButton->hide();
+
+    // A style reaches no child by itself: each control gets the visible ring.
+    auto *focusStyle = new FocusRingStyle;
+    focusStyle->setParent(this);
+    for (QWidget *control : client->findChildren<QWidget *>())
+        control->setStyle(focusStyle);
 
     cancelReset.setInterval(100);
     cancelReset.setSingleShot(false);
@@ -245,6 +289,11 @@ void MainWindow::describeForAssistiveTools() {
     audioFormatLabel->setBuddy(audioFormatList);
     folderLabel->setBuddy(folderField);
     progressLabel->setBuddy(progressBar);
+    // A list's own name would be its current entry; it is named by its caption.
+    qualityList->setAccessibleName(CaptionName(qualityLabel->text()));
+    kindList->setAccessibleName(CaptionName(kindLabel->text()));
+    videoFormatList->setAccessibleName(CaptionName(videoFormatLabel->text()));
+    audioFormatList->setAccessibleName(CaptionName(audioFormatLabel->text()));
     // A marker reads as its row's name and the row's state (accessibility.h).
     addressMarker->setAccessibleName(QStringLiteral("Address"));
     titleMarker->setAccessibleName(QStringLiteral("Title"));
@@ -261,12 +310,16 @@ void MainWindow::describeForAssistiveTools() {
     busyBar->setAccessibleName(QStringLiteral("Checking the address"));
     donatePicture->setAccessibleName(QStringLiteral("Donate"));
     logView->setAccessibleName(QStringLiteral("Log"));
+    setAccessibleName(windowTitle());
 }
 
 void MainWindow::fitToScreen() {
+    const QSize full = client->size(); // taller while the log shows
     const QScreen *screen = this->screen();
-    if (!screen)
+    if (!screen) {
+        setFixedSize(full);
         return;
+    }
     const QRect area = screen->availableGeometry();
     // The window manager's frame is known once the window is shown; until
     // then allow for a title bar.
@@ -274,23 +327,54 @@ void MainWindow::fitToScreen() {
     if (frame.isNull())
         frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize room = area.size() - frame;
-    if (room.width() >= kClientSize.width() && room.height() >= kClientSize.height()) {
-        setFixedSize(kClientSize);
+    if (room.width() >= full.width() && room.height() >= full.height()) {
+        setFixedSize(full);
+        // Grown by the log past the screen's foot: lifted until it fits.
+        const int overhang = geometry().top() + full.height() - area.bottom() - 1;
+        if (overhang > 0)
+            move(x(), qMax(area.top(), y() - overhang));
         return;
     }
-    setMinimumSize(kClientSize.boundedTo(QSize(320, 240)));
-    setMaximumSize(kClientSize);
-    resize(kClientSize.boundedTo(room));
+    // A scroll bar for the direction that does not fit, and room for it, so
+    // that it does not force the other one too.
+    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize size = full.boundedTo(room);
+    if (full.height() > room.height() && full.width() + bar <= room.width())
+        size.setWidth(full.width() + bar);
+    if (full.width() > room.width() && full.height() + bar <= room.height())
+        size.setHeight(full.height() + bar);
+    setMinimumSize(size.boundedTo(QSize(320, 240)));
+    setMaximumSize(size.expandedTo(full));
+    resize(size);
     move(area.topLeft());
 }
 
+bool MainWindow::logShown() const {
+    return logView->isVisibleTo(client);
+}
+
+void MainWindow::toggleLog() {
+    const bool show = !logShown();
+    logView->setGeometry(show ? kLogArea : QRect(16, 680, 776, 0));
+    saveLogButton->move(802, show ? kLogArea.top() : 680);
+    logView->setVisible(show);
+    saveLogButton->setVisible(show);
+    logToggle->setText(show ? QStringLiteral("Hide log") : QStringLiteral("Show log"));
+    client->setFixedSize(show ? kClientWithLog : kClientSize);
+    fitToScreen();
+    if (show)
+        logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
+}
+
 void MainWindow::setTabOrder() {
-    QWidget *chain[] = {addressField,    titleField,         qualityList,     folderField,
-                        checkUrlButton,  selectFolderButton, cancelButton,    closeButton,
-                        helpButton,      kindList,           downloadButton,  addressMarker,
-                        titleMarker,     formatMarker,       qualityMarker,   folderMarker,
-                        videoFormatList, normalizeBox,       audioFormatList, logView,
-                        saveLogButton};
+    // The rows from top to bottom, each with its button, then the buttons at
+    // the bottom, then the log when it shows. Markers, labels and hidden
+    // controls are no stops.
+    QWidget *chain[] = {addressField,  checkUrlButton,     titleField,      qualityList,
+                        kindList,      videoFormatList,    audioFormatList, normalizeBox,
+                        folderField,   selectFolderButton, logToggle,       downloadButton,
+                        donatePicture, cancelButton,       closeButton,     helpButton,
+                        logView,       saveLogButton};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

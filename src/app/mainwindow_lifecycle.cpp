@@ -2,6 +2,7 @@
 #include "app/accessibility.h"
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
+#include "app/failuretext.h"
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,7 +30,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QWindow>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -82,11 +83,23 @@ void MainWindow::connectHandlers() {
     bind(closeButton, &MainWindow::closeWindow);
     bind(selectFolderButton, &MainWindow::selectFolder);
     bind(saveLogButton, &MainWindow::saveLog);
+    bind(logToggle, &MainWindow::toggleLog);
+    // Enter in the address field checks what it holds.
+    connect(addressField, &QLineEdit::returnPressed, this,
+            [this] { guarded([this] { checkAddress(addressField->text()); }, true); });
+    connect(folderField, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { updateFolderMarker(); }); });
     bind(helpButton, &MainWindow::showHelp);
     connect(donatePicture, &ClickLabel::clicked, this,
             [this] { guarded([this] { openDonation(); }); });
     connect(&cancelReset, &QTimer::timeout, this,
             [this] { guarded([this] { finishCancelReset(); }); });
+    cancelNotice_.setSingleShot(true);
+    cancelNotice_.setInterval(1500);
+    connect(&cancelNotice_, &QTimer::timeout, this, [this] {
+        if (statusLine->accessibleName() == QLatin1String("STATUS: Download Cancelled..."))
+            showStatus(QStringLiteral("STATUS: READY"));
+    });
     connect(kindList, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { kindChanged(); }); });
     connect(normalizeBox, &QCheckBox::toggled, this,
@@ -97,6 +110,8 @@ void MainWindow::setUpKeyboard() {
     // Enter presses the focused button, as Space does.
     for (QPushButton *b : client->findChildren<QPushButton *>())
         b->setAutoDefault(true);
+    // Enter held down presses once: its repeats queue no further checks.
+    addressField->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (working())
@@ -180,12 +195,13 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 void MainWindow::saveAndClear() {
     closing_ = true;
     cancelReset.stop();
+    cancelNotice_.stop();
     // A check or a job still running ends here, as on Cancel: the transfer
     // aborts, child processes end and temporary files go.
     command_->fire();
 
     Settings settings;
-    settings.folder = folderField->text();
+    settings.folder = folder();
     settings.kindIndex = SelectedRow(kindList);
     settings.videoIndex = SelectedRow(videoFormatList);
     settings.audioIndex = SelectedRow(audioFormatList);
@@ -205,8 +221,16 @@ void MainWindow::saveAndClear() {
 }
 
 void MainWindow::AppException(const std::exception *error) {
-    showJobError(error ? QString::fromUtf8(error->what())
-                       : QStringLiteral("an unexpected failure"));
+    showCause(error ? QString::fromUtf8(error->what()) : QStringLiteral("an unexpected failure"));
+}
+
+void MainWindow::showCause(const QString &cause) {
+    qWarning("Tavrix: %s", qPrintable(cause));
+    log(QStringLiteral("Error: ") + cause);
+    showStatus(CauseStatus(cause), QColor(255, 0, 0));
+    renewCommand(); // the error state hears the next Cancel
+    if (isMinimized())
+        showNormal();
 }
 
 void MainWindow::showJobError(const QString &cause) {
@@ -214,26 +238,27 @@ void MainWindow::showJobError(const QString &cause) {
     log(QStringLiteral("Error: ") + cause);
     endJob();
     progressBar->setValue(0);
-    addressField->setFocus();
-    setStatusColor(QColor(255, 0, 0));
-    statusLine->setText(
-        QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."));
-    repaint();
-    QThread::msleep(200);
+    // A transfer that failed says so; a cause of ours (a folder removed,
+    // read-only or full) is named instead.
+    showStatus(IsLocalCause(cause)
+                   ? CauseStatus(cause)
+                   : QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
+               QColor(255, 0, 0));
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(true);
+    cancelButton->setFocus(); // the status asks for Cancel
     renewCommand();
     if (isMinimized())
         showNormal();
 }
 
-void MainWindow::showConversionFailure() {
+void MainWindow::showConversionFailure(const QString &cause) {
     resetToReady();
     // The reset armed the one-shot timer, whose "READY" would make a failure
     // look like a success.
     cancelReset.stop();
-    setStatusColor(QColor(255, 0, 0));
-    statusLine->setText(QStringLiteral("STATUS: ERROR"));
+    showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause),
+               QColor(255, 0, 0));
 }
 
 void MainWindow::renewCommand() {
@@ -251,13 +276,21 @@ void MainWindow::jobEnded(const JobResult &result) {
         resetToReady();
         log(QStringLiteral("Saved: ") + result.path);
         NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
+        if (!result.error.isEmpty()) {
+            // The chosen folder could not take it: the file is kept elsewhere.
+            cancelReset.stop();
+            log(result.error);
+            showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
+            statusLine->setToolTip(result.error);
+        }
+        checkUrlButton->setFocus();
         break;
     case JobResult::Status::Failed:
         if (closing_)
             break;
         // The conversion has logged its verdict and cause already.
         if (result.conversionFailed)
-            showConversionFailure();
+            showConversionFailure(result.error);
         else
             showJobError(result.error);
         break;
@@ -283,8 +316,11 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
-void MainWindow::setStatusColor(const QColor &color) {
-    QPalette palette = statusLine->palette();
-    palette.setColor(QPalette::WindowText, color);
-    statusLine->setPalette(palette);
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == addressField && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 void MainWindow::setStatus(const QString &text) {
-    statusLine->setText(text);
+    showStatus(text);
 }
 void MainWindow::setPosition(int percent) {
     progressBar->setValue(percent);
@@ -28,5 +28,11 @@ void MainWindow::showMessage(const QString &text) {
     if (checkNoticeShown_)
         return;
     checkNoticeShown_ = true;
-    notice(text);
+    // The page check's bare "failure" says what failed, in a sentence.
+    if (text == QLatin1String("failure"))
+        notice(QStringLiteral("failure: the page at ") + checkAddress_ +
+               QStringLiteral(" is not a watch page (it links to no video of the site), so "
+                              "there is nothing to download from it."));
+    else
+        notice(text);
 }

@@ -14,5 +14,11 @@ QPalette WindowPalette() {
         palette.setColor(group, QPalette::Window, kFace);
         palette.setColor(group, QPalette::WindowText, Qt::black);
     }
+    // The focus ring is drawn in the highlight colour: dark enough to stand
+    // out at better than 3:1 from the unfocused frame and the face colour.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
     return palette;
 }

@@ -1,5 +1,6 @@
 #include "controls/busybar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPixmap>
 
@@ -90,11 +91,19 @@ void BusyBar::setBreakPosition(int value) {
 }
 
 void BusyBar::setAnimating(bool value) {
+    const bool changed = value != isAnimating();
     if (value)
         timer_.start();
     else
         timer_.stop();
     setVisible(value);
+    if (changed) {
+        // Screen readers hear that the work started or ended.
+        QAccessible::State busy;
+        busy.busy = true;
+        QAccessibleStateChangeEvent event(this, busy);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void BusyBar::advance() {

@@ -1,8 +1,7 @@
 #include "controls/validationmarker.h"
 
 #include <QBitmap>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -25,49 +24,6 @@ QPixmap transparentForm(const QPixmap &picture) {
     return result;
 }
 
-// Keyboard codes of the classic desktop key set for the keys Qt names otherwise.
-int classicKeyCode(int key, Qt::KeyboardModifiers modifiers) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space)
-        return key;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return modifiers & Qt::KeypadModifier ? 0x60 + (key - Qt::Key_0) : key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 0x08;
-    case Qt::Key_Tab:
-        return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 0x0D;
-    case Qt::Key_Escape:
-        return 0x1B;
-    case Qt::Key_PageUp:
-        return 0x21;
-    case Qt::Key_PageDown:
-        return 0x22;
-    case Qt::Key_End:
-        return 0x23;
-    case Qt::Key_Home:
-        return 0x24;
-    case Qt::Key_Left:
-        return 0x25;
-    case Qt::Key_Up:
-        return 0x26;
-    case Qt::Key_Right:
-        return 0x27;
-    case Qt::Key_Down:
-        return 0x28;
-    case Qt::Key_Insert:
-        return 0x2D;
-    case Qt::Key_Delete:
-        return 0x2E;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 ValidationMarker::ValidationMarker(QWidget *parent) : QWidget(parent) {
@@ -77,7 +33,7 @@ ValidationMarker::ValidationMarker(QWidget *parent) : QWidget(parent) {
     // leave the disabled pictures absent.
     pictures_[0] = builtInPicture(false);
     pictures_[1] = builtInPicture(true);
-    setTabStop(true);
+    setTabStop(false);
 }
 
 void ValidationMarker::setOn(bool value) {
@@ -146,37 +102,6 @@ void ValidationMarker::setColor(const QColor &color) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, color);
     setPalette(pal);
-}
-
-int ValidationMarker::shortcutOf(const QKeyEvent &event) {
-    const int code = classicKeyCode(event.key(), event.modifiers());
-    if (code == 0)
-        return 0;
-    const Qt::KeyboardModifiers mods = event.modifiers();
-    return code | (mods & Qt::ShiftModifier ? kShift : 0) |
-           (mods & Qt::ControlModifier ? kCtrl : 0) | (mods & Qt::AltModifier ? kAlt : 0) |
-           (mods & Qt::MetaModifier ? kMeta : 0);
-}
-
-void ValidationMarker::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    if (tabStop() && isEnabled() && isVisible())
-        setFocus(Qt::MouseFocusReason);
-    toggle();
-    event->accept();
-}
-
-void ValidationMarker::keyPressEvent(QKeyEvent *event) {
-    const int shortcut = shortcutOf(*event);
-    if (shortcut != 0 && shortcut == toggleKey_) {
-        toggle();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ValidationMarker::changeEvent(QEvent *event) {

@@ -5,11 +5,10 @@
 
 #include <optional>
 
-class QKeyEvent;
-
-// A focusable control showing one of two pictures (off / on) by a Boolean
-// state, with an optional caption placed around the picture. A left click or
-// the toggle key flips the state; every real change raises switchedOn or switchedOff.
+// A control showing one of two pictures (off / on) by a Boolean state, with an
+// optional caption placed around the picture. It only shows the state its owner
+// sets: clicks and keys leave it alone, and it is no tab stop unless asked.
+// Every real change raises switchedOn or switchedOff.
 class ValidationMarker : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool on READ isOn WRITE setOn)
@@ -18,7 +17,6 @@ class ValidationMarker : public QWidget {
     Q_PROPERTY(CaptionPlace captionPlace READ captionPlace WRITE setCaptionPlace)
     Q_PROPERTY(Border border READ border WRITE setBorder)
     Q_PROPERTY(bool showsFocus READ showsFocus WRITE setShowFocus)
-    Q_PROPERTY(int toggleKey READ toggleKey WRITE setToggleKey)
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
     Q_PROPERTY(QColor color READ color WRITE setColor)
     Q_PROPERTY(bool tabStop READ tabStop WRITE setTabStop)
@@ -31,12 +29,6 @@ public:
 
     // Which pictures were supplied rather than built in.
     enum SuppliedPicture : quint32 { OffSupplied = 1, OnSupplied = 2 };
-
-    // Shortcut modifier bits; the key code sits in the low byte.
-    static constexpr int kShift = 0x2000;
-    static constexpr int kCtrl = 0x4000;
-    static constexpr int kAlt = 0x8000;
-    static constexpr int kMeta = 0x1000;
 
     explicit ValidationMarker(QWidget *parent = nullptr);
 
@@ -57,8 +49,6 @@ public:
     void setBorder(Border value);
     bool showsFocus() const { return showFocus_; }
     void setShowFocus(bool value);
-    int toggleKey() const { return toggleKey_; }
-    void setToggleKey(int value) { toggleKey_ = quint16(value); }
 
     QString caption() const { return caption_; }
     void setCaption(const QString &text);
@@ -66,10 +56,6 @@ public:
     void setColor(const QColor &color);
     bool tabStop() const { return focusPolicy() & Qt::TabFocus; }
     void setTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus); }
-
-    // The shortcut value of a key press: key code in the low byte plus the
-    // modifier bits; keys without such a code give 0.
-    static int shortcutOf(const QKeyEvent &event);
 
 signals:
     void switchedOn();
@@ -80,8 +66,6 @@ protected:
     virtual void doOff() { emit switchedOff(); }
 
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -95,7 +79,6 @@ private:
     bool on_ = false;
     CaptionPlace captionPlace_ = NoCaption;
     Border border_ = NoBorder;
-    quint16 toggleKey_ = 32;
     bool showFocus_ = true;
     quint32 suppliedPictures_ = 0;
     QString caption_;

@@ -261,6 +261,18 @@ QString nameFor(const QString &title, const QString &ext, int n) {
     return name;
 }
 
+// Without leading blanks and dots (no hidden file) and trailing ones (which
+// Windows and FAT drop, so the name would not survive a copy there).
+QString trimNameEnds(const QString &name) {
+    auto cut = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('.'); };
+    qsizetype first = 0, last = name.size();
+    while (first < last && cut(name[first]))
+        ++first;
+    while (last > first && cut(name[last - 1]))
+        --last;
+    return name.mid(first, last - first);
+}
+
 // Shortens title so that title + counter + "." + ext fits in one file name.
 QString fitTitle(QString title, const QString &ext) {
     const int budget = kMaxNameBytes - kCounterRoom - 1 - int(ext.toUtf8().size());
@@ -270,7 +282,7 @@ QString fitTitle(QString title, const QString &ext) {
             --cut;
         title.truncate(cut);
     }
-    return title;
+    return trimNameEnds(title);
 }
 
 bool sameFile(const QString &a, const QString &b) {
@@ -300,16 +312,17 @@ int linkNoReplace(const QByteArray &from, const QByteArray &to) {
 } // namespace
 
 QString FileNameTitle(const QString &title) {
+    // Characters FAT, exFAT and Windows shares refuse: the file must survive a
+    // copy to a stick or a share.
+    static const QString refused = QStringLiteral("\\:*?\"<>|");
     QString name;
     name.reserve(title.size());
     for (const QChar c : title) {
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != QLatin1Char('/'))
-            name += c;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/'))
+            continue;
+        name += refused.contains(c) ? QLatin1Char('_') : c;
     }
-    qsizetype lead = 0;
-    while (lead < name.size() && (name[lead] == QLatin1Char(' ') || name[lead] == QLatin1Char('.')))
-        ++lead;
-    return name.mid(lead);
+    return trimNameEnds(name);
 }
 
 QString FreeTargetName(const QString &folder, const QString &title, const QString &ext) {
@@ -400,35 +413,46 @@ int copyFile(const QString &from, const QString &to) {
 
 } // namespace
 
-QString MoveToFreeName(const QString &from, const QString &target, QString *error) {
-    const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.absolutePath();
-    const QString fileName = targetInfo.fileName();
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString title = dot > 0 ? fileName.left(dot) : fileName;
-    const QString ext = dot > 0 ? fileName.mid(dot + 1) : QString();
+namespace {
 
-    if (!QFileInfo(from).isFile()) {
-        *error = QStringLiteral("no file to move: ") + from;
-        return {};
-    }
+// 0666 less the process's umask: the mode any program's new file gets.
+mode_t usualFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mask;
+            }
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
+// Places from in folder under the first free name for title.ext; the path,
+// or empty with *error set.
+QString placeInFolder(const QString &from, const QString &folder, const QString &title,
+                      const QString &ext, QString *error) {
     QString source = from;
-    QString
-        staged; // a copy inside the target folder when the folders are on different file systems
+    // A copy inside the folder when the folders are on different file systems.
+    QString staged;
     auto fail = [&](const QString &message) {
         if (!staged.isEmpty())
             QFile::remove(staged);
         *error = message;
         return QString();
     };
-
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString candidate = FreeTargetName(folder, title, ext);
         const int err = linkNoReplace(QFile::encodeName(source), QFile::encodeName(candidate));
         if (err == 0) {
             if (!staged.isEmpty())
                 QFile::remove(from);
+            // Our temporaries are private; the result is for the user, the
+            // media server and the other accounts the umask lets in.
+            ::chmod(QFile::encodeName(candidate).constData(), usualFileMode());
             return candidate;
         }
         if (err == EXDEV && staged.isEmpty()) {
@@ -445,7 +469,47 @@ QString MoveToFreeName(const QString &from, const QString &target, QString *erro
             return fail(QStringLiteral("cannot move ") + from + QStringLiteral(" to ") + candidate +
                         QStringLiteral(": ") + errnoText(err));
     }
-    return fail(QStringLiteral("no free name for ") + target);
+    return fail(QStringLiteral("no free name in ") + folder);
+}
+
+} // namespace
+
+QString MoveToFreeName(const QString &from, const QString &target, QString *error) {
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QString fileName = targetInfo.fileName();
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString title = dot > 0 ? fileName.left(dot) : fileName;
+    const QString ext = dot > 0 ? fileName.mid(dot + 1) : QString();
+
+    error->clear();
+    if (!QFileInfo(from).isFile()) {
+        *error = QStringLiteral("no file to move: ") + from;
+        return {};
+    }
+    QString cause;
+    const QString placed = placeInFolder(from, folder, title, ext, &cause);
+    if (!placed.isEmpty())
+        return placed;
+
+    // The chosen folder was removed, is read-only or full: the finished file
+    // is never thrown away for that. It goes to the default download folder,
+    // else the home folder, else stays beside the temporary (a rename there
+    // needs no free space), under its title.
+    QStringList shelters{DefaultDownloadFolder(), QDir::homePath(), QFileInfo(from).absolutePath()};
+    QDir().mkpath(shelters.constFirst());
+    for (const QString &shelter : shelters) {
+        if (QFileInfo(shelter).canonicalFilePath() == QFileInfo(folder).canonicalFilePath())
+            continue;
+        QString ignored;
+        const QString kept = placeInFolder(from, shelter, title, ext, &ignored);
+        if (!kept.isEmpty()) {
+            *error = cause + QStringLiteral("; the file was kept as ") + kept;
+            return kept;
+        }
+    }
+    *error = cause;
+    return {};
 }
 
 QString WithoutExtension(const QString &path) {

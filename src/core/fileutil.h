@@ -47,9 +47,10 @@ QString DefaultDownloadFolder();
 // empty when neither has it.
 QString FindProgram(const QString &name);
 
-// A title as a file name: control characters (C0 and DEL) and "/" removed,
-// then leading blanks and dots, so no title makes a hidden file or a name the
-// file system cuts short. May be empty.
+// A title as a file name that travels to FAT, exFAT and Windows shares:
+// control characters (C0 and DEL) and "/" removed, \ : * ? " < > | replaced
+// by "_", then leading and trailing blanks and dots removed, so no title
+// makes a hidden file or a name another file system changes. May be empty.
 QString FileNameTitle(const QString &title);
 
 // The first free target name: folder + "/" + title + "." + ext, then
@@ -77,9 +78,13 @@ void CheckTargetFolder(const QString &folder);
 // Moves a finished file into the user's folder under the first free name
 // derived from target (see FreeTargetName), never replacing an existing file
 // and never showing a partial file under the final name. Falls back to copy
-// and delete across file systems. Returns the final path, exactly the name the
-// file has, or an empty string with *error set (the cause in plain words,
-// from errno).
+// and delete across file systems. The result gets the mode of any new file
+// (0666 less the umask). When target's folder cannot take it (removed,
+// read-only, full), the file is kept in the default download folder, else the
+// home folder, else beside from, and *error says why and where. Returns the
+// final path, exactly the name the file has (*error empty unless the file
+// went elsewhere), or an empty string with *error set (the cause in plain
+// words, from errno).
 QString MoveToFreeName(const QString &from, const QString &target, QString *error);
 
 // The file name without its extension: the text from the last "." after the

@@ -8,7 +8,9 @@ struct JobResult {
     enum class Status { Done, Failed, Cancelled };
     Status status = Status::Failed;
     QString path;  // the finished file (Done)
-    QString error; // the cause in plain words (Failed)
+    // The cause in plain words (Failed); for Done, why the file went to
+    // another folder than asked, when it did.
+    QString error;
     // Failed by the conversion's own verdict (ffmpeg, the normalisation or
     // the move of its output) rather than by a step before it; the front
     // ends show the two differently.

@@ -227,7 +227,7 @@ void FfmpegRunner::moveToFinal() {
              QStringLiteral(": ") + error);
         return;
     }
-    finish({JobResult::Status::Done, finalPath, {}, false});
+    finish({JobResult::Status::Done, finalPath, error, false});
 }
 
 void FfmpegRunner::finish(JobResult result) {

@@ -138,7 +138,7 @@ void DownloadJob::keep() {
         fail(error);
         return;
     }
-    finish({JobResult::Status::Done, finalPath, {}, false});
+    finish({JobResult::Status::Done, finalPath, error, false});
 }
 
 void DownloadJob::step(const Next &body) {

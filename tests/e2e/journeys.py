@@ -67,6 +67,8 @@ LAYOUT = {
     "cancelButton": (646, 643, 88, 25),          # Cancel
     "closeButton": (740, 643, 88, 25),          # Close
     "titleField": (48, 246, 782, 24),
+    "logToggle": (834, 514, 88, 25),            # Show log / Hide log
+    "logView": (16, 684, 776, 132),             # the log, once shown
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
@@ -217,6 +219,7 @@ class Session:
         self.servers = []
         self.clipboard = None
         self.display = None
+        self.bus_address = None
         self.site_base = None
         self.watch_url = None
         self.app = None
@@ -241,6 +244,8 @@ class Session:
                    QT_QPA_PLATFORM="xcb", TAVRIX_SITE="http://127.0.0.1:9/")
         if self.display:
             env["DISPLAY"] = self.display
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
 
     def run(self, argv, timeout=30, check=True):
@@ -295,6 +300,18 @@ class Session:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         log("Xvfb on %s" % self.display)
+
+    def start_bus(self):
+        """A private session bus for the journey's programs: without one, Qt's
+        D-Bus autolaunch (dbus-x11) would leave a dbus-launch in their
+        process group, and the desktop's own bus is none of theirs."""
+        proc = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE, text=True)
+        address = proc.stdout.readline().strip()
+        if not address:
+            raise Failure("dbus-daemon did not start")
+        self.bus_address = address
+        log("session bus at %s" % address)
 
     def start_site(self):
         proc = self.spawn([self.args.site, "--port", "0", "--media-dir", self.args.media],
@@ -730,11 +747,13 @@ def journey_save_log(s):
     s.check_url(s.watch_url)
     s.click("downloadButton")
     s.wait_file(r"\.MP4$")
-    # The log and its button lie below the visible area; the keyboard reaches
-    # them: focus the last visible control of the order, then Tab on.
-    left, top, width, height = LAYOUT["videoFormatList"]
-    s.click_at(left + 20, top + height // 2)
-    s.keys("Tab", "Tab", "space")
+    # "Show log" grows the window to show the log and Save log below the
+    # form; the keyboard reaches Save log from the log.
+    s.click("logToggle")
+    time.sleep(0.5)
+    left, top, width, height = LAYOUT["logView"]
+    s.click_at(left + 20, top + 20)
+    s.keys("Tab", "space")
     log_file = os.path.join(s.downloads, "log.txt")
     wait_for("log.txt in the download folder", lambda: os.path.exists(log_file), 15)
     s.screenshot("log-saved")
@@ -1060,6 +1079,7 @@ def main():
     signal.signal(signal.SIGINT, on_signal)
     try:
         session.start_x()
+        session.start_bus()
         session.start_site()
         JOURNEYS[args.journey](session)
         log("journey %s passed" % args.journey)

@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 
@@ -101,4 +102,79 @@ TEST_F(WindowTest, BusyBarAndDonatePictureHaveTheirRoles) {
     answerBoxes(QMessageBox::Ok,
                 [&] { action->doAction(QAccessibleActionInterface::pressAction()); });
     EXPECT_EQ(clicked.count(), 1);
+}
+
+// The lists are named by their captions, not by their current entry.
+TEST_F(WindowTest, ListsAreNamedByTheirCaptions) {
+    auto w = start();
+    w->show();
+    w->qualityList->addItems({"720p - MP4"});
+    const struct {
+        QComboBox *list;
+        const char *name;
+    } lists[] = {
+        {w->qualityList, "Select Download Quality"},
+        {w->kindList, "Select Download Format (Video or Audio only)"},
+        {w->videoFormatList, "Video Convert"},
+        {w->audioFormatList, "Format"},
+    };
+    for (const auto &l : lists) {
+        EXPECT_EQ(nameOf(l.list), l.name);
+        EXPECT_EQ(face(l.list)->text(QAccessible::Value), l.list->currentText()) << l.name;
+    }
+}
+
+// The status line is a status bar named by its whole text, which changes
+// (and so is announced) without the focus moving; the window is a frame; the
+// markers are read-only check boxes outside the tab order.
+TEST_F(WindowTest, TheStatusLineIsAStatusBarAndTheWindowAFrame) {
+    auto w = start();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(face(w.get())->role(), QAccessible::Window);
+    EXPECT_EQ(face(w->statusLine)->role(), QAccessible::StatusBar);
+    EXPECT_EQ(nameOf(w->statusLine), "STATUS: READY");
+
+    w->titleField->setFocus();
+    fillForm(*w, "..", downloads());
+    w->downloadButton->click();
+    EXPECT_TRUE(nameOf(w->statusLine).contains("the title leaves no file name"));
+    EXPECT_EQ(QApplication::focusWidget(), w->titleField);
+    w->cancelButton->click();
+    EXPECT_EQ(nameOf(w->statusLine), "STATUS: Download Cancelled...");
+
+    for (ValidationMarker *marker : w->findChildren<ValidationMarker *>()) {
+        EXPECT_TRUE(face(marker)->state().readOnly);
+        EXPECT_FALSE(face(marker)->state().focusable);
+    }
+}
+
+// A red folder marker says why, to the eye (tooltip) and to a screen reader.
+TEST_F(WindowTest, ARedFolderMarkerSaysWhy) {
+    auto w = start();
+    w->show();
+    w->folderField->setText(home.path() + "/nowhere");
+    w->updateMarkers();
+    EXPECT_FALSE(w->folderMarker->isOn());
+    const QString why = face(w->folderMarker)->text(QAccessible::Description);
+    EXPECT_TRUE(why.contains(home.path() + "/nowhere")) << why.toStdString();
+    EXPECT_TRUE(why.contains("No such file or directory")) << why.toStdString();
+    EXPECT_EQ(w->folderMarker->toolTip(), why);
+    w->folderField->setText(downloads());
+    w->updateMarkers();
+    EXPECT_TRUE(w->folderMarker->isOn());
+    EXPECT_TRUE(w->folderMarker->toolTip().isEmpty());
+}
+
+// The log, once shown, is read-only text a keyboard user can reach.
+TEST_F(WindowTest, TheShownLogIsReadOnlyTextInTheTabOrder) {
+    auto w = start();
+    w->show();
+    w->toggleLog();
+    QAccessibleInterface *log = face(w->logView);
+    EXPECT_EQ(nameOf(w->logView), "Log");
+    EXPECT_TRUE(log->state().readOnly);
+    EXPECT_TRUE(log->state().focusable);
+    EXPECT_NE(log->textInterface(), nullptr);
 }

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,21 +104,100 @@ TEST_F(JourneyTest, DownloadKeepsTheStreamThenAgainUnderAFreeName) {
     EXPECT_TRUE(userFiles().contains(title + "(1)." + ext));
 }
 
+// The chosen folder removed while the stream comes: the finished download is
+// not thrown away but kept in the default download folder, and the status
+// says where and why.
+TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileInTheDefaultFolder) {
+    const QString chosen = home.path() + "/chosen";
+    QDir().mkpath(chosen);
+    w->folderField->setText(chosen);
+    check();
+    const QString label = w->qualityList->currentText();
+    const QString name = w->titleField->text() + "." + label.mid(label.indexOf("- ") + 2);
+    w->streamUrls[0] += (w->streamUrls[0].contains('?') ? "&" : "?") + QString("rate=100000");
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->progressBar->value() > 0; }, 30000));
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(userFiles(), QStringList{name});
+    EXPECT_EQ(readFile(downloads() + "/" + name), readFile(media.filePath("clip.mp4")));
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: Saved in " + downloads() +
+                                           " (download folder: No such file or directory)"))
+        << heardStatus(*w).toStdString();
+    EXPECT_TRUE(w->logView->toPlainText().contains("kept as " + downloads() + "/" + name));
+    QTest::qWait(400); // the status stays; no READY covers it
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: Saved in "));
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+}
+
+// Enter in the address field checks the address as typed there, not the
+// clipboard; held down, it starts one check.
+TEST_F(JourneyTest, EnterInTheAddressFieldRunsCheckUrlOnce) {
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    int pages = 0;
+    QObject::connect(&site, &DemoSite::requestReceived, &site,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pages += target.startsWith("/watch") ? 1 : 0;
+                     });
+    QGuiApplication::clipboard()->setText("http://127.0.0.1:9/other");
+    w->addressField->setFocus();
+    w->addressField->setText("  " + site.watchUrl() + "\t");
+    QTest::keyClick(w->addressField, Qt::Key_Return);
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QApplication::sendEvent(w->addressField, &held);
+    }
+    EXPECT_EQ(w->addressField->text(), site.watchUrl());
+    EXPECT_TRUE(w->busyBar->isAnimating());
+    // While it runs, neither Check Url nor Download can act, and both look it.
+    EXPECT_FALSE(w->checkUrlButton->isEnabled());
+    EXPECT_FALSE(w->downloadButton->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 60000));
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(w->checkUrlButton->isEnabled());
+    EXPECT_TRUE(w->downloadButton->isEnabled());
+}
+
+// Pressing a button that turns itself off hands the focus on to the control
+// that acts next, never to a marker: Check Url to Cancel while the check
+// runs, Download to Cancel, Cancel to Check Url.
+TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    w->checkUrlButton->setFocus();
+    QTest::keyClick(w->checkUrlButton, Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 60000));
+    EXPECT_EQ(QApplication::focusWidget(), w->downloadButton);
+
+    w->streamUrls[0] += (w->streamUrls[0].contains('?') ? "&" : "?") + QString("rate=20000");
+    QTest::keyClick(w->downloadButton, Qt::Key_Space);
+    ASSERT_TRUE(w->jobRunning());
+    EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
+    QTest::keyClick(w->cancelButton, Qt::Key_Space);
+    EXPECT_FALSE(w->jobRunning());
+    EXPECT_EQ(QApplication::focusWidget(), w->checkUrlButton);
+}
+
 TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     check();
     w->videoFormatList->setCurrentIndex(2);
     QStringList steps;
-    QStringList statuses; // every text the status line showed
-    // Sampled at every log line rather than by a timer: the runner logs
-    // between any two status changes, and a timer under load misses some.
-    const auto sample = [&] {
+    QStringList statuses; // every text the status line showed, as it showed it
+    const auto sampleStep = [&] {
         if (!w->stepLabel->isHidden() && !steps.contains(w->stepLabel->text()))
             steps << w->stepLabel->text();
-        if (!statuses.contains(w->statusLine->text()))
-            statuses << w->statusLine->text();
     };
     const QMetaObject::Connection sampling =
-        QObject::connect(w->logView, &QPlainTextEdit::textChanged, sample);
+        QObject::connect(w.get(), &MainWindow::statusShown, [&](const QString &text) {
+            statuses << text;
+            sampleStep();
+        });
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     QObject::disconnect(sampling);
@@ -196,7 +276,7 @@ TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
         QTest::mouseClick(w->downloadButton, Qt::LeftButton);
         ASSERT_TRUE(w->jobRunning()); // the window stays live while the transfer waits
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 10000));
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
         EXPECT_TRUE(userFiles().isEmpty());
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         site.setDelayMs(0);
@@ -233,7 +313,7 @@ TEST_F(JourneyTest, CancelDuringACheckEndsIt) {
         EXPECT_TRUE(w->titleField->text().isEmpty());
         EXPECT_TRUE(w->qualityList->currentText().isEmpty());
         EXPECT_FALSE(w->downloadButton->isEnabled());
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
         EXPECT_FALSE(w->busyBar->isAnimating());
         site.setDelayMs(0);
     }
@@ -246,7 +326,11 @@ TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
     QGuiApplication::clipboard()->setText(site.baseUrl() + "/other");
     const auto boxes = answerBoxes(QMessageBox::Ok, [&] { checkUrl(*w); });
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "failure");
+    // The notice says what failed, and of which address.
+    EXPECT_TRUE(boxes[0].text.startsWith("failure: the page at " + site.baseUrl() +
+                                         "/other is not a "
+                                         "watch page"))
+        << boxes[0].text.toStdString();
     EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
 }
 
@@ -307,7 +391,9 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         QTest::mouseClick(w->downloadButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 60000));
         QTest::qWait(400); // longer than the one-shot reset after a job
-        EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR");
+        // The cause is on the window too, not only in the log.
+        EXPECT_TRUE(heardStatus(*w).startsWith(QString("STATUS: ERROR: ") + c.cause))
+            << heardStatus(*w).toStdString();
         EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         const QString last = w->logView->document()->lastBlock().text();
         EXPECT_TRUE(last.startsWith(c.cause)) << last.toStdString();
@@ -316,7 +402,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         // The next command starts afresh, in black.
         w->cancelButton->click();
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
         EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
 }

@@ -1,3 +1,4 @@
+#include "controls/validationmarker.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -85,6 +86,27 @@ TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
     w->windowHandle()->setScreen(large);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(964, 678); }, 2000));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
+}
+
+// Only the direction that does not fit scrolls: on a wide, short screen the
+// window grown by the log scrolls up and down, and the markers' column stays
+// whole, no side-to-side bar taking its place.
+TEST_F(WindowTest, OnAShortScreenOnlyTheHeightScrolls) {
+    QScreen *shortScreen = screenNamed("short");
+    ASSERT_TRUE(shortScreen) << "run with tests/gui/screens.json";
+    auto w = start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->move(shortScreen->geometry().topLeft());
+    w->windowHandle()->setScreen(shortScreen);
+    w->toggleLog(); // taller than the screen now
+    auto *scroller = w->findChild<QScrollArea *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->isVisible(); }, 2000));
+    QTest::qWait(100);
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(shortScreen->availableGeometry().contains(w->frameGeometry()));
+    scroller->ensureWidgetVisible(w->addressMarker);
+    EXPECT_EQ(w->addressMarker->visibleRegion().boundingRect().width(), 28);
 }
 
 // Under a dark desktop theme the window keeps its own light face: white

@@ -95,6 +95,13 @@ TEST_F(WindowTest, NoCaptionIsClipped) {
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
             << b->text().toStdString();
     EXPECT_LE(w->normalizeBox->sizeHint().width(), w->normalizeBox->width());
+    // Captions end before their lists, and a long entry shows its start.
+    EXPECT_LT(w->videoFormatLabel->geometry().right(), w->videoFormatList->x());
+    EXPECT_LT(w->audioFormatLabel->geometry().right(), w->audioFormatList->x());
+    for (QComboBox *list : {w->videoFormatList, w->audioFormatList, w->kindList}) {
+        list->setCurrentIndex(1);
+        EXPECT_EQ(list->lineEdit()->cursorPosition(), 0) << list->currentText().toStdString();
+    }
 }
 
 TEST_F(WindowTest, FirstStartCreatesTheSettingsFileWithDefaults) {
@@ -214,12 +221,13 @@ TEST_F(WindowTest, CancelWhileReadyResetsAndSetsCanceladoLater) {
     w->addressField->setText("something");
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
     EXPECT_TRUE(w->addressField->text().isEmpty());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     EXPECT_TRUE(w->commandCancelled());
     EXPECT_FALSE(w->cancelResetDone);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelResetDone; }, 1000));
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
-    QTest::qWait(300);
+    // The confirmation stays readable a moment longer, then READY.
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 3000));
     EXPECT_FALSE(w->cancelReset.isActive()); // fires once, then stays off
 }
 
@@ -246,14 +254,13 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     w->qualityList->setEditText("typed - MP4");
     w->downloadButton->setEnabled(true);
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(),
-              "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR: no quality entry is selected");
     EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(w->checkUrlButton->isEnabled());
     EXPECT_TRUE(w->downloadButton->isEnabled());
     EXPECT_FALSE(w->commandCancelled());
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
@@ -320,7 +327,7 @@ TEST_F(WindowTest, ACheckKeepsTheWindowLiveAndCancelEndsItAtOnce) {
     EXPECT_FALSE(w->pageCheck->running());
     EXPECT_FALSE(w->busyBar->isAnimating());
     EXPECT_TRUE(w->checkUrlButton->isEnabled());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
     // Past the time the page would have come: no outcome, no second run.
     QTest::qWait(2000);
     EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
@@ -349,13 +356,12 @@ TEST_F(WindowTest, AnErrorDuringACheckLeavesItToCancel) {
     ASSERT_TRUE(w->pageCheck->running());
     w->folderField->setText(home.path() + "/missing");
     w->saveLogButton->click();
-    EXPECT_EQ(w->statusLine->text(),
-              "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log"));
     EXPECT_FALSE(w->commandCancelled());
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(w->pageCheck->running());
     EXPECT_TRUE(w->commandCancelled());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
 }
 
 TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
@@ -364,6 +370,7 @@ TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->folderField->setText(home.path());
+    QTest::keyClick(w->logToggle, Qt::Key_Space); // the log and its button show
     w->log("first line");
     w->log("second");
     w->helpButton->setFocus();
@@ -383,8 +390,7 @@ TEST_F(WindowTest, SaveLogPathsAndErrors) {
     EXPECT_EQ(readFile(home.path() + "/log.txt"), ""); // an empty log gives an empty file
     w->folderField->setText(home.path() + "/missing");
     w->saveLogButton->click();
-    EXPECT_EQ(w->statusLine->text(),
-              "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log"));
 }
 
 TEST_F(WindowTest, SecondStartRaisesTheFirstAndExits) {
@@ -462,8 +468,9 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         ((*w).*(c.list))->setEditText(c.typed);
         w->downloadButton->setEnabled(true);
         QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-        EXPECT_EQ(w->statusLine->text(),
-                  "STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
+        // The cause is named on the window: no transfer ever ran.
+        EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: \"" + QString(c.typed) + "\""))
+            << heardStatus(*w).toStdString();
         EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_TRUE(w->checkUrlButton->isEnabled());
         EXPECT_TRUE(w->logView->document()->lastBlock().text().contains(c.typed));
@@ -526,6 +533,7 @@ TEST_F(WindowTest, EnterPressesTheFocusedButton) {
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->folderField->setText(home.path());
+    w->toggleLog();
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         QFile::remove(home.path() + "/log.txt");
         w->saveLogButton->setFocus();
@@ -536,6 +544,47 @@ TEST_F(WindowTest, EnterPressesTheFocusedButton) {
     w->addressField->setText("kept");
     QTest::keyClick(w->addressField, Qt::Key_Escape);
     EXPECT_EQ(w->addressField->text(), "kept");
+}
+
+// Addresses and folders as people paste and type them.
+TEST_F(WindowTest, PastedAddressesAndTypedFoldersAreTakenAsMeant) {
+    auto w = start();
+    w->show();
+    const struct {
+        const char *pasted, *address;
+    } addresses[] = {
+        {"  \t http://127.0.0.1:9/watch?v=1\r\n", "http://127.0.0.1:9/watch?v=1"},
+        {"\r\n127.0.0.1:9/watch?v=2  ", "https://127.0.0.1:9/watch?v=2"},
+        {"HTTP://127.0.0.1:9/x", "HTTP://127.0.0.1:9/x"},
+        {"not an address", "not an address"},
+    };
+    for (const auto &a : addresses) {
+        QGuiApplication::clipboard()->setText(a.pasted);
+        checkUrl(*w);
+        EXPECT_EQ(w->addressField->text(), a.address) << a.pasted;
+    }
+
+    const struct {
+        QString typed, folder;
+    } folders[] = {
+        {"relout", home.path() + "/relout"},
+        {"~", home.path()},
+        {"~/Videos/", home.path() + "/Videos"},
+        {" " + downloads() + " ", downloads()},
+    };
+    for (const auto &f : folders) {
+        w->folderField->setText(f.typed);
+        emit w->folderField->editingFinished();
+        EXPECT_EQ(w->folderField->text(), f.folder) << f.typed.toStdString();
+        EXPECT_EQ(w->folderMarker->isOn(), QFileInfo(f.folder).isDir()) << f.typed.toStdString();
+    }
+    // A relative folder never lands in the working folder.
+    w->toggleLog();
+    w->folderField->setText("relout");
+    QDir().mkpath(home.path() + "/relout");
+    w->saveLogButton->click();
+    EXPECT_TRUE(QFile::exists(home.path() + "/relout/log.txt"));
+    EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/relout/log.txt"));
 }
 
 #include "window_test.moc"

@@ -5,10 +5,13 @@
 #include "pageanalysis/pagecheck.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -131,4 +134,22 @@ inline QStringList childPrograms() {
             names << text.mid(open + 1, close - open - 1);
     }
     return names;
+}
+
+// The form as a successful check leaves it, without a site: one quality
+// whose stream address nobody serves.
+inline void fillForm(MainWindow &w, const QString &title, const QString &folder) {
+    w.addressField->setText(QStringLiteral("http://127.0.0.1:9/watch?v=1"));
+    w.titleField->setText(title);
+    w.qualityList->clear();
+    w.qualityList->addItems({QStringLiteral("720p - MP4")});
+    w.qualityList->setCurrentIndex(0);
+    w.streamUrls = {QStringLiteral("http://127.0.0.1:9/stream")};
+    w.folderField->setText(folder);
+    w.downloadButton->setEnabled(true);
+}
+
+// What a screen reader hears of the status line: its whole text.
+inline QString heardStatus(const MainWindow &w) {
+    return w.statusLine->accessibleName();
 }

@@ -185,83 +185,34 @@ TEST(ValidationMarker, StateIsAlreadyStoredWhenTheEventArrives) {
     EXPECT_TRUE(seen);
 }
 
-TEST(ValidationMarker, LeftPressFlipsOtherButtonsDoNot) {
-    struct Case {
-        Qt::MouseButton button;
-        bool tabStop, flips, takesFocus;
-    } cases[] = {
-        {Qt::LeftButton, true, true, true},
-        {Qt::LeftButton, false, true, false},
-        {Qt::RightButton, false, false, false},
-        {Qt::MiddleButton, false, false, false},
-        // With a tab stop Qt's click focus applies to every button.
-        {Qt::RightButton, true, false, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "button " << int(c.button) << " tab stop " << c.tabStop);
-        QWidget window;
-        window.resize(100, 100);
-        QWidget other(&window);
-        other.setFocusPolicy(Qt::StrongFocus);
-        ValidationMarker sw(&window);
-        sw.setGeometry(10, 10, 28, 28);
-        sw.setTabStop(c.tabStop);
-        EXPECT_EQ(sw.focusPolicy(), c.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        other.setFocus();
-
-        QSignalSpy on(&sw, &ValidationMarker::switchedOn);
-        QTest::mousePress(&sw, c.button, Qt::NoModifier, QPoint(14, 14));
-        // Flips on the press, before any release.
-        EXPECT_EQ(sw.isOn(), c.flips);
-        EXPECT_EQ(on.count(), c.flips ? 1 : 0);
-        EXPECT_EQ(sw.hasFocus(), c.takesFocus);
-        QTest::mouseRelease(&sw, c.button, Qt::NoModifier, QPoint(14, 14));
-        EXPECT_EQ(sw.isOn(), c.flips);
-    }
-}
-
-TEST(ValidationMarker, ToggleKeyFlipsAndIsConsumed) {
-    struct Case {
-        int toggleKey;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        bool flips;
-    } cases[] = {
-        {32, Qt::Key_Space, Qt::NoModifier, true},
-        {32, Qt::Key_Space, Qt::ShiftModifier, false},
-        {32, Qt::Key_Space, Qt::ControlModifier, false},
-        {32, Qt::Key_A, Qt::NoModifier, false},
-        {ValidationMarker::kCtrl | 'T', Qt::Key_T, Qt::ControlModifier, true},
-        {ValidationMarker::kCtrl | 'T', Qt::Key_T, Qt::NoModifier, false},
-        {ValidationMarker::kShift | ValidationMarker::kAlt | 0x71, Qt::Key_F2,
-         Qt::ShiftModifier | Qt::AltModifier, true},
-        {0x0D, Qt::Key_Return, Qt::NoModifier, true},
-        {ValidationMarker::kMeta | 0x2E, Qt::Key_Delete, Qt::MetaModifier, true},
-        // No toggle key: nothing flips, not even keys without a code.
-        {0, Qt::Key_Space, Qt::NoModifier, false},
-        {0, Qt::Key_VolumeUp, Qt::NoModifier, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "toggle key " << c.toggleKey << " key " << c.key
-                                        << " modifiers " << c.mods.toInt());
-        KeyRecorder window;
-        window.resize(100, 100);
-        ValidationMarker sw(&window);
-        sw.setGeometry(10, 10, 28, 28);
-        sw.setToggleKey(c.toggleKey);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+// A marker shows what its owner set: no press, click or key changes it, and
+// the keys it does not use reach its parent.
+TEST(ValidationMarker, ClicksAndKeysLeaveTheStateAlone) {
+    KeyRecorder window;
+    window.resize(100, 100);
+    ValidationMarker sw(&window);
+    sw.setGeometry(10, 10, 28, 28);
+    EXPECT_EQ(sw.focusPolicy(), Qt::NoFocus);
+    sw.setTabStop(true); // only so the keys below reach it
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy on(&sw, &ValidationMarker::switchedOn);
+    for (bool state : {false, true}) {
+        sw.setOn(state);
+        on.clear();
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mouseClick(&sw, button, Qt::NoModifier, QPoint(14, 14));
+            QTest::mouseDClick(&sw, button, Qt::NoModifier, QPoint(14, 14));
+        }
         sw.setFocus();
         ASSERT_TRUE(sw.hasFocus());
-
-        QTest::keyClick(&sw, c.key, c.mods);
-        EXPECT_EQ(sw.isOn(), c.flips);
-        // A flipping key goes no further; any other reaches the parent.
-        EXPECT_EQ(window.keys.count(c.key), c.flips ? 0 : 1);
+        window.keys.clear();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+            QTest::keyClick(&sw, key);
+        EXPECT_EQ(sw.isOn(), state);
+        EXPECT_EQ(on.count(), 0);
+        EXPECT_EQ(window.keys.size(), 4);
     }
 }
 

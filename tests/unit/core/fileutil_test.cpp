@@ -176,6 +176,11 @@ TEST(FreeTargetName, TitlesMakeNoHiddenFileAndNoControlCharacter) {
         {" .. . x.y", "x.y"},
         {"a/b", "ab"},
         {"..", ""},
+        {".", ""},
+        // Names a FAT or exFAT stick and a Windows share take as they are.
+        {"Live: \"Q&A\" <2024> | a*b? c\\d", "Live_ _Q&A_ _2024_ _ a_b_ c_d"},
+        {"Ends with blanks and dots . . ", "Ends with blanks and dots"},
+        {"Why?...", "Why_"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FileNameTitle(c.title), c.name) << c.title.toStdString();
@@ -257,14 +262,59 @@ TEST(MoveToFreeName, AcrossFileSystemsLeavesNoStagingFile) {
     EXPECT_EQ(QDir(dst.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST(MoveToFreeName, MissingSourceOrFolderIsAnError) {
+TEST(MoveToFreeName, AMissingSourceIsAnError) {
     QTemporaryDir dir;
     QString error;
     EXPECT_TRUE(MoveToFreeName(dir.path() + "/none", dir.path() + "/x.mp4", &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
-    touch(dir.path() + "/a");
-    error.clear();
-    EXPECT_TRUE(MoveToFreeName(dir.path() + "/a", dir.path() + "/no/such/x.mp4", &error).isEmpty());
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(QFile::exists(dir.path() + "/a"));
+}
+
+// The result is for other programs and accounts too: the mode any new file
+// gets, not the private mode of our temporaries.
+TEST(MoveToFreeName, TheResultHasTheUsualModeOfANewFile) {
+    QTemporaryDir src, dst;
+    touch(src.path() + "/tin.mp4");
+    ::chmod(QFile::encodeName(src.path() + "/tin.mp4").constData(), 0600);
+    for (mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        const mode_t was = ::umask(mask);
+        touch(src.path() + "/tin.mp4");
+        ::chmod(QFile::encodeName(src.path() + "/tin.mp4").constData(), 0600);
+        QString error;
+        const QString result =
+            MoveToFreeName(src.path() + "/tin.mp4", dst.path() + "/Clip.mp4", &error);
+        ::umask(was);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(result).constData(), &st), 0) << error.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+// A finished file is never lost because its folder went away or refuses it:
+// it is kept in the default download folder, else at home, and the note says
+// why and where.
+TEST(MoveToFreeName, AFolderThatCannotTakeTheFileSendsItToTheDefaultFolder) {
+    QTemporaryDir home, src;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    touch(src.path() + "/vou.mp4", "complete");
+    QString error;
+    const QString kept =
+        MoveToFreeName(src.path() + "/vou.mp4", src.path() + "/gone/Clip.mp4", &error);
+    EXPECT_EQ(kept, DefaultDownloadFolder() + "/Clip.mp4");
+    EXPECT_TRUE(kept.startsWith(home.path()));
+    EXPECT_EQ(readAll(kept), "complete");
+    EXPECT_TRUE(error.contains("No such file or directory")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("kept as " + kept)) << error.toStdString();
+
+    // With the default folder blocked by a file of that name, home takes it.
+    QDir(DefaultDownloadFolder()).removeRecursively();
+    touch(DefaultDownloadFolder());
+    touch(src.path() + "/vou.mp4", "second");
+    const QString atHome =
+        MoveToFreeName(src.path() + "/vou.mp4", src.path() + "/gone/Clip.mp4", &error);
+    EXPECT_EQ(atHome, home.path() + "/Clip.mp4") << error.toStdString();
+    EXPECT_EQ(readAll(atHome), "second");
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }

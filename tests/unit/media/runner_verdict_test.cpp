@@ -240,17 +240,24 @@ TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
     EXPECT_EQ(readFile(target.path() + "/My clip(1).avi"), "converted");
 }
 
-TEST_F(RunnerJob, AFailedMoveFailsTheRunWithItsCause) {
+// A converted file whose folder has gone is not thrown away: it is kept in
+// the default download folder, and the result says why and where.
+TEST_F(RunnerJob, AFailedMoveKeepsTheFileInTheDefaultFolder) {
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", (work.path() + "/home").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (work.path() + "/home/.config").toUtf8());
     reporter.state.finalFile = target.path() + "/missing folder/My clip.avi";
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
     const JobResult result = endOf(ended);
-    EXPECT_EQ(result.status, JobResult::Status::Failed);
-    EXPECT_TRUE(result.conversionFailed);
-    EXPECT_TRUE(
-        result.error.startsWith("Cannot move the converted file to " + reporter.state.finalFile));
-    EXPECT_EQ(reporter.logLines.last(), result.error);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(result.status, JobResult::Status::Done);
+    EXPECT_EQ(result.path, work.path() + "/home/Downloads/My clip.avi");
+    EXPECT_TRUE(QFile::exists(result.path));
+    EXPECT_TRUE(result.error.contains("No such file or directory")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.endsWith("kept as " + result.path)) << result.error.toStdString();
 }
 
 // The run hands ffmpeg's MP3 to the normaliser and moves what it made; a

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The desktop's style with a focus ring that shows: where the style would
+// draw a faint dotted or translucent frame (check boxes), a solid frame in
+// the highlight colour, at better than 3:1 against the unfocused look.
+class FocusRingStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};

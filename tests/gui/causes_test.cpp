@@ -1,0 +1,108 @@
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A failure of ours, not the transfer's, names its cause on the status line,
+// in red, and leaves the form as it was: Download still there to press once
+// the cause is mended, no job started.
+TEST_F(WindowTest, ADownloadThatCannotStartNamesItsCause) {
+    const QString readOnly = home.path() + "/read-only";
+    QDir().mkpath(readOnly);
+    ::chmod(QFile::encodeName(readOnly).constData(), 0555);
+    struct Case {
+        QString title, folder;
+        const char *cause;
+    };
+    QList<Case> cases = {
+        {".", downloads(), "the title leaves no file name"},
+        {"..", downloads(), "the title leaves no file name"},
+    };
+    // Root writes into any folder of a writable file system.
+    if (::geteuid() != 0)
+        cases.append({"Clip", readOnly, "cannot be written: Permission denied"});
+    auto w = start();
+    w->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString() + " in " + c.folder.toStdString());
+        fillForm(*w, c.title, c.folder);
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        EXPECT_FALSE(w->jobRunning());
+        EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: ")) << heardStatus(*w).toStdString();
+        EXPECT_TRUE(heardStatus(*w).contains(c.cause)) << heardStatus(*w).toStdString();
+        EXPECT_TRUE(w->logView->document()->lastBlock().text().contains(c.cause));
+        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_TRUE(w->downloadButton->isEnabled());
+        EXPECT_TRUE(w->checkUrlButton->isEnabled());
+        w->cancelButton->click();
+        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
+}
+
+// Save log into a folder that cannot take it says why, and changes nothing
+// else: an empty form does not get a Download button.
+TEST_F(WindowTest, SaveLogThatFailsNamesTheCauseAndEnablesNothing) {
+    auto w = start();
+    w->show();
+    w->folderField->setText(home.path() + "/missing");
+    w->toggleLog();
+    w->saveLogButton->click();
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log as " + home.path() +
+                                           "/missing/log.txt: "))
+        << heardStatus(*w).toStdString();
+    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(w->downloadButton->isEnabled());
+    EXPECT_TRUE(w->checkUrlButton->isEnabled());
+}
+
+// A cause too long for the status line keeps its end, where the reason is;
+// the whole text is in the tooltip and what a screen reader hears.
+TEST_F(WindowTest, ALongCauseIsShortenedInTheMiddle) {
+    auto w = start();
+    w->show();
+    const QString deep = home.path() + "/" + QString(30, 'f') + "/" + QString(30, 'g') + "/" +
+                         QString(30, 'h') + "/" + QString(30, 'i');
+    fillForm(*w, "..", deep);
+    QDir().mkpath(deep);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    const QString full = heardStatus(*w);
+    EXPECT_TRUE(full.contains("the title leaves no file name")) << full.toStdString();
+    EXPECT_LE(w->statusLine->fontMetrics().horizontalAdvance(w->statusLine->text()),
+              w->statusLine->width());
+    EXPECT_EQ(w->statusLine->toolTip(),
+              full.length() > w->statusLine->text().length() ? full : QString());
+}
+
+// The log is one press away: the window grows to show it, and shrinks back.
+TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
+    auto w = start();
+    w->show();
+    w->log("a line of the log");
+    const QSize small = w->size();
+    EXPECT_FALSE(w->logView->isVisible());
+    EXPECT_FALSE(w->saveLogButton->isVisible());
+    EXPECT_EQ(w->logToggle->text(), "Show log");
+    QTest::mouseClick(w->logToggle, Qt::LeftButton);
+    EXPECT_TRUE(w->logView->isVisible());
+    EXPECT_TRUE(w->saveLogButton->isVisible());
+    EXPECT_EQ(w->logToggle->text(), "Hide log");
+    EXPECT_GT(w->height(), small.height() + 100);
+    EXPECT_EQ(w->width(), small.width());
+    // Wholly inside the window, under the form.
+    const QRect log = QRect(w->logView->mapTo(w.get(), QPoint()), w->logView->size());
+    EXPECT_TRUE(w->rect().contains(log));
+    EXPECT_GT(log.top(), w->progressBand->geometry().bottom());
+    EXPECT_GT(log.height(), 100);
+    EXPECT_TRUE(w->logView->toPlainText().contains("a line of the log"));
+    QTest::mouseClick(w->logToggle, Qt::LeftButton);
+    EXPECT_EQ(w->size(), small);
+    EXPECT_FALSE(w->logView->isVisible());
+}
