@@ -56,10 +56,12 @@ void DownloadJob::transfer(const QString &url, const QString &target, const Ytdl
                            Next next) {
     reporter_.job().statusSuffix = QStringLiteral("% Downloading file...");
     TransferOptions options = request_.transfer;
-    if (stream)
+    if (stream) {
         options.headersFor = [headerSource = *stream](const QUrl &address) {
             return HeadersFor(headerSource, address);
         };
+        options.requestBytes = stream->chunkSize;
+    }
     auto *job = new TransferJob(url, target, options, this);
     connect(&token_, &CancelToken::cancelled, job, &TransferJob::cancel);
     connect(job, &TransferJob::progress, this, &DownloadJob::transferProgress);

@@ -146,8 +146,16 @@ void TransferJob::request(TransferConnection *c) {
     request.setRawHeader("Accept-Encoding", "identity");
     if (!noRange_) {
         QByteArray range = "bytes=" + QByteArray::number(c->offset) + '-';
-        if (s.end >= 0)
-            range += QByteArray::number(s.end - 1);
+        qint64 end = s.end;
+        if (options_.requestBytes > 0 && (end < 0 || end - c->offset > options_.requestBytes)) {
+            end = c->offset + options_.requestBytes;
+            if (end <= s.next) // the bytes repeated for the overlap check fill it
+                end = s.next + options_.requestBytes;
+            if (s.end >= 0)
+                end = qMin(end, s.end);
+        }
+        if (end >= 0)
+            range += QByteArray::number(end - 1);
         request.setRawHeader("Range", range);
         if (headKnown_ && !validator_.isEmpty())
             request.setRawHeader("If-Range", validator_);

@@ -32,6 +32,10 @@ struct TransferOptions {
     // it needs, and the bytes already on disk must match what comes again.
     qint64 overlap = 64 * 1024;
     int changesAllowed = 3; // versions seen after the first before "the file changed ..."
+    // The most bytes one ranged request asks for; 0 for no bound. A site that
+    // throttles larger ranges (yt-dlp's http_chunk_size) gets each segment
+    // in requests of this size, and every connection keeps asking for the next.
+    qint64 requestBytes = 0;
 
     // Extra request headers for an address (a stream found by yt-dlp may
     // need its cookies or Referer). A redirect to another origin keeps the

@@ -164,7 +164,13 @@ QByteArray DemoConnection::applyRange(qint64 size) {
     lines += "Accept-Ranges: bytes\r\n";
     qint64 first = 0;
     qint64 last = -1;
-    if (!parseRange(range_, &first, &last))
+    const bool ranged = parseRange(range_, &first, &last);
+    if (faults_.maxRange > 0 && (!ranged || last < 0 || last - first + 1 > faults_.maxRange)) {
+        answer_.status = 403;
+        answer_.body.reset();
+        return {};
+    }
+    if (!ranged)
         return lines;
     // If-Range: the range only while the client's validator is current.
     if (!ifRange_.isEmpty() && ifRange_ != answer_.etag && ifRange_ != answer_.lastModified)

@@ -44,6 +44,7 @@ Faults Faults::fromQuery(const QUrlQuery &query) {
     f.shift = qMax<qint64>(0, number(query, QStringLiteral("shift")));
     f.rangeFrom0 = flag(query, QStringLiteral("rangefrom0"));
     f.cap = qMax<qint64>(0, number(query, QStringLiteral("cap")));
+    f.maxRange = qMax<qint64>(0, number(query, QStringLiteral("maxrange")));
     f.unknownTotal = flag(query, QStringLiteral("unknowntotal"));
     f.noValidators = flag(query, QStringLiteral("novalidators"));
     f.weak = flag(query, QStringLiteral("weak"));

@@ -36,6 +36,7 @@ struct Faults {
     bool rangeFrom0 = false;   // rangefrom0=1: a range past byte 0 gets the whole body (200)
     qint64 cap = 0;            // cap=N: each answer sends at most N bytes, as a shorter range
     bool unknownTotal = false; // unknowntotal=1: Content-Range totals read "*"
+    qint64 maxRange = 0;       // maxrange=N: a request for more than N bytes (or no Range) gets 403
 
     // Validators and codings.
     bool noValidators = false; // novalidators=1: neither ETag nor Last-Modified

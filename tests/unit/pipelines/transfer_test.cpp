@@ -333,6 +333,24 @@ TEST_F(TransferTest, MisbehavingServersGiveOneVersionWithinABudget) {
     }
 }
 
+// A site that refuses ranges larger than its chunk size (yt-dlp's
+// http_chunk_size) gets every request of every connection within it.
+TEST_F(TransferTest, RequestsStayWithinTheChunkSize) {
+    constexpr qint64 size = 3000000;
+    for (const int connections : {1, 4}) {
+        SCOPED_TRACE(connections);
+        TransferOptions options = quick(connections);
+        const QString faults = "maxrange=400000&case=" + QString::number(connections);
+        EXPECT_EQ(run(bytes(size, faults), options).status, JobResult::Status::Failed);
+        options.requestBytes = 400000;
+        const JobResult r = run(bytes(size, faults), options);
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        const QByteArray body = result();
+        EXPECT_TRUE(body == pattern(size, quint8(body[0])));
+        QFile::remove(target());
+    }
+}
+
 // A stream sent on to another origin (a CDN) is followed; the hop keeps the
 // stream's headers but not its credentials.
 TEST_F(TransferTest, ARedirectToAnotherOriginDropsCredentials) {
