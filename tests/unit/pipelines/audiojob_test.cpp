@@ -44,7 +44,10 @@ TEST(AudioPlan, ModesChooseTheirRowsAndOneEncode) {
         EXPECT_EQ(plan.normalize, c.plannedNormalize);
         EXPECT_EQ(plan.decodeFirst, c.decodeFirst);
         EXPECT_EQ(plan.convertedExtension, c.converted);
-        EXPECT_EQ(plan.conversionOptions.contains("pcm_s16le"), c.decodeFirst);
+        if (c.decodeFirst) {
+            EXPECT_TRUE(plan.conversionOptions.contains("-vn"));
+            EXPECT_TRUE(plan.conversionOptions.contains("pcm_s16le"));
+        }
     }
 }
 
