@@ -3,6 +3,7 @@
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
 #include "app/mainwindow.h"
+#include "app/normalizemenu.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
@@ -109,6 +110,7 @@ void MainWindow::setUp() {
     guarded([this] { runUpdateCheck(); });
     guarded([this] { QDir().mkpath(SettingsFolder()); });
     settingsFile = SettingsFolder() + QStringLiteral("cfg.txt");
+    InstallNormalizeMenu(normalizeBox, SettingsFolder() + AudioSettingsName());
     QString transferWarning;
     transferOptions_ =
         ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &transferWarning);
