@@ -85,6 +85,26 @@ TEST_F(PipelineTest, ConversionTagsFollowTheSetting) {
     }
 }
 
+// A converted video carries the title and the page too; one kept as
+// downloaded is the served file byte for byte.
+TEST_F(PipelineTest, ConvertedVideoCarriesTitleAndPage) {
+    DownloadRequest request = video(clipUrl(), 5);
+    request.audio = AudioOptions{};
+    request.pageUrl = "https://example.com/watch?v=3";
+    start(request);
+    const QString result = waitForEnd().path;
+    ASSERT_EQ(result, user.path() + "/Clip.mp4") << reporter.logLines.join("\n").toStdString();
+    EXPECT_EQ(ProbeTag(result, "title"), "Clip");
+    EXPECT_EQ(ProbeTag(result, "comment"), request.pageUrl);
+
+    request.row = 0;
+    start(request);
+    const QString kept = waitForEnd().path;
+    QFile served(media.path() + "/clip.mp4"), arrived(kept);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(served.readAll() == arrived.readAll());
+}
+
 // The box cleared while ffmpeg decodes: the sound is still encoded in the
 // row's format, without a gain, never delivered as the decoded WAV.
 TEST_F(PipelineTest, ClearingTheBoxMidJobStillEncodesTheRowsFormat) {
