@@ -279,10 +279,11 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     if (!encoder->finish())
         return isCancelled() ? cancelledResult() : failed(encoder->errorString());
     // lame writes no tags of ours: TagLib adds them (ffmpeg wrote its own).
+    // A good MP3 without its title is still delivered; the log says why.
     if (task.tags && kbps != 0) {
-        const QString error = WriteAudioTags(output, *task.tags, std::nullopt);
-        if (!error.isEmpty())
-            return failed(error);
+        if (const QString error = WriteAudioTags(output, *task.tags, std::nullopt);
+            !error.isEmpty())
+            events.log(QStringLiteral("Tags not written: ") + error);
     }
     partial.complete();
     return done;
