@@ -199,7 +199,12 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         AudioDecoder scan(task.input);
         if (!scan.isOpen())
             return failed(scan.errorString());
-        found = measure(scan, !peakMode, cancelled, {});
+        // Peak mode needs only the sample peak before it encodes; its
+        // loudness is measured while lame encodes (below).
+        if (peakMode)
+            found.peak = GetPeak(scan, cancelled);
+        else
+            found = measure(scan, true, cancelled, {});
         if (isCancelled())
             return cancelledResult();
         if (scan.hasError())
@@ -210,22 +215,6 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         gainDb = peakMode ? gainDbOfPeak(found.peak)
                           : LoudnessGainDb(found.integrated, found.truePeak,
                                            task.options.targetLufs, task.options.ceilingDbtp);
-    NormalizeResult done{NormalizeResult::Outcome::Done, {}, output, found.peak};
-    done.gainDb = gainDb;
-    done.loudnessBefore = found.integrated;
-    if (found.integrated)
-        done.loudnessAfter = *found.integrated + gainDb;
-    QString measured = QStringLiteral("Normalize mode ") +
-                       (task.applyGain ? NormalizeModeText(task.options) : QStringLiteral("off")) +
-                       QStringLiteral(": measured ") + lufs(found.integrated) +
-                       QStringLiteral(", sample peak ") + peakDbfs(found.peak) +
-                       QStringLiteral(" dBFS");
-    if (found.truePeak)
-        measured += QStringLiteral(", true peak ") + db(*found.truePeak) + QStringLiteral(" dBTP");
-    measured += QStringLiteral("; gain ") + (gainDb >= 0 ? QStringLiteral("+") : QString()) +
-                db(gainDb) + QStringLiteral(" dB; result ") + lufs(done.loudnessAfter);
-    events.log(measured);
-
     AudioDecoder decoder(task.input);
     if (!decoder.isOpen())
         return failed(decoder.errorString());
@@ -261,8 +250,13 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     const double gain = std::pow(10.0, gainDb / 20.0);
     const qint64 length = decoder.lengthBytes();
     std::vector<qint16> block(kBlockBytes / sizeof(qint16));
+    // Peak mode's loudness before the gain, measured while lame works; a
+    // meter without a sample rate (the other modes) takes nothing.
+    LoudnessMeter unscaled(decoder.channels(), peakMode ? decoder.sampleRate() : 0, false);
+    const qsizetype frameBytes = qsizetype(decoder.channels()) * qsizetype(sizeof(qint16));
     while (decoder.isActive()) {
         const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
+        unscaled.add(block.data(), bytes / frameBytes);
         if (task.applyGain && peakMode)
             NormalizeDSP(block.data(), bytes, found.peak);
         else if (gainDb != 0)
@@ -275,6 +269,23 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     }
     if (decoder.hasError())
         return failed(decoder.errorString());
+    if (peakMode)
+        found.integrated = unscaled.integrated();
+    NormalizeResult done{NormalizeResult::Outcome::Done, {}, output, found.peak};
+    done.gainDb = gainDb;
+    done.loudnessBefore = found.integrated;
+    if (found.integrated)
+        done.loudnessAfter = *found.integrated + gainDb;
+    QString measured = QStringLiteral("Normalize mode ") +
+                       (task.applyGain ? NormalizeModeText(task.options) : QStringLiteral("off")) +
+                       QStringLiteral(": measured ") + lufs(found.integrated) +
+                       QStringLiteral(", sample peak ") + peakDbfs(found.peak) +
+                       QStringLiteral(" dBFS");
+    if (found.truePeak)
+        measured += QStringLiteral(", true peak ") + db(*found.truePeak) + QStringLiteral(" dBTP");
+    measured += QStringLiteral("; gain ") + (gainDb >= 0 ? QStringLiteral("+") : QString()) +
+                db(gainDb) + QStringLiteral(" dB; result ") + lufs(done.loudnessAfter);
+    events.log(measured);
     events.done();
     if (!encoder->finish())
         return isCancelled() ? cancelledResult() : failed(encoder->errorString());
