@@ -124,6 +124,7 @@ void MainWindow::download() {
     request.folder = folder();
     request.row = formatRow;
     request.normalize = normalizeBox->isChecked();
+    request.pageUrl = addressField->text();
     request.pick = PickYtdlp(pageCheck->ytdlpFound(), quality, kind == 1);
     request.transfer = transferOptions_;
     job_ = std::make_unique<DownloadJob>(*this, *runner, std::move(request));

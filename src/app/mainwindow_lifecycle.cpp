@@ -4,6 +4,7 @@
 #include "app/desktopnotice.h"
 #include "app/failuretext.h"
 #include "app/mainwindow.h"
+#include "app/normalizemenu.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
@@ -124,6 +125,7 @@ void MainWindow::setUp() {
     guarded([this] { runUpdateCheck(); });
     guarded([this] { QDir().mkpath(SettingsFolder()); });
     settingsFile = SettingsFolder() + QStringLiteral("cfg.txt");
+    InstallNormalizeMenu(normalizeBox, SettingsFolder() + AudioSettingsName());
     QString transferWarning;
     transferOptions_ =
         ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &transferWarning);

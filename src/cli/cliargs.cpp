@@ -1,5 +1,7 @@
 #include "cli/cliargs.h"
 
+#include "core/audiooptions.h"
+#include "media/audiotagwriter.h"
 #include "pipelines/formattable.h"
 #include "pipelines/transferoptions.h"
 
@@ -25,7 +27,8 @@ QString UsageText() {
         "Usage:\n"
         "  tavrix-cli check URL [--entry N] [--json]\n"
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
-        "                          [--normalize] [--to DIR] [--connections N] [--json]\n"
+        "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
+        "                          [--to DIR] [--connections N] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
         "\n"
@@ -37,6 +40,12 @@ QString UsageText() {
         "  --video N          keep the video (row 0, the default) or convert it (rows 1-8)\n"
         "  --audio N          extract the audio in the format of row N (0-10)\n"
         "  --normalize        bring the audio to full scale (MP3 and WAV rows 0-4 only)\n"
+        "  --normalize=loudness[:LUFS]\n"
+        "                     a linear gain to the loudness (default -14, -30 to -5) under\n"
+        "                     the true-peak ceiling of audio.cfg (default -1 dBTP); any row\n"
+        "  --normalize=replaygain\n"
+        "                     measure only and write ReplayGain tags (MP3, FLAC, OGG rows)\n"
+        "  --no-tags          write no title, artist, date or page address into the file\n"
         "  --to DIR           the target folder (default: the folder of the settings file)\n"
         "  --connections N    at most N connections for a large download (1-16, default 4)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
@@ -57,6 +66,21 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         return result;
     };
 
+    // --normalize takes an optional value, which the parser cannot express:
+    // the value is taken off here and the bare flag parsed.
+    QStringList words = arguments;
+    for (QString &word : words) {
+        for (const QLatin1String flag :
+             {QLatin1String("--normalize="), QLatin1String("-normalize=")}) {
+            if (word.startsWith(flag)) {
+                o.normalizeMode = word.mid(flag.size());
+                if (o.normalizeMode.isEmpty())
+                    return fail(QStringLiteral("--normalize= needs a mode"));
+                word = QStringLiteral("--normalize");
+            }
+        }
+    }
+
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
@@ -67,22 +91,23 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption video(QStringLiteral("video"), {}, QStringLiteral("N"));
     const QCommandLineOption audio(QStringLiteral("audio"), {}, QStringLiteral("N"));
     const QCommandLineOption normalize(QStringLiteral("normalize"), {});
+    const QCommandLineOption noTags(QStringLiteral("no-tags"), {});
     const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DIR"));
     const QCommandLineOption connections(QStringLiteral("connections"), {}, QStringLiteral("N"));
     const QCommandLineOption entry(QStringLiteral("entry"), {}, QStringLiteral("N"));
     const QCommandLineOption cookies(QStringLiteral("cookies"), {}, QStringLiteral("FILE"));
     const QCommandLineOption browser(QStringLiteral("cookies-from-browser"), {},
                                      QStringLiteral("NAME"));
-    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, to,
-                       connections, entry, cookies, browser});
+    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
+                       to, connections, entry, cookies, browser});
 
-    if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + arguments))
+    if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
 
     o.json = parser.isSet(json);
-    const QStringList words = parser.positionalArguments();
+    words = parser.positionalArguments();
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
-                            parser.isSet(normalize) || parser.isSet(to) ||
+                            parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
                             parser.isSet(connections);
 
     if (parser.isSet(help)) {
@@ -151,8 +176,20 @@ CliParse ParseCommandLine(const QStringList &arguments) {
                         QString::number(kVideoRowCount - 1));
     }
     o.normalize = parser.isSet(normalize);
-    if (o.normalize && (o.kind != CliKind::Audio || !AudioRow(o.row).normalizable))
+    o.noTags = parser.isSet(noTags);
+    const std::optional<AudioOptions> mode = ParseNormalizeMode(o.normalizeMode);
+    if (!mode)
+        return fail(QStringLiteral("--normalize takes peak, loudness, loudness:LUFS (-30 to -5) "
+                                   "or replaygain, not ") +
+                    o.normalizeMode);
+    if (o.normalize && o.kind != CliKind::Audio)
+        return fail(QStringLiteral("--normalize applies to the audio rows only"));
+    if (o.normalize && mode->mode == AudioOptions::Mode::Peak && !AudioRow(o.row).normalizable)
         return fail(QStringLiteral("--normalize applies to the MP3 and WAV audio rows (0-4) only"));
+    if (o.normalize && mode->mode == AudioOptions::Mode::ReplayGain &&
+        !CarriesTags(QString::fromLatin1(AudioRow(o.row).extension)))
+        return fail(QStringLiteral("--normalize=replaygain applies to the MP3, FLAC and OGG rows "
+                                   "only"));
     if (parser.isSet(quality)) {
         o.quality = parser.value(quality);
         if (o.quality.isEmpty())

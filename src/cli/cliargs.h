@@ -14,6 +14,8 @@ struct CliOptions {
     CliKind kind = CliKind::Video;
     int row = 0; // row of the video conversion or audio format list
     bool normalize = false;
+    QString normalizeMode; // as given after --normalize= (empty: peak)
+    bool noTags = false;
     QString folder;      // empty: the download folder of the settings file
     int connections = 0; // 1 to 16; 0: transfer.cfg's, else the default
     bool json = false;

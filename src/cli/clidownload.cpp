@@ -72,6 +72,8 @@ int CliJob::download() {
     request.folder = folderText;
     request.row = options_.row;
     request.normalize = options_.normalize;
+    request.audio = audioOptions();
+    request.pageUrl = options_.url;
     request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, options_.kind == CliKind::Audio);
     request.transfer = transferOptions_;
     DownloadJob job(reporter_, runner_, std::move(request));

@@ -2,6 +2,7 @@
 
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
+#include "core/audiooptions.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/settings.h"
@@ -84,6 +85,18 @@ QString CliJob::settingsFolder() {
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
     return line.isEmpty() ? DefaultDownloadFolder() : line;
+}
+
+AudioOptions CliJob::audioOptions() {
+    QString warning;
+    AudioOptions options = ReadAudioSettings(SettingsFolder() + AudioSettingsName(), &warning);
+    if (!warning.isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+    // The bare flag is peak whatever the file says; the mode was checked when parsed.
+    options = ParseNormalizeMode(options_.normalizeMode, options).value_or(options);
+    if (options_.noTags)
+        options.tags = false;
+    return options;
 }
 
 int CliJob::pickQuality(QString *error) const {

@@ -32,6 +32,8 @@ private:
     CheckResult runCheck(); // one run, waited for
     int pickQuality(QString *error) const;
     QString settingsFolder();
+    // audio.cfg with what the command line says over it.
+    AudioOptions audioOptions();
 
     // Like the Cancel button: stops the check, or the running job at once
     // (its result then says how it ended); the job removes its own files.

@@ -20,11 +20,25 @@ QString DefaultFfmpeg() {
     return FindProgram(QStringLiteral("ffmpeg"));
 }
 
-QStringList ConversionArguments(const QString &input, const QString &options,
-                                const QString &output) {
+QStringList ConversionArguments(const QString &input, const QString &options, const QString &output,
+                                const QStringList &extra) {
     QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), input};
     args += options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args += extra;
     args += output;
+    return args;
+}
+
+QStringList MetadataArguments(const AudioTags &tags) {
+    QStringList args;
+    const auto add = [&args](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            args << QStringLiteral("-metadata") << QLatin1String(key) + QLatin1Char('=') + value;
+    };
+    add("title", tags.title);
+    add("artist", tags.artist);
+    add("date", tags.date);
+    add("comment", tags.comment);
     return args;
 }
 

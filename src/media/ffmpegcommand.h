@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audiooptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,14 @@ class Reporter;
 // ffmpeg beside our executable, else from PATH; empty when neither has it.
 QString DefaultFfmpeg();
 
-// -y -i <input> <options split on blanks> <output>: each path is one argument,
-// whatever characters it holds.
-QStringList ConversionArguments(const QString &input, const QString &options,
-                                const QString &output);
+// -y -i <input> <options split on blanks> <extra> <output>: each path and
+// each extra argument is one argument, whatever characters it holds.
+QStringList ConversionArguments(const QString &input, const QString &options, const QString &output,
+                                const QStringList &extra = {});
+
+// -metadata title=... and so on for the fields of tags that are not empty:
+// ffmpeg writes them in the container's own form.
+QStringList MetadataArguments(const AudioTags &tags);
 
 // The conversion as one line of text, for the log only.
 QString ConversionCommandText(const QString &program, const QString &input, const QString &options,

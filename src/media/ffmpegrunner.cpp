@@ -86,7 +86,8 @@ bool FfmpegRunner::running() const {
     return phase_ != Phase::Idle;
 }
 
-void FfmpegRunner::convert(const QString &input, const QString &options, const QString &output) {
+void FfmpegRunner::convert(const QString &input, const QString &options, const QString &output,
+                           const QStringList &extra) {
     if (running())
         throw JobError("a conversion is still running");
 
@@ -109,7 +110,7 @@ void FfmpegRunner::convert(const QString &input, const QString &options, const Q
     }
     output_ = output;
     DieWithUs(process_);
-    StartFfmpeg(process_, reporter_, program_, ConversionArguments(input, options, output));
+    StartFfmpeg(process_, reporter_, program_, ConversionArguments(input, options, output, extra));
     phase_ = Phase::Reading;
 }
 
@@ -168,7 +169,8 @@ void FfmpegRunner::childEnded() {
 
     reporter_.log(QStringLiteral("----------->Success !"));
     emit converted(true);
-    if (!reporter_.job().normalize) {
+    const JobState &job = reporter_.job();
+    if (!job.normalize && !job.encodePending) {
         moveToFinal();
         return;
     }
@@ -177,6 +179,7 @@ void FfmpegRunner::childEnded() {
         return;
     }
     phase_ = Phase::Normalizing;
+    normalizer_->setFfmpegProgram(program_);
     normalizer_->start();
 }
 

@@ -33,12 +33,13 @@ public:
     void setProgram(const QString &ffmpegPath);
     QString program() const;
 
-    // Starts ffmpeg -y -i <input> <options split on blanks> <output> and
-    // returns at once. output is the temporary name the job set in convertedFile;
-    // it is made afresh (CreateFreshFile) before ffmpeg starts. Throws
-    // JobError when the output cannot be made, ffmpeg is missing or cannot be
+    // Starts ffmpeg -y -i <input> <options split on blanks> <extra> <output>
+    // and returns at once; extra holds whole arguments (-metadata title=...). output is the
+    // temporary name the job set in convertedFile; it is made afresh (CreateFreshFile) before
+    // ffmpeg starts. Throws JobError when the output cannot be made, ffmpeg is missing or cannot be
     // started, or when a run has not ended yet.
-    void convert(const QString &input, const QString &options, const QString &output);
+    void convert(const QString &input, const QString &options, const QString &output,
+                 const QStringList &extra = {});
 
     // True from convert until finished.
     bool running() const;

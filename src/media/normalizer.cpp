@@ -2,6 +2,7 @@
 
 #include "core/fileutil.h"
 #include "core/reporter.h"
+#include "media/ffmpegcommand.h"
 
 #include <QFile>
 #include <QThread>
@@ -9,7 +10,8 @@
 #include <exception>
 
 Normalizer::Normalizer(Reporter &reporter, QObject *parent)
-    : QObject(parent), reporter_(reporter), lame_(FindProgram(QStringLiteral("lame"))) {}
+    : QObject(parent), reporter_(reporter), lame_(FindProgram(QStringLiteral("lame"))),
+      ffmpeg_(DefaultFfmpeg()) {}
 
 Normalizer::~Normalizer() {
     stopWorker();
@@ -29,12 +31,17 @@ void Normalizer::start() {
     if (worker_)
         return;
     JobState &job = reporter_.job();
+    // Cleared while ffmpeg decoded: the sound is still encoded, without a gain.
+    const bool applyGain = job.normalize || !job.encodePending;
     job.normalize = false;
     AdvanceStep(reporter_);
     job.statusSuffix = QStringLiteral("% Normalizing audio...");
     reporter_.setStatus(QStringLiteral("STATUS: Normalizando"));
 
-    const NormalizeTask task{job.convertedFile, job.normalizedFile, lame_, job.audioRow};
+    NormalizeTask task{job.convertedFile, job.normalizedFile, lame_,     ffmpeg_,
+                       job.audioRow,      job.encodeOptions,  applyGain, job.audio};
+    if (job.audio.tags)
+        task.tags = job.tags;
     const quint64 run = ++run_;
     cancelled_ = false;
     blockShown_ = true;

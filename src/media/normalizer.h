@@ -11,8 +11,9 @@
 
 class QThread;
 
-// Brings the audio ffmpeg produced (job().convertedFile, MP3 or WAV) to full
-// scale, as a job: start() returns at once, the decoding, scaling and encoding
+// Brings the audio ffmpeg decoded (job().convertedFile) to level by the job's
+// mode (job().audio) and encodes it once, or measures and tags it
+// (ReplayGain), as a job: start() returns at once, the decoding, scaling and encoding
 // (NormalizeAudio) run on a thread of the job's own, and finished() tells the
 // end once. Progress reaches the Reporter on the GUI thread only.
 class Normalizer : public QObject {
@@ -25,15 +26,17 @@ public:
 
     // The lame executable; by default the one beside the program, else on PATH.
     void setLameProgram(const QString &path) { lame_ = path; }
+    // The ffmpeg that encodes the rows that are neither MP3 nor WAV.
+    void setFfmpegProgram(const QString &path) { ffmpeg_ = path; }
 
     // Advances the step, shows "STATUS: Normalizando", then the progress
     // ("STATUS: " + previous position + "% Normalizing audio..."). Reads the
-    // input, normalizedFile and the audio row (AudioRow) now. The output
-    // goes to a temporary name (MP3: normalizedFile; WAV: "aoun.wav" in the same
-    // folder); when it ends convertedFile names it, so on success the runner moves
-    // the normalised file to finalFile, and on cancel or failure convertedFile
-    // names no existing file. Failures are logged with their cause. Clears
-    // normalize; does not reset the window. Ignored while a run goes on.
+    // input, normalizedFile, the audio row, its options and the tags now. The
+    // output goes to a temporary name (normalizedFile; WAV: "aoun.wav" in the
+    // same folder; ReplayGain: the input, tagged); when it ends convertedFile names it, so on
+    // success the runner moves the normalised file to finalFile, and on cancel or failure
+    // convertedFile names no existing file. Failures are logged with their cause. Clears normalize;
+    // does not reset the window. Ignored while a run goes on.
     void start();
 
     // Stops a running normalisation between two blocks, waits for its thread
@@ -57,6 +60,7 @@ private:
 
     Reporter &reporter_;
     QString lame_;
+    QString ffmpeg_;
     std::unique_ptr<QThread> worker_;
     std::atomic_bool cancelled_{false};
     std::atomic_int percent_{0};        // of the block the worker finished last

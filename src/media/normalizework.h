@@ -1,34 +1,48 @@
 #pragma once
 
+#include "core/audiooptions.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class AudioDecoder;
 
-// How a normalisation ended. path is the normalised file when it is Done;
-// otherwise the name it would have had, which then names no file.
+// How a normalisation ended. path is the result when it is Done; otherwise
+// the name it would have had, which then names no file.
 struct NormalizeResult {
     enum class Outcome { Done, Failed, Cancelled };
     Outcome outcome = Outcome::Failed;
     QString cause; // why it failed
     QString path;
-    qint32 peak = 0; // the level the scan found, 0 to 32768 (Done)
+    qint32 peak = 0;                           // the sample peak found, 0 to 32768 (Done)
+    std::optional<double> loudnessBefore = {}; // integrated loudness in LUFS, when not silent
+    std::optional<double> loudnessAfter = {};
+    double gainDb = 0; // applied (peak, loudness) or written as a tag (ReplayGain)
 };
 
 // One normalisation as the worker thread sees it: everything it needs, read
 // on the GUI thread when the job starts.
 struct NormalizeTask {
-    QString input;  // ffmpeg's output, MP3 or WAV
-    QString output; // the temporary name of a normalised MP3 (WAV: "aoun.wav" beside it)
-    QString lame;   // the lame executable; empty when none was found
-    int row = -1;   // the audio format list's row: 0-3 MP3 through lame, 4 WAV
+    // Peak and loudness: the decoded sound ffmpeg wrote (PCM WAV; an MP3 is
+    // read too), encoded once into output. ReplayGain: the converted file,
+    // measured and tagged in place.
+    QString input;
+    QString output;        // the temporary name of the result (a WAV: "aoun.wav" beside it)
+    QString lame;          // the lame executable; empty when none was found
+    QString ffmpeg;        // the encoder of the rows that are neither MP3 nor WAV
+    int row = -1;          // the audio format list's row: 0-3 MP3 through lame, 4 WAV
+    QString encodeOptions; // the row's ffmpeg options, for the other rows
+    bool applyGain = true; // false: encode the sound as it is (the box was cleared meanwhile)
+    AudioOptions options;
+    std::optional<AudioTags> tags = {}; // written into the result; none when tagging is off
 };
 
 // What the work tells as it goes, called on the worker thread in this order:
-// (MP3) the lame command line once the peak scan is over, block per block,
+// log lines (the measurement, the encoder's command line), block per block,
 // and done when every sample has been handed to the encoder.
 struct NormalizeEvents {
     std::function<void(const QString &line)> log;
@@ -40,11 +54,20 @@ struct NormalizeEvents {
 // position to its end; stops early once cancelled is set.
 qint32 GetPeak(AudioDecoder &decoder, const std::atomic_bool &cancelled);
 
-// Brings task.input to full scale in a temporary file: one decoding pass finds the
-// peak, a second one scales every block by NormalizeDSP and hands it to the
-// encoder of the row. cancelled is looked at between blocks and while lame
-// catches up. The output exists afterwards only when the result is Done;
-// lame has ended whatever the result. Blocks, and throws JobError when no
-// temporary name can be made: run it on a worker thread.
+// The gain in dB that brings integrated loudness to target without the true
+// peak passing ceiling; 0 for a silent stream.
+double LoudnessGainDb(std::optional<double> integrated, std::optional<double> truePeak,
+                      double target, double ceiling);
+
+// Scales every 16-bit sample by gain, rounded to nearest and held within the
+// 16-bit range.
+void ApplyGain(qint16 *samples, qsizetype count, double gain);
+
+// Runs the task: one pass measures (sample peak, loudness, true peak), a
+// second scales every block and hands it to the row's encoder (ReplayGain:
+// tags the input instead). cancelled is looked at between blocks and while
+// the encoder catches up. The output exists afterwards only when the result
+// is Done; the encoder has ended whatever the result. Blocks, and throws
+// JobError when no temporary name can be made: run it on a worker thread.
 NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool &cancelled,
                                const NormalizeEvents &events);

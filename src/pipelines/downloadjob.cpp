@@ -2,11 +2,15 @@
 
 #include "core/fileutil.h"
 #include "core/stagedcopies.h"
+#include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
+#include "pipelines/audioplan.h"
 #include "pipelines/formattable.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <exception>
 #include <utility>
@@ -35,11 +39,14 @@ void DownloadJob::prepare() {
     JobState &job = reporter_.job();
     const bool audio = request_.kind == DownloadRequest::Kind::Audio;
     const int row = request_.row;
+    job.audio = audioOptions();
+    AudioPlan plan;
     const FormatRow *format = nullptr;
     if (audio) {
         format = row >= 0 && row < kAudioRowCount ? &AudioRow(row) : nullptr;
+        plan = PlanAudio(row, request_.normalize, job.audio);
         converts_ = true;
-        normalize_ = request_.normalize && format && format->normalizable;
+        normalize_ = plan.normalize;
         job.stepCount = normalize_ ? 3 : 2;
     } else {
         converts_ = row > 0 && row < kVideoRowCount;
@@ -53,6 +60,8 @@ void DownloadJob::prepare() {
     job.finalFile.clear();
     job.convertedFile.clear();
     job.normalize = false;
+    job.encodePending = plan.decodeFirst;
+    job.encodeOptions = format ? QString::fromLatin1(format->arguments) : QString();
 
     QString folder = request_.folder;
     if (folder.endsWith(QLatin1Char('/')))
@@ -61,7 +70,12 @@ void DownloadJob::prepare() {
     const QString stem = WithoutExtension(fileName);
     const QString downloadExt = fileName.mid(stem.size());
     const QString ext = format ? QString::fromLatin1(format->extension) : QString();
-    options_ = format ? QString::fromLatin1(format->arguments) : QString();
+    options_ = audio ? plan.conversionOptions
+                     : (format ? QString::fromLatin1(format->arguments) : QString());
+    job.tags = tagsOf(stem);
+    // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
+    metadata_ = job.audio.tags && converts_ && !plan.decodeFirst ? MetadataArguments(job.tags)
+                                                                 : QStringList();
 
     const QString tempFolder = PrivateTempFolder();
     fileIn_ = temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
@@ -69,10 +83,43 @@ void DownloadJob::prepare() {
     // it and the run fails.
     finalOut_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
     if (converts_)
-        tempOut_ = temporaries_.make(tempFolder,
-                                     audio ? QStringLiteral("aou") : QStringLiteral("vou"), ext);
+        tempOut_ =
+            temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"),
+                              audio ? plan.convertedExtension : ext);
     if (audio)
         job.normalizedFile = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
+}
+
+AudioOptions DownloadJob::audioOptions() const {
+    if (request_.audio)
+        return *request_.audio;
+    QString warning;
+    const AudioOptions options =
+        ReadAudioSettings(SettingsFolder() + AudioSettingsName(), &warning);
+    if (!warning.isEmpty())
+        reporter_.log(warning);
+    return options;
+}
+
+AudioTags DownloadJob::tagsOf(const QString &title) const {
+    AudioTags tags;
+    tags.title = title;
+    tags.comment = request_.pageUrl;
+    if (!request_.pick)
+        return tags;
+    // What yt-dlp read from the page: the artist or channel and the day of upload.
+    const QJsonObject info = QJsonDocument::fromJson(request_.pick->infoJson).object();
+    for (const char *key : {"artist", "creator", "channel", "uploader"}) {
+        tags.artist = info.value(QLatin1String(key)).toString();
+        if (!tags.artist.isEmpty())
+            break;
+    }
+    const QString day = info.value(QLatin1String("upload_date")).toString();
+    if (day.size() == 8)
+        tags.date = day.left(4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.mid(6);
+    if (tags.comment.isEmpty())
+        tags.comment = info.value(QLatin1String("webpage_url")).toString();
+    return tags;
 }
 
 void DownloadJob::fetched() {
@@ -118,7 +165,7 @@ void DownloadJob::startConversion(const QByteArray &report) {
         if (conversion_)
             runner_.cancel();
     });
-    runner_.convert(fileIn_, options_, tempOut_);
+    runner_.convert(fileIn_, options_, tempOut_, metadata_);
 }
 
 void DownloadJob::conversionEnded(const JobResult &result) {

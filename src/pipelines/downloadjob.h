@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audiooptions.h"
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/reporter.h"
@@ -31,6 +32,9 @@ struct DownloadRequest {
     // Audio: row of the audio format list (-1: none chosen).
     int row = -1;
     bool normalize = false; // Audio: normalise when the row admits it
+    // The mode and tagging; none: as audio.cfg beside cfg.txt says.
+    std::optional<AudioOptions> audio;
+    QString pageUrl; // the watch page, the result's comment tag
     // A quality found by yt-dlp, fetched instead of url: a whole http(s)
     // stream through our own transfer, a picture-and-sound pair through it and
     // ffmpeg's merge, anything else through yt-dlp.
@@ -68,6 +72,9 @@ private:
 
     // downloadjob.cpp: the course of the job
     void prepare();
+    AudioOptions audioOptions() const;
+    // The result's tags: the title, the page's address and what yt-dlp read.
+    AudioTags tagsOf(const QString &title) const;
     void fetched();
     // Has ffmpeg describe path, then goes on with its report (a step) unless
     // the job was cancelled meanwhile.
@@ -116,10 +123,11 @@ private:
     QMetaObject::Connection conversion_; // the runner's end, while it converts for us
     bool finished_ = false;
 
-    QString fileIn_;   // the download in the private folder
-    QString tempOut_;  // what the converter writes
-    QString finalOut_; // the name the result is to have in the user's folder
-    QString options_;  // the conversion's arguments; unused when the download is kept
+    QString fileIn_;       // the download in the private folder
+    QString tempOut_;      // what the converter writes
+    QString finalOut_;     // the name the result is to have in the user's folder
+    QString options_;      // the conversion's arguments; unused when the download is kept
+    QStringList metadata_; // the conversion's -metadata arguments
     std::map<QByteArray, YtdlpStream> fresh_; // by format id, after reading the page again
     QByteArray freshInfo_;                    // the video's JSON after reading the page again
     bool extractedAgain_ = false;

@@ -810,7 +810,9 @@ def journey_format_switch(s):
     # Down four times: "WAV", while the audio is being extracted as MP3.
     s.choose("audioFormatList", 4)
     s.screenshot("wav-chosen-during-the-job")
-    expect("still extracting when the list changed", "ffmpeg" in s.children(), True)
+    # ffmpeg only decodes now and may be through already; lame then encodes.
+    expect("the job still converting when the list changed",
+           bool({"ffmpeg", "lame"} & set(s.children())), True)
     path = s.wait_file(r"\.(mp3|wav)$", timeout=JOB_TIMEOUT * 2)
     s.screenshot("done")
     audio = stream(probe(path), "audio")

@@ -1,4 +1,4 @@
-#include "media/audiolameencoder.h"
+#include "media/audiopipeencoder.h"
 
 #include "media/childprocess.h"
 
@@ -24,7 +24,7 @@ void appendLE16(QByteArray &out, quint16 value) {
     out.append(bytes, 2);
 }
 
-// A streaming WAV header: the sizes say "unknown", so lame reads the samples
+// A streaming WAV header: the sizes say "unknown", so the encoder reads the samples
 // until its standard input closes (a stated size would make it stop there).
 QByteArray streamingWavHeader(int channels, int sampleRate) {
     const quint16 blockAlign = quint16(channels * 2);
@@ -46,17 +46,18 @@ QByteArray streamingWavHeader(int channels, int sampleRate) {
 
 } // namespace
 
-AudioLameEncoder::AudioLameEncoder(const QString &program, int kbps, const QString &outputPath,
-                                   int channels, int sampleRate) {
+AudioPipeEncoder::AudioPipeEncoder(const QString &program, const QStringList &arguments,
+                                   const QString &name, int channels, int sampleRate)
+    : name_(name) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    // lame prints progress as it goes; read it so its pipe never fills.
+    // lame and ffmpeg print progress as it goes; read it so its pipe never fills.
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_, [this] {
         outputTail_ += process_.readAllStandardOutput();
         if (outputTail_.size() > kOutputTailBytes)
             outputTail_.remove(0, outputTail_.size() - kOutputTailBytes);
     });
     DieWithUs(process_);
-    process_.start(program, arguments(kbps, outputPath));
+    process_.start(program, arguments);
     if (!process_.waitForStarted()) {
         fail(QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
              process_.errorString());
@@ -66,56 +67,69 @@ AudioLameEncoder::AudioLameEncoder(const QString &program, int kbps, const QStri
     feed(header.constData(), header.size());
 }
 
-AudioLameEncoder::~AudioLameEncoder() {
+AudioPipeEncoder::~AudioPipeEncoder() {
     StopChild(process_);
 }
 
-QStringList AudioLameEncoder::arguments(int kbps, const QString &outputPath) {
+QStringList AudioPipeEncoder::lameArguments(int kbps, const QString &outputPath) {
     return {QStringLiteral("-b"), QString::number(kbps), QStringLiteral("-"), outputPath};
 }
 
-bool AudioLameEncoder::write(const qint16 *samples, qsizetype bytes) {
+QStringList AudioPipeEncoder::ffmpegArguments(const QString &rowOptions, const QStringList &extra,
+                                              const QString &outputPath) {
+    QStringList args{
+        QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-v"),
+        QStringLiteral("error"),        QStringLiteral("-y"),       QStringLiteral("-f"),
+        QStringLiteral("wav"),          QStringLiteral("-i"),       QStringLiteral("-")};
+    args += rowOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args += extra;
+    args += outputPath;
+    return args;
+}
+
+bool AudioPipeEncoder::write(const qint16 *samples, qsizetype bytes) {
     return feed(reinterpret_cast<const char *>(samples), bytes);
 }
 
-bool AudioLameEncoder::feed(const char *data, qsizetype bytes) {
+bool AudioPipeEncoder::feed(const char *data, qsizetype bytes) {
     if (!error_.isEmpty())
         return false;
     if (process_.state() != QProcess::Running) {
-        fail(QStringLiteral("lame ended before its input did"));
+        fail(name_ + QStringLiteral(" ended before its input did"));
         return false;
     }
     if (process_.write(data, bytes) != bytes) {
-        fail(QStringLiteral("cannot feed lame: ") + process_.errorString());
+        fail(QStringLiteral("cannot feed ") + name_ + QStringLiteral(": ") +
+             process_.errorString());
         return false;
     }
     if (process_.bytesToWrite() > kMaxPendingBytes &&
         !waitUntil([this] { return process_.bytesToWrite() <= kMaxPendingBytes; })) {
-        fail(cancelled_ ? QStringLiteral("lame was stopped before it had all its input")
-                        : QStringLiteral("lame ended before its input did"));
+        fail(name_ + (cancelled_ ? QStringLiteral(" was stopped before it had all its input")
+                                 : QStringLiteral(" ended before its input did")));
         return false;
     }
     return true;
 }
 
-bool AudioLameEncoder::finish() {
+bool AudioPipeEncoder::finish() {
     if (!error_.isEmpty())
         return false;
     process_.closeWriteChannel();
     if (!waitUntil([this] { return process_.state() == QProcess::NotRunning; })) {
-        fail(QStringLiteral("lame was stopped before it had finished"));
+        fail(name_ + QStringLiteral(" was stopped before it had finished"));
         return false;
     }
     if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
-        fail(QStringLiteral("lame failed"));
+        fail(name_ + QStringLiteral(" failed"));
         return false;
     }
     return true;
 }
 
-// Blocks in slices until done() holds; false when lame ends first or a stop
-// is requested. QProcess's own waits also drain lame's output.
-bool AudioLameEncoder::waitUntil(const std::function<bool()> &done) {
+// Blocks in slices until done() holds; false when the program ends first or a stop
+// is requested. QProcess's own waits also drain the program's output.
+bool AudioPipeEncoder::waitUntil(const std::function<bool()> &done) {
     while (!done()) {
         if (process_.state() == QProcess::NotRunning)
             return false;
@@ -131,7 +145,7 @@ bool AudioLameEncoder::waitUntil(const std::function<bool()> &done) {
     return true;
 }
 
-void AudioLameEncoder::fail(const QString &why) {
+void AudioPipeEncoder::fail(const QString &why) {
     QString text = why;
     if (process_.state() == QProcess::NotRunning && process_.error() != QProcess::FailedToStart) {
         if (process_.exitStatus() == QProcess::CrashExit)
@@ -146,7 +160,7 @@ void AudioLameEncoder::fail(const QString &why) {
     error_ = text;
 }
 
-QString AudioLameEncoder::lastOutputLine() const {
+QString AudioPipeEncoder::lastOutputLine() const {
     const QStringList lines =
         QString::fromLocal8Bit(outputTail_)
             .split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);

@@ -1,0 +1,80 @@
+#include "app/normalizemenu.h"
+
+#include "core/audiooptions.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QMenu>
+
+namespace {
+
+struct ModeChoice {
+    const char *text;
+    const char *mode; // as audio.cfg writes it
+};
+
+constexpr ModeChoice kChoices[] = {
+    {"Peak to full scale (MP3 and WAV)", "peak"},
+    {"Loudness -14 LUFS (streaming services)", "loudness:-14"},
+    {"Loudness -16 LUFS", "loudness:-16"},
+    {"Loudness -18 LUFS", "loudness:-18"},
+    {"Loudness -23 LUFS (broadcast)", "loudness:-23"},
+    {"ReplayGain tags only (samples unchanged)", "replaygain"},
+};
+
+AudioOptions readOptions(const QString &path) {
+    QString warning;
+    return ReadAudioSettings(path, &warning);
+}
+
+void showMode(QCheckBox *box, const AudioOptions &options) {
+    box->setToolTip(QStringLiteral("Normalize mode: ") + NormalizeModeText(options) +
+                    QStringLiteral(" (right-click to change)"));
+}
+
+void save(QCheckBox *box, const QString &path, const AudioOptions &options) {
+    if (WriteAudioSettings(path, options))
+        showMode(box, options);
+    else
+        box->setToolTip(QStringLiteral("Cannot write ") + path);
+}
+
+void popUp(QCheckBox *box, const QString &path, const QPoint &where) {
+    const AudioOptions current = readOptions(path);
+    auto *menu = new QMenu(box);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto *modes = new QActionGroup(menu);
+    const QString currentMode = NormalizeModeText(current);
+    for (const ModeChoice &choice : kChoices) {
+        QAction *action = menu->addAction(QString::fromLatin1(choice.text));
+        action->setCheckable(true);
+        action->setChecked(currentMode == QLatin1String(choice.mode));
+        modes->addAction(action);
+        const QString mode = QString::fromLatin1(choice.mode);
+        QObject::connect(action, &QAction::triggered, box, [box, path, mode] {
+            // Read again: the other front end may have changed the file meanwhile.
+            const AudioOptions base = readOptions(path);
+            save(box, path, ParseNormalizeMode(mode, base).value_or(base));
+        });
+    }
+    menu->addSeparator();
+    QAction *tags = menu->addAction(QStringLiteral("Write tags (title, artist, date, page)"));
+    tags->setCheckable(true);
+    tags->setChecked(current.tags);
+    QObject::connect(tags, &QAction::triggered, box, [box, path](bool on) {
+        AudioOptions options = readOptions(path);
+        options.tags = on;
+        save(box, path, options);
+    });
+    // popup, not exec: no nested event loop while a job runs.
+    menu->popup(box->mapToGlobal(where));
+}
+
+} // namespace
+
+void InstallNormalizeMenu(QCheckBox *box, const QString &settingsPath) {
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(box, &QWidget::customContextMenuRequested, box,
+                     [box, settingsPath](const QPoint &where) { popUp(box, settingsPath, where); });
+    showMode(box, readOptions(settingsPath));
+}

@@ -1,0 +1,126 @@
+#include "../media/audiometer.h"
+#include "pipelinefixture.h"
+#include "pipelines/audioplan.h"
+
+#include <QTimer>
+
+namespace {
+
+AudioOptions mode(AudioOptions::Mode m, double target = AudioOptions::kDefaultTarget) {
+    AudioOptions options;
+    options.mode = m;
+    options.targetLufs = target;
+    return options;
+}
+
+} // namespace
+
+// Which rows each mode normalises, and when ffmpeg only decodes so that the
+// normaliser encodes once.
+TEST(AudioPlan, ModesChooseTheirRowsAndOneEncode) {
+    using M = AudioOptions::Mode;
+    const struct {
+        M mode;
+        int row;
+        bool normalize;
+        bool plannedNormalize, decodeFirst;
+        const char *converted;
+    } cases[] = {
+        {M::Peak, 0, true, true, true, ".wav"},
+        {M::Peak, 4, true, true, true, ".wav"},
+        {M::Peak, 0, false, false, false, ".mp3"},
+        {M::Peak, 8, true, false, false, ".flac"},
+        {M::Loudness, 9, true, true, true, ".wav"},
+        {M::Loudness, 6, true, true, true, ".wav"},
+        {M::ReplayGain, 2, true, true, false, ".mp3"},
+        {M::ReplayGain, 9, true, true, false, ".ogg"},
+        {M::ReplayGain, 4, true, false, false, ".wav"},
+        {M::ReplayGain, 7, true, false, false, ".wma"},
+        {M::Loudness, -1, true, false, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode) * 100 + c.row);
+        const AudioPlan plan = PlanAudio(c.row, c.normalize, mode(c.mode));
+        EXPECT_EQ(plan.normalize, c.plannedNormalize);
+        EXPECT_EQ(plan.decodeFirst, c.decodeFirst);
+        EXPECT_EQ(plan.convertedExtension, c.converted);
+        if (c.decodeFirst) {
+            EXPECT_TRUE(plan.conversionOptions.contains("-vn"));
+            EXPECT_TRUE(plan.conversionOptions.contains("pcm_s16le"));
+        }
+    }
+}
+
+// Loudness on a row ffmpeg encodes (OGG): three steps, the result at the
+// target by the independent meter, tagged with the title and the page.
+TEST_F(PipelineTest, LoudnessJobOnOggReachesTheTargetTagged) {
+    DownloadRequest request = audio(clipUrl(), 9, true);
+    request.audio = mode(AudioOptions::Mode::Loudness, -18);
+    request.pageUrl = "https://example.com/watch?v=1";
+    start(request);
+    const QString result = waitForEnd().path;
+    ASSERT_EQ(result, user.path() + "/Clip.ogg") << reporter.logLines.join("\n").toStdString();
+    EXPECT_EQ(reporter.steps, (QStringList{"Step1/3", "Step2/3", "Step3/3"}));
+    EXPECT_EQ(FirstStream(ProbeMedia(result), "audio").value("codec_name").toString(), "vorbis");
+    EXPECT_NEAR(MeasureLoudness(result).integrated, -18, 0.5);
+    EXPECT_EQ(ProbeTag(result, "title"), "Clip");
+    EXPECT_EQ(ProbeTag(result, "comment"), request.pageUrl);
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+}
+
+// Without normalisation ffmpeg still tags what it writes; with tags off it does not.
+TEST_F(PipelineTest, ConversionTagsFollowTheSetting) {
+    for (const bool tags : {true, false}) {
+        SCOPED_TRACE(tags);
+        QFile::remove(user.path() + "/Clip.mp3");
+        DownloadRequest request = audio(clipUrl(), 2, false);
+        request.audio = AudioOptions{};
+        request.audio->tags = tags;
+        request.pageUrl = "https://example.com/watch?v=2";
+        start(request);
+        const QString result = waitForEnd().path;
+        ASSERT_FALSE(result.isEmpty()) << reporter.logLines.join("\n").toStdString();
+        EXPECT_EQ(ProbeTag(result, "title"), tags ? "Clip" : "");
+        EXPECT_EQ(ProbeTag(result, "comment"), tags ? request.pageUrl : "");
+    }
+}
+
+// A converted video carries the title and the page too; one kept as
+// downloaded is the served file byte for byte.
+TEST_F(PipelineTest, ConvertedVideoCarriesTitleAndPage) {
+    DownloadRequest request = video(clipUrl(), 5);
+    request.audio = AudioOptions{};
+    request.pageUrl = "https://example.com/watch?v=3";
+    start(request);
+    const QString result = waitForEnd().path;
+    ASSERT_EQ(result, user.path() + "/Clip.mp4") << reporter.logLines.join("\n").toStdString();
+    EXPECT_EQ(ProbeTag(result, "title"), "Clip");
+    EXPECT_EQ(ProbeTag(result, "comment"), request.pageUrl);
+
+    request.row = 0;
+    start(request);
+    const QString kept = waitForEnd().path;
+    QFile served(media.path() + "/clip.mp4"), arrived(kept);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(served.readAll() == arrived.readAll());
+}
+
+// The box cleared while ffmpeg decodes: the sound is still encoded in the
+// row's format, without a gain, never delivered as the decoded WAV.
+TEST_F(PipelineTest, ClearingTheBoxMidJobStillEncodesTheRowsFormat) {
+    DownloadRequest request = audio(clipUrl(), 1, true);
+    request.audio = AudioOptions{};
+    start(request);
+    QTimer clear;
+    QObject::connect(&clear, &QTimer::timeout, [this] {
+        if (reporter.state.step == 2)
+            reporter.state.normalize = false;
+    });
+    clear.start(1);
+    const QString result = waitForEnd().path;
+    ASSERT_EQ(result, user.path() + "/Clip.mp3") << reporter.logLines.join("\n").toStdString();
+    const QJsonObject stream = FirstStream(ProbeMedia(result), "audio");
+    EXPECT_EQ(stream.value("codec_name").toString(), "mp3");
+    EXPECT_EQ(stream.value("bit_rate").toString().toInt(), 192000);
+    EXPECT_EQ(reporter.logLines.filter("Normalize mode off").size(), 1);
+}
