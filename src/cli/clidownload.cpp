@@ -93,6 +93,19 @@ int CliJob::download() {
         // Done before a late interrupt could stop it: the file is complete and stays.
         result_ = result.path;
         view_.finish();
+        if (!result.error.isEmpty()) {
+            // The folder asked for could not take it: the file is complete
+            // elsewhere, and a script must not take that for success.
+            PrintLine(stderr, QStringLiteral("tavrix-cli: ") + result.error);
+            if (options_.json) {
+                QJsonObject object = report(QStringLiteral("kept elsewhere"));
+                object.insert(QStringLiteral("error"), result.error);
+                PrintJson(object);
+            } else {
+                PrintLine(stdout, result_);
+            }
+            return ExitFailed;
+        }
         if (options_.json)
             PrintJson(report(QStringLiteral("ok")));
         else

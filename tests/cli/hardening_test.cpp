@@ -167,9 +167,15 @@ TEST_F(CliHardening, AFullTargetFolderNamesItsCause) {
         GTEST_SKIP() << "needs root and mount namespaces";
     const CliRun r = run({"download", watchUrl(), "--to", userDir()}, options);
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
-    EXPECT_TRUE(r.errText().contains(QRegularExpression(
-        "tavrix-cli: cannot copy .*/tin\\.MP4 to .*: No space left on device\n$")))
-        << r.err.constData();
+    // The complete file is kept elsewhere, and the message says where.
+    const QRegularExpression said(
+        "tavrix-cli: cannot copy .*/tin\\.MP4 to .*: No space left on device; the file was "
+        "kept as (/[^\n]*)\n$");
+    const QRegularExpressionMatch match = said.match(r.errText());
+    ASSERT_TRUE(match.hasMatch()) << r.err.constData();
+    EXPECT_TRUE(QFileInfo(match.captured(1)).isFile());
+    EXPECT_EQ(r.out.trimmed(), match.captured(1).toUtf8());
+    QFile::remove(match.captured(1));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
 

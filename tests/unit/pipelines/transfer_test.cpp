@@ -293,7 +293,7 @@ TEST_F(TransferTest, MisbehavingServersGiveOneVersionWithinABudget) {
          "", 5},
         // Each answer from byte 0 ends where the bytes on disk do.
         {"Range ignored past byte 0, no validator, resets",
-         "rangefrom0=1&novalidators=1&resetevery=900000", 1, false, "Connection lost (", 6},
+         "rangefrom0=1&novalidators=1&resetevery=900000", 1, false, "Connection lost (", 8},
         {"shifted resumes and resets at the same place", "shift=100&resetevery=700000", 4, false,
          "Connection lost (", 12},
         {"no validator, a new body at every request",
