@@ -1,5 +1,6 @@
 #include "audiometer.h"
 #include "media/normalizer.h"
+#include "normalizerwait.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 
@@ -22,16 +23,6 @@ const QStringList kPcm{"-acodec", "pcm_s16le"};
 // The options of the audio rows used here, as the format table has them.
 const QString kOggRow = " -f ogg -vn -strict experimental -acodec vorbis -ar 44100 -ac 2 -aq 50 ";
 const QString kFlacRow = " -f flac  -ac 2 -ar 44100 -acodec flac ";
-
-NormalizeResult RunToEnd(Normalizer &normalizer) {
-    QSignalSpy finished(&normalizer, &Normalizer::finished);
-    normalizer.start();
-    if (finished.isEmpty()) {
-        EXPECT_TRUE(finished.wait(120000));
-    }
-    EXPECT_EQ(finished.size(), 1);
-    return finished.isEmpty() ? NormalizeResult{} : finished.first().at(0).value<NormalizeResult>();
-}
 
 QString tagLibProperty(const QString &path, const char *key) {
     TagLib::FileRef file(QFile::encodeName(path).constData());

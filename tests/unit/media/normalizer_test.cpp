@@ -1,4 +1,5 @@
 #include "media/normalizer.h"
+#include "normalizerwait.h"
 #include "runner_fixtures.h"
 #include "testreporter.h"
 
@@ -98,17 +99,6 @@ private:
             ++offThread;
     }
 };
-
-// Starts the job and waits for its end.
-NormalizeResult RunToEnd(Normalizer &normalizer) {
-    QSignalSpy finished(&normalizer, &Normalizer::finished);
-    normalizer.start();
-    if (finished.isEmpty()) {
-        EXPECT_TRUE(finished.wait(120000));
-    }
-    EXPECT_EQ(finished.size(), 1);
-    return finished.isEmpty() ? NormalizeResult{} : finished.first().at(0).value<NormalizeResult>();
-}
 
 // The job as the audio pipeline hands it over: step 3 of 3 follows, the
 // converter wrote aou.<ext> in the temporary folder.
