@@ -1,6 +1,7 @@
 #include "core/audiooptions.h"
 
-#include <QFile>
+#include "core/settingsfile.h"
+
 #include <QSaveFile>
 
 namespace {
@@ -55,16 +56,13 @@ QString NormalizeModeText(const AudioOptions &options) {
 
 AudioOptions ReadAudioSettings(const QString &path, QString *warning) {
     AudioOptions options;
-    QFile file(path);
-    if (!file.exists())
-        return options;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *warning =
-            QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.errorString();
+    // A settings file is a few lines; anything longer is not one.
+    const SettingsFile file = ReadSettingsFile(path, 64 * 1024);
+    if (!file.problem.isEmpty()) {
+        *warning = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.problem;
         return options;
     }
-    // A settings file is a few lines; anything longer is not one.
-    for (const QByteArray &raw : file.read(64 * 1024).split('\n')) {
+    for (const QByteArray &raw : file.bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
@@ -88,7 +86,7 @@ AudioOptions ReadAudioSettings(const QString &path, QString *warning) {
             understood = false;
         }
         if (!understood)
-            *warning = path + QStringLiteral(": ignored \"") + line +
+            *warning = path + QStringLiteral(": ignored \"") + SettingsExcerpt(raw.trimmed()) +
                        QStringLiteral("\" (expected normalize=peak|loudness[:LUFS]|replaygain, "
                                       "ceiling=-9 to 0, tags=1|0)");
     }

@@ -1,9 +1,9 @@
 #include "pageanalysis/ytdlpconfig.h"
 
 #include "core/fileutil.h"
+#include "core/settingsfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -34,14 +34,12 @@ QString YtdlpConfigName() {
 
 YtdlpUserOptions ReadYtdlpConfig(const QString &path, QStringList *warnings) {
     YtdlpUserOptions options;
-    QFile file(path);
-    if (!file.exists())
-        return options;
-    if (!file.open(QIODevice::ReadOnly)) {
-        warnings->append(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    const SettingsFile file = ReadSettingsFile(path, kLongestFile);
+    if (!file.problem.isEmpty()) {
+        warnings->append(QStringLiteral("%1 cannot be read: %2").arg(path, file.problem));
         return options;
     }
-    const QStringList lines = QString::fromUtf8(file.read(kLongestFile)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(file.bytes).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
