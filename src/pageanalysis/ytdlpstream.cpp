@@ -1,5 +1,7 @@
 #include "pageanalysis/ytdlpstream.h"
 
+#include "core/origin.h"
+
 #include <QJsonValue>
 #include <QRegularExpression>
 
@@ -70,10 +72,6 @@ HeaderList ReadHeaders(const QJsonObject &object) {
         headers.append({name, value});
     }
     return headers;
-}
-
-int Port(const QUrl &url) {
-    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 QByteArray Codec(const QJsonValue &codec) {
@@ -213,8 +211,5 @@ bool ForOwnTransfer(const YtdlpStream &stream) {
 
 HeaderList HeadersFor(const YtdlpStream &stream, const QUrl &target) {
     const QUrl own(QString::fromUtf8(stream.url));
-    const bool sameOrigin = !own.host().isEmpty() && own.scheme() == target.scheme() &&
-                            own.host().compare(target.host(), Qt::CaseInsensitive) == 0 &&
-                            Port(own) == Port(target);
-    return sameOrigin ? stream.headers : HeaderList{};
+    return !own.host().isEmpty() && SameOrigin(own, target) ? stream.headers : HeaderList{};
 }

@@ -1,5 +1,6 @@
 #include "pipelines/transferjob.h"
 
+#include "core/origin.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
 
@@ -17,12 +18,6 @@ QString amount(qint64 bytes) {
     if (bytes < 1000000)
         return QString::number(double(bytes) / 1e3, 'f', 1) + QStringLiteral(" kB");
     return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b) {
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
-               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 // What only the origin that was asked may see.
@@ -163,7 +158,7 @@ void TransferJob::request(TransferConnection *c) {
     if (options_.headersFor) {
         const QUrl origin(url_);
         auto headers = options_.headersFor(c->address);
-        if (headers.isEmpty() && !sameOrigin(c->address, origin)) {
+        if (headers.isEmpty() && !SameOrigin(c->address, origin)) {
             // Sent on elsewhere (a CDN): what the origin asked for goes along,
             // its credentials do not.
             headers = options_.headersFor(origin);
