@@ -12,6 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -353,4 +357,40 @@ TEST_F(CliYtdlpTest, ManyPlayersAreListedWithoutReadingEach) {
     EXPECT_EQ(videos.at(19).toObject().value("title").toString(), "Player 20");
     EXPECT_EQ(json(r).value("title").toString(), "Stand-in-100% Big Site  Test");
     EXPECT_FALSE(json(r).value("qualities").toArray().isEmpty());
+}
+
+// A yt-dlp that never answers: Ctrl-C ends the check at once, and neither
+// yt-dlp nor the child it started is left running.
+TEST_F(CliYtdlpTest, AnInterruptEndsAHangingYtdlpAndItsChild) {
+    server.add("/plain.html",
+               {"<html>" + QByteArray(200, 'x') + "</html>", "text/html", {}, {}, 0});
+    const QString pidFile = home.path() + "/ytdlp-child";
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "hang");
+    ScopedEnv pid("YTDLP_STANDIN_PID", pidFile.toUtf8());
+    // Polled from the event loop: the page is served by this process.
+    QTimer poll;
+    Options options;
+    options.trigger = "STATUS : Checking URL...";
+    options.onTrigger = [&](QProcess &p) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QFileInfo(pidFile).size() > 0) {
+                poll.stop();
+                ::kill(pid_t(p.processId()), SIGINT);
+            }
+        });
+        poll.start(20);
+    };
+    const CliRun r = run({"check", server.base() + "/plain.html", "--json"}, options);
+    EXPECT_EQ(r.exitCode, 130) << r.err.constData();
+    EXPECT_TRUE(r.outText().contains("\"status\":\"interrupted\"")) << r.out.constData();
+    const pid_t child = pid_t(fileBytes(pidFile).trimmed().toInt());
+    ASSERT_GT(child, 0);
+    bool alive = true;
+    for (int i = 0; i < 100 && alive; ++i) {
+        alive = ::kill(child, 0) == 0;
+        if (alive)
+            QThread::msleep(20); // the orphan is reaped by init
+    }
+    EXPECT_FALSE(alive);
 }
