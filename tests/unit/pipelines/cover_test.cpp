@@ -5,23 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSize>
 #include <QTimer>
-
-namespace {
-
-// The attached picture ffprobe finds in a file: its width and height, or
-// {0, 0} when it has none.
-QSize AttachedPicture(const QString &path) {
-    for (const QJsonValue &value : ProbeMedia(path).value("streams").toArray()) {
-        const QJsonObject stream = value.toObject();
-        if (stream.value("disposition").toObject().value("attached_pic").toInt() == 1)
-            return {stream.value("width").toInt(), stream.value("height").toInt()};
-    }
-    return {};
-}
-
-} // namespace
 
 // Best first, web addresses only, each once, at most three.
 TEST(ThumbnailCandidates, BestWebAddressesFirst) {
