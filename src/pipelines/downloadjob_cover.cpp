@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+#include <utility>
+
 void DownloadJob::startCover() {
     const JobState &job = reporter_.job();
     // A stream-map page names no picture; only yt-dlp's JSON does.
@@ -26,7 +29,13 @@ void DownloadJob::startCover() {
         return;
     cover_ = new CoverFetch(reporter_, temporaries_, runner_.program(), this);
     connect(&token_, &CancelToken::cancelled, cover_, &CoverFetch::cancel);
-    cover_->start(candidates, PrivateTempFolder());
+    try {
+        cover_->start(candidates, PrivateTempFolder());
+    } catch (const std::exception &error) {
+        // The sound goes on without a cover.
+        reporter_.log(QStringLiteral("Cover art left out: ") + QString::fromUtf8(error.what()));
+        delete std::exchange(cover_, nullptr);
+    }
 }
 
 QString DownloadJob::stagedResult() {
