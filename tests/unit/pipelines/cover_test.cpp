@@ -52,7 +52,8 @@ protected:
         return site.baseUrl() + "/poster.png" + (query.isEmpty() ? "" : "?" + query);
     }
 
-    DownloadRequest withPictures(int row, bool normalize, const QStringList &pictures) const {
+    DownloadRequest withPictures(int row, bool normalize, const QStringList &pictures,
+                                 const QString &source = {}) const {
         DownloadRequest request = audio({}, row, normalize);
         request.audio = AudioOptions{};
         QJsonArray thumbnails;
@@ -64,7 +65,7 @@ protected:
                 .toJson();
         pick.quality.container = "mp4";
         pick.quality.video.formatId = "18";
-        pick.quality.video.url = clipUrl().toUtf8();
+        pick.quality.video.url = (source.isEmpty() ? clipUrl() : source).toUtf8();
         pick.quality.video.protocol = "http";
         pick.quality.video.ext = "mp4";
         pick.quality.video.video = pick.quality.video.audio = true;
@@ -85,21 +86,26 @@ protected:
 
 // Every container that takes a cover gets the poster scaled to 1200 px wide,
 // beside its title and artist: MP3 encoded by lame (normalised), FLAC and OGG
-// by ffmpeg, and the kept AAC sound as M4A.
+// by ffmpeg, and the kept AAC and Opus sound as M4A and OPUS.
 TEST_F(CoverTest, EachTaggedContainerCarriesTheScaledCover) {
+    MakeClip(media.path() + "/opus.webm", "sine=f=330:d=2", {"-c:a", "libopus", "-ar", "48000"});
+    site.addFile("/opus.webm", media.path() + "/opus.webm");
     const struct {
         int row;
         bool normalize;
+        const char *source;
         const char *file;
     } cases[] = {
-        {0, true, "Clip.mp3"},
-        {8, false, "Clip.flac"},
-        {9, false, "Clip.ogg"},
-        {kOriginalAudioRow, false, "Clip.m4a"},
+        {0, true, "/clip.mp4", "Clip.mp3"},
+        {8, false, "/clip.mp4", "Clip.flac"},
+        {9, false, "/clip.mp4", "Clip.ogg"},
+        {kOriginalAudioRow, false, "/clip.mp4", "Clip.m4a"},
+        {kOriginalAudioRow, false, "/opus.webm", "Clip.opus"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const QString result = run(withPictures(c.row, c.normalize, {posterUrl()}));
+        const QString result =
+            run(withPictures(c.row, c.normalize, {posterUrl()}, site.baseUrl() + c.source));
         EXPECT_EQ(result, user.path() + "/" + c.file);
         EXPECT_EQ(AttachedPicture(result), QSize(1200, 675));
         EXPECT_EQ(ProbeTag(result, "title"), "Clip");
