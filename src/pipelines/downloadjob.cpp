@@ -160,12 +160,8 @@ void DownloadJob::startConversion(const QByteArray &report) {
     JobState &job = reporter_.job();
     // Logs the report and keeps the duration.
     const MediaReport media = ReadMediaReport(reporter_, report);
-    if (request_.kind == DownloadRequest::Kind::Audio && request_.row == kOriginalAudioRow) {
-        // The kept sound's container follows its codec.
-        const QString ext = KeptAudioExtension(media.audioLine);
-        tempOut_ = temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
-        finalOut_ += ext;
-    }
+    if (request_.kind == DownloadRequest::Kind::Audio && request_.row == kOriginalAudioRow)
+        keepSoundAsIs(media.audioLine);
     job.finalFile = cover_ ? stagedResult() : finalOut_;
     job.convertedFile = tempOut_;
     // The conversion (with its normalisation) is always the job's last step.

@@ -92,9 +92,12 @@ private:
     void finish(const JobResult &result);
     void halt();
 
-    // downloadjob_cover.cpp: the page's picture as the cover of an audio
-    // result, fetched while the sound converts; the converted file waits in
-    // the private folder (stagedResult) until it is in, then keep() places it.
+    // downloadjob_audio.cpp: the "Original audio" row's container, chosen by
+    // the codec of the probe's "Audio:" line.
+    void keepSoundAsIs(const QString &audioLine);
+    // The page's picture as the cover of an audio result, fetched while the
+    // sound converts; the converted file waits in the private folder
+    // (stagedResult) until it is in, then keep() places it.
     void startCover();
     QString stagedResult();
     void placeWithCover(const QString &staged);

@@ -1,11 +1,13 @@
-// The cover of an audio result: the page's picture, fetched and scaled while
-// the sound converts, embedded before the result takes its final name.
+// The audio result's own parts: the container of the kept sound, and the
+// cover (the page's picture, fetched and scaled while the sound converts,
+// embedded before the result takes its final name).
 #include "pipelines/downloadjob.h"
 
 #include "core/fileutil.h"
 #include "media/audiotagwriter.h"
 #include "media/coverart.h"
 #include "media/ffmpegrunner.h"
+#include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
 
@@ -14,6 +16,18 @@
 
 #include <exception>
 #include <utility>
+
+void DownloadJob::keepSoundAsIs(const QString &audioLine) {
+    const AudioOptions &options = reporter_.job().audio;
+    if (request_.normalize && options.mode == AudioOptions::Mode::Loudness)
+        reporter_.log(QStringLiteral("Normalize mode ") + NormalizeModeText(options) +
+                      QStringLiteral(" leaves the Original audio row as it is: its sound is kept "
+                                     "as downloaded"));
+    const QString ext = KeptAudioExtension(audioLine);
+    tempOut_ = temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
+    // The row has no extension of its own: the name gets the container's.
+    finalOut_ += ext;
+}
 
 void DownloadJob::startCover() {
     const JobState &job = reporter_.job();
