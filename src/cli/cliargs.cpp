@@ -1,7 +1,7 @@
 #include "cli/cliargs.h"
 
 #include "core/audiooptions.h"
-#include "media/audiotagwriter.h"
+#include "pipelines/audioplan.h"
 #include "pipelines/formattable.h"
 #include "pipelines/transferoptions.h"
 
@@ -38,14 +38,14 @@ QString UsageText() {
         "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
         "                     (default: the first one)\n"
         "  --video N          keep the video (row 0, the default) or convert it (rows 1-8)\n"
-        "  --audio N          extract the audio in the format of row N (0-10)\n"
+        "  --audio N          extract the audio in the format of row N (0-11)\n"
         "  --normalize        bring the audio to full scale (MP3 and WAV rows 0-4 only)\n"
         "  --normalize=loudness[:LUFS]\n"
         "                     a linear gain to the loudness (default -14, -30 to -5) under\n"
-        "                     the true-peak ceiling of audio.cfg (default -1 dBTP); any row\n"
+        "                     the true-peak ceiling of audio.cfg (default -1 dBTP); rows 0-10\n"
         "  --normalize=replaygain\n"
-        "                     measure only and write ReplayGain tags (MP3, FLAC, OGG rows)\n"
-        "  --no-tags          write no title, artist, date or page address into the file\n"
+        "                     measure only and write ReplayGain tags (MP3, FLAC, OGG, 11)\n"
+        "  --no-tags          write no title, artist, date, page address or cover\n"
         "  --to DIR           the target folder (default: the folder of the settings file)\n"
         "  --connections N    at most N connections for a large download (1-16, default 4)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
@@ -186,10 +186,14 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         return fail(QStringLiteral("--normalize applies to the audio rows only"));
     if (o.normalize && mode->mode == AudioOptions::Mode::Peak && !AudioRow(o.row).normalizable)
         return fail(QStringLiteral("--normalize applies to the MP3 and WAV audio rows (0-4) only"));
+    if (o.normalize && mode->mode == AudioOptions::Mode::Loudness &&
+        !PlanAudio(o.row, true, *mode).normalize)
+        return fail(QStringLiteral("--normalize=loudness does not apply to the Original audio row: "
+                                   "its sound is kept as downloaded"));
     if (o.normalize && mode->mode == AudioOptions::Mode::ReplayGain &&
-        !CarriesTags(QString::fromLatin1(AudioRow(o.row).extension)))
-        return fail(QStringLiteral("--normalize=replaygain applies to the MP3, FLAC and OGG rows "
-                                   "only"));
+        !PlanAudio(o.row, true, *mode).normalize)
+        return fail(QStringLiteral("--normalize=replaygain applies to the MP3, FLAC, OGG and "
+                                   "Original audio rows only"));
     if (parser.isSet(quality)) {
         o.quality = parser.value(quality);
         if (o.quality.isEmpty())

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <taglib/fileref.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 #include <taglib/tpropertymap.h>
 
 namespace {
@@ -36,17 +38,28 @@ QString WriteAudioTags(const QString &path, const AudioTags &tags,
     put(map, "ARTIST", tags.artist);
     put(map, "DATE", tags.date);
     put(map, "COMMENT", tags.comment);
-    if (replayGain) {
-        // The customary text form: "-6.48 dB" and a six-decimal peak.
-        put(map, "REPLAYGAIN_TRACK_GAIN",
-            QString::number(replayGain->gainDb, 'f', 2) + QStringLiteral(" dB"));
-        put(map, "REPLAYGAIN_TRACK_PEAK", QString::number(replayGain->peak, 'f', 6));
+    // The customary text form: "-6.48 dB" and a six-decimal peak.
+    const QString gain = replayGain
+                             ? QString::number(replayGain->gainDb, 'f', 2) + QStringLiteral(" dB")
+                             : QString();
+    const QString peak = replayGain ? QString::number(replayGain->peak, 'f', 6) : QString();
+    // M4A keeps them in iTunes' freeform atoms, which its property map does not name.
+    auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file.file());
+    if (!mp4) {
+        put(map, "REPLAYGAIN_TRACK_GAIN", gain);
+        put(map, "REPLAYGAIN_TRACK_PEAK", peak);
     }
     const TagLib::PropertyMap refused = file.file()->setProperties(map);
     if (!refused.isEmpty())
         return QStringLiteral("the tags ") +
                QString::fromStdString(refused.toString().to8Bit(true)).trimmed() +
                QStringLiteral(" cannot be written to ") + QFileInfo(path).fileName();
+    if (mp4 && replayGain) {
+        mp4->tag()->setItem("----:com.apple.iTunes:replaygain_track_gain",
+                            TagLib::StringList(text(gain)));
+        mp4->tag()->setItem("----:com.apple.iTunes:replaygain_track_peak",
+                            TagLib::StringList(text(peak)));
+    }
     if (!file.save())
         return QStringLiteral("cannot write the tags of ") + path;
     return {};

@@ -9,6 +9,7 @@
 #include "media/ffmpegcommand.h"
 #include "media/loudnessmeter.h"
 #include "media/normalizedsp.h"
+#include "media/pipeddecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,8 @@ struct Measurement {
 
 // Reads the decoder to its end: sample peak, loudness and (when asked) true
 // peak. block, when given, hears the progress.
-Measurement measure(AudioDecoder &decoder, bool truePeak, const std::atomic_bool &cancelled,
+template <typename Decoder>
+Measurement measure(Decoder &decoder, bool truePeak, const std::atomic_bool &cancelled,
                     const std::function<void(int)> &block) {
     LoudnessMeter meter(decoder.channels(), decoder.sampleRate(), truePeak);
     std::vector<qint16> samples(kBlockBytes / sizeof(qint16));
@@ -102,18 +104,23 @@ Measurement measure(AudioDecoder &decoder, bool truePeak, const std::atomic_bool
 NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool &cancelled,
                               const NormalizeEvents &events) {
     NormalizeResult result{NormalizeResult::Outcome::Failed, {}, task.input};
-    AudioDecoder decoder(task.input);
-    if (!decoder.isOpen()) {
-        result.cause = decoder.errorString();
-        return result;
+    Measurement found;
+    QString error;
+    if (AudioDecoder decoder(task.input); decoder.isOpen()) {
+        found = measure(decoder, false, cancelled, events.block);
+        error = decoder.errorString();
+    } else {
+        // What libsndfile does not read (AAC, ALAC in M4A) ffmpeg decodes.
+        PipedDecoder piped(task.ffmpeg, task.input);
+        found = measure(piped, false, cancelled, events.block);
+        error = piped.errorString();
     }
-    const Measurement found = measure(decoder, false, cancelled, events.block);
     if (cancelled.load()) {
         result.outcome = NormalizeResult::Outcome::Cancelled;
         return result;
     }
-    if (decoder.hasError()) {
-        result.cause = decoder.errorString();
+    if (!error.isEmpty()) {
+        result.cause = error;
         return result;
     }
     events.done();

@@ -6,6 +6,7 @@
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
 #include "pipelines/audioplan.h"
+#include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
 
 #include <QFileInfo>
@@ -128,7 +129,7 @@ void DownloadJob::fetched() {
     JobState &job = reporter_.job();
     job.normalize = normalize_;
     if (!converts_) {
-        keep();
+        keep(fileIn_);
         return;
     }
     AdvanceStep(reporter_);
@@ -136,6 +137,7 @@ void DownloadJob::fetched() {
                            ? QStringLiteral("% Extracting Audio...")
                            : QStringLiteral("% Converting Video Format...");
     ShowPercent(reporter_, 0);
+    startCover();
     probe(fileIn_, [this](const QByteArray &report) { startConversion(report); });
 }
 
@@ -156,8 +158,11 @@ void DownloadJob::probe(const QString &path, std::function<void(const QByteArray
 
 void DownloadJob::startConversion(const QByteArray &report) {
     JobState &job = reporter_.job();
-    ReadMediaReport(reporter_, report); // logs the report, keeps the duration
-    job.finalFile = finalOut_;
+    // Logs the report and keeps the duration.
+    const MediaReport media = ReadMediaReport(reporter_, report);
+    if (request_.kind == DownloadRequest::Kind::Audio && request_.row == kOriginalAudioRow)
+        keepSoundAsIs(media.audioLine);
+    job.finalFile = cover_ ? stagedResult() : finalOut_;
     job.convertedFile = tempOut_;
     // The conversion (with its normalisation) is always the job's last step.
     conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &DownloadJob::conversionEnded);
@@ -170,16 +175,18 @@ void DownloadJob::startConversion(const QByteArray &report) {
 
 void DownloadJob::conversionEnded(const JobResult &result) {
     disconnect(std::exchange(conversion_, {}));
+    if (cover_ && result.status == JobResult::Status::Done)
+        placeWithCover(result.path);
     // A file the runner has placed is complete: it stays even when Cancel came meanwhile.
-    if (result.status != JobResult::Status::Done && token_.isCancelled())
+    else if (result.status != JobResult::Status::Done && token_.isCancelled())
         finish({JobResult::Status::Cancelled, {}, {}, false});
     else
         finish(result);
 }
 
-void DownloadJob::keep() {
+void DownloadJob::keep(const QString &from) {
     QString error;
-    const QString finalPath = MoveToFreeName(fileIn_, finalOut_, &error);
+    const QString finalPath = MoveToFreeName(from, finalOut_, &error);
     if (finalPath.isEmpty()) {
         reporter_.log(error);
         fail(error);
@@ -214,6 +221,8 @@ void DownloadJob::finish(const JobResult &result) {
         return;
     finished_ = true;
     disconnect(std::exchange(conversion_, {}));
+    if (cover_)
+        cover_->abandon();
     temporaries_.removeAll();
     // From the event loop, so a caller of start() or cancel() never sees the
     // end inside its own call.

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 
+class CoverFetch;
 class FfmpegRunner;
 
 // What one Download asks for, taken whole when the job is made: changing the
@@ -81,7 +82,8 @@ private:
     void probe(const QString &path, std::function<void(const QByteArray &report)> then);
     void startConversion(const QByteArray &report);
     void conversionEnded(const JobResult &result);
-    void keep();
+    // Moves from (the download, or the converted result) to its final name.
+    void keep(const QString &from);
     // Runs a step: whatever it throws fails the job with its text.
     void step(const Next &body);
     // True (and the job ended Cancelled) when the token has fired.
@@ -89,6 +91,16 @@ private:
     void fail(const QString &cause);
     void finish(const JobResult &result);
     void halt();
+
+    // downloadjob_audio.cpp: the "Original audio" row's container, chosen by
+    // the codec of the probe's "Audio:" line.
+    void keepSoundAsIs(const QString &audioLine);
+    // The page's picture as the cover of an audio result, fetched while the
+    // sound converts; the converted file waits in the private folder
+    // (stagedResult) until it is in, then keep() places it.
+    void startCover();
+    QString stagedResult();
+    void placeWithCover(const QString &staged);
 
     // downloadjob_fetch.cpp: the fetch
     void fetch();
@@ -121,6 +133,7 @@ private:
     CancelToken token_;
     JobTemporaries temporaries_;
     QMetaObject::Connection conversion_; // the runner's end, while it converts for us
+    CoverFetch *cover_ = nullptr;        // a child; none when the result gets no cover
     bool finished_ = false;
 
     QString fileIn_;       // the download in the private folder

@@ -49,6 +49,7 @@ constexpr FormatRow kAudioRows[kAudioRowCount] = {
     {"OGG", ".ogg", " -f ogg -vn -strict experimental -acodec vorbis -ar 44100 -ac 2 -aq 50 ",
      false},
     {"ASF", ".asf", "-f asf -vn  -ac 2 -ar 44100 -acodec wmav1 -ab 128k ", false},
+    {"Original audio", "", " -vn -acodec copy ", false},
 };
 
 QStringList itemTexts(const FormatRow *rows, int count) {

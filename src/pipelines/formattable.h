@@ -17,9 +17,12 @@ struct FormatRow {
 inline constexpr int kVideoRowCount = 9;
 const FormatRow &VideoRow(int index); // index 0..8
 
-// The audio output list: rows 0..4 (MP3 and WAV) admit normalisation.
-inline constexpr int kAudioRowCount = 11;
-const FormatRow &AudioRow(int index); // index 0..10
+// The audio output list: rows 0..4 (MP3 and WAV) admit normalisation; the
+// last one keeps the downloaded sound as it is, in the container its codec
+// calls for (its extension is empty here).
+inline constexpr int kAudioRowCount = 12;
+inline constexpr int kOriginalAudioRow = 11;
+const FormatRow &AudioRow(int index); // index 0..11
 
 QStringList VideoItemTexts();
 QStringList AudioItemTexts();

@@ -18,6 +18,7 @@ TEST_F(CliTest, NormalizeModesThatCannotApplyAreUsageErrors) {
         {"download", kAnyUrl, "--audio", "0", "--normalize=loudness:x"},
         {"download", kAnyUrl, "--audio", "0", "--normalize=peak:3"},
         {"download", kAnyUrl, "--audio", "4", "--normalize=replaygain"},
+        {"download", kAnyUrl, "--audio", "11", "--normalize=loudness"},
         {"download", kAnyUrl, "--video", "1", "--normalize=loudness"},
         {"check", kAnyUrl, "--no-tags"},
     };

@@ -394,3 +394,15 @@ TEST_F(CliYtdlpTest, AnInterruptEndsAHangingYtdlpAndItsChild) {
     }
     EXPECT_FALSE(alive);
 }
+
+// "Audio only " from the HTML5 page: the MP3 arrives normalised and tagged,
+// with the page's poster as its cover, scaled to 1200 px.
+TEST_F(CliDemoSiteYtdlpTest, Html5AudioCarriesThePosterAsCover) {
+    const CliRun r = run({"download", site.baseUrl() + DemoHtml5Path(), "--quality", "0", "--audio",
+                          "0", "--normalize", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString result = json(r).value("result").toString();
+    EXPECT_TRUE(result.endsWith(".mp3")) << result.toStdString();
+    EXPECT_EQ(AttachedPicture(result), QSize(1200, 675));
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}

@@ -76,7 +76,7 @@ TEST_F(WindowTest, StartsReadyWithTheLayoutsControls) {
     EXPECT_EQ(w->kindList->itemText(0), "Video ");
     EXPECT_EQ(w->kindList->itemText(1), "Audio only ");
     EXPECT_EQ(w->videoFormatList->count(), 9);
-    EXPECT_EQ(w->audioFormatList->count(), 11);
+    EXPECT_EQ(w->audioFormatList->count(), 12);
     EXPECT_EQ(w->audioFormatList->itemText(3), "MP3  96   (Low Quality)");
     EXPECT_EQ(w->kindLabel->text(), "4. Select Download Format:     (Video or Audio only)");
     EXPECT_EQ(w->versionLabel->text(), "Ver.  1.10");

@@ -1,10 +1,15 @@
 // The window on a page only yt-dlp reads: Check Url, then Download.
+#include "../unit/media/audiometer.h"
 #include "controls/busybar.h"
+#include "demosite.h"
 #include "media/ffmpegrunner.h"
+#include "mediacheck.h"
+#include "otherpages.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "windowfixture.h"
 #include "ytdlpfixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -13,7 +18,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The HTML5 page's qualities and title fill the fields as a stream-map check
@@ -45,4 +52,37 @@ TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});
     EXPECT_EQ(readFile(result), readFile(media + "/clip240.mp4"));
+}
+
+// "Audio only " from the demo site's HTML5 page: the normalised MP3 arrives
+// with the page's title and its poster as the cover, scaled to 1200 px.
+TEST_F(WindowTest, Html5AudioArrivesWithThePosterAsCover) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir media;
+    DemoSite site;
+    ASSERT_TRUE(site.listen());
+    ASSERT_TRUE(site.prepareMedia(media.path()) && site.prepareYtdlpMedia(media.path()));
+    const std::unique_ptr<MainWindow> w = start();
+    w->show();
+    w->folderField->setText(downloads());
+
+    QGuiApplication::clipboard()->setText(site.baseUrl() + DemoHtml5Path());
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    w->kindList->setCurrentIndex(1);
+    w->audioFormatList->setCurrentIndex(0);
+    w->normalizeBox->setChecked(true);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->jobRunning() && !w->runner->running() && w->stepLabel->isHidden(); },
+        60000));
+    const QStringList files = QDir(downloads()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << w->logView->toPlainText().toStdString();
+    const QString result = downloads() + "/" + files.first();
+    EXPECT_TRUE(result.endsWith(".mp3")) << result.toStdString();
+    EXPECT_TRUE(ProbeTag(result, "title").startsWith(DemoHtml5Title()));
+    EXPECT_EQ(AttachedPicture(result), QSize(1200, 675));
+    EXPECT_TRUE(w->logView->toPlainText().contains("Cover art embedded"));
 }

@@ -18,6 +18,15 @@ QJsonObject FirstStream(const QJsonObject &probe, const QString &type) {
     return {};
 }
 
+QSize AttachedPicture(const QString &path) {
+    for (const QJsonValue &value : ProbeMedia(path).value("streams").toArray()) {
+        const QJsonObject stream = value.toObject();
+        if (stream.value("disposition").toObject().value("attached_pic").toInt() == 1)
+            return {stream.value("width").toInt(), stream.value("height").toInt()};
+    }
+    return {};
+}
+
 bool MakeClip(const QString &path, int seconds, const QString &size) {
     const QString d = QString::number(seconds);
     QStringList args = {"-v",

@@ -89,6 +89,21 @@ bool PrepareClip(const QString &ffmpeg, const QString &dir, const Clip &clip) {
     return QFileInfo::exists(target);
 }
 
+// The HTML5 page's poster: one frame of the test picture, larger than a
+// cover is kept, so that its scaling shows.
+bool PreparePoster(const QString &ffmpeg, const QString &dir) {
+    const QString target = QDir(dir).filePath(DemoHtml5Poster());
+    if (QFileInfo::exists(target))
+        return true;
+    const QString partial = target + QLatin1Char('.') + OwnSuffix();
+    const QStringList args = {
+        "-nostdin", "-hide_banner",          "-loglevel", "error", "-y", "-f",    "lavfi",
+        "-i",       "testsrc=size=1600x900", "-frames:v", "1",     "-f", "mjpeg", partial};
+    if (!RunFfmpeg(ffmpeg, args) || !QFile::rename(partial, target))
+        QFile::remove(partial);
+    return QFileInfo::exists(target);
+}
+
 // The HLS page's playlists and segments: a master playlist and one folder per
 // variant, made aside and renamed in whole, so a reader never sees half of it.
 bool PrepareHls(const QString &ffmpeg, const QString &target) {
@@ -161,9 +176,11 @@ bool DemoSite::prepareYtdlpMedia(const QString &dir) {
         return false;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     const QString hls = QDir(dir).filePath(QStringLiteral("hls"));
-    if (!PrepareClip(ffmpeg, dir, Html5Clip) || !PrepareHls(ffmpeg, hls))
+    if (!PrepareClip(ffmpeg, dir, Html5Clip) || !PreparePoster(ffmpeg, dir) ||
+        !PrepareHls(ffmpeg, hls))
         return false;
     addFile(mediaPath(DemoHtml5Clip()), QDir(dir).filePath(DemoHtml5Clip()));
+    addFile(mediaPath(DemoHtml5Poster()), QDir(dir).filePath(DemoHtml5Poster()));
     QDirIterator it(hls, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();

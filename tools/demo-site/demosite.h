@@ -37,7 +37,7 @@ public:
     // serves them under /media/. False when ffmpeg is missing or fails.
     bool prepareMedia(const QString &dir);
     // The rest of what the pages for yt-dlp name, in the same way:
-    // clip360.mp4 and the HLS playlists and segments under hls/. A call of its
+    // clip360.mp4, poster.jpg and the HLS playlists and segments under hls/. A call of its
     // own, so that tests of the watch page need not wait for it.
     bool prepareYtdlpMedia(const QString &dir);
 

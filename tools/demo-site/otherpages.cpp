@@ -8,6 +8,10 @@ QString DemoHtml5Clip() {
     return QStringLiteral("clip360.mp4");
 }
 
+QString DemoHtml5Poster() {
+    return QStringLiteral("poster.jpg");
+}
+
 QByteArray DemoHtml5Page() {
     // res and label are not standard, but common on such pages; yt-dlp reads
     // the height from them.
@@ -17,7 +21,7 @@ QByteArray DemoHtml5Page() {
 <h1>Tavrix demo HTML5 page</h1>
 <p>A plain video element with three source files, as many sites serve video.
 Tavrix reads it through yt-dlp.</p>
-<video controls width="640" height="360">
+<video controls width="640" height="360" poster="/media/poster.jpg">
 <source src="/media/clip360.mp4" type='video/mp4; codecs="avc1.42E01E, mp4a.40.2"' res="360" label="360p">
 <source src="/media/clip.mp4" type='video/mp4; codecs="avc1.42E01E, mp4a.40.2"' res="240" label="240p">
 <source src="/media/clip.webm" type='video/webm; codecs="vp8, vorbis"' res="240" label="240p WebM">
@@ -71,6 +75,7 @@ QByteArray MediaType(const QString &name) {
     } Types[] = {
         {".mp4", "video/mp4"},  {".webm", "video/webm"}, {".flv", "video/x-flv"},
         {".3gp", "video/3gpp"}, {".ts", "video/mp2t"},   {".m3u8", "application/vnd.apple.mpegurl"},
+        {".jpg", "image/jpeg"},
     };
     for (const auto &t : Types)
         if (name.endsWith(QLatin1String(t.suffix), Qt::CaseInsensitive))

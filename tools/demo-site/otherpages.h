@@ -8,7 +8,8 @@
 // reads them through yt-dlp's generic extractor.
 
 // A <video> element with three <source> files of different sizes and
-// containers: the 360p MP4, the demo clip.mp4 (240p) and clip.webm (240p).
+// containers: the 360p MP4, the demo clip.mp4 (240p) and clip.webm (240p),
+// and a 1600 x 900 poster, which yt-dlp names as the page's thumbnail.
 QString DemoHtml5Path();
 QByteArray DemoHtml5Page();
 QStringList DemoHtml5Labels(); // what Check Url lists, in order
@@ -23,6 +24,7 @@ QByteArray DemoHlsMaster(); // served as /media/hls/master.m3u8
 // The media files the two pages need beside the demo clips, relative to the
 // media folder.
 QString DemoHtml5Clip();       // "clip360.mp4"
+QString DemoHtml5Poster();     // "poster.jpg"
 QStringList DemoHlsVariants(); // "v360", "v240": folders under hls/
 
 // The Content-Type a file is served with, from its name's extension.

@@ -1,6 +1,10 @@
 #include "../media/audiometer.h"
 #include "pipelinefixture.h"
 #include "pipelines/audioplan.h"
+#include "pipelines/formattable.h"
+
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 
 #include <QTimer>
 
@@ -37,6 +41,10 @@ TEST(AudioPlan, ModesChooseTheirRowsAndOneEncode) {
         {M::ReplayGain, 4, true, false, false, ".wav"},
         {M::ReplayGain, 7, true, false, false, ".wma"},
         {M::Loudness, -1, true, false, false, ""},
+        // The kept sound takes no gain, only ReplayGain's tags.
+        {M::Peak, kOriginalAudioRow, true, false, false, ""},
+        {M::Loudness, kOriginalAudioRow, true, false, false, ""},
+        {M::ReplayGain, kOriginalAudioRow, true, true, false, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.mode) * 100 + c.row);
@@ -123,4 +131,87 @@ TEST_F(PipelineTest, ClearingTheBoxMidJobStillEncodesTheRowsFormat) {
     EXPECT_EQ(stream.value("codec_name").toString(), "mp3");
     EXPECT_EQ(stream.value("bit_rate").toString().toInt(), 192000);
     EXPECT_EQ(reporter.logLines.filter("Normalize mode off").size(), 1);
+}
+
+TEST(AudioPlan, KeptSoundGoesIntoTheContainerOfItsCodec) {
+    const struct {
+        const char *audioLine;
+        const char *extension;
+    } cases[] = {
+        {"Stream #0:1[0x2](und): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, stereo", ".m4a"},
+        {"Stream #0:0: Audio: opus, 48000 Hz, stereo, fltp (default)", ".opus"},
+        {"Stream #0:1: Audio: vorbis, 44100 Hz, stereo, fltp (default)", ".ogg"},
+        {"Stream #0:1: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s", ".mp3"},
+        {"Stream #0:0: Audio: flac, 44100 Hz, stereo, s16", ".flac"},
+        {"Stream #0:1: Audio: ac3, 48000 Hz, 5.1(side), fltp, 448 kb/s", ".mka"},
+        {"error", ".mka"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeptAudioExtension(c.audioLine), c.extension) << c.audioLine;
+}
+
+namespace {
+
+// The sound's packets as they are stored, hashed: equal when not re-encoded.
+QByteArray SoundPackets(const QString &path) {
+    return RunMediaTool("ffmpeg",
+                        {"-v", "error", "-i", path, "-map", "0:a", "-c", "copy", "-f", "md5", "-"});
+}
+
+} // namespace
+
+// The last row keeps the sound as it was downloaded, packet for packet, in
+// the container its codec calls for, tagged.
+TEST_F(PipelineTest, OriginalAudioKeepsTheSoundInItsCodecsContainer) {
+    MakeClip(media.path() + "/opus.webm", "sine=f=330:d=2", {"-c:a", "libopus", "-ar", "48000"});
+    const struct {
+        const char *source;
+        const char *result;
+    } cases[] = {
+        {"clip.mp4", "Clip.m4a"},
+        {"opus.webm", "Clip.opus"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString source = media.path() + "/" + c.source;
+        site.addFile(QString("/") + c.source, source);
+        DownloadRequest request = audio(site.baseUrl() + "/" + c.source, kOriginalAudioRow, true);
+        request.audio = AudioOptions{};
+        request.pageUrl = "https://example.com/watch?v=4";
+        start(request);
+        const JobResult ended = waitForEnd();
+        const QString result = ended.path;
+        ASSERT_EQ(result, user.path() + "/" + c.result)
+            << ended.error.toStdString() << reporter.logLines.join("\n").toStdString();
+        EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
+        EXPECT_EQ(SoundPackets(result), SoundPackets(source));
+        EXPECT_TRUE(FirstStream(ProbeMedia(result), "video").isEmpty());
+        EXPECT_EQ(ProbeTag(result, "title"), "Clip");
+        EXPECT_EQ(ProbeTag(result, "comment"), request.pageUrl);
+        reporter.steps.clear();
+    }
+}
+
+// ReplayGain on the kept AAC sound: the usual iTunes freeform atoms, read
+// back with TagLib, agree with the independent meter; no sample changes.
+TEST_F(PipelineTest, ReplayGainOnKeptAacWritesTheFreeformAtoms) {
+    DownloadRequest request = audio(clipUrl(), kOriginalAudioRow, true);
+    request.audio = mode(AudioOptions::Mode::ReplayGain);
+    start(request);
+    const QString result = waitForEnd().path;
+    ASSERT_EQ(result, user.path() + "/Clip.m4a") << reporter.logLines.join("\n").toStdString();
+    EXPECT_EQ(SoundPackets(result), SoundPackets(media.path() + "/clip.mp4"));
+
+    TagLib::MP4::File file(QFile::encodeName(result).constData());
+    ASSERT_TRUE(file.isValid() && file.tag());
+    const auto atom = [&file](const char *name) {
+        const TagLib::MP4::Item item =
+            file.tag()->item(TagLib::String("----:com.apple.iTunes:") + name);
+        return item.isValid() ? QString::fromStdString(item.toStringList().toString().to8Bit(true))
+                              : QString();
+    };
+    const QString gain = atom("replaygain_track_gain");
+    ASSERT_TRUE(gain.endsWith(" dB")) << gain.toStdString();
+    EXPECT_NEAR(gain.chopped(3).toDouble(), -18 - MeasureLoudness(result).integrated, 0.1);
+    EXPECT_GT(atom("replaygain_track_peak").toDouble(), 0.1);
 }
