@@ -10,12 +10,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 class TransferConnection;
 struct Fault;
+struct PartRecord;
 
 // Fetches one stream into target, driven by the event loop: start() returns
 // at once, progress and retries are signalled, and finished() comes exactly
@@ -39,6 +41,11 @@ struct Fault;
 // transfer drops them for good and goes on with one connection from the
 // bytes that lie unbroken from 0; when that connection's resume is refused
 // too, its requests go without Range, repeating the bytes on disk.
+//
+// With keepPartial, a transfer that ends short of success (or is destroyed)
+// keeps its part file and a record of the bytes in it beside the target,
+// brought up to date as the bytes come; the next transfer to the same
+// target continues from there, under the same checks as any resumed answer.
 class TransferJob : public QObject {
     Q_OBJECT
 public:
@@ -61,7 +68,8 @@ public slots:
 signals:
     // received: bytes of the body on disk; total: its declared length, or -1.
     void progress(qint64 received, qint64 total);
-    // A line for the log: why a retry comes, from where, when.
+    // A line for the log: why a retry comes, from where, when; or what was
+    // kept from an earlier attempt.
     void retrying(const QString &line);
     void finished(const JobResult &result);
 
@@ -103,6 +111,19 @@ private:
     void replyEnded(TransferConnection *c);
     void advanced(qint64 bytes);
 
+    // transferjob_record.cpp: what an earlier attempt kept, and the record
+    // of what this one has
+    enum class Earlier { None, Complete, Continued };
+    Earlier continueEarlier();
+    void restore(const PartRecord &record);
+    void saveRecord(bool complete = false);
+    // Keeps the part and its record for a later attempt; false when there
+    // is nothing worth keeping.
+    bool keepForLater();
+    // Writes what c's answer holds ready, without waiting for more.
+    void drain(TransferConnection *c);
+    void forgetRecord();
+
     // transferjob_parallel.cpp: the configured connections at once
     void startParallel();
     bool isParallel() const { return parallel_ && !single_; }
@@ -139,4 +160,11 @@ private:
     bool single_ = false;  // ranges past byte 0 failed: one connection from now on
     bool noRange_ = false; // even its resume was refused: requests from byte 0
     int allowed_ = 1;
+
+    // keepPartial: the record beside the target
+    QString recordPath_;
+    bool resumed_ = false;  // this transfer continues what an earlier one kept
+    qint64 unrecorded_ = 0; // bytes written since the record was last brought up to date
+    bool recordFailed_ = false;
+    QTimer recordTimer_;
 };

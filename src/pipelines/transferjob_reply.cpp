@@ -132,17 +132,23 @@ bool TransferJob::checkBody(TransferConnection *c, int status) {
         if (ended_)
             return false;
     }
-    // One connection has every byte before its segment: an answer may start
+    // One connection has every byte before its segment (or, continuing an
+    // earlier attempt, the bytes it asked to repeat): an answer may start
     // anywhere up to there, and what it repeats is compared.
     const qint64 next = plan_.at(c->segment).next;
-    if (isParallel() ? first != c->offset : first > next) {
+    if (isParallel() ? first != c->offset : first > next || !plan_.written(first, next)) {
         rangeRefused(c, first == 0
                             ? QStringLiteral("The server ignored the range")
                             : QStringLiteral("The server sent another range than asked for"));
         return false;
     }
     c->pos = first;
-    return true;
+    // Ranges worked for the attempt that kept these bytes and work again:
+    // the rest comes over the configured connections.
+    if (resumed_ && status == 206 && !parallel_ && !single_ && !validator_.isEmpty() &&
+        options_.connections > 1 && length_ - filled_ >= options_.parallelFrom)
+        startParallel();
+    return !ended_;
 }
 
 bool TransferJob::compareOverlap(TransferConnection *c) {
@@ -233,6 +239,8 @@ bool TransferJob::continueInto(TransferConnection *c) {
 
 void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
+    if (options_.keepPartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
+        saveRecord();
     if (filled_ > highWater_) {
         highWater_ = filled_;
         failures_ = 0;

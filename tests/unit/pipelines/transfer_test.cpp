@@ -1,7 +1,5 @@
-#include "bodysource.h"
-#include "demosite.h"
 #include "pipelines/responsecheck.h"
-#include "pipelines/transferjob.h"
+#include "transferfixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,77 +14,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-// Times and sizes shrunk so that every fault plays out in well under a second.
-TransferOptions quick(int connections = 1) {
-    TransferOptions o;
-    o.connections = connections;
-    o.stallTimeoutMs = 300;
-    o.failuresInARow = 4;
-    o.firstBackoffMs = 20;
-    o.maxBackoffMs = 100;
-    o.parallelFrom = 256 * 1024;
-    o.smallestPiece = 32 * 1024;
-    o.spareBytes = 256 * 1024;
-    return o;
-}
-
-// The demo site's generated body: byte i is (i + version) % 251.
-QByteArray pattern(qint64 size, int version = 0) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = PatternBody::byteAt(i, version);
-    return bytes;
-}
-
-class TransferTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    DemoSite site;
-    QStringList log;
-    int requests = 0;
-    QHash<QByteArray, int> requestsFor; // by target: answers of an earlier run may still come
-
-    void SetUp() override {
-        ASSERT_TRUE(site.listen());
-        QObject::connect(&site, &DemoSite::requestReceived,
-                         [this](const QByteArray &, const QByteArray &target) {
-                             ++requests;
-                             ++requestsFor[target];
-                         });
-    }
-
-    QString target() const { return dir.path() + "/tin.MP4"; }
-    QString bytes(qint64 size, const QString &faults = {}) const {
-        return site.baseUrl() + "/bytes?size=" + QString::number(size) +
-               (faults.isEmpty() ? "" : "&" + faults);
-    }
-    QStringList leftovers() const {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    }
-    QByteArray result() const {
-        QFile f(target());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // Runs one transfer to its end; cancelAfterMs >= 0 cancels it then.
-    JobResult run(const QString &url, const TransferOptions &options, int cancelAfterMs = -1) {
-        TransferJob job(url, target(), options);
-        QObject::connect(&job, &TransferJob::retrying, [this](const QString &l) { log << l; });
-        QSignalSpy ended(&job, &TransferJob::finished);
-        if (cancelAfterMs >= 0)
-            QTimer::singleShot(cancelAfterMs, &job, &TransferJob::cancel);
-        job.start();
-        if (ended.isEmpty())
-            ended.wait(60000);
-        EXPECT_EQ(ended.size(), 1);
-        return ended.isEmpty() ? JobResult{} : ended.first().first().value<JobResult>();
-    }
-};
-
-} // namespace
 
 TEST_F(TransferTest, RedirectsUpToFifteenAreFollowed) {
     EXPECT_EQ(run(bytes(1000, "redirects=15"), quick()).status, JobResult::Status::Done);
