@@ -334,7 +334,14 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     plan_.at(0).owner = c->id;
     c->segment = 0;
     emit progress(0, -1);
-    retryLater(c, Fault{true, why + QStringLiteral(" (the body starts again)")}, at);
+    // Another version is no fault of the network: no back-off, the budget
+    // of changes and failures bounds how often.
+    lastCause_ = why;
+    ++failures_;
+    emit retrying(why + QStringLiteral(" at ") + at +
+                  QStringLiteral(": the body starts again from byte 0 (attempt ") +
+                  QString::number(failures_ + 1) + QLatin1Char(')'));
+    c->backoff.start(0);
 }
 
 void TransferJob::fallBack(TransferConnection *c, const QString &why) {

@@ -52,8 +52,9 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
          "the server sent nothing for 0.3 s"},
         {"503 with Retry-After", 1000, "busy=1&retryafter=1", 1, 0, "in 1 s (attempt 2)"},
         {"500 three times", 1000, "busy=3", 1, 0, "HTTP 503"},
+        // Another version is no network fault: asked for at once, without a back-off.
         {"changed between requests", 600000, "changes=2&resetevery=200000", 1, 3,
-         "The file changed on the server"},
+         "The file changed on the server at 33%: the body starts again from byte 0 (attempt 3)"},
         {"parallel, reset every 300 kB", 2000000, "resetevery=300000", 4, 0, "", 8},
         {"parallel, throttled per connection", 1500000, "rate=3000000", 4, 0, "", 4},
         // Bursts of 1.2 MB every 400 ms: one connection's first burst is no
