@@ -191,6 +191,9 @@ void TransferJob::request(TransferConnection *c) {
     }
 
     c->pos = c->offset;
+    c->decoder.reset();
+    c->decoded.clear();
+    c->decodedRead = 0;
     c->answerEnd = -1;
     c->added = 0;
     c->headChecked = false;

@@ -108,6 +108,13 @@ private:
     bool continueInto(TransferConnection *c);
     void learnLength(qint64 length);
     void readData(TransferConnection *c);
+    // The answer's body bytes ready to read: as sent, or decoded from gzip.
+    bool bodyReady(TransferConnection *c) const;
+    // Up to max of them into into; 0 when none is ready, -1 after a failure.
+    qint64 readBody(TransferConnection *c, char *into, qint64 max);
+    // A 200 coded with gzip although identity was asked: decoded on one
+    // connection from byte 0. False (the transfer ended) when it cannot be.
+    bool decodeGzip(TransferConnection *c, const QByteArray &coding, int status);
     void replyEnded(TransferConnection *c);
     void advanced(qint64 bytes);
 

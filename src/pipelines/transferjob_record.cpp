@@ -85,10 +85,10 @@ void TransferJob::drain(TransferConnection *c) {
     SegmentPlan::Segment &s = plan_.at(c->segment);
     QString error;
     // Only bytes that continue the segment: repeated ones would need comparing.
-    while (c->pos == s.next && (s.end < 0 || s.remaining() > 0) && c->reply->bytesAvailable() > 0) {
+    while (c->pos == s.next && (s.end < 0 || s.remaining() > 0) && bodyReady(c)) {
         const qint64 room =
             s.end < 0 ? buffer_.size() : qMin<qint64>(buffer_.size(), s.remaining());
-        const qint64 n = c->reply->read(buffer_.data(), room);
+        const qint64 n = readBody(c, buffer_.data(), room);
         if (n <= 0 || !part_->writeAt(buffer_.constData(), n, s.next, &error))
             return;
         s.next += n;

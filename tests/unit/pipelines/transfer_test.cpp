@@ -62,6 +62,10 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
         {"parallel, bursty throttle", 6000000, "rate=3000000&burst=400", 4, 0, "", 4},
         {"parallel, Range ignored", 1000000, "norange=1", 4, 0, ""},
         {"parallel, extra connections refused", 1000000, "maxconn=1", 4, 0, ""},
+        // Compressed although identity was asked: decoded, on one connection.
+        {"gzip", 1000, "gzip=1", 1, 0, "decoded as it comes"},
+        {"gzip, large and throttled", 2000000, "gzip=1&chunked=1&rate=20000", 4, 0,
+         "decoded as it comes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,8 +107,9 @@ TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
          "the file changed on the server while it was downloaded", -1},
         {"empty 200", bytes(1000, "empty=1"), "the server sent an empty body", 1},
         {"empty 416 to bytes=0-", bytes(0), "the server sent an empty body", 1},
-        {"gzip although identity was asked", bytes(1000, "gzip=1"),
-         "the server sent the file compressed (gzip)", 1},
+        // Every answer, from byte 0, is cut at the same coded byte.
+        {"gzip cut at the same place each time", bytes(600000, "gzip=1&resetevery=300"),
+         "Connection lost (4 failures in a row)", -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
