@@ -130,6 +130,10 @@ bool PartFile::sync(QString *error) {
     return false;
 }
 
+int PartFile::duplicate() const {
+    return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
 bool PartFile::commit(const QString &target, QString *error) {
     if (::close(fd_) != 0) {
         fd_ = -1;

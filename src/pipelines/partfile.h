@@ -37,6 +37,9 @@ public:
     bool commit(const QString &target, QString *error);
     // Its bytes on disk (fdatasync): a record may now list them.
     bool sync(QString *error);
+    // A second descriptor of the file, for a sync on another thread; -1
+    // with errno set when there is none.
+    int duplicate() const;
     // Left where it is when this object goes, for a later attempt.
     void keep() { committed_ = true; }
 

@@ -28,6 +28,7 @@ TransferJob::TransferJob(QString url, QString target, TransferOptions options, Q
 }
 
 TransferJob::~TransferJob() {
+    waitForRecord();
     if (!ended_)
         keepForLater();
     ended_ = true;
@@ -47,7 +48,7 @@ void TransferJob::start() {
         recordPath_ = RecordPath(target_);
         connect(&recordTimer_, &QTimer::timeout, this, [this] {
             if (unrecorded_ > 0)
-                saveRecord();
+                recordInBackground();
         });
         recordTimer_.start(options_.recordEveryMs);
         if (continueEarlier() == Earlier::Complete)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <future>
 #include <memory>
 
 class TransferConnection;
@@ -123,7 +124,16 @@ private:
     enum class Earlier { None, Complete, Continued };
     Earlier continueEarlier();
     void restore(const PartRecord &record);
+    PartRecord currentRecord(bool complete) const;
+    // Brings the record up to date now, the bytes synced first.
     void saveRecord(bool complete = false);
+    // The same off the event loop's thread (a sync may take a while);
+    // recordWritten() comes back when it is done.
+    void recordInBackground();
+    void recordWritten();
+    // Until the record under way is written: before the part changes hands.
+    void waitForRecord();
+    void recordFailed(const QString &error);
     // Keeps the part and its record for a later attempt; false when there
     // is nothing worth keeping.
     bool keepForLater();
@@ -172,6 +182,8 @@ private:
     QString recordPath_;
     bool resumed_ = false;  // this transfer continues what an earlier one kept
     qint64 unrecorded_ = 0; // bytes written since the record was last brought up to date
-    bool recordFailed_ = false;
+    bool recordWarned_ = false;
+    bool recordPending_ = false;        // more bytes came while one was written
+    std::future<QString> recordSaving_; // the record under way: its error, if any
     QTimer recordTimer_;
 };

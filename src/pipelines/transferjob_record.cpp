@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 TransferJob::Earlier TransferJob::continueEarlier() {
     QString problem;
     const std::optional<PartRecord> record = LoadPartRecord(recordPath_, &problem);
@@ -58,10 +62,7 @@ void TransferJob::restore(const PartRecord &record) {
     emit progress(filled_, showProgress_ ? length_ : -1);
 }
 
-void TransferJob::saveRecord(bool complete) {
-    unrecorded_ = 0;
-    if (!part_ || !headKnown_)
-        return;
+PartRecord TransferJob::currentRecord(bool complete) const {
     PartRecord record;
     record.url = url_;
     record.length = length_;
@@ -71,11 +72,70 @@ void TransferJob::saveRecord(bool complete) {
     record.lastModified = identity_.lastModified;
     record.filled = plan_.filled();
     record.complete = complete;
+    return record;
+}
+
+void TransferJob::saveRecord(bool complete) {
+    waitForRecord();
+    unrecorded_ = 0;
+    if (!part_ || !headKnown_)
+        return;
     // The bytes first: a crash never leaves a record of bytes not on disk.
     QString error;
-    if ((part_->sync(&error) && SavePartRecord(recordPath_, record, &error)) || recordFailed_)
+    if (!part_->sync(&error) || !SavePartRecord(recordPath_, currentRecord(complete), &error))
+        recordFailed(error);
+}
+
+void TransferJob::recordInBackground() {
+    unrecorded_ = 0;
+    if (!part_ || !headKnown_)
         return;
-    recordFailed_ = true; // said once; the transfer itself goes on
+    if (recordSaving_.valid()) {
+        recordPending_ = true; // once the one under way is written
+        return;
+    }
+    // The ranges as they are now: every byte of them has been written, and
+    // the sync below brings it to the disk before the record names it.
+    const int fd = part_->duplicate();
+    if (fd < 0) {
+        recordFailed(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    recordSaving_ = std::async(std::launch::async,
+                               [this, fd, record = currentRecord(false), path = recordPath_] {
+                                   QString error;
+                                   if (::fdatasync(fd) != 0)
+                                       error = QString::fromLocal8Bit(std::strerror(errno));
+                                   ::close(fd);
+                                   if (error.isEmpty())
+                                       SavePartRecord(path, record, &error);
+                                   // Dropped when the job is gone by then.
+                                   QMetaObject::invokeMethod(
+                                       this, [this] { recordWritten(); }, Qt::QueuedConnection);
+                                   return error;
+                               });
+}
+
+void TransferJob::recordWritten() {
+    if (!recordSaving_.valid())
+        return; // collected by waitForRecord() meanwhile
+    if (const QString error = recordSaving_.get(); !error.isEmpty())
+        recordFailed(error);
+    if (std::exchange(recordPending_, false) && !ended_)
+        recordInBackground();
+}
+
+void TransferJob::waitForRecord() {
+    recordPending_ = false;
+    if (!recordSaving_.valid())
+        return;
+    if (const QString error = recordSaving_.get(); !error.isEmpty())
+        recordFailed(error);
+}
+
+void TransferJob::recordFailed(const QString &error) {
+    if (std::exchange(recordWarned_, true))
+        return; // said once; the transfer itself goes on
     emit retrying(QStringLiteral("The download cannot be kept for a later attempt: ") + error);
 }
 
@@ -112,6 +172,7 @@ bool TransferJob::keepForLater() {
 }
 
 void TransferJob::forgetRecord() {
+    waitForRecord();
     if (!recordPath_.isEmpty())
         QFile::remove(recordPath_);
 }

@@ -293,7 +293,7 @@ bool TransferJob::continueInto(TransferConnection *c) {
 void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
     if (options_.keepPartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
-        saveRecord();
+        recordInBackground();
     if (filled_ > highWater_) {
         highWater_ = filled_;
         failures_ = 0;

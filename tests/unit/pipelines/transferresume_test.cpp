@@ -241,7 +241,7 @@ TEST_F(TransferTest, TheRecordListsOnlyBytesThatAreWritten) {
     job.start();
     ASSERT_TRUE(ended.wait(60000));
     EXPECT_EQ(ended.first().first().value<JobResult>().status, JobResult::Status::Done);
-    EXPECT_GE(checked, 10);
+    EXPECT_GE(checked, 3);
 }
 
 // A transfer killed with SIGKILL (no chance to write anything at the end)
@@ -249,7 +249,7 @@ TEST_F(TransferTest, TheRecordListsOnlyBytesThatAreWritten) {
 TEST_F(TransferTest, AKilledTransferContinuesInTheNextProcess) {
     constexpr qint64 size = 16000000;
     const QString program = TAVRIX_BINARY_DIR "/tests/transfer-run";
-    const QString url = bytes(size, "rate=8000000");
+    const QString url = bytes(size, "rate=1000000");
     const QStringList arguments{url, target(),         "--keep", "--connections",
                                 "4", "--record-bytes", "262144"};
     const qint64 sentBefore = site.bodyBytesSent();
