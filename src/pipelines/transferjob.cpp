@@ -406,7 +406,7 @@ void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QS
     const int delay =
         fault.retryAfterMs >= 0
             ? fault.retryAfterMs
-            : BackoffMs(failures_, options_, QRandomGenerator::global()->generateDouble());
+            : BackoffMs(++idleFailures_, options_, QRandomGenerator::global()->generateDouble());
     if (sinceProgress_.elapsed() + delay > options_.noProgressLimitMs) {
         finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (no progress for ") +
                                               SecondsText(sinceProgress_.elapsed()) +

@@ -167,7 +167,11 @@ private:
     QByteArray buffer_;
 
     // the budget of the whole transfer
-    int failures_ = 0;    // in a row without progress, restarts included
+    int failures_ = 0; // in a row without progress, restarts included
+    // Failures since the last new byte on disk, below the high water too: the
+    // back-off grows with these, so that a body written again after another
+    // version showed does not wait as long as a server that sends nothing.
+    int idleFailures_ = 0;
     int changes_ = 0;     // other versions seen
     qint64 received_ = 0; // body bytes read, discarded ones included
     QString lastCause_;   // the latest fault, named when the budget ends it

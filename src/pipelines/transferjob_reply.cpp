@@ -292,6 +292,7 @@ bool TransferJob::continueInto(TransferConnection *c) {
 
 void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
+    idleFailures_ = 0;
     if (options_.keepPartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
         recordInBackground();
     if (filled_ > highWater_) {

@@ -336,3 +336,24 @@ TEST_F(TransferTest, TimeTheProcessDidNotRunIsNotSilence) {
     EXPECT_TRUE(result() == pattern(600000));
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 }
+
+// A body that starts again after another version showed, and then gets new
+// bytes before each reset, waits the first back-off each time: the back-off
+// grows only while nothing new arrives.
+TEST_F(TransferTest, TheBackoffGrowsOnlyWhileNothingNewArrives) {
+    TransferOptions options = quick();
+    options.firstBackoffMs = 200;
+    options.maxBackoffMs = 30000;
+    options.failuresInARow = 10;
+    const JobResult r = run(bytes(600000, "changes=1&resetevery=200000"), options);
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    EXPECT_TRUE(result() == pattern(600000, 2));
+    const QRegularExpression wait(" in ([0-9.]+) s \\(attempt");
+    int waits = 0;
+    for (const QString &line : std::as_const(log))
+        if (const QRegularExpressionMatch m = wait.match(line); m.hasMatch()) {
+            EXPECT_LE(m.captured(1).toDouble(), 0.2) << line.toStdString();
+            ++waits;
+        }
+    EXPECT_GE(waits, 3) << log.join('\n').toStdString();
+}
