@@ -79,7 +79,9 @@ void DownloadJob::prepare() {
                                                                  : QStringList();
 
     const QString tempFolder = PrivateTempFolder();
-    fileIn_ = temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
+    fileIn_ = keepsPartials()
+                  ? keptDownload(downloadExt.toUpper())
+                  : temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
     finalOut_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
@@ -224,6 +226,8 @@ void DownloadJob::finish(const JobResult &result) {
     if (cover_)
         cover_->abandon();
     temporaries_.removeAll();
+    if (result.status == JobResult::Status::Done)
+        removeKept();
     // From the event loop, so a caller of start() or cancel() never sees the
     // end inside its own call.
     QMetaObject::invokeMethod(

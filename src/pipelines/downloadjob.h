@@ -41,6 +41,9 @@ struct DownloadRequest {
     // ffmpeg's merge, anything else through yt-dlp.
     std::optional<YtdlpPick> pick;
     TransferOptions transfer; // retries, resume and connections
+    // A queued item's partial downloads are kept here between attempts and
+    // continued; empty: the private temporary folder, removed at the end.
+    QString partialFolder;
 };
 
 // One Download: fetch the chosen stream, then keep it under a free name,
@@ -104,6 +107,15 @@ private:
 
     // downloadjob_fetch.cpp: the fetch
     void fetch();
+    // The download's name in the request's partial folder, stable from one
+    // attempt to the next; ext as the private folder's name would have it.
+    QString keptDownload(const QString &ext) const;
+    bool keepsPartials() const { return !request_.partialFolder.isEmpty(); }
+    // A finished file of a kept download (a merge, yt-dlp's) recorded as
+    // complete, so that the next attempt does not fetch it again.
+    void recordComplete(const QString &path);
+    // The item is done: its kept downloads go.
+    void removeKept();
     // stream: the yt-dlp format being fetched, whose headers go to its own origin.
     void transfer(const QString &url, const QString &target, const YtdlpStream *stream, Next next);
     void checkMedia(const QString &url, const QString &target, const Next &next);

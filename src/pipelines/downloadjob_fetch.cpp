@@ -4,6 +4,7 @@
 // (HLS, DASH segments, ...) fetched by yt-dlp.
 #include "pipelines/downloadjob.h"
 
+#include "core/errors.h"
 #include "media/childprocess.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
@@ -11,8 +12,10 @@
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pageanalysis/ytdlpmerge.h"
+#include "pipelines/partrecord.h"
 #include "pipelines/transferjob.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -38,6 +41,13 @@ int RefusalStatus(const QString &error) {
 void DownloadJob::fetch() {
     if (stopIfCancelled())
         return;
+    if (keepsPartials() && CompleteOnDisk(fileIn_)) {
+        // An earlier attempt fetched it and stopped in a later step.
+        reporter_.transferLog(QStringLiteral("The download was complete after an earlier attempt: "
+                                             "it is not fetched again"));
+        fetched();
+        return;
+    }
     const Next done = [this] { fetched(); };
     if (!request_.pick) {
         transfer(request_.url, fileIn_, nullptr, done);
@@ -52,10 +62,36 @@ void DownloadJob::fetch() {
         fetchByYtdlp();
 }
 
+QString DownloadJob::keptDownload(const QString &ext) const {
+    const QString folder = QDir(request_.partialFolder).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw JobError((QStringLiteral("cannot make the folder for partial downloads ") + folder)
+                           .toStdString());
+    return folder + QStringLiteral("/download") + ext;
+}
+
+void DownloadJob::recordComplete(const QString &path) {
+    QString error;
+    if (!RecordComplete(path, &error))
+        reporter_.log(QStringLiteral("The download cannot be kept for a later attempt: ") + error);
+}
+
+void DownloadJob::removeKept() {
+    if (!keepsPartials())
+        return;
+    // Every name the job's steps use in the folder starts so: the download,
+    // its pair's parts, yt-dlp's files, their part files and records.
+    QDir folder(request_.partialFolder);
+    for (const QFileInfo &file :
+         folder.entryInfoList({QStringLiteral("download*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(file.absoluteFilePath());
+}
+
 void DownloadJob::transfer(const QString &url, const QString &target, const YtdlpStream *stream,
                            Next next) {
     reporter_.job().statusSuffix = QStringLiteral("% Downloading file...");
     TransferOptions options = request_.transfer;
+    options.keepPartial = keepsPartials();
     if (stream) {
         options.headersFor = [headerSource = *stream](const QUrl &address) {
             return HeadersFor(headerSource, address);
@@ -133,8 +169,10 @@ void DownloadJob::fetchPair() {
     const YtdlpQuality &quality = request_.pick->quality;
     const QString video = fileIn_ + QStringLiteral(".video");
     const QString audio = fileIn_ + QStringLiteral(".audio");
-    temporaries_.add(video);
-    temporaries_.add(audio);
+    if (!keepsPartials()) {
+        temporaries_.add(video);
+        temporaries_.add(audio);
+    }
     // One bar over both streams when the sound's size is known beforehand.
     span_ = {quality.audio->size > 0, 0, std::max<qint64>(quality.audio->size, 0), 0};
     transfer(QString::fromUtf8(quality.video.url), video, &quality.video, [this, video, audio] {
@@ -154,11 +192,19 @@ void DownloadJob::merge(const QString &video, const QString &audio) {
             [ffmpeg, errors] { *errors = (*errors + ffmpeg->readAllStandardError()).right(2000); });
     const auto ended = [this, ffmpeg, errors, video, audio] {
         ffmpeg->deleteLater();
-        QFile::remove(video);
-        QFile::remove(audio);
+        const bool merged = ffmpeg->exitStatus() == QProcess::NormalExit && ffmpeg->exitCode() == 0;
+        // Kept parts stay until their merge is recorded: a later attempt merges again.
+        if (merged && keepsPartials())
+            recordComplete(fileIn_);
+        if (merged || !keepsPartials()) {
+            for (const QString &part : {video, audio}) {
+                QFile::remove(part);
+                QFile::remove(RecordPath(part));
+            }
+        }
         if (stopIfCancelled())
             return;
-        if (ffmpeg->exitStatus() == QProcess::NormalExit && ffmpeg->exitCode() == 0) {
+        if (merged) {
             step([this] { fetched(); });
             return;
         }
@@ -209,9 +255,13 @@ void DownloadJob::fetchByYtdlp() {
                     fail(QStringLiteral("cannot move yt-dlp's download to ") + fileIn_);
                     return;
                 }
+                if (keepsPartials())
+                    recordComplete(fileIn_);
                 step([this] { fetched(); });
             });
-    // The stem differs from every temporary name of the job ("tinN.EXT").
+    // The stem differs from every temporary name of the job ("tinN.EXT"),
+    // and from one attempt to the next it stays: yt-dlp continues its own
+    // part files.
     download->start({freshInfo_.isEmpty() ? pick.infoJson : freshInfo_, pick.quality.video.formatId,
                      pick.quality.audio ? pick.quality.audio->formatId : QByteArray(),
                      pick.quality.container, in.absolutePath(),

@@ -31,6 +31,22 @@ std::unique_ptr<PartFile> PartFile::create(const QString &path, QString *error) 
     return std::unique_ptr<PartFile>(new PartFile(fd, path));
 }
 
+std::unique_ptr<PartFile> PartFile::open(const QString &path, QString *error) {
+    const int fd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
+        ::close(fd);
+        *error = path + QStringLiteral(" is not a part file of ours");
+        return nullptr;
+    }
+    return std::unique_ptr<PartFile>(new PartFile(fd, path));
+}
+
 PartFile::~PartFile() {
     if (fd_ >= 0)
         ::close(fd_);
@@ -105,6 +121,17 @@ bool PartFile::clear(QString *error) {
 qint64 PartFile::size() const {
     struct stat info {};
     return ::fstat(fd_, &info) == 0 ? qint64(info.st_size) : -1;
+}
+
+bool PartFile::sync(QString *error) {
+    if (::fdatasync(fd_) == 0)
+        return true;
+    *error = failure("cannot write");
+    return false;
+}
+
+int PartFile::duplicate() const {
+    return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 
 bool PartFile::commit(const QString &target, QString *error) {

@@ -84,3 +84,9 @@ int BackoffMs(int failure, const TransferOptions &options, double unitRandom) {
                              double(options.firstBackoffMs) * std::pow(2.0, doublings));
     return int(base * (0.5 + 0.5 * qBound(0.0, unitRandom, 1.0)));
 }
+
+QString AmountText(qint64 bytes) {
+    if (bytes < 1000000)
+        return QString::number(double(bytes) / 1e3, 'f', 1) + QStringLiteral(" kB");
+    return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
+}

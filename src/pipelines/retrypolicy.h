@@ -36,3 +36,6 @@ QString StallText(int stallTimeoutMs);
 
 // "2 s", "0.5 s"
 QString SecondsText(qint64 ms);
+
+// "512.0 kB", "3.1 MB"
+QString AmountText(qint64 bytes);

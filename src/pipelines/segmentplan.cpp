@@ -1,7 +1,45 @@
 #include "pipelines/segmentplan.h"
 
+#include <algorithm>
+#include <limits>
+
 void SegmentPlan::reset(qint64 length) {
     segments_ = {Segment{0, length, -1}};
+}
+
+void SegmentPlan::restore(qint64 length, const QList<Range> &filled) {
+    segments_.clear();
+    qint64 at = 0;
+    for (const Range &r : filled) {
+        if (r.first > at)
+            segments_.append(Segment{at, r.first, -1});
+        at = r.second;
+    }
+    if (length < 0 || at < length)
+        segments_.append(Segment{at, length, -1});
+    if (segments_.isEmpty())
+        segments_.append(Segment{length, length, -1}); // every byte is there
+}
+
+QList<SegmentPlan::Range> SegmentPlan::filled() const {
+    QList<Range> missing;
+    qint64 end = 0;
+    for (const Segment &s : segments_) {
+        end = qMax(end, s.end);
+        if (!s.done())
+            missing.append({s.next, s.end < 0 ? std::numeric_limits<qint64>::max() : s.end});
+    }
+    std::sort(missing.begin(), missing.end());
+    QList<Range> filled;
+    qint64 at = 0;
+    for (const Range &m : std::as_const(missing)) {
+        if (m.first > at)
+            filled.append({at, m.first});
+        at = qMax(at, m.second);
+    }
+    if (at < end)
+        filled.append({at, end});
+    return filled;
 }
 
 void SegmentPlan::setLength(qint64 length) {
@@ -48,6 +86,13 @@ void SegmentPlan::release(int owner) {
     for (Segment &s : segments_)
         if (s.owner == owner)
             s.owner = -1;
+}
+
+bool SegmentPlan::written(qint64 from, qint64 to) const {
+    for (const Segment &s : segments_)
+        if (!s.done() && s.next < to && (s.end < 0 || s.end > from))
+            return false;
+    return true;
 }
 
 qint64 SegmentPlan::prefix() const {

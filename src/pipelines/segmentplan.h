@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QtGlobal>
 
 // Which bytes of a body are still to come, as segments [next, end) that
@@ -17,8 +18,15 @@ public:
         bool done() const { return end >= 0 && next >= end; }
     };
 
+    using Range = QPair<qint64, qint64>; // [first, end)
+
     // One segment from 0: the whole body (length -1 when unknown).
     void reset(qint64 length);
+    // The segments missing between the filled ranges (sorted, disjoint) of a
+    // body of length; with the length unknown, what follows the last range.
+    void restore(qint64 length, const QList<Range> &filled);
+    // The bytes written, as sorted disjoint ranges: what the segments miss.
+    QList<Range> filled() const;
     // The length became known: the open segment ends there.
     void setLength(qint64 length);
 
@@ -38,6 +46,8 @@ public:
     void release(int owner);
     // The segment that starts at offset with nothing of it written; -1 when none.
     int untouchedAt(qint64 offset) const;
+    // Whether every byte of [from, to) is written.
+    bool written(qint64 from, qint64 to) const;
     // The first byte still missing: every byte before it is written.
     qint64 prefix() const;
     // One segment again, from prefix() to the end, owned by owner: what

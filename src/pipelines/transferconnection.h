@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipelines/gzipdecoder.h"
+
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -7,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 // One connection of a transfer: its own network manager (Qt opens at most
 // six connections per host and manager), the request under way, and the
@@ -43,4 +47,8 @@ public:
     qint64 added = 0;         // bytes the answer wrote that were not on disk before
     bool headChecked = false; // the request under way had its answer judged ...
     bool usable = false;      // ... and its body belongs where it was asked for
+    // A gzip-coded answer: its body as decoded, and how much of that was read.
+    std::unique_ptr<GzipDecoder> decoder;
+    QByteArray decoded;
+    qsizetype decodedRead = 0;
 };

@@ -1,6 +1,7 @@
 #include "pipelines/transferjob.h"
 
 #include "core/origin.h"
+#include "pipelines/partrecord.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
 
@@ -13,12 +14,6 @@ constexpr int kMaxRedirects = 15;
 // One read from a reply at a time; the reply itself holds at most kReplyBuffer.
 constexpr qsizetype kReadChunk = 256 * 1024;
 constexpr qint64 kReplyBuffer = 1 << 20;
-
-QString amount(qint64 bytes) {
-    if (bytes < 1000000)
-        return QString::number(double(bytes) / 1e3, 'f', 1) + QStringLiteral(" kB");
-    return QString::number(double(bytes) / 1e6, 'f', 1) + QStringLiteral(" MB");
-}
 
 // What only the origin that was asked may see.
 bool isCredential(const QByteArray &name) {
@@ -33,6 +28,9 @@ TransferJob::TransferJob(QString url, QString target, TransferOptions options, Q
 }
 
 TransferJob::~TransferJob() {
+    waitForRecord();
+    if (!ended_)
+        keepForLater();
     ended_ = true;
     for (TransferConnection *c : std::as_const(connections_))
         c->stop();
@@ -46,15 +44,37 @@ void TransferJob::start() {
         failSoon(QStringLiteral("only http and https addresses are downloaded: ") + url_);
         return;
     }
-    QString error;
-    part_ = PartFile::create(target_ + QStringLiteral(".part"), &error);
-    if (!part_) {
-        failSoon(error);
-        return;
+    if (options_.keepPartial) {
+        recordPath_ = RecordPath(target_);
+        connect(&recordTimer_, &QTimer::timeout, this, [this] {
+            if (unrecorded_ > 0)
+                recordInBackground();
+        });
+        recordTimer_.start(options_.recordEveryMs);
+        if (continueEarlier() == Earlier::Complete)
+            return;
     }
-    plan_.reset(-1);
+    if (!part_) {
+        forgetRecord();
+        QString error;
+        part_ = PartFile::create(target_ + QStringLiteral(".part"), &error);
+        if (!part_) {
+            failSoon(error);
+            return;
+        }
+        plan_.reset(-1);
+    }
     sinceProgress_.start();
     TransferConnection *c = addConnection();
+    if (resumed_) {
+        // From the event loop: every byte may be there already, and the end
+        // comes after start() has returned.
+        QTimer::singleShot(0, c, [this, c] {
+            if (!ended_)
+                findWork(c);
+        });
+        return;
+    }
     c->segment = 0;
     plan_.at(0).owner = c->id;
     send(c);
@@ -73,13 +93,16 @@ void TransferJob::finish(JobResult::Status status, const QString &error) {
     if (ended_)
         return;
     ended_ = true;
+    recordTimer_.stop();
+    // Kept before the connections stop: what they received is kept with it.
+    const bool kept = status != JobResult::Status::Done && keepForLater();
     for (TransferConnection *c : std::as_const(connections_))
         c->stop();
     JobResult result;
     result.status = status;
     if (status == JobResult::Status::Done)
         result.path = target_;
-    else
+    else if (!kept)
         part_.reset(); // nothing of a failed or cancelled transfer stays
     result.error = error;
     emit finished(result);
@@ -169,6 +192,9 @@ void TransferJob::request(TransferConnection *c) {
     }
 
     c->pos = c->offset;
+    c->decoder.reset();
+    c->decoded.clear();
+    c->decodedRead = 0;
     c->answerEnd = -1;
     c->added = 0;
     c->headChecked = false;
@@ -243,6 +269,10 @@ void TransferJob::complete() {
                                               QString::number(length_) + QStringLiteral(" bytes"));
         return;
     }
+    // A kept download says it is complete before it takes its name: a kill
+    // in between still leaves a download the next attempt need not repeat.
+    if (options_.keepPartial)
+        saveRecord(true);
     QString error;
     if (!part_->commit(target_, &error)) {
         finish(JobResult::Status::Failed, error);
@@ -254,7 +284,7 @@ void TransferJob::complete() {
 QString TransferJob::where(qint64 bytes) const {
     if (length_ > 0)
         return QString::number(100 * bytes / length_) + QLatin1Char('%');
-    return amount(bytes);
+    return AmountText(bytes);
 }
 
 bool TransferJob::withinBudget() {
@@ -263,8 +293,8 @@ bool TransferJob::withinBudget() {
         return true;
     finish(JobResult::Status::Failed,
            (lastCause_.isEmpty() ? QStringLiteral("The server repeated itself") : lastCause_) +
-               QStringLiteral(" (") + amount(received_) + QStringLiteral(" received for ") +
-               amount(body) + QLatin1Char(')'));
+               QStringLiteral(" (") + AmountText(received_) + QStringLiteral(" received for ") +
+               AmountText(body) + QLatin1Char(')'));
     return false;
 }
 
@@ -285,13 +315,17 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
         if (other != c)
             retire(other);
     c->stop();
-    // Never splice two versions: everything written so far goes.
+    // Never splice two versions: everything written so far goes, and first
+    // the record that lists it.
+    forgetRecord();
     QString error;
     if (!part_->clear(&error)) {
         finish(JobResult::Status::Failed, error);
         return;
     }
     filled_ = 0;
+    unrecorded_ = 0;
+    resumed_ = false;
     headKnown_ = false;
     length_ = -1;
     lengthDeclared_ = false;
@@ -304,7 +338,14 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     plan_.at(0).owner = c->id;
     c->segment = 0;
     emit progress(0, -1);
-    retryLater(c, Fault{true, why + QStringLiteral(" (the body starts again)")}, at);
+    // Another version is no fault of the network: no back-off, the budget
+    // of changes and failures bounds how often.
+    lastCause_ = why;
+    ++failures_;
+    emit retrying(why + QStringLiteral(" at ") + at +
+                  QStringLiteral(": the body starts again from byte 0 (attempt ") +
+                  QString::number(failures_ + 1) + QLatin1Char(')'));
+    c->backoff.start(0);
 }
 
 void TransferJob::fallBack(TransferConnection *c, const QString &why) {
@@ -343,6 +384,10 @@ void TransferJob::rangeRefused(TransferConnection *c, const QString &why) {
         return;
     }
     noRange_ = true;
+    // Answers from byte 0 repeat what is on disk: only the bytes that lie
+    // unbroken from 0 can be compared, the rest comes anew.
+    c->segment = plan_.collapse(c->id);
+    filled_ = plan_.prefix();
     emit retrying(why + QStringLiteral(" at ") + where(filled_) +
                   QStringLiteral(": going on without ranges, from byte 0"));
     send(c);
@@ -361,7 +406,7 @@ void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QS
     const int delay =
         fault.retryAfterMs >= 0
             ? fault.retryAfterMs
-            : BackoffMs(failures_, options_, QRandomGenerator::global()->generateDouble());
+            : BackoffMs(++idleFailures_, options_, QRandomGenerator::global()->generateDouble());
     if (sinceProgress_.elapsed() + delay > options_.noProgressLimitMs) {
         finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (no progress for ") +
                                               SecondsText(sinceProgress_.elapsed()) +
@@ -370,7 +415,7 @@ void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QS
     }
     const qint64 from = plan_.at(c->segment).next;
     QString line = fault.cause + QStringLiteral(" at ") + (at.isEmpty() ? where(filled_) : at) +
-                   QStringLiteral(": retrying from ") + amount(from) + QStringLiteral(" in ") +
+                   QStringLiteral(": retrying from ") + AmountText(from) + QStringLiteral(" in ") +
                    SecondsText(delay) + QStringLiteral(" (attempt ") +
                    QString::number(failures_ + 1) + QLatin1Char(')');
     if (activeConnections() > 1)

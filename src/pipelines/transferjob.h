@@ -10,12 +10,15 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
+#include <future>
 #include <memory>
 
 class TransferConnection;
 struct Fault;
+struct PartRecord;
 
 // Fetches one stream into target, driven by the event loop: start() returns
 // at once, progress and retries are signalled, and finished() comes exactly
@@ -39,6 +42,11 @@ struct Fault;
 // transfer drops them for good and goes on with one connection from the
 // bytes that lie unbroken from 0; when that connection's resume is refused
 // too, its requests go without Range, repeating the bytes on disk.
+//
+// With keepPartial, a transfer that ends short of success (or is destroyed)
+// keeps its part file and a record of the bytes in it beside the target,
+// brought up to date as the bytes come; the next transfer to the same
+// target continues from there, under the same checks as any resumed answer.
 class TransferJob : public QObject {
     Q_OBJECT
 public:
@@ -61,7 +69,8 @@ public slots:
 signals:
     // received: bytes of the body on disk; total: its declared length, or -1.
     void progress(qint64 received, qint64 total);
-    // A line for the log: why a retry comes, from where, when.
+    // A line for the log: why a retry comes, from where, when; or what was
+    // kept from an earlier attempt.
     void retrying(const QString &line);
     void finished(const JobResult &result);
 
@@ -100,8 +109,37 @@ private:
     bool continueInto(TransferConnection *c);
     void learnLength(qint64 length);
     void readData(TransferConnection *c);
+    // The answer's body bytes ready to read: as sent, or decoded from gzip.
+    bool bodyReady(TransferConnection *c) const;
+    // Up to max of them into into; 0 when none is ready, -1 after a failure.
+    qint64 readBody(TransferConnection *c, char *into, qint64 max);
+    // A 200 coded with gzip although identity was asked: decoded on one
+    // connection from byte 0. False (the transfer ended) when it cannot be.
+    bool decodeGzip(TransferConnection *c, const QByteArray &coding, int status);
     void replyEnded(TransferConnection *c);
     void advanced(qint64 bytes);
+
+    // transferjob_record.cpp: what an earlier attempt kept, and the record
+    // of what this one has
+    enum class Earlier { None, Complete, Continued };
+    Earlier continueEarlier();
+    void restore(const PartRecord &record);
+    PartRecord currentRecord(bool complete) const;
+    // Brings the record up to date now, the bytes synced first.
+    void saveRecord(bool complete = false);
+    // The same off the event loop's thread (a sync may take a while);
+    // recordWritten() comes back when it is done.
+    void recordInBackground();
+    void recordWritten();
+    // Until the record under way is written: before the part changes hands.
+    void waitForRecord();
+    void recordFailed(const QString &error);
+    // Keeps the part and its record for a later attempt; false when there
+    // is nothing worth keeping.
+    bool keepForLater();
+    // Writes what c's answer holds ready, without waiting for more.
+    void drain(TransferConnection *c);
+    void forgetRecord();
 
     // transferjob_parallel.cpp: the configured connections at once
     void startParallel();
@@ -129,7 +167,11 @@ private:
     QByteArray buffer_;
 
     // the budget of the whole transfer
-    int failures_ = 0;    // in a row without progress, restarts included
+    int failures_ = 0; // in a row without progress, restarts included
+    // Failures since the last new byte on disk, below the high water too: the
+    // back-off grows with these, so that a body written again after another
+    // version showed does not wait as long as a server that sends nothing.
+    int idleFailures_ = 0;
     int changes_ = 0;     // other versions seen
     qint64 received_ = 0; // body bytes read, discarded ones included
     QString lastCause_;   // the latest fault, named when the budget ends it
@@ -139,4 +181,13 @@ private:
     bool single_ = false;  // ranges past byte 0 failed: one connection from now on
     bool noRange_ = false; // even its resume was refused: requests from byte 0
     int allowed_ = 1;
+
+    // keepPartial: the record beside the target
+    QString recordPath_;
+    bool resumed_ = false;  // this transfer continues what an earlier one kept
+    qint64 unrecorded_ = 0; // bytes written since the record was last brought up to date
+    bool recordWarned_ = false;
+    bool recordPending_ = false;        // more bytes came while one was written
+    std::future<QString> recordSaving_; // the record under way: its error, if any
+    QTimer recordTimer_;
 };

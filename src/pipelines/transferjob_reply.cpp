@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QNetworkReply>
 
+#include <cstring>
+
 namespace {
 int statusOf(const QNetworkReply &reply) {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -85,16 +87,38 @@ bool TransferJob::checkHead(TransferConnection *c) {
     return c->usable = checkBody(c, status);
 }
 
-bool TransferJob::checkBody(TransferConnection *c, int status) {
-    const QNetworkReply &reply = *c->reply;
-    if (const QByteArray coding = BodyCoding(reply); !coding.isEmpty()) {
-        // Its bytes are not the file's, and ranges would count the wrong ones.
+bool TransferJob::decodeGzip(TransferConnection *c, const QByteArray &coding, int status) {
+    // Ranges of coded bytes cannot be joined with others: only a whole body
+    // from byte 0, on the only connection, is decoded.
+    if ((coding != "gzip" && coding != "x-gzip") || status != 200 || isParallel()) {
         finish(JobResult::Status::Failed,
                QStringLiteral("the server sent the file compressed (") +
                    QString::fromLatin1(coding) +
                    QStringLiteral(") although it was asked to send it as it is"));
         return false;
     }
+    c->decoder = std::make_unique<GzipDecoder>();
+    if (!noRange_)
+        emit retrying(QStringLiteral("The server sends the file compressed (gzip) although it was "
+                                     "asked to send it as it is: it is decoded as it comes, on "
+                                     "one connection"));
+    // Its Content-Length counts coded bytes; a retry asks for the whole
+    // body again and compares what it repeats.
+    single_ = true;
+    allowed_ = 1;
+    noRange_ = true;
+    if (headKnown_) {
+        c->segment = plan_.collapse(c->id);
+        filled_ = plan_.prefix();
+    }
+    return true;
+}
+
+bool TransferJob::checkBody(TransferConnection *c, int status) {
+    const QNetworkReply &reply = *c->reply;
+    const QByteArray coding = BodyCoding(reply);
+    if (!coding.isEmpty() && !decodeGzip(c, coding, status))
+        return false;
     qint64 first = 0;
     qint64 total = -1;
     if (status == 206) {
@@ -106,7 +130,7 @@ bool TransferJob::checkBody(TransferConnection *c, int status) {
         first = range->first;
         total = range->total;
         c->answerEnd = range->last + 1;
-    } else {
+    } else if (!c->decoder) {
         total = DeclaredLength(reply);
         c->answerEnd = total;
     }
@@ -132,24 +156,57 @@ bool TransferJob::checkBody(TransferConnection *c, int status) {
         if (ended_)
             return false;
     }
-    // One connection has every byte before its segment: an answer may start
+    // One connection has every byte before its segment (or, continuing an
+    // earlier attempt, the bytes it asked to repeat): an answer may start
     // anywhere up to there, and what it repeats is compared.
     const qint64 next = plan_.at(c->segment).next;
-    if (isParallel() ? first != c->offset : first > next) {
+    if (isParallel() ? first != c->offset : first > next || !plan_.written(first, next)) {
         rangeRefused(c, first == 0
                             ? QStringLiteral("The server ignored the range")
                             : QStringLiteral("The server sent another range than asked for"));
         return false;
     }
     c->pos = first;
-    return true;
+    // Ranges worked for the attempt that kept these bytes and work again:
+    // the rest comes over the configured connections.
+    if (resumed_ && status == 206 && !parallel_ && !single_ && !validator_.isEmpty() &&
+        options_.connections > 1 && length_ - filled_ >= options_.parallelFrom)
+        startParallel();
+    return !ended_;
+}
+
+bool TransferJob::bodyReady(TransferConnection *c) const {
+    return c->reply && (c->decodedRead < c->decoded.size() ||
+                        (c->reply->bytesAvailable() > 0 && !(c->decoder && c->decoder->ended())));
+}
+
+qint64 TransferJob::readBody(TransferConnection *c, char *into, qint64 max) {
+    if (!c->decoder)
+        return c->reply->read(into, max);
+    QString error;
+    char coded[64 * 1024];
+    while (c->decodedRead == c->decoded.size() && c->reply->bytesAvailable() > 0 &&
+           !c->decoder->ended()) {
+        c->decoded.clear();
+        c->decodedRead = 0;
+        const qint64 n = c->reply->read(coded, sizeof coded);
+        if (n <= 0)
+            break;
+        if (!c->decoder->feed(coded, n, &c->decoded, &error)) {
+            finish(JobResult::Status::Failed, error);
+            return -1;
+        }
+    }
+    const qint64 n = qMin<qint64>(max, c->decoded.size() - c->decodedRead);
+    std::memcpy(into, c->decoded.constData() + c->decodedRead, size_t(n));
+    c->decodedRead += n;
+    return n;
 }
 
 bool TransferJob::compareOverlap(TransferConnection *c) {
-    QNetworkReply *reply = c->reply;
     const qint64 next = plan_.at(c->segment).next;
-    while (c->pos < next && reply->bytesAvailable() > 0) {
-        const qint64 n = reply->read(buffer_.data(), qMin<qint64>(buffer_.size(), next - c->pos));
+    while (c->pos < next && bodyReady(c)) {
+        const qint64 n = readBody(c, buffer_.data(), qMin<qint64>(buffer_.size(), next - c->pos));
         if (n <= 0)
             break;
         received_ += n;
@@ -163,7 +220,7 @@ bool TransferJob::compareOverlap(TransferConnection *c) {
         }
         c->pos += n;
     }
-    return withinBudget();
+    return !ended_ && withinBudget();
 }
 
 void TransferJob::readData(TransferConnection *c) {
@@ -171,7 +228,7 @@ void TransferJob::readData(TransferConnection *c) {
         return;
     QNetworkReply *reply = c->reply;
     qint64 wrote = 0;
-    while (reply->bytesAvailable() > 0) {
+    while (bodyReady(c)) {
         SegmentPlan::Segment &s = plan_.at(c->segment);
         if (c->pos < s.next)
             break; // still repeating what is on disk
@@ -181,7 +238,7 @@ void TransferJob::readData(TransferConnection *c) {
             break;
         if (room <= 0)
             continue;
-        const qint64 n = reply->read(buffer_.data(), room);
+        const qint64 n = readBody(c, buffer_.data(), room);
         if (n <= 0)
             break;
         QString error;
@@ -195,6 +252,8 @@ void TransferJob::readData(TransferConnection *c) {
         wrote += n;
         received_ += n;
     }
+    if (ended_)
+        return;
     if (wrote > 0) {
         advanced(wrote);
         if (!withinBudget())
@@ -233,6 +292,9 @@ bool TransferJob::continueInto(TransferConnection *c) {
 
 void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
+    idleFailures_ = 0;
+    if (options_.keepPartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
+        recordInBackground();
     if (filled_ > highWater_) {
         highWater_ = filled_;
         failures_ = 0;
@@ -274,9 +336,11 @@ void TransferJob::replyEnded(TransferConnection *c) {
             send(c);
             return;
         }
-        if (s.end < 0 && (c->answerEnd < 0 || endedAsDeclared)) {
+        const bool wholeGzip = c->decoder && c->decoder->ended();
+        if (s.end < 0 && (c->decoder ? wholeGzip : c->answerEnd < 0 || endedAsDeclared)) {
             // No length was declared: the answer's end, or one with nothing
-            // new, is the body's end.
+            // new, is the body's end. A gzip trailer proves the length.
+            lengthDeclared_ = lengthDeclared_ || wholeGzip;
             length_ = s.next;
             plan_.setLength(s.next);
             findWork(c);

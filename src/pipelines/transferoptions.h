@@ -37,6 +37,15 @@ struct TransferOptions {
     // in requests of this size, and every connection keeps asking for the next.
     qint64 requestBytes = 0;
 
+    // A transfer that stops short of success keeps its part file and a
+    // record of the bytes in it (PartRecord), and a transfer that finds them
+    // continues from there: for downloads that outlive a process.
+    bool keepPartial = false;
+    // The record is brought up to date after this many new bytes, or this
+    // long after the last time when bytes came: what a kill may lose.
+    qint64 recordEveryBytes = 16LL << 20;
+    int recordEveryMs = 1000;
+
     // Extra request headers for an address (a stream found by yt-dlp may
     // need its cookies or Referer). A redirect to another origin keeps the
     // headers the hook gives for that address, or else the original ones

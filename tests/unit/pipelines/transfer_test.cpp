@@ -1,7 +1,5 @@
-#include "bodysource.h"
-#include "demosite.h"
 #include "pipelines/responsecheck.h"
-#include "pipelines/transferjob.h"
+#include "transferfixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,77 +14,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-// Times and sizes shrunk so that every fault plays out in well under a second.
-TransferOptions quick(int connections = 1) {
-    TransferOptions o;
-    o.connections = connections;
-    o.stallTimeoutMs = 300;
-    o.failuresInARow = 4;
-    o.firstBackoffMs = 20;
-    o.maxBackoffMs = 100;
-    o.parallelFrom = 256 * 1024;
-    o.smallestPiece = 32 * 1024;
-    o.spareBytes = 256 * 1024;
-    return o;
-}
-
-// The demo site's generated body: byte i is (i + version) % 251.
-QByteArray pattern(qint64 size, int version = 0) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = PatternBody::byteAt(i, version);
-    return bytes;
-}
-
-class TransferTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    DemoSite site;
-    QStringList log;
-    int requests = 0;
-    QHash<QByteArray, int> requestsFor; // by target: answers of an earlier run may still come
-
-    void SetUp() override {
-        ASSERT_TRUE(site.listen());
-        QObject::connect(&site, &DemoSite::requestReceived,
-                         [this](const QByteArray &, const QByteArray &target) {
-                             ++requests;
-                             ++requestsFor[target];
-                         });
-    }
-
-    QString target() const { return dir.path() + "/tin.MP4"; }
-    QString bytes(qint64 size, const QString &faults = {}) const {
-        return site.baseUrl() + "/bytes?size=" + QString::number(size) +
-               (faults.isEmpty() ? "" : "&" + faults);
-    }
-    QStringList leftovers() const {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    }
-    QByteArray result() const {
-        QFile f(target());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // Runs one transfer to its end; cancelAfterMs >= 0 cancels it then.
-    JobResult run(const QString &url, const TransferOptions &options, int cancelAfterMs = -1) {
-        TransferJob job(url, target(), options);
-        QObject::connect(&job, &TransferJob::retrying, [this](const QString &l) { log << l; });
-        QSignalSpy ended(&job, &TransferJob::finished);
-        if (cancelAfterMs >= 0)
-            QTimer::singleShot(cancelAfterMs, &job, &TransferJob::cancel);
-        job.start();
-        if (ended.isEmpty())
-            ended.wait(60000);
-        EXPECT_EQ(ended.size(), 1);
-        return ended.isEmpty() ? JobResult{} : ended.first().first().value<JobResult>();
-    }
-};
-
-} // namespace
 
 TEST_F(TransferTest, RedirectsUpToFifteenAreFollowed) {
     EXPECT_EQ(run(bytes(1000, "redirects=15"), quick()).status, JobResult::Status::Done);
@@ -125,8 +52,9 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
          "the server sent nothing for 0.3 s"},
         {"503 with Retry-After", 1000, "busy=1&retryafter=1", 1, 0, "in 1 s (attempt 2)"},
         {"500 three times", 1000, "busy=3", 1, 0, "HTTP 503"},
+        // Another version is no network fault: asked for at once, without a back-off.
         {"changed between requests", 600000, "changes=2&resetevery=200000", 1, 3,
-         "The file changed on the server"},
+         "The file changed on the server at 33%: the body starts again from byte 0 (attempt 3)"},
         {"parallel, reset every 300 kB", 2000000, "resetevery=300000", 4, 0, "", 8},
         {"parallel, throttled per connection", 1500000, "rate=3000000", 4, 0, "", 4},
         // Bursts of 1.2 MB every 400 ms: one connection's first burst is no
@@ -134,6 +62,10 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
         {"parallel, bursty throttle", 6000000, "rate=3000000&burst=400", 4, 0, "", 4},
         {"parallel, Range ignored", 1000000, "norange=1", 4, 0, ""},
         {"parallel, extra connections refused", 1000000, "maxconn=1", 4, 0, ""},
+        // Compressed although identity was asked: decoded, on one connection.
+        {"gzip", 1000, "gzip=1", 1, 0, "decoded as it comes"},
+        {"gzip, large and throttled", 2000000, "gzip=1&chunked=1&rate=20000", 4, 0,
+         "decoded as it comes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +107,9 @@ TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
          "the file changed on the server while it was downloaded", -1},
         {"empty 200", bytes(1000, "empty=1"), "the server sent an empty body", 1},
         {"empty 416 to bytes=0-", bytes(0), "the server sent an empty body", 1},
-        {"gzip although identity was asked", bytes(1000, "gzip=1"),
-         "the server sent the file compressed (gzip)", 1},
+        // Every answer, from byte 0, is cut at the same coded byte.
+        {"gzip cut at the same place each time", bytes(600000, "gzip=1&resetevery=300"),
+         "Connection lost (4 failures in a row)", -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,4 +335,25 @@ TEST_F(TransferTest, TimeTheProcessDidNotRunIsNotSilence) {
     EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
     EXPECT_TRUE(result() == pattern(600000));
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+}
+
+// A body that starts again after another version showed, and then gets new
+// bytes before each reset, waits the first back-off each time: the back-off
+// grows only while nothing new arrives.
+TEST_F(TransferTest, TheBackoffGrowsOnlyWhileNothingNewArrives) {
+    TransferOptions options = quick();
+    options.firstBackoffMs = 200;
+    options.maxBackoffMs = 30000;
+    options.failuresInARow = 10;
+    const JobResult r = run(bytes(600000, "changes=1&resetevery=200000"), options);
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    EXPECT_TRUE(result() == pattern(600000, 2));
+    const QRegularExpression wait(" in ([0-9.]+) s \\(attempt");
+    int waits = 0;
+    for (const QString &line : std::as_const(log))
+        if (const QRegularExpressionMatch m = wait.match(line); m.hasMatch()) {
+            EXPECT_LE(m.captured(1).toDouble(), 0.2) << line.toStdString();
+            ++waits;
+        }
+    EXPECT_GE(waits, 3) << log.join('\n').toStdString();
 }

@@ -1,0 +1,231 @@
+#include "pipelines/partrecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kFormat = 1;
+// A record lists a few ranges per connection: anything larger is not ours.
+constexpr qint64 kLargestRecord = 256 * 1024;
+
+QString systemError(const QString &what, const QString &path) {
+    return what + QLatin1Char(' ') + path + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Header values are bytes: Latin-1 carries each one unchanged through JSON.
+QString text(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes);
+}
+
+bool writeAll(int fd, const QByteArray &data) {
+    const char *at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+void syncFolderOf(const QString &path) {
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+std::optional<qint64> number(const QJsonValue &value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (d < -1 || d > 9e15 || d != double(qint64(d)))
+        return std::nullopt;
+    return qint64(d);
+}
+} // namespace
+
+qint64 PartRecord::filledBytes() const {
+    qint64 sum = 0;
+    for (const Range &r : filled)
+        sum += r.second - r.first;
+    return sum;
+}
+
+bool PartRecord::fits(qint64 fileSize) const {
+    qint64 at = 0;
+    for (const Range &r : filled) {
+        if (r.first < at || r.second <= r.first)
+            return false;
+        at = r.second;
+    }
+    if (length >= 0)
+        return at <= length && fileSize == length && (!complete || filledBytes() == length);
+    // Without a length the bytes run unbroken from 0.
+    return filled.size() <= 1 && fileSize >= at && !complete;
+}
+
+QString RecordPath(const QString &target) {
+    return target + QStringLiteral(".record");
+}
+
+bool SavePartRecord(const QString &path, const PartRecord &record, QString *error) {
+    QJsonArray ranges;
+    for (const PartRecord::Range &r : record.filled)
+        ranges.append(QJsonArray{double(r.first), double(r.second)});
+    const QJsonObject object{
+        {QStringLiteral("format"), kFormat},
+        {QStringLiteral("url"), record.url},
+        {QStringLiteral("length"), double(record.length)},
+        {QStringLiteral("declared"), record.declared},
+        {QStringLiteral("validator"), text(record.validator)},
+        {QStringLiteral("etag"), text(record.etag)},
+        {QStringLiteral("lastModified"), text(record.lastModified)},
+        {QStringLiteral("filled"), ranges},
+        {QStringLiteral("complete"), record.complete},
+    };
+    const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+
+    const QString temporary = path + QStringLiteral(".new");
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    ::unlink(temporaryName.constData());
+    const int fd = ::open(temporaryName.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = systemError(QStringLiteral("cannot create"), temporary);
+        return false;
+    }
+    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    if (!written)
+        *error = systemError(QStringLiteral("cannot write"), temporary);
+    if (::close(fd) != 0 && written) {
+        *error = systemError(QStringLiteral("cannot write"), temporary);
+        ::unlink(temporaryName.constData());
+        return false;
+    }
+    if (!written) {
+        ::unlink(temporaryName.constData());
+        return false;
+    }
+    if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
+        *error =
+            systemError(QStringLiteral("cannot rename ") + temporary + QStringLiteral(" to"), path);
+        ::unlink(temporaryName.constData());
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+std::optional<PartRecord> LoadPartRecord(const QString &path, QString *problem) {
+    problem->clear();
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            *problem = systemError(QStringLiteral("cannot read"), path);
+        return std::nullopt;
+    }
+    struct stat info {};
+    QByteArray data;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestRecord) {
+        ::close(fd);
+        *problem = path + QStringLiteral(" is not a record of ours");
+        return std::nullopt;
+    }
+    data.resize(qsizetype(info.st_size));
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    data.truncate(got);
+
+    const auto damaged = [&] {
+        *problem = path + QStringLiteral(" is damaged");
+        return std::nullopt;
+    };
+    QJsonParseError parseError{};
+    const QJsonObject object = QJsonDocument::fromJson(data, &parseError).object();
+    if (parseError.error != QJsonParseError::NoError ||
+        object.value(QStringLiteral("format")).toInt() != kFormat)
+        return damaged();
+    PartRecord record;
+    record.url = object.value(QStringLiteral("url")).toString();
+    const auto length = number(object.value(QStringLiteral("length")));
+    if (!length)
+        return damaged();
+    record.length = *length;
+    record.declared = object.value(QStringLiteral("declared")).toBool();
+    record.validator = object.value(QStringLiteral("validator")).toString().toLatin1();
+    record.etag = object.value(QStringLiteral("etag")).toString().toLatin1();
+    record.lastModified = object.value(QStringLiteral("lastModified")).toString().toLatin1();
+    record.complete = object.value(QStringLiteral("complete")).toBool();
+    const QJsonValue ranges = object.value(QStringLiteral("filled"));
+    if (!ranges.isArray())
+        return damaged();
+    for (const QJsonValue &range : ranges.toArray()) {
+        const QJsonArray pair = range.toArray();
+        if (pair.size() != 2)
+            return damaged();
+        const std::optional<qint64> first = number(pair.at(0));
+        const std::optional<qint64> end = number(pair.at(1));
+        if (!first || !end || *first < 0)
+            return damaged();
+        record.filled.append({*first, *end});
+    }
+    return record;
+}
+
+bool RecordComplete(const QString &path, QString *error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError(QStringLiteral("cannot read"), path);
+        return false;
+    }
+    struct stat info {};
+    const bool synced = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) == 0;
+    if (!synced)
+        *error = systemError(QStringLiteral("cannot sync"), path);
+    ::close(fd);
+    if (!synced)
+        return false;
+    PartRecord record;
+    record.length = info.st_size;
+    record.declared = true;
+    if (info.st_size > 0)
+        record.filled = {{0, info.st_size}};
+    record.complete = true;
+    return SavePartRecord(RecordPath(path), record, error);
+}
+
+bool CompleteOnDisk(const QString &path) {
+    QString problem;
+    const auto record = LoadPartRecord(RecordPath(path), &problem);
+    if (!record || !record->complete)
+        return false;
+    const QFileInfo file(path);
+    return file.isFile() && !file.isSymLink() && file.size() == record->length &&
+           record->fits(file.size());
+}

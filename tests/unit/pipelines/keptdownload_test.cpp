@@ -1,0 +1,56 @@
+#include "pipelinefixture.h"
+
+#include <QFile>
+#include <QTest>
+
+// A queued item keeps its download in a folder of its own between attempts:
+// a job dropped midway leaves the part for the next one, a job whose
+// conversion failed leaves the complete download, and only a job that is
+// done removes them.
+TEST_F(PipelineTest, AKeptDownloadOutlivesTheJobsThatDidNotFinish) {
+    QTemporaryDir partials;
+    const auto kept = [&] { return QDir(partials.path()).entryList(QDir::Files | QDir::Hidden); };
+    int clipRequests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         clipRequests += target.startsWith("/clip.mp4");
+                     });
+    const qint64 clipSize = QFileInfo(media.path() + "/clip.mp4").size();
+
+    // Dropped while it downloads (the window closed, the process ends).
+    DownloadRequest slow = audio(clipUrl("rate=40000"), -1, false);
+    slow.partialFolder = partials.path();
+    start(slow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reporter.pos >= 20; }, 30000));
+    job.reset();
+    EXPECT_EQ(kept(), (QStringList{"download.MP4.part", "download.MP4.record"}));
+
+    // The next attempt, at another address of the same file, continues; its
+    // conversion fails (ffmpeg refuses an output without an extension).
+    DownloadRequest failing = audio(clipUrl(), -1, false);
+    failing.partialFolder = partials.path();
+    start(failing);
+    JobResult result = waitForEnd();
+    EXPECT_TRUE(result.conversionFailed) << result.error.toStdString();
+    EXPECT_TRUE(reporter.logLines.filter("kept from an earlier attempt").size() == 1)
+        << reporter.logLines.join('\n').toStdString();
+    EXPECT_EQ(kept(), (QStringList{"download.MP4", "download.MP4.record"}));
+    EXPECT_EQ(QFileInfo(partials.path() + "/download.MP4").size(), clipSize);
+
+    // The complete download is not fetched again.
+    const int requestsBefore = clipRequests;
+    reporter.logLines.clear();
+    DownloadRequest done = video(clipUrl(), 0);
+    done.partialFolder = partials.path();
+    start(done);
+    result = waitForEnd();
+    ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+    EXPECT_EQ(clipRequests, requestsBefore);
+    EXPECT_FALSE(reporter.logLines.filter("not fetched again").isEmpty());
+    QFile served(media.path() + "/clip.mp4");
+    QFile arrived(result.path);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly) && arrived.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(served.readAll() == arrived.readAll());
+    EXPECT_TRUE(kept().isEmpty()) << kept().join(",").toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+}
