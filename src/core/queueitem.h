@@ -35,6 +35,11 @@ struct QueueItem {
     QString path;         // Done
     QString cause;        // Failed, or Done kept elsewhere
     qint64 keptBytes = 0; // of partial downloads, after an attempt that stopped short
+    // Added as a whole page: when the check finds several videos, the item
+    // becomes one item per video of `entries` ("1-5,8", counted from 1;
+    // empty: all), in its place; a page of one video is downloaded as it is.
+    bool wholePage = false;
+    QString entries;
 };
 
 // Still to run: waiting or paused (a restart brings running items back paused).

@@ -105,6 +105,8 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("path"), item.path},
         {QStringLiteral("cause"), item.cause},
         {QStringLiteral("keptBytes"), double(item.keptBytes)},
+        {QStringLiteral("wholePage"), item.wholePage},
+        {QStringLiteral("entries"), item.entries},
     };
     if (item.audioOptions) {
         const AudioOptions &a = *item.audioOptions;
@@ -139,6 +141,8 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.path = o.value(QStringLiteral("path")).toString();
     item.cause = o.value(QStringLiteral("cause")).toString();
     item.keptBytes = qint64(o.value(QStringLiteral("keptBytes")).toDouble());
+    item.wholePage = o.value(QStringLiteral("wholePage")).toBool();
+    item.entries = o.value(QStringLiteral("entries")).toString();
     const QJsonValue audio = o.value(QStringLiteral("audioOptions"));
     if (audio.isObject()) {
         const QJsonObject a = audio.toObject();

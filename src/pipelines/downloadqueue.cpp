@@ -1,6 +1,7 @@
 #include "pipelines/downloadqueue.h"
 
 #include "core/queuestore.h"
+#include "pipelines/queueentries.h"
 #include "pipelines/queuerun.h"
 
 #include <QDateTime>
@@ -166,6 +167,8 @@ void DownloadQueue::startItem(QueueItem &item) {
             changed(id);
         }
     });
+    connect(r, &QueueRun::entriesFound, this,
+            [this, id](const QList<YtdlpEntry> &entries) { expand(id, entries); });
     connect(r, &QueueRun::finished, this,
             [this, id](const JobResult &result) { runEnded(id, result); });
     runs_.emplace(id, std::move(run));
@@ -202,6 +205,44 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
         changed(id);
     }
     emit itemFinished(id, result);
+    schedule();
+}
+
+void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
+    const auto at = std::find_if(items_.begin(), items_.end(),
+                                 [id](const QueueItem &item) { return item.id == id; });
+    if (at == items_.end())
+        return;
+    const QueueItem page = *at;
+    const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
+    if (!chosen || chosen->isEmpty())
+        return runEnded(id, {JobResult::Status::Failed,
+                             {},
+                             QStringLiteral("the page holds %1 videos, none of them numbered %2")
+                                 .arg(entries.size())
+                                 .arg(page.entries),
+                             false});
+    if (const auto run = runs_.find(id); run != runs_.end()) {
+        // It emitted from inside itself: it goes once the emit has returned.
+        run->second.release()->deleteLater();
+        runs_.erase(run);
+    }
+    qsizetype position = at - items_.begin();
+    items_.erase(at);
+    removePartialFolder(id);
+    emit itemRemoved(id);
+    for (int entry : *chosen) {
+        QueueItem video = page;
+        lastId_ = nextId(lastId_);
+        video.id = lastId_;
+        video.entry = entry;
+        video.wholePage = false;
+        video.entries.clear();
+        video.state = ItemState::Waiting;
+        items_.insert(position++, video);
+        emit itemAdded(video.id);
+    }
+    save();
     schedule();
 }
 

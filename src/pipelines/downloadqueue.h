@@ -15,6 +15,7 @@
 #include <memory>
 
 class QueueRun;
+struct YtdlpEntry;
 
 // The download queue both front ends share: an ordered list of items, run
 // on DownloadJob a few at a time, saved after every change of state so that
@@ -80,6 +81,8 @@ private:
     void schedule();
     void startItem(QueueItem &item);
     void runEnded(qint64 id, const JobResult &result);
+    // A whole page of several videos: the item gives way to one per chosen video.
+    void expand(qint64 id, const QList<YtdlpEntry> &entries);
     // Ends a run without its result; the item keeps its partial files.
     void drop(qint64 id);
     void changed(qint64 id); // state changed: saved at once

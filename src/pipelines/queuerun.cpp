@@ -70,6 +70,11 @@ void QueueRun::checked(const CheckResult &result) {
         return fail(result.cause.isEmpty() ? QStringLiteral("no videos found on the page")
                                            : result.cause);
     const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
+    if (item_.wholePage && found && !found->entries.isEmpty()) {
+        ended_ = true;
+        emit entriesFound(found->entries);
+        return;
+    }
     if (item_.entry >= 0 && (!found || found->entries.isEmpty()))
         return fail(QStringLiteral("the page no longer lists several videos"));
     if (item_.entry >= 0 && found->entry != item_.entry)

@@ -39,6 +39,9 @@ signals:
     void phaseChanged(ItemState phase);
     // The title the item's file is named by, once the check has found it.
     void titleFound(const QString &title);
+    // An item added as a whole page found several videos there: the run
+    // ends with this instead of finished(), for the queue to add them.
+    void entriesFound(const QList<YtdlpEntry> &entries);
     void finished(const JobResult &result);
 
 private:

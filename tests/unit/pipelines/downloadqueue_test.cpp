@@ -1,6 +1,8 @@
 #include "core/fileutil.h"
 #include "core/queuestore.h"
 #include "demosite.h"
+#include "otherpages.h"
+#include "pageanalysis/ytdlpprogram.h"
 #include "pipelines/downloadqueue.h"
 #include "watchpage.h"
 
@@ -207,4 +209,42 @@ TEST_F(DownloadQueueTest, ADamagedSavedQueueIsReportedNotEmptiedSilently) {
     EXPECT_TRUE(warning.contains("damaged")) << warning.toStdString();
     EXPECT_TRUE(queue.items().isEmpty());
     EXPECT_EQ(QDir(StateFolder()).entryList({"queue.json.damaged-*"}).size(), 1);
+}
+
+TEST_F(DownloadQueueTest, AWholePageOfSeveralVideosBecomesOneItemPerChosenVideo) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    DownloadQueue queue(stateFile());
+    QueueItem page = video(site.baseUrl() + DemoSeveralPath());
+    page.quality.clear();
+    page.wholePage = true;
+    page.entries = "1,3";
+    const qint64 id = queue.add(page);
+    ASSERT_TRUE(waitIdle(queue, 120000));
+    EXPECT_EQ(queue.item(id), nullptr); // gave way to its videos
+    ASSERT_EQ(queue.items().size(), 2);
+    const QStringList clips = DemoSeveralClips();
+    const int entries[] = {0, 2};
+    for (int i = 0; i < 2; ++i) {
+        const QueueItem &item = queue.items().at(i);
+        SCOPED_TRACE(item.cause.toStdString());
+        EXPECT_EQ(item.entry, entries[i]);
+        ASSERT_EQ(item.state, ItemState::Done);
+        EXPECT_TRUE(item.title.endsWith(QString(" (%1)").arg(entries[i] + 1)))
+            << item.title.toStdString();
+        QFile got(item.path),
+            served(TAVRIX_BINARY_DIR "/tests/queue-media/" + clips.at(entries[i]));
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
+        EXPECT_EQ(got.readAll(), served.readAll());
+    }
+
+    // None of the chosen numbers on the page: the item fails and says so.
+    page.entries = "7-9";
+    const qint64 none = queue.add(page);
+    ASSERT_TRUE(waitIdle(queue, 120000));
+    ASSERT_NE(queue.item(none), nullptr);
+    EXPECT_EQ(queue.item(none)->state, ItemState::Failed);
+    EXPECT_TRUE(queue.item(none)->cause.contains("3 videos"))
+        << queue.item(none)->cause.toStdString();
 }

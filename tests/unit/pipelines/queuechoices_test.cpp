@@ -1,3 +1,4 @@
+#include "pipelines/queueentries.h"
 #include "pipelines/queuequality.h"
 
 #include <gtest/gtest.h>
@@ -30,4 +31,26 @@ TEST(FindQuality, TakesTheLabelElseTheNearestLowerHeight) {
     }
     QString note;
     EXPECT_EQ(FindQuality({}, "", &note), -1);
+}
+
+TEST(SelectEntries, CountsFromOneInPageOrder) {
+    const struct {
+        const char *selection;
+        std::optional<QList<int>> chosen;
+    } cases[] = {
+        {"", QList<int>{0, 1, 2, 3, 4}},
+        {"1-3,5", QList<int>{0, 1, 2, 4}},
+        {"5, 2-3 ,2", QList<int>{1, 2, 4}}, // page order, each once
+        {"4-9", QList<int>{3, 4}},          // past the end: left out
+        {"7", QList<int>{}},
+        {"0", std::nullopt},
+        {"3-1", std::nullopt},
+        {"1,,2", std::nullopt},
+        {"-2", std::nullopt},
+        {"a", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selection);
+        EXPECT_EQ(SelectEntries(c.selection, 5), c.chosen);
+    }
 }
