@@ -32,6 +32,9 @@ int FindQuality(const QStringList &labels, const QString &wanted, QString *note)
     for (qsizetype i = 0; i < labels.size(); ++i)
         if (labels.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
             return int(i);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    if (digits.match(wanted).hasMatch())
+        return wanted.toInt() < labels.size() ? wanted.toInt() : -1;
 
     const int wantedHeight = heightOf(wanted);
     if (wantedHeight < 0)

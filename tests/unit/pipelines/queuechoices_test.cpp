@@ -19,6 +19,8 @@ TEST(FindQuality, TakesTheLabelElseTheNearestLowerHeight) {
         {"720p - MP4", 2, true},    // 720p60 is the same height
         {"540p - MP4", 3, true},    // 480p is lower, though WebM
         {"240p - MP4", 4, true},    // nothing lower: the nearest above
+        {"3", 3, false},            // an index, as tavrix-cli takes it
+        {"5", -1, false},           // past the end
         {"Medium - MP4", -1, false} // no height to go by
     };
     for (const auto &c : cases) {

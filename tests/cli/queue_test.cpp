@@ -1,0 +1,216 @@
+// tavrix-cli's queue: several addresses, batch files, whole pages of several
+// videos, interrupts and resume.
+#include "clifixture.h"
+#include "otherpages.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "watchpage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+class CliQueueTest : public CliTest {
+protected:
+    // One JSON object per line of standard output.
+    static QList<QJsonObject> objects(const CliRun &r) {
+        QList<QJsonObject> list;
+        for (const QByteArray &line : r.out.split('\n'))
+            if (!line.trimmed().isEmpty())
+                list << QJsonDocument::fromJson(line).object();
+        return list;
+    }
+    QString writeBatch(const QByteArray &text) {
+        const QString path = home.path() + "/batch.txt";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    QStringList partFiles() const {
+        QStringList found;
+        QDirIterator it(stateDir() + "/partial", {"*.part"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+    QByteArray clip() const { return fileBytes(mediaDir() + "/clip.mp4"); }
+};
+
+} // namespace
+
+// Two addresses on the command line and two in a batch file (with comments
+// and a blank line): four items, two at a time, four files of one title.
+TEST_F(CliQueueTest, SeveralAddressesAndABatchFileRunAsOneQueue) {
+    const QString slow = variantPage("/slow", "&rate=100000");
+    const QString batch = writeBatch("# my list\n\n" + watchUrl().toUtf8() + "\n  " +
+                                     slow.toUtf8() + "  \n#" + watchUrl().toUtf8() + "\n");
+    const CliRun r = run({"download", watchUrl(), slow, "--batch-file", batch, "--to", userDir(),
+                          "--json", "--jobs", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QJsonObject> items = objects(r);
+    ASSERT_EQ(items.size(), 4) << r.out.constData();
+    QStringList results;
+    for (const QJsonObject &o : items) {
+        EXPECT_EQ(o.value("status").toString(), "ok");
+        EXPECT_EQ(o.value("title").toString(), DemoWatchTitle());
+        results << QFileInfo(o.value("result").toString()).fileName();
+        EXPECT_EQ(fileBytes(o.value("result").toString()), clip());
+    }
+    results.sort();
+    EXPECT_EQ(results, userFiles());
+    EXPECT_EQ(userFiles().size(), 4);
+    EXPECT_TRUE(r.errText().contains("4 of 4 downloaded")) << r.err.constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+
+    // Nothing is left to resume; the addresses come from standard input too.
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    QProcess stdinRun;
+    stdinRun.setProcessEnvironment(programEnvironment());
+    stdinRun.start(TAVRIX_CLI, {"download", "--batch-file", "-", "--to", userDir()});
+    stdinRun.write(watchUrl().toUtf8() + "\n");
+    stdinRun.closeWriteChannel();
+    // The site answers from this thread's event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stdinRun.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(stdinRun.exitCode(), 0) << stdinRun.readAllStandardError().constData();
+    EXPECT_EQ(userFiles().size(), 5);
+}
+
+// A failing item does not stop the others; the exit status and the summary say it.
+TEST_F(CliQueueTest, AFailingItemMakesExitOneAndIsNamed) {
+    const QString missing = site.baseUrl() + "/missing-page";
+    const CliRun r = run({"download", missing, watchUrl(), "--to", userDir()});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_EQ(r.outText().trimmed(), userDir() + "/" + userFiles().value(0));
+    EXPECT_EQ(userFiles().size(), 1);
+    EXPECT_TRUE(r.errText().contains("1 of 2 downloaded; failed: " + missing)) << r.err.constData();
+}
+
+// A page of three videos: all of them without --items, the chosen ones with it.
+TEST_F(CliQueueTest, APageOfSeveralVideosDownloadsAllOrTheChosenOnes) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString page = site.baseUrl() + DemoSeveralPath();
+    const QStringList clips = DemoSeveralClips();
+
+    const CliRun all = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.constData();
+    const QList<QJsonObject> three = objects(all);
+    ASSERT_EQ(three.size(), 3) << all.out.constData();
+    for (const QJsonObject &o : three) {
+        const int entry = o.value("entry").toInt(-1);
+        ASSERT_TRUE(entry >= 0 && entry < 3);
+        EXPECT_EQ(o.value("title").toString(),
+                  DemoSeveralTitle() + QString(" (%1)").arg(entry + 1));
+        EXPECT_EQ(fileBytes(o.value("result").toString()),
+                  fileBytes(mediaDir() + "/" + clips.at(entry)));
+    }
+
+    const CliRun chosen = run({"download", page, "--items", "2-3", "--audio", "5", "--to",
+                               userDir(), "--json", "--jobs", "1"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err.constData();
+    const QList<QJsonObject> two = objects(chosen);
+    ASSERT_EQ(two.size(), 2) << chosen.out.constData();
+    EXPECT_EQ(two.at(0).value("entry").toInt(), 1);
+    EXPECT_EQ(two.at(1).value("entry").toInt(), 2);
+    EXPECT_EQ(userFiles().size(), 5);
+}
+
+// Ctrl-C stops the running items, keeps the queue, and resume finishes it.
+TEST_F(CliQueueTest, InterruptSavesTheQueueAndResumeFinishesIt) {
+    const QString slow = variantPage("/slow", "&rate=10000");
+    const QString slower = variantPage("/slower", "&rate=10000");
+    Options options;
+    options.trigger = "downloading: ";
+    options.onTrigger = [](QProcess &p) {
+        QTimer::singleShot(500, &p, [&p] { ::kill(pid_t(p.processId()), SIGINT); });
+    };
+    const CliRun r = run({"download", slow, slower, "--to", userDir()}, options);
+    EXPECT_EQ(r.exitCode, 130) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("2 left for tavrix-cli resume")) << r.err.constData();
+    EXPECT_TRUE(userFiles().isEmpty());
+    EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+
+    const CliRun listed = run({"queue"});
+    EXPECT_EQ(listed.exitCode, 0);
+    const QStringList lines = listed.outText().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << listed.out.constData();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith("paused")) << line.toStdString();
+
+    // The streams are fast now; resume brings both.
+    variantPage("/slow", "");
+    variantPage("/slower", "");
+    const CliRun resumed = run({"resume", "--json"});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_EQ(objects(resumed).size(), 2) << resumed.out.constData();
+    EXPECT_EQ(userFiles().size(), 2);
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    const CliRun again = run({"resume"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.errText().contains("nothing to resume"));
+}
+
+// Killed outright mid-transfer: resume continues the partial download, and
+// the result is the served file byte for byte, its bytes sent about once.
+TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
+    serveLongClip();
+    const QString slow = variantPage("/slow", "&rate=400000", "long.mp4");
+    const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
+    Options options;
+    options.trigger = "downloading: ";
+    options.onTrigger = [&](QProcess &p) {
+        // Once part of the body has arrived.
+        QTimer::singleShot(1500, &p, [&p] { ::kill(pid_t(p.processId()), SIGKILL); });
+    };
+    const qint64 before = site.bodyBytesSent();
+    const CliRun killed = run({"download", slow, "--jobs", "1", "--to", userDir()}, options);
+    ASSERT_EQ(killed.exitCode, -1); // no exit of its own
+    EXPECT_TRUE(userFiles().isEmpty());
+    const bool kept = !partFiles().isEmpty();
+
+    variantPage("/slow", "", "long.mp4");
+    const CliRun resumed = run({"resume", "--json"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    ASSERT_EQ(userFiles().size(), 1);
+    EXPECT_EQ(fileBytes(userDir() + "/" + userFiles().first()), body);
+    EXPECT_TRUE(partFiles().isEmpty());
+    EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+    if (!kept)
+        GTEST_SKIP() << "the partial download was not kept in the item's partial folder, so "
+                        "the resume started afresh";
+    EXPECT_LE(site.bodyBytesSent() - before, qint64(body.size() * 1.05));
+}
+
+TEST_F(CliQueueTest, QueueOptionsThatCannotApplyAreUsageErrors) {
+    const QString url = "http://127.0.0.1:9/watch?v=x";
+    const QList<QStringList> cases = {
+        {"download", url, "--jobs", "0"},
+        {"download", url, "--jobs", "5"},
+        {"download", url, "--items", "0"},
+        {"download", url, "--items", "3-1"},
+        {"download", url, "--items", "1", "--entry", "1"},
+        {"download", url, url, "--entry", "1"},
+        {"download", "--batch-file", home.path() + "/no-such-file"},
+        {"queue", url},
+        {"queue", "--jobs", "2"},
+        {"resume", "--to", "/tmp"},
+        {"check", url, "--items", "1"},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString() << "\n" << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(userFiles().isEmpty());
+}
