@@ -30,8 +30,10 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     QObject::connect(&queue_, &DownloadQueue::itemFinished, &loop_,
                      [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
     QObject::connect(&queue_, &DownloadQueue::itemLog, &loop_, [this](qint64, const QString &line) {
-        // The one log line a user waits on; the rest stays in the item.
-        if (line.startsWith(QLatin1String("waiting for another Tavrix job")))
+        // What a user waits on, and a quality taken in place of the one asked
+        // for; the rest of the log stays with the item.
+        if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
+            line.endsWith(QLatin1String("is taken instead")))
             view_.message(QStringLiteral("tavrix-cli: ") + line);
     });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &loop_, [this](const QString &cause) {
