@@ -46,7 +46,7 @@ int CliJob::download() {
     if (const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
         !options_.entryGiven && found && !found->entries.isEmpty()) {
         view_.finish();
-        return queueDownload();
+        return queueDownload(found->entries);
     }
 
     QString why;
@@ -145,14 +145,14 @@ QStringList CliJob::removalFolders() const {
     return {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()};
 }
 
-int CliJob::queueDownload() {
+int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
     int exitCode = ExitFailed;
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())
         return exitCode;
     CliQueue queue(options_, watch_,
                    {folderText, audioOptions(), transferOptions_, removalFolders()});
-    return queue.download();
+    return queue.download(checked);
 }
 
 int CliJob::resume() {

@@ -26,7 +26,7 @@ private:
     int check();
     int download();
     // Several addresses, a batch file or a page of several videos: the queue.
-    int queueDownload();
+    int queueDownload(const QList<YtdlpEntry> &checked = {});
     int resume();
     // The download's folder, made when it is the default one; empty (with
     // *exitCode) when it does not exist.

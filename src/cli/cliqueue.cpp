@@ -95,7 +95,7 @@ bool CliQueue::open() {
     return true;
 }
 
-int CliQueue::download() {
+int CliQueue::download(const QList<YtdlpEntry> &checked) {
     QStringList urls;
     if (!addresses(&urls))
         return ExitUsage;
@@ -116,7 +116,16 @@ int CliQueue::download() {
         item.audioOptions = setup_.audio;
         item.wholePage = true;
         item.entries = options_.items;
-        queue_.add(item);
+        if (checked.isEmpty()) {
+            queue_.add(item);
+        } else if (queue_.addPage(item, checked).isEmpty()) {
+            failures_.append({url, QStringLiteral("the page holds %1 videos, none of them "
+                                                  "numbered %2")
+                                       .arg(checked.size())
+                                       .arg(options_.items)});
+            view_.message(QStringLiteral("tavrix-cli: failed: ") + url + QStringLiteral(": ") +
+                          failures_.constLast().second);
+        }
     }
     return run();
 }

@@ -25,7 +25,9 @@ public:
     };
     CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup);
 
-    int download(); // the exit code
+    // The exit code. checked: the videos of the one address, when the
+    // caller has just checked its page and found several.
+    int download(const QList<YtdlpEntry> &checked = {});
     int resume();
     // The saved queue, read only (another tavrix-cli may be running it).
     static int list(const CliOptions &options);

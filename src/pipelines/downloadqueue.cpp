@@ -15,6 +15,12 @@
 namespace {
 
 constexpr int kProgressSaveMs = 1000;
+// A page's answer is used for its videos this long; later ones read the
+// page again, since stream addresses expire.
+constexpr qint64 kFreshMs = 5 * 60 * 1000;
+// A playlist's videos are often a few MiB each, and a throttled site gives
+// each connection its share: a queued item spreads over connections from here.
+constexpr qint64 kQueueParallelFrom = 4LL << 20;
 
 // Ids unique across the queues of the state folder (the window's and
 // tavrix-cli's share partial/): from the clock, above every id seen.
@@ -135,7 +141,9 @@ void DownloadQueue::schedule() {
 
 void DownloadQueue::startItem(QueueItem &item) {
     const qint64 id = item.id;
-    auto run = std::make_unique<QueueRun>(item, transfer_, removalFolders_);
+    TransferOptions transfer = transfer_;
+    transfer.parallelFrom = qMin(transfer.parallelFrom, kQueueParallelFrom);
+    auto run = std::make_unique<QueueRun>(item, transfer, removalFolders_);
     QueueRun *r = run.get();
     ItemReporter &reporter = r->reporter();
     connect(&reporter, &ItemReporter::status, this,
@@ -173,7 +181,20 @@ void DownloadQueue::startItem(QueueItem &item) {
             [this, id](const JobResult &result) { runEnded(id, result); });
     runs_.emplace(id, std::move(run));
     item.keptBytes = 0;
-    r->start();
+    const auto fresh = fresh_.find(id);
+    if (fresh != fresh_.end() &&
+        QDateTime::currentMSecsSinceEpoch() - fresh->second.listedAt < kFreshMs) {
+        const YtdlpEntry &entry = fresh->second.entries.at(fresh->second.entry);
+        YtdlpFound found{QJsonDocument(entry.info).toJson(QJsonDocument::Compact), entry.info,
+                         ReadYtdlpMedia(entry.info), fresh->second.entries, fresh->second.entry};
+        fresh_.erase(fresh);
+        r->startFrom(found);
+    } else {
+        // Once tried, an item reads its page again: its answer is gone.
+        if (fresh != fresh_.end())
+            fresh_.erase(fresh);
+        r->start();
+    }
 }
 
 void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
@@ -227,11 +248,31 @@ void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
         run->second.release()->deleteLater();
         runs_.erase(run);
     }
-    qsizetype position = at - items_.begin();
+    const qsizetype position = at - items_.begin();
     items_.erase(at);
     removePartialFolder(id);
     emit itemRemoved(id);
-    for (int entry : *chosen) {
+    insertVideos(position, page, *chosen, entries);
+    save();
+    schedule();
+}
+
+QList<qint64> DownloadQueue::addPage(QueueItem page, const QList<YtdlpEntry> &entries) {
+    const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
+    if (!chosen || chosen->isEmpty())
+        return {};
+    const QList<qint64> ids = insertVideos(items_.size(), page, *chosen, entries);
+    save();
+    schedule();
+    return ids;
+}
+
+QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &page,
+                                          const QList<int> &chosen,
+                                          const QList<YtdlpEntry> &entries) {
+    QList<qint64> ids;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int entry : chosen) {
         QueueItem video = page;
         lastId_ = nextId(lastId_);
         video.id = lastId_;
@@ -239,11 +280,17 @@ void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
         video.wholePage = false;
         video.entries.clear();
         video.state = ItemState::Waiting;
+        video.percent = 0;
+        video.path.clear();
+        video.cause.clear();
+        video.keptBytes = 0;
         items_.insert(position++, video);
+        if (entries.at(entry).complete)
+            fresh_[video.id] = Fresh{entries, entry, now};
+        ids.append(video.id);
         emit itemAdded(video.id);
     }
-    save();
-    schedule();
+    return ids;
 }
 
 void DownloadQueue::drop(qint64 id) {
@@ -278,6 +325,7 @@ void DownloadQueue::remove(qint64 id) {
     if (at == items_.end())
         return;
     items_.erase(at);
+    fresh_.erase(id);
     removePartialFolder(id);
     emit itemRemoved(id);
     save();

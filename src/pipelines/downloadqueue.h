@@ -3,6 +3,7 @@
 #include "core/jobresult.h"
 #include "core/jobstate.h"
 #include "core/queueitem.h"
+#include "pageanalysis/ytdlpformats.h"
 #include "pipelines/transferoptions.h"
 
 #include <QList>
@@ -15,7 +16,6 @@
 #include <memory>
 
 class QueueRun;
-struct YtdlpEntry;
 
 // The download queue both front ends share: an ordered list of items, run
 // on DownloadJob a few at a time, saved after every change of state so that
@@ -36,6 +36,12 @@ public:
     // Appends an item (its id is given here) as Waiting and starts it when
     // fewer than maxRunning() run. The id.
     qint64 add(QueueItem item);
+    // A page of several videos the caller has just checked (entries as the
+    // check listed them): one item per video page.entries chooses (all when
+    // empty), in page order. A video whose formats the answer holds starts
+    // from that answer while it is fresh, without a check of its own. The
+    // new ids; none when the selection names no video of the page.
+    QList<qint64> addPage(QueueItem page, const QList<YtdlpEntry> &entries);
     void cancel(qint64 id); // a running or unfinished item ends Cancelled
     void remove(qint64 id); // stopped when it runs, gone with its partial files
     void retry(qint64 id);  // a failed or cancelled item waits again
@@ -83,6 +89,9 @@ private:
     void runEnded(qint64 id, const JobResult &result);
     // A whole page of several videos: the item gives way to one per chosen video.
     void expand(qint64 id, const QList<YtdlpEntry> &entries);
+    // Inserts one item per chosen video at position; their ids.
+    QList<qint64> insertVideos(qsizetype position, const QueueItem &page, const QList<int> &chosen,
+                               const QList<YtdlpEntry> &entries);
     // Ends a run without its result; the item keeps its partial files.
     void drop(qint64 id);
     void changed(qint64 id); // state changed: saved at once
@@ -98,5 +107,12 @@ private:
     int maxRunning_ = 2;
     qint64 lastId_ = 0;
     QTimer progressSave_; // at most one save a second for progress
+    // Videos of a page just listed, by item id: their answer and when it came.
+    struct Fresh {
+        QList<YtdlpEntry> entries;
+        int entry = 0;
+        qint64 listedAt = 0; // ms since the epoch
+    };
+    std::map<qint64, Fresh> fresh_;
     QString saveError_;
 };

@@ -47,6 +47,16 @@ void QueueRun::start() {
         Qt::QueuedConnection);
 }
 
+void QueueRun::startFrom(const YtdlpFound &found) {
+    found_ = found;
+    for (const YtdlpQuality &quality : found.media.qualities) {
+        labels_.append(quality.label);
+        urls_.append(QString::fromUtf8(quality.video.url));
+    }
+    title_ = QString::fromUtf8(found.media.title);
+    QMetaObject::invokeMethod(this, &QueueRun::chooseQuality, Qt::QueuedConnection);
+}
+
 void QueueRun::check() {
     setPhase(ItemState::Checking);
     ++checks_;
@@ -80,14 +90,24 @@ void QueueRun::checked(const CheckResult &result) {
     if (item_.entry >= 0 && found->entry != item_.entry)
         return fail(QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
 
+    labels_ = pageCheck_.qualities();
+    urls_ = pageCheck_.streamUrls();
+    found_ = found;
+    title_ = pageCheck_.title();
+    chooseQuality();
+}
+
+void QueueRun::chooseQuality() {
+    if (ended_)
+        return;
     QString note;
-    quality_ = FindQuality(pageCheck_.qualities(), item_.quality, &note);
+    quality_ = FindQuality(labels_, item_.quality, &note);
     if (quality_ < 0)
         return fail(QStringLiteral("the page no longer offers the quality ") + item_.quality);
     if (!note.isEmpty())
         reporter_.log(note);
     if (item_.title.isEmpty()) {
-        item_.title = pageCheck_.title();
+        item_.title = title_;
         emit titleFound(item_.title);
     }
     takeLock();
@@ -118,17 +138,17 @@ void QueueRun::takeLock() {
 
 void QueueRun::startJob() {
     try {
-        const QString label = pageCheck_.qualities().at(quality_);
+        const QString label = labels_.at(quality_);
         DownloadRequest request;
         request.kind = item_.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
-        request.url = pageCheck_.streamUrls().value(quality_);
+        request.url = urls_.value(quality_);
         request.fileName = DownloadTarget(item_.folder, item_.title, label);
         request.folder = item_.folder;
         request.row = item_.row;
         request.normalize = item_.normalize;
         request.audio = item_.audioOptions;
         request.pageUrl = item_.pageUrl;
-        request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, item_.audio);
+        request.pick = PickYtdlp(found_, quality_, item_.audio);
         request.transfer = transfer_;
         request.partialFolder = MakePartialFolder(item_.id);
         job_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));

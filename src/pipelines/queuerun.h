@@ -28,6 +28,10 @@ public:
              QObject *parent = nullptr);
     ~QueueRun() override;
 
+    // The check's answer about this item's video, when the page was checked
+    // a moment ago (a page of several videos, just listed): the run starts
+    // from it without a check of its own.
+    void startFrom(const YtdlpFound &found);
     void start();
     // As Cancel: the check or the job stops, and finished() says Cancelled.
     void cancel();
@@ -47,6 +51,8 @@ signals:
 private:
     void check();
     void checked(const CheckResult &result);
+    // The qualities are known (from the check or a fresh answer): to the job.
+    void chooseQuality();
     void takeLock();
     void startJob();
     void setPhase(ItemState phase);
@@ -67,5 +73,10 @@ private:
     ItemState phase_ = ItemState::Waiting;
     int checks_ = 0;
     int quality_ = -1;
+    // What the job is built from: the check's results, or a fresh answer's.
+    QStringList labels_;
+    QStringList urls_;
+    std::optional<YtdlpFound> found_;
+    QString title_;
     bool ended_ = false;
 };

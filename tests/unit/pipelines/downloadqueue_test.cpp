@@ -220,8 +220,15 @@ TEST_F(DownloadQueueTest, AWholePageOfSeveralVideosBecomesOneItemPerChosenVideo)
     page.quality.clear();
     page.wholePage = true;
     page.entries = "1,3";
+    int pageRequests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pageRequests += target == DemoSeveralPath().toUtf8();
+                     });
     const qint64 id = queue.add(page);
     ASSERT_TRUE(waitIdle(queue, 120000));
+    // The page's answer served its videos: one check in all, not one per video.
+    EXPECT_EQ(pageRequests, 2) << "our fetch and yt-dlp's";
     EXPECT_EQ(queue.item(id), nullptr); // gave way to its videos
     ASSERT_EQ(queue.items().size(), 2);
     const QStringList clips = DemoSeveralClips();
