@@ -126,39 +126,91 @@ TEST_F(CliQueueTest, APageOfSeveralVideosDownloadsAllOrTheChosenOnes) {
     EXPECT_EQ(userFiles().size(), 5);
 }
 
-// Ctrl-C stops the running items, keeps the queue, and resume finishes it.
-TEST_F(CliQueueTest, InterruptSavesTheQueueAndResumeFinishesIt) {
-    const QString slow = variantPage("/slow", "&rate=10000");
-    const QString slower = variantPage("/slower", "&rate=10000");
+// Ctrl-C or SIGTERM stops the running items, keeps the queue, and resume
+// finishes it.
+TEST_F(CliQueueTest, AnInterruptSavesTheQueueAndResumeFinishesIt) {
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        const QString slow = variantPage("/slow", "&rate=10000");
+        const QString slower = variantPage("/slower", "&rate=10000");
+        Options options;
+        options.trigger = "downloading: ";
+        options.onTrigger = [signalNumber](QProcess &p) {
+            QTimer::singleShot(500, &p,
+                               [&p, signalNumber] { ::kill(pid_t(p.processId()), signalNumber); });
+        };
+        const CliRun r = run({"download", slow, slower, "--to", userDir()}, options);
+        EXPECT_EQ(r.exitCode, 128 + signalNumber) << r.err.constData();
+        EXPECT_TRUE(r.errText().contains("2 left for tavrix-cli resume")) << r.err.constData();
+        EXPECT_TRUE(userFiles().isEmpty());
+        EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+
+        const CliRun listed = run({"queue"});
+        EXPECT_EQ(listed.exitCode, 0);
+        const QStringList lines = listed.outText().trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << listed.out.constData();
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.startsWith("paused")) << line.toStdString();
+
+        // The streams are fast now; resume brings both.
+        variantPage("/slow", "");
+        variantPage("/slower", "");
+        const CliRun resumed = run({"resume", "--json"});
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+        EXPECT_EQ(objects(resumed).size(), 2) << resumed.out.constData();
+        EXPECT_EQ(userFiles().size(), 2);
+        EXPECT_TRUE(run({"queue"}).out.isEmpty());
+        const CliRun again = run({"resume"});
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_TRUE(again.errText().contains("nothing to resume"));
+        for (const QString &name : userFiles())
+            QFile::remove(userDir() + "/" + name);
+    }
+}
+
+// Killed outright while ffmpeg converts: nothing half-made stays, and resume
+// delivers the converted file under its own name.
+TEST_F(CliQueueTest, KilledDuringAConversionResumeConvertsAgain) {
+    serveLongClip();
+    const QString longPage = variantPage("/long", "", "long.mp4");
     Options options;
-    options.trigger = "downloading: ";
-    options.onTrigger = [](QProcess &p) {
-        QTimer::singleShot(500, &p, [&p] { ::kill(pid_t(p.processId()), SIGINT); });
-    };
-    const CliRun r = run({"download", slow, slower, "--to", userDir()}, options);
-    EXPECT_EQ(r.exitCode, 130) << r.err.constData();
-    EXPECT_TRUE(r.errText().contains("2 left for tavrix-cli resume")) << r.err.constData();
-    EXPECT_TRUE(userFiles().isEmpty());
-    EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+    options.trigger = "converting: ";
+    options.onTrigger = [](QProcess &p) { ::kill(pid_t(p.processId()), SIGKILL); };
+    const CliRun killed =
+        run({"download", longPage, "--jobs", "1", "--video", "3", "--to", userDir()}, options);
+    ASSERT_EQ(killed.exitCode, -1) << killed.err.constData();
+    EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(' ').toStdString();
+    // ffmpeg dies with its parent.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strayProcesses().isEmpty(); }, 5000))
+        << strayProcesses().join('\n').toStdString();
 
-    const CliRun listed = run({"queue"});
-    EXPECT_EQ(listed.exitCode, 0);
-    const QStringList lines = listed.outText().trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 2) << listed.out.constData();
-    for (const QString &line : lines)
-        EXPECT_TRUE(line.startsWith("paused")) << line.toStdString();
+    const CliRun resumed = run({"resume"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    ASSERT_EQ(userFiles().size(), 1);
+    EXPECT_EQ(resumed.outText().trimmed(), userDir() + "/" + userFiles().first());
+    EXPECT_FALSE(userFiles().first().contains("(1)"));
+    EXPECT_GT(QFileInfo(userDir() + "/" + userFiles().first()).size(), 0);
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
 
-    // The streams are fast now; resume brings both.
-    variantPage("/slow", "");
-    variantPage("/slower", "");
-    const CliRun resumed = run({"resume", "--json"});
-    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.constData();
-    EXPECT_EQ(objects(resumed).size(), 2) << resumed.out.constData();
-    EXPECT_EQ(userFiles().size(), 2);
-    EXPECT_TRUE(run({"queue"}).out.isEmpty());
-    const CliRun again = run({"resume"});
-    EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.errText().contains("nothing to resume"));
+// One tavrix-cli runs the queue at a time: a second waits, saying so, then runs.
+TEST_F(CliQueueTest, ASecondQueueWaitsForTheFirst) {
+    const QString slow = variantPage("/slow", "&rate=20000");
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment());
+    QByteArray firstErr;
+    QObject::connect(&first, &QProcess::readyReadStandardError,
+                     [&] { firstErr += first.readAllStandardError(); });
+    first.start(TAVRIX_CLI, {"download", slow, slow, "--to", userDir()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstErr.contains("downloading: "); }, 30000));
+
+    const CliRun second = run({"download", watchUrl(), watchUrl(), "--to", userDir()});
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_TRUE(second.errText().contains("waiting for another tavrix-cli queue to end"))
+        << second.err.constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(first.exitCode(), 0) << firstErr.constData();
+    EXPECT_EQ(userFiles().size(), 4);
 }
 
 // Killed outright mid-transfer: resume continues the partial download, and
