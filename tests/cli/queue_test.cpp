@@ -14,7 +14,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QRegularExpression>
+#include <QSocketNotifier>
+
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +89,45 @@ TEST_F(CliQueueTest, SeveralAddressesAndABatchFileRunAsOneQueue) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return stdinRun.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(stdinRun.exitCode(), 0) << stdinRun.readAllStandardError().constData();
     EXPECT_EQ(userFiles().size(), 5);
+}
+
+// On a terminal each running item has a line of its own, rewritten in place.
+TEST_F(CliQueueTest, OnATerminalOneLinePerRunningItem) {
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_col = 200;
+    size.ws_row = 24;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    QByteArray screen;
+    QSocketNotifier reader(master, QSocketNotifier::Read);
+    QObject::connect(&reader, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            screen.append(buffer, n);
+    });
+    Options options;
+    options.childSetup = [slave] { ::dup2(slave, STDERR_FILENO); };
+    const QString slow = variantPage("/slow", "&rate=20000");
+    const CliRun r = run({"download", slow, slow, "--to", userDir()}, options);
+    ::close(slave);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char rest[4096];
+    for (ssize_t n; (n = ::read(master, rest, sizeof rest)) > 0;)
+        screen.append(rest, n);
+    ::close(master);
+
+    ASSERT_EQ(r.exitCode, 0) << screen.constData();
+    const QString text = QString::fromUtf8(screen);
+    const QString title = QRegularExpression::escape(DemoWatchTitle());
+    // Both items' lines, then drawn again from the first of them.
+    EXPECT_TRUE(text.contains(QRegularExpression("downloading [0-9]+ %  " + title + "\\r?\\n" +
+                                                 "downloading [0-9]+ %  " + title)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\x1b[2A\r\x1b[J")) << text.toStdString();
+    EXPECT_FALSE(text.contains("downloading: ")); // the plain lines are for pipes
+    EXPECT_TRUE(text.contains("2 of 2 downloaded"));
 }
 
 // A failing item does not stop the others; the exit status and the summary say it.
