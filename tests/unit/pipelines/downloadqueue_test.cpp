@@ -1,4 +1,5 @@
 #include "core/fileutil.h"
+#include "core/joblock.h"
 #include "core/queuestore.h"
 #include "demosite.h"
 #include "otherpages.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +117,25 @@ TEST_F(DownloadQueueTest, TwoRunAtOnceAndTheSameTitleTwiceKeepsBothFiles) {
     EXPECT_TRUE(
         QDir(StateFolder() + "partial").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(QDir(root.path() + "/tmp").entryList(QDir::Files).size(), 0);
+}
+
+// Another process's job holds the temporary folder: the item waits for it,
+// saying so, and starts once it is free.
+TEST_F(DownloadQueueTest, AnItemWaitsForAnotherProcesssJob) {
+    QLockFile other(PrivateTempFolder() + "job.lock"); // as another process holds it
+    ASSERT_TRUE(other.tryLock(0));
+    DownloadQueue queue(stateFile());
+    QStringList log;
+    QObject::connect(&queue, &DownloadQueue::itemLog,
+                     [&](qint64, const QString &line) { log << line; });
+    const qint64 id = queue.add(video(site.watchUrl()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains("waiting for another Tavrix job to end ..."); }, 30000));
+    QTest::qWait(3 * JobLock::kRetryMs);
+    EXPECT_TRUE(QDir(userDir()).entryList(QDir::Files).isEmpty());
+    other.unlock();
+    ASSERT_TRUE(waitIdle(queue));
+    EXPECT_EQ(queue.item(id)->state, ItemState::Done) << queue.item(id)->cause.toStdString();
 }
 
 TEST_F(DownloadQueueTest, CancelRemoveAndRetry) {
