@@ -3,6 +3,7 @@
 #include "core/audiooptions.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/formattable.h"
+#include "pipelines/queueentries.h"
 #include "pipelines/transferoptions.h"
 
 #include <QCommandLineParser>
@@ -29,11 +30,19 @@ QString UsageText() {
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
         "                          [--to DIR] [--connections N] [--json]\n"
+        "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
+        "                          [the options above but --entry]\n"
+        "  tavrix-cli queue [--json]\n"
+        "  tavrix-cli resume [--jobs N] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
         "\n"
         "check     lists the video's cleaned title and its qualities (index, label, address)\n"
-        "download  runs one job as the window does and prints the final file's path\n"
+        "download  runs one job as the window does and prints the final file's path;\n"
+        "          several addresses, or a page of several videos, are queued and run a\n"
+        "          few at a time, one path printed per file\n"
+        "queue     lists the downloads an interrupted download left unfinished\n"
+        "resume    continues them\n"
         "\n"
         "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
         "                     (default: the first one)\n"
@@ -50,12 +59,17 @@ QString UsageText() {
         "  --connections N    at most N connections for a large download (1-16, default 4)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
         "  --json             print one JSON object on standard output\n"
-        "  --entry N          of a page with several videos, video N (from 0, default 0)\n"
+        "  --entry N          of a page with several videos, video N only (from 0)\n"
+        "  --items 1-5,8      of a page with several videos, these (from 1; default: all)\n"
+        "  --batch-file FILE  the addresses of FILE too, one a line (# starts a comment);\n"
+        "                     - reads them from standard input\n"
+        "  --jobs N           downloads at once (1-4, default 2)\n"
         "  --cookies FILE     hand yt-dlp the cookies of FILE (Netscape cookies.txt)\n"
         "  --cookies-from-browser NAME\n"
         "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n"
         "\n"
-        "Exit status: 0 done, 1 the job failed, 2 usage error, 130 interrupted.\n");
+        "Exit status: 0 done (every download), 1 a job failed, 2 usage error,\n"
+        "130 interrupted (143 terminated); an interrupted queue is kept for resume.\n");
 }
 
 CliParse ParseCommandLine(const QStringList &arguments) {
@@ -98,8 +112,11 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption cookies(QStringLiteral("cookies"), {}, QStringLiteral("FILE"));
     const QCommandLineOption browser(QStringLiteral("cookies-from-browser"), {},
                                      QStringLiteral("NAME"));
+    const QCommandLineOption batch(QStringLiteral("batch-file"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption items(QStringLiteral("items"), {}, QStringLiteral("LIST"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
     parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
-                       to, connections, entry, cookies, browser});
+                       to, connections, entry, cookies, browser, batch, items, jobs});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -108,7 +125,8 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     words = parser.positionalArguments();
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
                             parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
-                            parser.isSet(connections);
+                            parser.isSet(connections) || parser.isSet(batch) ||
+                            parser.isSet(items) || parser.isSet(jobs);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
@@ -132,18 +150,40 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         o.command = CliCommand::Check;
     else if (command == QLatin1String("download"))
         o.command = CliCommand::Download;
-    else
+    else if (command == QLatin1String("queue") || command == QLatin1String("resume")) {
+        o.command = command == QLatin1String("queue") ? CliCommand::Queue : CliCommand::Resume;
+        if (words.size() > 1)
+            return fail(QStringLiteral("unexpected argument: ") + words.at(1));
+        const bool others = (jobOptions && !parser.isSet(jobs)) || parser.isSet(entry) ||
+                            parser.isSet(cookies) || parser.isSet(browser);
+        if (others || (o.command == CliCommand::Queue && parser.isSet(jobs)))
+            return fail(command + QStringLiteral(" takes no options but ") +
+                        (o.command == CliCommand::Queue ? QStringLiteral("--json")
+                                                        : QStringLiteral("--jobs and --json")));
+        if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
+            return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
+        return result;
+    } else
         return fail(QStringLiteral("unknown command: ") + command);
 
-    if (words.size() < 2 || words.at(1).isEmpty())
+    if (o.command == CliCommand::Download && parser.isSet(batch)) {
+        o.batchFile = parser.value(batch);
+        if (o.batchFile.isEmpty())
+            return fail(QStringLiteral("--batch-file needs a file, or - for standard input"));
+    }
+    if ((words.size() < 2 || words.at(1).isEmpty()) && o.batchFile.isEmpty())
         return fail(command + QStringLiteral(" needs the address of a watch page"));
-    if (words.size() > 2)
+    if (o.command == CliCommand::Check && words.size() > 2)
         return fail(QStringLiteral("unexpected argument: ") + words.at(2));
-    o.url = words.at(1);
+    o.urls = words.mid(1);
+    if (o.urls.contains(QString()))
+        return fail(QStringLiteral("an address is empty"));
+    o.url = o.urls.value(0);
 
     // What yt-dlp reads the page with: for check and download alike.
     if (parser.isSet(entry) && !parseRow(parser.value(entry), 10000, &o.entry))
         return fail(QStringLiteral("--entry takes a video's number, counted from 0"));
+    o.entryGiven = parser.isSet(entry);
     if (parser.isSet(cookies)) {
         const QFileInfo file(parser.value(cookies));
         if (parser.value(cookies).isEmpty() || !file.isFile() || !file.isReadable())
@@ -204,6 +244,17 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         if (o.folder.isEmpty())
             return fail(QStringLiteral("--to needs a folder"));
     }
+    if (parser.isSet(items)) {
+        o.items = parser.value(items);
+        if (o.items.trimmed().isEmpty() || !SelectEntries(o.items, 0))
+            return fail(QStringLiteral("--items takes video numbers from 1, as in 1-5,8"));
+        if (o.entryGiven)
+            return fail(QStringLiteral("--items and --entry exclude each other"));
+    }
+    if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
+        return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
+    if (o.entryGiven && QueueMode(o))
+        return fail(QStringLiteral("--entry takes one address; --items chooses videos of a page"));
     if (parser.isSet(connections) &&
         (!parseRow(parser.value(connections), TransferOptions::kMaxConnections + 1,
                    &o.connections) ||
@@ -211,4 +262,10 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         return fail(QStringLiteral("--connections takes a number from 1 to ") +
                     QString::number(TransferOptions::kMaxConnections));
     return result;
+}
+
+bool QueueMode(const CliOptions &options) {
+    return options.command == CliCommand::Download &&
+           (options.urls.size() > 1 || !options.batchFile.isEmpty() || !options.items.isEmpty() ||
+            options.jobs > 0);
 }

@@ -3,14 +3,16 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { Check, Download, ListFormats, Help, Version };
+enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version };
 enum class CliKind { Video, Audio };
 
 // One invocation of tavrix-cli, as typed.
 struct CliOptions {
     CliCommand command = CliCommand::Help;
-    QString url;
-    QString quality; // empty: the first entry; digits: an index; else a label
+    QString url;       // the first address
+    QStringList urls;  // download: every address on the command line
+    QString batchFile; // download: a file of addresses, one a line; "-" standard input
+    QString quality;   // empty: the first entry; digits: an index; else a label
     CliKind kind = CliKind::Video;
     int row = 0; // row of the video conversion or audio format list
     bool normalize = false;
@@ -19,10 +21,18 @@ struct CliOptions {
     QString folder;      // empty: the download folder of the settings file
     int connections = 0; // 1 to 16; 0: transfer.cfg's, else the default
     bool json = false;
-    int entry = 0;   // of a page of several videos: which one (counted from 0)
+    int entry = 0; // of a page of several videos: which one (counted from 0)
+    bool entryGiven = false;
+    QString items;   // of a page of several videos: which ones ("1-5,8", from 1); empty: all
+    int jobs = 0;    // downloads at once, 1 to 4; 0: the default
     QString cookies; // a cookies.txt for yt-dlp, absolute
     QString browser; // the browser yt-dlp takes cookies from
 };
+
+// Whether a download goes through the queue: several addresses, a batch
+// file, or a queue option. A single address does too once its page turns out
+// to hold several videos (unless --entry chose one).
+bool QueueMode(const CliOptions &options);
 
 // The options, or the reason the command line cannot be run (a usage error).
 struct CliParse {

@@ -1,6 +1,7 @@
 // The download command: one job exactly as the window's Download runs it.
 #include "cli/clijob.h"
 #include "cli/clioutput.h"
+#include "cli/cliqueue.h"
 #include "cli/exitcodes.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
@@ -8,12 +9,13 @@
 #include "core/joblock.h"
 #include "pipelines/downloadjob.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 
-int CliJob::download() {
+QString CliJob::targetFolder(int *exitCode) {
     const bool folderGiven = !options_.folder.isEmpty();
     // A relative --to is taken from the working folder, so the printed path can be used anywhere.
     const QString folderText =
@@ -27,11 +29,25 @@ int CliJob::download() {
         PrintLine(stderr,
                   QStringLiteral("tavrix-cli: the target folder does not exist: ") + folderText);
         // A folder named on the command line is the caller's mistake.
-        return folderGiven ? ExitUsage : ExitFailed;
+        *exitCode = folderGiven ? ExitUsage : ExitFailed;
+        return {};
     }
+    return folderText;
+}
 
+int CliJob::download() {
+    int exitCode = ExitFailed;
+    const QString folderText = targetFolder(&exitCode);
+    if (folderText.isEmpty())
+        return exitCode;
     if (!startUrls())
         return failed(reporter_.lastStatus(), reporter_.lastLogLine());
+    // A page of several videos: all of them (or --items), unless --entry chose one.
+    if (const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
+        !options_.entryGiven && found && !found->entries.isEmpty()) {
+        view_.finish();
+        return queueDownload(found->entries);
+    }
 
     QString why;
     quality_ = pickQuality(&why);
@@ -123,4 +139,23 @@ int CliJob::download() {
         return failed(QStringLiteral("STATUS: ERROR"), result.error);
     return failed(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
                   result.error);
+}
+
+QStringList CliJob::removalFolders() const {
+    return {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()};
+}
+
+int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
+    int exitCode = ExitFailed;
+    const QString folderText = targetFolder(&exitCode);
+    if (folderText.isEmpty())
+        return exitCode;
+    CliQueue queue(options_, watch_,
+                   {folderText, audioOptions(), transferOptions_, removalFolders()});
+    return queue.download(checked);
+}
+
+int CliJob::resume() {
+    CliQueue queue(options_, watch_, {{}, audioOptions(), transferOptions_, removalFolders()});
+    return queue.resume();
 }

@@ -1,4 +1,5 @@
 #include "cli/clijob.h"
+#include "cli/cliqueue.h"
 
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
@@ -46,14 +47,22 @@ CliJob::CliJob(const CliOptions &options)
 
 int CliJob::run() {
     try {
-        pageCheck_.loadRemovalList(
-            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
+        pageCheck_.loadRemovalList(removalFolders());
     } catch (const std::exception &error) {
         // As at the window's start: reported, and the check goes on without the list.
         view_.message(QStringLiteral("tavrix-cli: ") + QString::fromUtf8(error.what()));
     }
     try {
-        return options_.command == CliCommand::Check ? check() : download();
+        switch (options_.command) {
+        case CliCommand::Check:
+            return check();
+        case CliCommand::Resume:
+            return resume();
+        case CliCommand::Queue:
+            return CliQueue::list(options_);
+        default:
+            return QueueMode(options_) ? queueDownload() : download();
+        }
     } catch (const CancelAbort &) {
         return interruptedExit();
     } catch (const std::exception &error) {

@@ -25,6 +25,13 @@ public:
 private:
     int check();
     int download();
+    // Several addresses, a batch file or a page of several videos: the queue.
+    int queueDownload(const QList<YtdlpEntry> &checked = {});
+    int resume();
+    // The download's folder, made when it is the default one; empty (with
+    // *exitCode) when it does not exist.
+    QString targetFolder(int *exitCode);
+    QStringList removalFolders() const;
 
     // The check, and a second run when the first fails, as Check Url does.
     // An interrupt during the check ends the program at once.

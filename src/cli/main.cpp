@@ -33,6 +33,8 @@ int main(int argc, char **argv) {
         return ExitDone;
     case CliCommand::Check:
     case CliCommand::Download:
+    case CliCommand::Queue:
+    case CliCommand::Resume:
         break;
     }
     CliJob job(options);

@@ -57,6 +57,7 @@ QProcessEnvironment CliTest::programEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_STATE_HOME", home.path() + "/state");
     env.insert("TMPDIR", home.path() + "/tmp");
     return env;
 }

@@ -33,6 +33,7 @@ protected:
 
     QString userDir() const { return home.path() + "/user"; }
     QString configDir() const { return home.path() + "/config/Tavrix"; }
+    QString stateDir() const { return home.path() + "/state/Tavrix"; }
     QString watchUrl() const { return site.watchUrl(); }
 
     // Serves the demo watch page under path with each stream address changed:

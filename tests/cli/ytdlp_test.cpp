@@ -219,7 +219,8 @@ TEST_F(CliYtdlpTest, HlsTracksNamedInAnyScript) {
 }
 
 // A page of two players, the HLS one first: the check names both videos; the
-// first downloads from its own JSON (through yt-dlp), --entry 1 the second.
+// first (--entry 0) downloads from its own JSON (through yt-dlp), --entry 1
+// the second. Without --entry, both are queued (queue_test).
 TEST_F(CliYtdlpTest, PageOfTwoVideosListsBothAndDownloadsTheChosenOne) {
     const QString page = server.base() + "/two.html";
     const CliRun check = run({"check", page, "--json"});
@@ -230,7 +231,7 @@ TEST_F(CliYtdlpTest, PageOfTwoVideosListsBothAndDownloadsTheChosenOne) {
     EXPECT_EQ(videos.at(1).toObject().value("title").toString(), "Two Cards (2)");
     EXPECT_EQ(json(check).value("entry").toInt(), 0);
 
-    const CliRun first = run({"download", page, "--to", userDir(), "--json"});
+    const CliRun first = run({"download", page, "--entry", "0", "--to", userDir(), "--json"});
     ASSERT_EQ(first.exitCode, 0) << first.err.constData();
     const QJsonObject probe = ProbeMedia(json(first).value("result").toString());
     EXPECT_EQ(FirstStream(probe, "video").value("height").toInt(), 360);

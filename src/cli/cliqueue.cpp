@@ -1,0 +1,267 @@
+#include "cli/cliqueue.h"
+
+#include "cli/clioutput.h"
+#include "cli/exitcodes.h"
+#include "core/queuestore.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup)
+    : options_(options), watch_(watch), setup_(std::move(setup)), view_(stderr, IsTerminal(stderr)),
+      lock_(StateFolder() + FileName() + QStringLiteral(".lock")),
+      queue_(StateFolder() + FileName()) {
+    lock_.setStaleLockTime(0); // a long queue holds it for its whole run
+    queue_.setTransferOptions(setup_.transfer);
+    queue_.setRemovalFolders(setup_.removalFolders);
+    if (options_.jobs > 0)
+        queue_.setMaxRunning(options_.jobs);
+    QObject::connect(&queue_, &DownloadQueue::itemAdded, &loop_, [this](qint64 id) {
+        mine_.insert(id);
+        show(true);
+    });
+    QObject::connect(&queue_, &DownloadQueue::itemRemoved, &loop_,
+                     [this](qint64 id) { mine_.remove(id); });
+    QObject::connect(&queue_, &DownloadQueue::itemChanged, &loop_, [this] { show(false); });
+    QObject::connect(&queue_, &DownloadQueue::itemFinished, &loop_,
+                     [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
+    QObject::connect(&queue_, &DownloadQueue::itemLog, &loop_, [this](qint64, const QString &line) {
+        // What a user waits on, and a quality taken in place of the one asked
+        // for; the rest of the log stays with the item.
+        if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
+            line.endsWith(QLatin1String("is taken instead")))
+            view_.message(QStringLiteral("tavrix-cli: ") + line);
+    });
+    QObject::connect(&queue_, &DownloadQueue::saveFailed, &loop_, [this](const QString &cause) {
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + cause);
+    });
+    QObject::connect(&queue_, &DownloadQueue::idle, &loop_, &QEventLoop::quit);
+    // Running items stop with their partial files kept, and the queue is saved.
+    QObject::connect(&watch_, &InterruptWatch::interrupted, &loop_, [this] { queue_.pauseAll(); });
+}
+
+bool CliQueue::addresses(QStringList *urls) {
+    *urls = options_.urls;
+    if (options_.batchFile.isEmpty())
+        return true;
+    QFile file;
+    const bool opened =
+        options_.batchFile == QLatin1String("-")
+            ? file.open(stdin, QIODevice::ReadOnly)
+            : (file.setFileName(options_.batchFile), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: cannot read the batch file ") +
+                              options_.batchFile + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            urls->append(line);
+    }
+    return true;
+}
+
+bool CliQueue::takeLock() {
+    if (lock_.tryLock(0))
+        return true;
+    if (lock_.error() != QLockFile::LockFailedError) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: cannot lock ") + lock_.fileName());
+        return false;
+    }
+    view_.message(QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
+    // Checked between pauses, so Ctrl-C ends the wait within one pause.
+    while (watch_.signalNumber() == 0) {
+        QEventLoop pause;
+        QTimer::singleShot(200, &pause, &QEventLoop::quit);
+        pause.exec();
+        if (lock_.tryLock(0))
+            return true;
+    }
+    return false;
+}
+
+bool CliQueue::open() {
+    if (!takeLock())
+        return false;
+    const QString warning = queue_.load();
+    if (!warning.isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+    return true;
+}
+
+int CliQueue::download(const QList<YtdlpEntry> &checked) {
+    QStringList urls;
+    if (!addresses(&urls))
+        return ExitUsage;
+    if (urls.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: the batch file holds no address"));
+        return ExitUsage;
+    }
+    if (!open())
+        return conclude();
+    for (const QString &url : urls) {
+        QueueItem item;
+        item.pageUrl = url;
+        item.audio = options_.kind == CliKind::Audio;
+        item.row = options_.row;
+        item.folder = setup_.folder;
+        item.quality = options_.quality;
+        item.normalize = options_.normalize;
+        item.audioOptions = setup_.audio;
+        item.wholePage = true;
+        item.entries = options_.items;
+        if (checked.isEmpty()) {
+            queue_.add(item);
+        } else if (queue_.addPage(item, checked).isEmpty()) {
+            failures_.append({url, QStringLiteral("the page holds %1 videos, none of them "
+                                                  "numbered %2")
+                                       .arg(checked.size())
+                                       .arg(options_.items)});
+            view_.message(QStringLiteral("tavrix-cli: failed: ") + url + QStringLiteral(": ") +
+                          failures_.constLast().second);
+        }
+    }
+    return run();
+}
+
+int CliQueue::resume() {
+    if (!open())
+        return conclude();
+    for (const QueueItem &item : queue_.items())
+        if (item.state == ItemState::Paused)
+            mine_.insert(item.id);
+    if (mine_.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: nothing to resume"));
+        return ExitDone;
+    }
+    queue_.resumeAll();
+    return run();
+}
+
+int CliQueue::run() {
+    // A signal before the loop runs has paused the queue already.
+    if (queue_.running() && watch_.signalNumber() == 0)
+        loop_.exec();
+    return conclude();
+}
+
+void CliQueue::show(bool force) {
+    QList<const QueueItem *> shown;
+    for (const QueueItem &item : queue_.items())
+        if (mine_.contains(item.id))
+            shown.append(&item);
+    view_.update(shown, force);
+}
+
+void CliQueue::itemEnded(qint64 id, const JobResult &result) {
+    const QueueItem *item = queue_.item(id);
+    if (!item || !mine_.contains(id))
+        return;
+    const QString name = QueueView::NameOf(*item);
+    QString status;
+    switch (result.status) {
+    case JobResult::Status::Done:
+        if (result.error.isEmpty()) {
+            ++done_;
+            status = QStringLiteral("ok");
+        } else {
+            // Complete, but not where asked: a script must not take that for success.
+            failures_.append({name, result.error});
+            status = QStringLiteral("kept elsewhere");
+            view_.message(QStringLiteral("tavrix-cli: ") + result.error);
+        }
+        if (!options_.json) {
+            view_.finish();
+            PrintLine(stdout, result.path);
+        }
+        break;
+    case JobResult::Status::Failed:
+        failures_.append({name, result.error});
+        status = QStringLiteral("failed");
+        view_.message(QStringLiteral("tavrix-cli: failed: ") + name + QStringLiteral(": ") +
+                      result.error);
+        break;
+    case JobResult::Status::Cancelled:
+        failures_.append({name, QStringLiteral("cancelled")});
+        status = QStringLiteral("cancelled");
+        break;
+    }
+    if (options_.json)
+        PrintJson(itemJson(*item, status));
+    show(true);
+}
+
+QJsonObject CliQueue::itemJson(const QueueItem &item, const QString &status) const {
+    QJsonObject object{
+        {QStringLiteral("status"), status},
+        {QStringLiteral("url"), item.pageUrl},
+        {QStringLiteral("title"), item.title},
+        {QStringLiteral("result"), item.path.isEmpty() ? QJsonValue() : QJsonValue(item.path)}};
+    if (item.entry >= 0)
+        object.insert(QStringLiteral("entry"), item.entry);
+    if (!item.cause.isEmpty())
+        object.insert(QStringLiteral("error"), item.cause);
+    return object;
+}
+
+int CliQueue::conclude() {
+    view_.finish();
+    const int signal = watch_.signalNumber();
+    int left = 0;
+    QList<qint64> ended;
+    for (const QueueItem &item : queue_.items()) {
+        if (!mine_.contains(item.id))
+            continue;
+        if (IsUnfinished(item.state)) {
+            ++left;
+            if (options_.json)
+                PrintJson(itemJson(item, QStringLiteral("interrupted")));
+        } else {
+            ended.append(item.id);
+        }
+    }
+    // What ended has been reported; the saved queue keeps what is left to do.
+    for (qint64 id : ended)
+        queue_.remove(id);
+
+    const int total = done_ + int(failures_.size()) + left;
+    QString summary = QStringLiteral("tavrix-cli: %1 of %2 downloaded").arg(done_).arg(total);
+    if (!failures_.isEmpty()) {
+        summary += QStringLiteral("; failed: ");
+        for (qsizetype i = 0; i < failures_.size(); ++i)
+            summary += (i ? QStringLiteral(", ") : QString()) + failures_.at(i).first +
+                       QStringLiteral(" (") + failures_.at(i).second + QLatin1Char(')');
+    }
+    if (left > 0)
+        summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left);
+    if (total > 0)
+        PrintLine(stderr, summary);
+    if (signal != 0) {
+        PrintLine(stderr, QStringLiteral("STATUS: Download Cancelled..."));
+        return ExitSignalBase + signal;
+    }
+    return failures_.isEmpty() && left == 0 ? ExitDone : ExitFailed;
+}
+
+int CliQueue::list(const CliOptions &options) {
+    const QueueLoad load = LoadQueue(StateFolder() + FileName());
+    if (!load.warning.isEmpty())
+        PrintLine(stderr, QStringLiteral("tavrix-cli: warning: ") + load.warning);
+    for (const QueueItem &item : load.items) {
+        if (options.json) {
+            QJsonObject object = QueueItemToJson(item);
+            object.insert(QStringLiteral("stateText"), ItemStateText(item));
+            PrintJson(object);
+        } else {
+            PrintLine(stdout, ItemStateText(item) + QLatin1Char('\t') + QueueView::NameOf(item) +
+                                  QLatin1Char('\t') + item.pageUrl);
+        }
+    }
+    return load.warning.isEmpty() ? ExitDone : ExitFailed;
+}

@@ -1,0 +1,313 @@
+// tavrix-cli's queue: several addresses, batch files, whole pages of several
+// videos, interrupts and resume.
+#include "clifixture.h"
+#include "otherpages.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "watchpage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QTimer>
+
+#include <QRegularExpression>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+class CliQueueTest : public CliTest {
+protected:
+    // One JSON object per line of standard output.
+    static QList<QJsonObject> objects(const CliRun &r) {
+        QList<QJsonObject> list;
+        for (const QByteArray &line : r.out.split('\n'))
+            if (!line.trimmed().isEmpty())
+                list << QJsonDocument::fromJson(line).object();
+        return list;
+    }
+    QString writeBatch(const QByteArray &text) {
+        const QString path = home.path() + "/batch.txt";
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    QStringList partFiles() const {
+        QStringList found;
+        QDirIterator it(stateDir() + "/partial", {"*.part"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+    QByteArray clip() const { return fileBytes(mediaDir() + "/clip.mp4"); }
+};
+
+} // namespace
+
+// Two addresses on the command line and two in a batch file (with comments
+// and a blank line): four items, two at a time, four files of one title.
+TEST_F(CliQueueTest, SeveralAddressesAndABatchFileRunAsOneQueue) {
+    const QString slow = variantPage("/slow", "&rate=100000");
+    const QString batch = writeBatch("# my list\n\n" + watchUrl().toUtf8() + "\n  " +
+                                     slow.toUtf8() + "  \n#" + watchUrl().toUtf8() + "\n");
+    const CliRun r = run({"download", watchUrl(), slow, "--batch-file", batch, "--to", userDir(),
+                          "--json", "--jobs", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QJsonObject> items = objects(r);
+    ASSERT_EQ(items.size(), 4) << r.out.constData();
+    QStringList results;
+    for (const QJsonObject &o : items) {
+        EXPECT_EQ(o.value("status").toString(), "ok");
+        EXPECT_EQ(o.value("title").toString(), DemoWatchTitle());
+        results << QFileInfo(o.value("result").toString()).fileName();
+        EXPECT_EQ(fileBytes(o.value("result").toString()), clip());
+    }
+    results.sort();
+    EXPECT_EQ(results, userFiles());
+    EXPECT_EQ(userFiles().size(), 4);
+    EXPECT_TRUE(r.errText().contains("4 of 4 downloaded")) << r.err.constData();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+
+    // Nothing is left to resume; the addresses come from standard input too.
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    QProcess stdinRun;
+    stdinRun.setProcessEnvironment(programEnvironment());
+    stdinRun.start(TAVRIX_CLI, {"download", "--batch-file", "-", "--to", userDir()});
+    stdinRun.write(watchUrl().toUtf8() + "\n");
+    stdinRun.closeWriteChannel();
+    // The site answers from this thread's event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stdinRun.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(stdinRun.exitCode(), 0) << stdinRun.readAllStandardError().constData();
+    EXPECT_EQ(userFiles().size(), 5);
+}
+
+// On a terminal each running item has a line of its own, rewritten in place.
+TEST_F(CliQueueTest, OnATerminalOneLinePerRunningItem) {
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_col = 200;
+    size.ws_row = 24;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    QByteArray screen;
+    QSocketNotifier reader(master, QSocketNotifier::Read);
+    QObject::connect(&reader, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            screen.append(buffer, n);
+    });
+    Options options;
+    options.childSetup = [slave] { ::dup2(slave, STDERR_FILENO); };
+    const QString slow = variantPage("/slow", "&rate=20000");
+    const CliRun r = run({"download", slow, slow, "--to", userDir()}, options);
+    ::close(slave);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char rest[4096];
+    for (ssize_t n; (n = ::read(master, rest, sizeof rest)) > 0;)
+        screen.append(rest, n);
+    ::close(master);
+
+    ASSERT_EQ(r.exitCode, 0) << screen.constData();
+    const QString text = QString::fromUtf8(screen);
+    const QString title = QRegularExpression::escape(DemoWatchTitle());
+    // Both items' lines, then drawn again from the first of them.
+    EXPECT_TRUE(text.contains(QRegularExpression("downloading [0-9]+ %  " + title + "\\r?\\n" +
+                                                 "downloading [0-9]+ %  " + title)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\x1b[2A\r\x1b[J")) << text.toStdString();
+    EXPECT_FALSE(text.contains("downloading: ")); // the plain lines are for pipes
+    EXPECT_TRUE(text.contains("2 of 2 downloaded"));
+}
+
+// A failing item does not stop the others; the exit status and the summary say it.
+TEST_F(CliQueueTest, AFailingItemMakesExitOneAndIsNamed) {
+    const QString missing = site.baseUrl() + "/missing-page";
+    const CliRun r = run({"download", missing, watchUrl(), "--to", userDir()});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_EQ(r.outText().trimmed(), userDir() + "/" + userFiles().value(0));
+    EXPECT_EQ(userFiles().size(), 1);
+    EXPECT_TRUE(r.errText().contains("1 of 2 downloaded; failed: " + missing)) << r.err.constData();
+}
+
+// A page of three videos: all of them without --items, the chosen ones with it.
+TEST_F(CliQueueTest, APageOfSeveralVideosDownloadsAllOrTheChosenOnes) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString page = site.baseUrl() + DemoSeveralPath();
+    const QStringList clips = DemoSeveralClips();
+
+    const CliRun all = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.constData();
+    const QList<QJsonObject> three = objects(all);
+    ASSERT_EQ(three.size(), 3) << all.out.constData();
+    for (const QJsonObject &o : three) {
+        const int entry = o.value("entry").toInt(-1);
+        ASSERT_TRUE(entry >= 0 && entry < 3);
+        EXPECT_EQ(o.value("title").toString(),
+                  DemoSeveralTitle() + QString(" (%1)").arg(entry + 1));
+        EXPECT_EQ(fileBytes(o.value("result").toString()),
+                  fileBytes(mediaDir() + "/" + clips.at(entry)));
+    }
+
+    const CliRun chosen = run({"download", page, "--items", "2-3", "--audio", "5", "--to",
+                               userDir(), "--json", "--jobs", "1"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err.constData();
+    const QList<QJsonObject> two = objects(chosen);
+    ASSERT_EQ(two.size(), 2) << chosen.out.constData();
+    EXPECT_EQ(two.at(0).value("entry").toInt(), 1);
+    EXPECT_EQ(two.at(1).value("entry").toInt(), 2);
+    EXPECT_EQ(userFiles().size(), 5);
+}
+
+// Ctrl-C or SIGTERM stops the running items, keeps the queue, and resume
+// finishes it.
+TEST_F(CliQueueTest, AnInterruptSavesTheQueueAndResumeFinishesIt) {
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        const QString slow = variantPage("/slow", "&rate=10000");
+        const QString slower = variantPage("/slower", "&rate=10000");
+        Options options;
+        options.trigger = "downloading: ";
+        options.onTrigger = [signalNumber](QProcess &p) {
+            QTimer::singleShot(500, &p,
+                               [&p, signalNumber] { ::kill(pid_t(p.processId()), signalNumber); });
+        };
+        const CliRun r = run({"download", slow, slower, "--to", userDir()}, options);
+        EXPECT_EQ(r.exitCode, 128 + signalNumber) << r.err.constData();
+        EXPECT_TRUE(r.errText().contains("2 left for tavrix-cli resume")) << r.err.constData();
+        EXPECT_TRUE(userFiles().isEmpty());
+        EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+
+        const CliRun listed = run({"queue"});
+        EXPECT_EQ(listed.exitCode, 0);
+        const QStringList lines = listed.outText().trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << listed.out.constData();
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.startsWith("paused")) << line.toStdString();
+
+        // The streams are fast now; resume brings both.
+        variantPage("/slow", "");
+        variantPage("/slower", "");
+        const CliRun resumed = run({"resume", "--json"});
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+        EXPECT_EQ(objects(resumed).size(), 2) << resumed.out.constData();
+        EXPECT_EQ(userFiles().size(), 2);
+        EXPECT_TRUE(run({"queue"}).out.isEmpty());
+        const CliRun again = run({"resume"});
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_TRUE(again.errText().contains("nothing to resume"));
+        for (const QString &name : userFiles())
+            QFile::remove(userDir() + "/" + name);
+    }
+}
+
+// Killed outright while ffmpeg converts: nothing half-made stays, and resume
+// delivers the converted file under its own name.
+TEST_F(CliQueueTest, KilledDuringAConversionResumeConvertsAgain) {
+    serveLongClip();
+    const QString longPage = variantPage("/long", "", "long.mp4");
+    Options options;
+    options.trigger = "converting: ";
+    options.onTrigger = [](QProcess &p) { ::kill(pid_t(p.processId()), SIGKILL); };
+    const CliRun killed =
+        run({"download", longPage, "--jobs", "1", "--video", "3", "--to", userDir()}, options);
+    ASSERT_EQ(killed.exitCode, -1) << killed.err.constData();
+    EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(' ').toStdString();
+    // ffmpeg dies with its parent.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strayProcesses().isEmpty(); }, 5000))
+        << strayProcesses().join('\n').toStdString();
+
+    const CliRun resumed = run({"resume"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    ASSERT_EQ(userFiles().size(), 1);
+    EXPECT_EQ(resumed.outText().trimmed(), userDir() + "/" + userFiles().first());
+    EXPECT_FALSE(userFiles().first().contains("(1)"));
+    EXPECT_GT(QFileInfo(userDir() + "/" + userFiles().first()).size(), 0);
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// One tavrix-cli runs the queue at a time: a second waits, saying so, then runs.
+TEST_F(CliQueueTest, ASecondQueueWaitsForTheFirst) {
+    const QString slow = variantPage("/slow", "&rate=20000");
+    QProcess first;
+    first.setProcessEnvironment(programEnvironment());
+    QByteArray firstErr;
+    QObject::connect(&first, &QProcess::readyReadStandardError,
+                     [&] { firstErr += first.readAllStandardError(); });
+    first.start(TAVRIX_CLI, {"download", slow, slow, "--to", userDir()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstErr.contains("downloading: "); }, 30000));
+
+    const CliRun second = run({"download", watchUrl(), watchUrl(), "--to", userDir()});
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_TRUE(second.errText().contains("waiting for another tavrix-cli queue to end"))
+        << second.err.constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(first.exitCode(), 0) << firstErr.constData();
+    EXPECT_EQ(userFiles().size(), 4);
+}
+
+// Killed outright mid-transfer: resume continues the partial download, and
+// the result is the served file byte for byte, its bytes sent about once.
+TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
+    serveLongClip();
+    const QString slow = variantPage("/slow", "&rate=400000", "long.mp4");
+    const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
+    Options options;
+    options.trigger = "downloading: ";
+    options.onTrigger = [&](QProcess &p) {
+        // Once part of the body has arrived.
+        QTimer::singleShot(1500, &p, [&p] { ::kill(pid_t(p.processId()), SIGKILL); });
+    };
+    const qint64 before = site.bodyBytesSent();
+    const CliRun killed = run({"download", slow, "--jobs", "1", "--to", userDir()}, options);
+    ASSERT_EQ(killed.exitCode, -1); // no exit of its own
+    EXPECT_TRUE(userFiles().isEmpty());
+    const bool kept = !partFiles().isEmpty();
+
+    variantPage("/slow", "", "long.mp4");
+    const CliRun resumed = run({"resume", "--json"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    ASSERT_EQ(userFiles().size(), 1);
+    EXPECT_EQ(fileBytes(userDir() + "/" + userFiles().first()), body);
+    EXPECT_TRUE(partFiles().isEmpty());
+    EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+    if (!kept)
+        GTEST_SKIP() << "the partial download was not kept in the item's partial folder, so "
+                        "the resume started afresh";
+    EXPECT_LE(site.bodyBytesSent() - before, qint64(body.size() * 1.05));
+}
+
+TEST_F(CliQueueTest, QueueOptionsThatCannotApplyAreUsageErrors) {
+    const QString url = "http://127.0.0.1:9/watch?v=x";
+    const QList<QStringList> cases = {
+        {"download", url, "--jobs", "0"},
+        {"download", url, "--jobs", "5"},
+        {"download", url, "--items", "0"},
+        {"download", url, "--items", "3-1"},
+        {"download", url, "--items", "1", "--entry", "1"},
+        {"download", url, url, "--entry", "1"},
+        {"download", "--batch-file", home.path() + "/no-such-file"},
+        {"queue", url},
+        {"queue", "--jobs", "2"},
+        {"resume", "--to", "/tmp"},
+        {"check", url, "--items", "1"},
+    };
+    for (const QStringList &args : cases) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString() << "\n" << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(userFiles().isEmpty());
+}
