@@ -23,6 +23,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -95,6 +96,11 @@ public:
     QPushButton *logToggle = nullptr; // "Show log" grows the window to show the log
     QPlainTextEdit *logView = nullptr;
     QPushButton *saveLogButton = nullptr;
+    // A page of several videos: which one the quality list is of. Below the
+    // form, shown only after such a check.
+    QLabel *videosLabel = nullptr;
+    QListWidget *videosList = nullptr;
+    QPushButton *checkVideoButton = nullptr;
 
     QTimer cancelReset;        // one-shot reset after Cancel
     QString folderDialogStart; // initial folder of the folder dialog
@@ -118,6 +124,8 @@ public:
     void checkUrl(); // the address on the clipboard
     // The address as typed or pasted (Enter in the address field).
     void checkAddress(const QString &text);
+    // Checks the video selected in videosList, of the page checked last.
+    void checkVideo();
     void download();
     void cancel();
     void closeWindow();
@@ -163,6 +171,16 @@ protected:
 
 private:
     void buildControls();
+    // The built-in pictures at the screen's device pixel ratio.
+    void showPictures();
+    // Places what shows below the form (the videos of the page, the log) one
+    // under the other and grows the window to hold them.
+    void layoutBelow();
+    // Starts the check of entry (of a page of several videos) at address.
+    void startCheck(const QString &address, int entry);
+    // The videos list after a check: filled when the page holds several.
+    void showVideos();
+    void setVideosShown(bool shown);
     // The full size when the screen's free area holds it; otherwise as much
     // as fits, with the controls scrolling.
     void fitToScreen();
@@ -194,6 +212,9 @@ private:
     void jobEnded(const JobResult &result);
     // A plain-text notice owned by the window, in its colours.
     void notice(const QString &text);
+    // The job's folder was removed and its file kept as kept: asks whether
+    // to make the folder again and move the file there, and does so.
+    void offerFolderAgain(const QString &kept);
     // A check or a download job is running.
     bool working() const { return busy_ || checking_ || jobLock_; }
     // The end of one run of the check: a second run, or the outcome shown.
@@ -212,8 +233,10 @@ private:
     bool checking_ = false;           // Check Url runs, from its press to its outcome
     bool checkRepeated_ = false;      // the running check is the second run
     QString checkAddress_;            // the address the running check reads
+    bool entryChosen_ = false;        // the running check is of a video the user chose
     bool checkNoticeShown_ = false;   // the running check has shown its notice
     TransferOptions transferOptions_; // for the transfers of later jobs
+    QString jobTarget_;               // the running job's file as the user asked for it
     // Declared after the runner it uses, so it goes first.
     std::unique_ptr<DownloadJob> job_;
     QScrollArea *scroller_ = nullptr;

@@ -85,6 +85,7 @@ void MainWindow::resetToReady() {
     stepLabel->hide();
     checkingLabel->hide();
     busyBar->setAnimating(false);
+    setVideosShown(false); // they were of the address just cleared
 }
 
 void MainWindow::download() {
@@ -127,6 +128,7 @@ void MainWindow::download() {
     request.pageUrl = addressField->text();
     request.pick = PickYtdlp(pageCheck->ytdlpFound(), quality, kind == 1);
     request.transfer = transferOptions_;
+    jobTarget_ = target;
     job_ = std::make_unique<DownloadJob>(*this, *runner, std::move(request));
     connect(job_.get(), &DownloadJob::finished, this, &MainWindow::jobEnded);
     renewCommand(); // the job must hear the next Cancel

@@ -22,9 +22,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -85,6 +87,10 @@ void MainWindow::connectHandlers() {
     bind(selectFolderButton, &MainWindow::selectFolder);
     bind(saveLogButton, &MainWindow::saveLog);
     bind(logToggle, &MainWindow::toggleLog);
+    bind(checkVideoButton, &MainWindow::checkVideo, true);
+    // Enter or a double click on a video checks it, as its button does.
+    connect(videosList, &QListWidget::itemActivated, this,
+            [this] { guarded([this] { checkVideo(); }, true); });
     // Enter in the address field checks what it holds.
     connect(addressField, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { checkAddress(addressField->text()); }, true); });
@@ -135,9 +141,6 @@ void MainWindow::setUp() {
         pageCheck->loadRemovalList(
             {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     });
-    QPixmap donate(QStringLiteral(":/images/donate.png"));
-    donate.setMask(donate.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
-    donatePicture->setPixmap(donate);
     progressBar->setMaximum(100);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -185,6 +188,9 @@ void MainWindow::applySettings() {
 void MainWindow::showEvent(QShowEvent *event) {
     // Moved to another screen, the window fits that one.
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::fitToScreen,
+            Qt::UniqueConnection);
+    // A screen of another density: the pictures are drawn again for it.
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::showPictures,
             Qt::UniqueConnection);
     QWidget::showEvent(event);
 }
@@ -284,6 +290,8 @@ void MainWindow::jobEnded(const JobResult &result) {
             log(result.error);
             showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
             statusLine->setToolTip(result.error);
+            if (!QFileInfo::exists(QFileInfo(jobTarget_).absolutePath()))
+                offerFolderAgain(result.path);
         }
         checkUrlButton->setFocus();
         break;
@@ -300,6 +308,37 @@ void MainWindow::jobEnded(const JobResult &result) {
         // Cancel has reset the window already.
         break;
     }
+}
+
+void MainWindow::offerFolderAgain(const QString &kept) {
+    const QString folder = QFileInfo(jobTarget_).absolutePath();
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("The folder ") + folder +
+                        QStringLiteral(" was removed during the download, so the file was kept "
+                                       "as ") +
+                        kept + QStringLiteral(".\nMake the folder again and move the file there?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::Yes);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setPalette(palette());
+    if (ask.exec() != QMessageBox::Yes || closing_)
+        return;
+    if (!QDir().mkpath(folder))
+        return showCause(QStringLiteral("cannot create the folder ") + folder +
+                         QStringLiteral("; the file stays as ") + kept);
+    // The title asked for, with the extension the conversion gave.
+    const QString target = folder + QLatin1Char('/') +
+                           WithoutExtension(QFileInfo(jobTarget_).fileName()) + QLatin1Char('.') +
+                           QFileInfo(kept).suffix();
+    QString error;
+    const QString moved = MoveToFreeName(kept, target, &error);
+    // A link or a copy took the kept file's place: the kept name goes.
+    if (!moved.isEmpty() && moved != kept && QFileInfo(kept).isFile())
+        QFile::remove(kept);
+    if (moved.isEmpty() || !error.isEmpty())
+        return showCause(error);
+    log(QStringLiteral("Saved: ") + moved);
+    showStatus(QStringLiteral("STATUS: READY"));
 }
 
 void MainWindow::notice(const QString &text) {

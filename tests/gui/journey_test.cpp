@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -105,29 +106,44 @@ TEST_F(JourneyTest, DownloadKeepsTheStreamThenAgainUnderAFreeName) {
 }
 
 // The chosen folder removed while the stream comes: the finished download is
-// not thrown away but kept in the default download folder, and the status
-// says where and why.
-TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileInTheDefaultFolder) {
-    const QString chosen = home.path() + "/chosen";
-    QDir().mkpath(chosen);
-    w->folderField->setText(chosen);
-    check();
-    const QString label = w->qualityList->currentText();
-    const QString name = w->titleField->text() + "." + label.mid(label.indexOf("- ") + 2);
-    w->streamUrls[0] += (w->streamUrls[0].contains('?') ? "&" : "?") + QString("rate=100000");
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->progressBar->value() > 0; }, 30000));
-    ASSERT_TRUE(QDir(chosen).removeRecursively());
-    ASSERT_TRUE(waitReady());
-    EXPECT_EQ(userFiles(), QStringList{name});
-    EXPECT_EQ(readFile(downloads() + "/" + name), readFile(media.filePath("clip.mp4")));
-    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: Saved in " + downloads() +
-                                           " (download folder: No such file or directory)"))
-        << heardStatus(*w).toStdString();
-    EXPECT_TRUE(w->logView->toPlainText().contains("kept as " + downloads() + "/" + name));
-    QTest::qWait(400); // the status stays; no READY covers it
-    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: Saved in "));
-    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+// not thrown away but kept in the default download folder, the status says
+// where and why, and the user is asked whether to make the folder again:
+// on Yes the file moves there, on No it stays.
+TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileAndAsksToMakeItAgain) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        const QString chosen = home.path() + "/chosen";
+        QDir().mkpath(chosen);
+        w->folderField->setText(chosen);
+        check();
+        const QString label = w->qualityList->currentText();
+        const QString name = w->titleField->text() + "." + label.mid(label.indexOf("- ") + 2);
+        w->streamUrls[0] += (w->streamUrls[0].contains('?') ? "&" : "?") + QString("rate=100000");
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->progressBar->value() > 0; }, 30000));
+        ASSERT_TRUE(QDir(chosen).removeRecursively());
+        QStringList statuses;
+        const auto seen = QObject::connect(w.get(), &MainWindow::statusShown,
+                                           [&](const QString &text) { statuses << text; });
+        const QList<ShownBox> boxes = answerBoxes(answer, [&] { ASSERT_TRUE(waitReady()); });
+        QObject::disconnect(seen);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].plain);
+        EXPECT_TRUE(boxes[0].text.startsWith("The folder " + chosen + " was removed"))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(downloads() + "/" + name));
+        EXPECT_TRUE(statuses.contains("STATUS: Saved in " + downloads() +
+                                      " (download folder: No such file or directory)"))
+            << statuses.join('|').toStdString();
+        EXPECT_TRUE(w->logView->toPlainText().contains("kept as " + downloads() + "/" + name));
+        const QString where = answer == QMessageBox::Yes ? chosen : downloads();
+        EXPECT_EQ(userFiles(), answer == QMessageBox::Yes ? QStringList() : QStringList{name});
+        EXPECT_EQ(readFile(where + "/" + name), readFile(media.filePath("clip.mp4")));
+        QTest::qWait(400); // no READY covers the kept file's status
+        EXPECT_EQ(heardStatus(*w), answer == QMessageBox::Yes ? "STATUS: READY" : statuses.last());
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+        QFile::remove(downloads() + "/" + name);
+    }
 }
 
 // Enter in the address field checks the address as typed there, not the
