@@ -1,5 +1,6 @@
 // Start-up, close, the error handler and the wiring of the commands.
 #include "app/accessibility.h"
+#include "app/boxtext.h"
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
 #include "app/failuretext.h"
@@ -342,9 +343,13 @@ void MainWindow::offerFolderAgain(const QString &kept) {
 }
 
 void MainWindow::notice(const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString(), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());
+    // Sized to its text: a long address wraps within a box of at most half
+    // the screen's width (as wide as the window on a small one).
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    box.setText(BreakableText(text, box.fontMetrics(), qMax(screenArea.width() / 2, 480)));
     box.exec();
 }
 
