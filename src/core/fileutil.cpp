@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -52,14 +54,32 @@ int CreateFreshFile(const QString &path) {
     return 0;
 }
 
+namespace {
+
+// The names this process has handed out. A job's own file stands under one
+// while it runs; a second job of the process (the queue runs several) must
+// move on to the next number rather than remove it.
+QMutex handedOutMutex;
+QSet<QString> handedOut;
+
+bool inUseByAnotherJob(const QString &path) {
+    struct stat st {};
+    return handedOut.contains(path) && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
 QString NewTemp(const QString &preferred, const QString &folder, const QString &stem,
                 const QString &ext) {
+    const QMutexLocker locked(&handedOutMutex);
     QString candidate = preferred;
     int err = 0;
     for (int n = 1; n <= kTempNumbers; ++n) {
-        err = CreateFreshFile(candidate);
-        if (err == 0)
+        err = inUseByAnotherJob(candidate) ? EEXIST : CreateFreshFile(candidate);
+        if (err == 0) {
+            handedOut.insert(candidate);
             return candidate;
+        }
         // Only something that stands there and resists removal moves the name on.
         if (err != EEXIST && err != ENOTEMPTY && err != EISDIR && err != EPERM && err != EBUSY &&
             err != ETXTBSY)
@@ -67,6 +87,11 @@ QString NewTemp(const QString &preferred, const QString &folder, const QString &
         candidate = folder + stem + QString::number(n) + ext;
     }
     throwWithCause(QStringLiteral("cannot create the temporary file ") + preferred, err);
+}
+
+void ReleaseTemp(const QString &path) {
+    const QMutexLocker locked(&handedOutMutex);
+    handedOut.remove(path);
 }
 
 QString NewTempIn(const QString &folder, const QString &stem, const QString &ext) {

@@ -10,14 +10,18 @@
 int CreateFreshFile(const QString &path);
 
 // A temporary file of ours, created afresh (CreateFreshFile) and empty when
-// the call returns: preferred itself when what stood there could be removed,
-// else folder + stem + N + ext for the first N that could. Whoever writes it
+// the call returns: preferred itself when what stood there could be removed
+// (never a name this process handed out whose file still stands: another
+// job's), else folder + stem + N + ext for the first N that could. Whoever writes it
 // (the transfer, ffmpeg, lame) thus writes a regular file we made, never a
 // link planted in its place. Only for names in our own temporary folder: a
 // user's file is never handed to it. Throws JobError, naming the cause, when
 // no such file can be made.
 QString NewTemp(const QString &preferred, const QString &folder, const QString &stem,
                 const QString &ext);
+// The job that was handed path by NewTemp has ended with it: the name may be
+// handed out again, whatever stands there.
+void ReleaseTemp(const QString &path);
 // NewTemp of folder + stem + ext, numbered folder + stem + N + ext when taken.
 // Throws JobError for a stem or ext that would leave the folder ("/").
 QString NewTempIn(const QString &folder, const QString &stem, const QString &ext);

@@ -3,14 +3,20 @@
 #include <QLockFile>
 #include <QString>
 
-#include <memory>
-
-// One job at a time in the shared temporary folder. Its names (tin, vou, aou,
-// aoun + extension) are fixed, so two tavrix-cli jobs started side by side by
-// a script, or the window and a script, would write the same file; the
-// second one waits for the first or gives up.
+// One process at a time in the shared temporary folder: two tavrix-cli
+// processes started side by side by a script, or the window and a script,
+// would each remove what they take for the other's leftovers; the second
+// one waits for the first or gives up. Within one process the lock is
+// shared: the queue's items run side by side (their temporary names are
+// made exclusively), and the lock file is held while any JobLock of the
+// process holds it.
 class JobLock {
 public:
+    JobLock() = default;
+    JobLock(const JobLock &) = delete;
+    JobLock &operator=(const JobLock &) = delete;
+    ~JobLock();
+
     enum class Attempt {
         Held,  // the lock is ours; what a killed job left in the folder is gone
         Busy,  // a live owner holds it (or one that may be writing it): try again later
@@ -18,10 +24,11 @@ public:
     };
 
     // One attempt at job.lock in the private temporary folder, without
-    // waiting. A lock whose owner cannot be read (an empty or garbage file,
-    // once it is older than a moment) or is no longer alive is stale and
-    // taken over. Once the lock is held, what a killed job left in the
-    // folder is removed (RemoveLeftovers). Throws JobError when the
+    // waiting; Held at once when another JobLock of this process holds it.
+    // A lock whose owner cannot be read (an empty or garbage file, once it
+    // is older than a moment) or is no longer alive is stale and taken
+    // over. When the process first takes the lock, what a killed job left
+    // in the folder is removed (RemoveLeftovers). Throws JobError when the
     // temporary folder is unusable. A front end that waits for a busy lock
     // calls this again after a pause of kRetryMs.
     Attempt tryAcquire();
@@ -33,7 +40,5 @@ public:
     static constexpr int kUnreadableGraceMs = 2000;
 
 private:
-    bool ownerGone() const;
-
-    std::unique_ptr<QLockFile> lock_;
+    bool held_ = false;
 };

@@ -40,6 +40,9 @@ struct DownloadRequest {
     // ffmpeg's merge, anything else through yt-dlp.
     std::optional<YtdlpPick> pick;
     TransferOptions transfer; // retries, resume and connections
+    // A queued item's partial downloads are kept here between attempts and
+    // continued; empty: the private temporary folder, removed at the end.
+    QString partialFolder;
 };
 
 // One Download: fetch the chosen stream, then keep it under a free name,

@@ -14,6 +14,7 @@ void JobTemporaries::removeAll() {
     for (const QString &path : std::as_const(paths_)) {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral(".part"));
+        ReleaseTemp(path);
     }
     paths_.clear();
 }

@@ -25,6 +25,7 @@ QByteArray indexPage(const QString &baseUrl, const QString &watchUrl) {
     const QByteArray base = baseUrl.toUtf8();
     const QByteArray html5 = base + DemoHtml5Path().toUtf8();
     const QByteArray hls = base + DemoHlsPath().toUtf8();
+    const QByteArray several = base + DemoSeveralPath().toUtf8();
     const QByteArray direct = base + DemoSite::mediaPath(QStringLiteral("clip.mp4")).toUtf8();
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tavrix demo "
            "site</title></head><body>\n<p>Copy the address of the <a href=\"" +
@@ -32,7 +33,8 @@ QByteArray indexPage(const QString &baseUrl, const QString &watchUrl) {
            ") and press Check Url in Tavrix.</p>\n<p>Pages without a stream map, which Tavrix "
            "reads through yt-dlp:</p>\n<ul>\n<li><a href=\"" +
            html5 + "\">an HTML5 video with three sources</a> (" + html5 + ")</li>\n<li><a href=\"" +
-           hls + "\">an HLS stream</a> (" + hls + ")</li>\n<li><a href=\"" + direct +
+           hls + "\">an HLS stream</a> (" + hls + ")</li>\n<li><a href=\"" + several +
+           "\">a page of three videos</a> (" + several + ")</li>\n<li><a href=\"" + direct +
            "\">a media file's own address</a> (" + direct + ")</li>\n</ul>\n</body></html>\n";
 }
 
@@ -177,10 +179,11 @@ DemoAnswer DemoSite::content(const QString &path, const QUrlQuery &query, int ve
     } else if (path == QLatin1String("/watch")) {
         a.contentType = "text/html; charset=utf-8";
         a.body = std::make_unique<MemoryBody>(DemoWatchPage(baseUrl()));
-    } else if (path == DemoHtml5Path() || path == DemoHlsPath()) {
+    } else if (path == DemoHtml5Path() || path == DemoHlsPath() || path == DemoSeveralPath()) {
         a.contentType = "text/html; charset=utf-8";
-        a.body =
-            std::make_unique<MemoryBody>(path == DemoHtml5Path() ? DemoHtml5Page() : DemoHlsPage());
+        a.body = std::make_unique<MemoryBody>(path == DemoHtml5Path() ? DemoHtml5Page()
+                                              : path == DemoHlsPath() ? DemoHlsPage()
+                                                                      : DemoSeveralPage());
     } else if (path == QLatin1String("/stats")) {
         a.contentType = "application/json";
         a.body = std::make_unique<MemoryBody>(stats());

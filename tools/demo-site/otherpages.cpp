@@ -64,6 +64,32 @@ v240/index.m3u8
 )";
 }
 
+QString DemoSeveralPath() {
+    return QStringLiteral("/several");
+}
+
+QString DemoSeveralTitle() {
+    return QStringLiteral("Tavrix Demo Several Videos");
+}
+
+QStringList DemoSeveralClips() {
+    return {QStringLiteral("clip.mp4"), QStringLiteral("clip.webm"), QStringLiteral("clip.3gp")};
+}
+
+QByteArray DemoSeveralPage() {
+    return R"(<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8">
+<title>Tavrix Demo Several Videos</title></head><body>
+<h1>Tavrix demo page with several videos</h1>
+<p>Three video elements, as a page of clips or a playlist shows them. Tavrix
+reads it through yt-dlp and can queue all of them.</p>
+<video controls><source src="/media/clip.mp4" type="video/mp4"></video>
+<video controls><source src="/media/clip.webm" type="video/webm"></video>
+<video controls><source src="/media/clip.3gp" type="video/3gpp"></video>
+</body></html>
+)";
+}
+
 QByteArray MediaType(const QString &name) {
     static const struct {
         const char *suffix;

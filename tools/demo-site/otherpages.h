@@ -20,6 +20,14 @@ QString DemoHlsPath();
 QByteArray DemoHlsPage();
 QByteArray DemoHlsMaster(); // served as /media/hls/master.m3u8
 
+// Three <video> elements, one per demo clip (clip.mp4, clip.webm, clip.3gp):
+// yt-dlp's generic extractor reads the page as a playlist of three videos,
+// titled DemoSeveralTitle() + " (1)", " (2)", " (3)".
+QString DemoSeveralPath();
+QByteArray DemoSeveralPage();
+QString DemoSeveralTitle();
+QStringList DemoSeveralClips(); // the clips in page order
+
 // The media files the two pages need beside the demo clips, relative to the
 // media folder.
 QString DemoHtml5Clip();       // "clip360.mp4"

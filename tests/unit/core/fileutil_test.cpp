@@ -49,7 +49,26 @@ TEST(NewTemp, MakesAFreshFileOfOursWhateverStoodThere) {
         EXPECT_TRUE(made.isFile() && !made.isSymLink());
         EXPECT_EQ(made.size(), 0);
         EXPECT_EQ(readAll(victim), "keep");
+        ReleaseTemp(d + "tin.MP4"); // as the job's end does
     }
+}
+
+TEST(NewTemp, ANameAnotherJobStillUsesIsNeverTaken) {
+    // Two jobs of one process (the queue's) ask for the same stem.
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    const QString first = NewTempIn(d, "tin", ".MP4");
+    touch(first, "being written");
+    const QString second = NewTempIn(d, "tin", ".MP4");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(readAll(first), "being written");
+    // Once the first job's file is gone, or the job has ended, its name is free again.
+    QFile::remove(first);
+    EXPECT_EQ(NewTempIn(d, "tin", ".MP4"), first);
+    touch(second, "left over");
+    ReleaseTemp(second);
+    EXPECT_EQ(NewTemp(second, d, "tin", ".MP4"), second);
+    EXPECT_EQ(readAll(second), "");
 }
 
 TEST(NewTemp, WhatCannotBeRemovedMovesTheNameOn) {

@@ -4,12 +4,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -109,4 +112,23 @@ TEST_F(JobLockTest, TheHolderRemovesWhatAKilledJobLeft) {
     JobLock lock;
     ASSERT_TRUE(acquire(lock));
     EXPECT_EQ(QDir(tempFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"job.lock"});
+}
+
+TEST_F(JobLockTest, JobsOfOneProcessShareTheLockAndKeepEachOthersFiles) {
+    auto first = std::make_unique<JobLock>();
+    ASSERT_TRUE(acquire(*first));
+    QFile running(tempFolder + "tin.MP4"); // the first job's download
+    ASSERT_TRUE(running.open(QIODevice::WriteOnly));
+    running.close();
+
+    auto second = std::make_unique<JobLock>();
+    ASSERT_EQ(second->tryAcquire(), JobLock::Attempt::Held);
+    EXPECT_TRUE(QFileInfo::exists(tempFolder + "tin.MP4"));
+
+    // Another process is kept out while either job runs, and let in after both.
+    QLockFile other(tempFolder + "job.lock");
+    first.reset();
+    EXPECT_FALSE(other.tryLock(0));
+    second.reset();
+    EXPECT_TRUE(other.tryLock(0));
 }

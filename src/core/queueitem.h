@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/audiooptions.h"
+
+#include <QString>
+
+#include <optional>
+
+enum class ItemState {
+    Waiting,
+    Checking,
+    Downloading,
+    Converting,
+    Done,
+    Failed,
+    Cancelled,
+    Paused
+};
+
+// One download of the queue: what a Download takes (the page, which of its
+// videos, kind, format row, folder, quality, normalisation) and how far it got.
+struct QueueItem {
+    qint64 id = 0;
+    QString pageUrl;
+    int entry = -1; // a playlist's entry, -1 for a page of one video
+    QString title;  // empty: the title the check finds
+    bool audio = false;
+    int row = -1;
+    QString folder;
+    QString quality; // the chosen quality's label; empty: the first the page lists
+    bool normalize = false;
+    std::optional<AudioOptions> audioOptions; // none: as audio.cfg says
+    ItemState state = ItemState::Waiting;
+    int percent = 0;
+    QString path;         // Done
+    QString cause;        // Failed, or Done kept elsewhere
+    qint64 keptBytes = 0; // of partial downloads, after an attempt that stopped short
+};
+
+// Still to run: waiting or paused (a restart brings running items back paused).
+bool IsUnfinished(ItemState state);
+// Running now: checking, downloading or converting.
+bool IsRunning(ItemState state);
+
+// The state as lists show it: "waiting", "downloading 42 %", "failed: <cause>", ...
+QString ItemStateText(const QueueItem &item);
+
+// The state's name in the saved file and the CLI's JSON ("downloading"); and back.
+QString ItemStateName(ItemState state);
+std::optional<ItemState> ItemStateFromName(const QString &name);

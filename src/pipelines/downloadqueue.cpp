@@ -1,0 +1,331 @@
+#include "pipelines/downloadqueue.h"
+
+#include "core/queuestore.h"
+#include "pipelines/queuerun.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+constexpr int kProgressSaveMs = 1000;
+
+// Ids unique across the queues of the state folder (the window's and
+// tavrix-cli's share partial/): from the clock, above every id seen.
+qint64 nextId(qint64 last) {
+    return qMax(last + 1, QDateTime::currentMSecsSinceEpoch() * 1000);
+}
+
+void removePartialFolder(qint64 id) {
+    QDir(PartialFolder(id)).removeRecursively();
+}
+
+} // namespace
+
+DownloadQueue::DownloadQueue(QString stateFile, QObject *parent)
+    : QObject(parent), stateFile_(std::move(stateFile)) {
+    progressSave_.setSingleShot(true);
+    progressSave_.setInterval(kProgressSaveMs);
+    connect(&progressSave_, &QTimer::timeout, this, &DownloadQueue::save);
+}
+
+DownloadQueue::~DownloadQueue() {
+    // Whatever runs stops with its partial files kept, and is found paused next time.
+    if (!runs_.empty())
+        pauseAll();
+    else if (progressSave_.isActive())
+        save();
+}
+
+QString DownloadQueue::load() {
+    QueueLoad loaded = LoadQueue(stateFile_);
+    items_ = std::move(loaded.items);
+    for (QueueItem &item : items_) {
+        lastId_ = qMax(lastId_, item.id);
+        if (IsRunning(item.state) || item.state == ItemState::Waiting) {
+            item.state = ItemState::Paused;
+            item.keptBytes = PartialBytes(PartialFolder(item.id));
+        }
+    }
+    removeOrphanPartials();
+    if (!items_.isEmpty())
+        save();
+    return loaded.warning;
+}
+
+void DownloadQueue::removeOrphanPartials() const {
+    // Ours, and those of every other queue saved beside ours.
+    QSet<QString> owned;
+    const QString folder = QFileInfo(stateFile_).absolutePath();
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (path == QFileInfo(stateFile_).absoluteFilePath()) {
+            for (const QueueItem &item : items_)
+                owned.insert(QString::number(item.id));
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return; // unsure what it holds: nothing is removed
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        for (const QJsonValue &item : saved.value(QStringLiteral("items")).toArray())
+            owned.insert(item.toObject().value(QStringLiteral("id")).toString());
+    }
+    const QString partials = StateFolder() + QStringLiteral("partial");
+    for (const QString &name : QDir(partials).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!owned.contains(name))
+            QDir(partials + QLatin1Char('/') + name).removeRecursively();
+}
+
+qint64 DownloadQueue::add(QueueItem item) {
+    lastId_ = nextId(lastId_);
+    item.id = lastId_;
+    item.state = ItemState::Waiting;
+    item.percent = 0;
+    item.path.clear();
+    item.cause.clear();
+    item.keptBytes = 0;
+    items_.append(std::move(item));
+    emit itemAdded(lastId_);
+    save();
+    schedule();
+    return lastId_;
+}
+
+QueueItem *DownloadQueue::find(qint64 id) {
+    for (QueueItem &item : items_)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+const QueueItem *DownloadQueue::item(qint64 id) const {
+    for (const QueueItem &item : items_)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+JobState *DownloadQueue::jobState(qint64 id) {
+    const auto run = runs_.find(id);
+    return run == runs_.end() ? nullptr : &run->second->reporter().job();
+}
+
+void DownloadQueue::setMaxRunning(int count) {
+    maxRunning_ = qBound(1, count, 4);
+    schedule();
+}
+
+void DownloadQueue::schedule() {
+    for (QueueItem &item : items_) {
+        if (int(runs_.size()) >= maxRunning_)
+            return;
+        if (item.state == ItemState::Waiting)
+            startItem(item);
+    }
+    if (runs_.empty())
+        emit idle();
+}
+
+void DownloadQueue::startItem(QueueItem &item) {
+    const qint64 id = item.id;
+    auto run = std::make_unique<QueueRun>(item, transfer_, removalFolders_);
+    QueueRun *r = run.get();
+    ItemReporter &reporter = r->reporter();
+    connect(&reporter, &ItemReporter::status, this,
+            [this, id](const QString &text) { emit itemStatus(id, text); });
+    connect(&reporter, &ItemReporter::step, this,
+            [this, id](const QString &caption) { emit itemStep(id, caption); });
+    connect(&reporter, &ItemReporter::logLine, this,
+            [this, id](const QString &line) { emit itemLog(id, line); });
+    connect(&reporter, &ItemReporter::transfer, this,
+            [this, id](qint64 received, qint64 total) { emit itemTransfer(id, received, total); });
+    connect(&reporter, &ItemReporter::position, this, [this, id](int percent) {
+        emit itemPosition(id, percent);
+        QueueItem *item = find(id);
+        if (item && item->percent != percent) {
+            item->percent = percent;
+            progressed(id);
+        }
+    });
+    connect(r, &QueueRun::phaseChanged, this, [this, id](ItemState phase) {
+        if (QueueItem *item = find(id)) {
+            item->state = phase;
+            item->percent = 0;
+            changed(id);
+        }
+    });
+    connect(r, &QueueRun::titleFound, this, [this, id](const QString &title) {
+        if (QueueItem *item = find(id)) {
+            item->title = title;
+            changed(id);
+        }
+    });
+    connect(r, &QueueRun::finished, this,
+            [this, id](const JobResult &result) { runEnded(id, result); });
+    runs_.emplace(id, std::move(run));
+    item.keptBytes = 0;
+    r->start();
+}
+
+void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
+    const auto run = runs_.find(id);
+    if (run == runs_.end())
+        return;
+    // It emitted from inside itself: it goes once the emit has returned.
+    run->second.release()->deleteLater();
+    runs_.erase(run);
+    if (QueueItem *item = find(id)) {
+        switch (result.status) {
+        case JobResult::Status::Done:
+            item->state = ItemState::Done;
+            item->percent = 100;
+            item->path = result.path;
+            item->cause = result.error; // kept elsewhere: why
+            removePartialFolder(id);
+            break;
+        case JobResult::Status::Failed:
+            item->state = ItemState::Failed;
+            item->cause = result.error;
+            item->keptBytes = PartialBytes(PartialFolder(id));
+            break;
+        case JobResult::Status::Cancelled:
+            item->state = ItemState::Cancelled;
+            item->keptBytes = PartialBytes(PartialFolder(id));
+            break;
+        }
+        changed(id);
+    }
+    emit itemFinished(id, result);
+    schedule();
+}
+
+void DownloadQueue::drop(qint64 id) {
+    const auto run = runs_.find(id);
+    if (run == runs_.end())
+        return;
+    std::unique_ptr<QueueRun> gone = std::move(run->second);
+    runs_.erase(run);
+    gone.reset(); // its job stops at once, without a result
+}
+
+void DownloadQueue::cancel(qint64 id) {
+    QueueItem *item = find(id);
+    if (!item)
+        return;
+    if (const auto run = runs_.find(id); run != runs_.end()) {
+        run->second->cancel(); // ends through runEnded
+        return;
+    }
+    if (IsUnfinished(item->state)) {
+        item->state = ItemState::Cancelled;
+        changed(id);
+        schedule();
+    }
+}
+
+void DownloadQueue::remove(qint64 id) {
+    const bool wasRunning = runs_.count(id) > 0;
+    drop(id);
+    const auto at = std::find_if(items_.begin(), items_.end(),
+                                 [id](const QueueItem &item) { return item.id == id; });
+    if (at == items_.end())
+        return;
+    items_.erase(at);
+    removePartialFolder(id);
+    emit itemRemoved(id);
+    save();
+    if (wasRunning)
+        schedule();
+}
+
+void DownloadQueue::retry(qint64 id) {
+    QueueItem *item = find(id);
+    if (!item || (item->state != ItemState::Failed && item->state != ItemState::Cancelled))
+        return;
+    item->state = ItemState::Waiting;
+    item->percent = 0;
+    item->cause.clear();
+    changed(id);
+    schedule();
+}
+
+void DownloadQueue::resume(qint64 id) {
+    QueueItem *item = find(id);
+    if (!item || item->state != ItemState::Paused)
+        return;
+    item->state = ItemState::Waiting;
+    changed(id);
+    schedule();
+}
+
+void DownloadQueue::resumeAll() {
+    for (QueueItem &item : items_)
+        if (item.state == ItemState::Paused) {
+            item.state = ItemState::Waiting;
+            emit itemChanged(item.id);
+        }
+    save();
+    schedule();
+}
+
+void DownloadQueue::pauseAll() {
+    QList<qint64> stopped;
+    for (const auto &run : runs_)
+        stopped.append(run.first);
+    for (qint64 id : stopped)
+        drop(id);
+    for (QueueItem &item : items_)
+        if (IsRunning(item.state) || item.state == ItemState::Waiting) {
+            item.state = ItemState::Paused;
+            item.keptBytes = PartialBytes(PartialFolder(item.id));
+            emit itemChanged(item.id);
+        }
+    save();
+    emit idle();
+}
+
+void DownloadQueue::clearFinished() {
+    QList<qint64> done;
+    for (const QueueItem &item : items_)
+        if (item.state == ItemState::Done)
+            done.append(item.id);
+    if (done.isEmpty())
+        return;
+    items_.removeIf([](const QueueItem &item) { return item.state == ItemState::Done; });
+    for (qint64 id : done) {
+        removePartialFolder(id);
+        emit itemRemoved(id);
+    }
+    save();
+}
+
+void DownloadQueue::changed(qint64 id) {
+    emit itemChanged(id);
+    save();
+}
+
+void DownloadQueue::progressed(qint64 id) {
+    emit itemChanged(id);
+    if (!progressSave_.isActive())
+        progressSave_.start();
+}
+
+void DownloadQueue::save() {
+    progressSave_.stop();
+    QString error;
+    if (SaveQueue(stateFile_, items_, &error)) {
+        saveError_.clear();
+        return;
+    }
+    // Said once per cause, not on every change.
+    if (error != saveError_) {
+        saveError_ = error;
+        emit saveFailed(error);
+    }
+}

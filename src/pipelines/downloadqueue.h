@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/jobresult.h"
+#include "core/jobstate.h"
+#include "core/queueitem.h"
+#include "pipelines/transferoptions.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QueueRun;
+
+// The download queue both front ends share: an ordered list of items, run
+// on DownloadJob a few at a time, saved after every change of state so that
+// a restart (or a crash) finds the unfinished ones. Each running item has
+// its own reporter, check, runner and normaliser; its partial downloads are
+// kept in its own folder until it is done or removed.
+class DownloadQueue : public QObject {
+    Q_OBJECT
+public:
+    explicit DownloadQueue(QString stateFile, QObject *parent = nullptr);
+    ~DownloadQueue() override;
+
+    // Reads the saved file: items that were running or waiting come back
+    // Paused, partial folders of no item are removed. A warning (a damaged
+    // file kept aside, a file that cannot be read) or empty.
+    QString load();
+
+    // Appends an item (its id is given here) as Waiting and starts it when
+    // fewer than maxRunning() run. The id.
+    qint64 add(QueueItem item);
+    void cancel(qint64 id); // a running or unfinished item ends Cancelled
+    void remove(qint64 id); // stopped when it runs, gone with its partial files
+    void retry(qint64 id);  // a failed or cancelled item waits again
+    void resume(qint64 id); // a paused item waits again
+    void resumeAll();
+    // Running items stop at once, their partial files kept; they and the
+    // waiting ones become Paused.
+    void pauseAll();
+    void clearFinished(); // the Done items leave the list
+
+    void setMaxRunning(int count); // 1 to 4
+    int maxRunning() const { return maxRunning_; }
+
+    // What every job's transfer and check use.
+    void setTransferOptions(const TransferOptions &options) { transfer_ = options; }
+    void setRemovalFolders(const QStringList &folders) { removalFolders_ = folders; }
+
+    const QList<QueueItem> &items() const { return items_; }
+    const QueueItem *item(qint64 id) const;
+    // The running item's job state (the window's normalise box writes
+    // normalize there); null when the item does not run.
+    JobState *jobState(qint64 id);
+    bool running() const { return !runs_.empty(); }
+    QString stateFile() const { return stateFile_; }
+    // The last save's failure, empty when it worked.
+    QString saveError() const { return saveError_; }
+
+signals:
+    void itemAdded(qint64 id);
+    void itemChanged(qint64 id);
+    void itemRemoved(qint64 id);
+    void itemStatus(qint64 id, const QString &text);
+    void itemStep(qint64 id, const QString &caption);
+    void itemPosition(qint64 id, int percent);
+    void itemLog(qint64 id, const QString &line);
+    void itemTransfer(qint64 id, qint64 received, qint64 total);
+    void itemFinished(qint64 id, const JobResult &result);
+    void idle(); // nothing runs or waits
+    void saveFailed(const QString &cause);
+
+private:
+    QueueItem *find(qint64 id);
+    void schedule();
+    void startItem(QueueItem &item);
+    void runEnded(qint64 id, const JobResult &result);
+    // Ends a run without its result; the item keeps its partial files.
+    void drop(qint64 id);
+    void changed(qint64 id); // state changed: saved at once
+    void progressed(qint64 id);
+    void save();
+    void removeOrphanPartials() const;
+
+    const QString stateFile_;
+    QList<QueueItem> items_;
+    std::map<qint64, std::unique_ptr<QueueRun>> runs_;
+    TransferOptions transfer_;
+    QStringList removalFolders_;
+    int maxRunning_ = 2;
+    qint64 lastId_ = 0;
+    QTimer progressSave_; // at most one save a second for progress
+    QString saveError_;
+};

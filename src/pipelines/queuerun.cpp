@@ -1,0 +1,184 @@
+#include "pipelines/queuerun.h"
+
+#include "core/errors.h"
+#include "core/fileutil.h"
+#include "core/queuestore.h"
+#include "pipelines/downloadjob.h"
+#include "pipelines/queuequality.h"
+#include "pipelines/ytdlppick.h"
+
+QueueRun::QueueRun(QueueItem item, TransferOptions transfer, QStringList removalFolders,
+                   QObject *parent)
+    : QObject(parent), item_(std::move(item)), transfer_(std::move(transfer)),
+      removalFolders_(std::move(removalFolders)), normalizer_(reporter_), runner_(reporter_) {
+    runner_.setNormalizer(&normalizer_);
+    pageCheck_.reporter = &reporter_;
+    pageCheck_.EntryIndex = qMax(0, item_.entry);
+    connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
+    lockRetry_.setInterval(JobLock::kRetryMs);
+    connect(&lockRetry_, &QTimer::timeout, this, &QueueRun::takeLock);
+    connect(&reporter_, &ItemReporter::step, this, &QueueRun::followJob);
+    connect(&reporter_, &ItemReporter::position, this, &QueueRun::followJob);
+}
+
+QueueRun::~QueueRun() {
+    // Dropped before its end: nothing more is reported.
+    ended_ = true;
+    disconnect(&pageCheck_, nullptr, this, nullptr);
+    if (pageCheck_.running())
+        pageCheck_.cancel();
+    job_.reset();
+}
+
+void QueueRun::start() {
+    // From the event loop, so that start() never ends the run inside the caller.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            try {
+                if (!removalFolders_.isEmpty())
+                    pageCheck_.loadRemovalList(removalFolders_);
+            } catch (const std::exception &error) {
+                // As at the front ends' start: the check goes on without the list.
+                reporter_.log(QString::fromUtf8(error.what()));
+            }
+            check();
+        },
+        Qt::QueuedConnection);
+}
+
+void QueueRun::check() {
+    setPhase(ItemState::Checking);
+    ++checks_;
+    if (!pageCheck_.start(item_.pageUrl))
+        fail(QStringLiteral("the page check could not start"));
+}
+
+void QueueRun::checked(const CheckResult &result) {
+    if (ended_)
+        return;
+    if (result.status == CheckStatus::Cancelled)
+        return finish({JobResult::Status::Cancelled, {}, {}, false});
+    // As Check Url: a second run when the first found nothing, unless
+    // yt-dlp's answer about the page would only be repeated.
+    if (result.status == CheckStatus::NotFound && !result.final && checks_ < 2) {
+        // Queued: the check must have ended before it starts again.
+        QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
+        return;
+    }
+    if (!result.found())
+        return fail(result.cause.isEmpty() ? QStringLiteral("no videos found on the page")
+                                           : result.cause);
+    const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
+    if (item_.entry >= 0 && (!found || found->entries.isEmpty()))
+        return fail(QStringLiteral("the page no longer lists several videos"));
+    if (item_.entry >= 0 && found->entry != item_.entry)
+        return fail(QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
+
+    QString note;
+    quality_ = FindQuality(pageCheck_.qualities(), item_.quality, &note);
+    if (quality_ < 0)
+        return fail(QStringLiteral("the page no longer offers the quality ") + item_.quality);
+    if (!note.isEmpty())
+        reporter_.log(note);
+    if (item_.title.isEmpty()) {
+        item_.title = pageCheck_.title();
+        emit titleFound(item_.title);
+    }
+    takeLock();
+}
+
+void QueueRun::takeLock() {
+    JobLock::Attempt attempt = JobLock::Attempt::Failed;
+    try {
+        attempt = lock_.tryAcquire();
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+    switch (attempt) {
+    case JobLock::Attempt::Held:
+        lockRetry_.stop();
+        return startJob();
+    case JobLock::Attempt::Busy:
+        if (!lockRetry_.isActive()) {
+            reporter_.log(QStringLiteral("waiting for another Tavrix job to end ..."));
+            lockRetry_.start();
+        }
+        return;
+    case JobLock::Attempt::Failed:
+        lockRetry_.stop();
+        return fail(QStringLiteral("cannot lock the temporary folder"));
+    }
+}
+
+void QueueRun::startJob() {
+    try {
+        const QString label = pageCheck_.qualities().at(quality_);
+        DownloadRequest request;
+        request.kind = item_.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
+        request.url = pageCheck_.streamUrls().value(quality_);
+        request.fileName = DownloadTarget(item_.folder, item_.title, label);
+        request.folder = item_.folder;
+        request.row = item_.row;
+        request.normalize = item_.normalize;
+        request.audio = item_.audioOptions;
+        request.pageUrl = item_.pageUrl;
+        request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, item_.audio);
+        request.transfer = transfer_;
+        request.partialFolder = MakePartialFolder(item_.id);
+        job_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+    connect(job_.get(), &DownloadJob::finished, this, &QueueRun::finish);
+    setPhase(ItemState::Downloading);
+    job_->start();
+}
+
+void QueueRun::cancel() {
+    if (ended_)
+        return;
+    if (job_)
+        return job_->cancel(); // the job ends Cancelled (or Done, when it was complete)
+    // Checking or waiting for the lock: nothing of ours to stop but the check.
+    lockRetry_.stop();
+    disconnect(&pageCheck_, nullptr, this, nullptr);
+    if (pageCheck_.running())
+        pageCheck_.cancel();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            finish({JobResult::Status::Cancelled, {}, {}, false});
+        },
+        Qt::QueuedConnection);
+}
+
+void QueueRun::setPhase(ItemState phase) {
+    if (phase == phase_)
+        return;
+    phase_ = phase;
+    emit phaseChanged(phase);
+}
+
+void QueueRun::followJob() {
+    if (!job_)
+        return;
+    const JobState &job = reporter_.job();
+    // The fetch is step 1; what follows it (merge, conversion, normalisation) converts.
+    const bool fetching =
+        job.step < 2 || job.statusSuffix == QLatin1String("% Downloading file...");
+    setPhase(fetching ? ItemState::Downloading : ItemState::Converting);
+}
+
+void QueueRun::fail(const QString &cause) {
+    reporter_.log(QStringLiteral("Error: ") + cause);
+    finish({JobResult::Status::Failed, {}, cause, false});
+}
+
+void QueueRun::finish(const JobResult &result) {
+    if (ended_)
+        return;
+    ended_ = true;
+    lockRetry_.stop();
+    emit finished(result);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/joblock.h"
+#include "core/jobresult.h"
+#include "core/queueitem.h"
+#include "media/ffmpegrunner.h"
+#include "media/normalizer.h"
+#include "pageanalysis/pagecheck.h"
+#include "pipelines/itemreporter.h"
+#include "pipelines/transferoptions.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class DownloadJob;
+
+// One attempt at one queued item, with parts of its own: its page is checked
+// again (stream addresses expire), its quality found by label, and the
+// download runs on a DownloadJob built as the front ends build it. Ends with
+// exactly one finished(), from the event loop; destroyed before that, it
+// stops at once without one (its check and job end, its files go).
+class QueueRun : public QObject {
+    Q_OBJECT
+public:
+    QueueRun(QueueItem item, TransferOptions transfer, QStringList removalFolders,
+             QObject *parent = nullptr);
+    ~QueueRun() override;
+
+    void start();
+    // As Cancel: the check or the job stops, and finished() says Cancelled.
+    void cancel();
+
+    ItemReporter &reporter() { return reporter_; }
+    ItemState phase() const { return phase_; }
+
+signals:
+    void phaseChanged(ItemState phase);
+    // The title the item's file is named by, once the check has found it.
+    void titleFound(const QString &title);
+    void finished(const JobResult &result);
+
+private:
+    void check();
+    void checked(const CheckResult &result);
+    void takeLock();
+    void startJob();
+    void setPhase(ItemState phase);
+    void followJob(); // Downloading or Converting, from what the job reports
+    void fail(const QString &cause);
+    void finish(const JobResult &result);
+
+    QueueItem item_;
+    const TransferOptions transfer_;
+    const QStringList removalFolders_;
+    ItemReporter reporter_;
+    PageCheck pageCheck_;
+    Normalizer normalizer_;
+    FfmpegRunner runner_;
+    JobLock lock_;
+    QTimer lockRetry_;
+    std::unique_ptr<DownloadJob> job_;
+    ItemState phase_ = ItemState::Waiting;
+    int checks_ = 0;
+    int quality_ = -1;
+    bool ended_ = false;
+};
