@@ -13,10 +13,8 @@
 #include <memory>
 
 class ClickLabel;
-class DownloadJob;
-class FfmpegRunner;
-class JobLock;
-class Normalizer;
+class DownloadQueue;
+class QueuePanel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -45,8 +43,11 @@ public:
     // Shows, restores and activates the window (a second start asked for it).
     void bringToFront();
 
-    // A Download's job is running: from Download until its result or Cancel.
-    bool jobRunning() const { return bool(job_); }
+    // The followed download (the one the user started last) waits or runs:
+    // from Download until its result or Cancel.
+    bool jobRunning() const;
+    // The item the status line, step label and bar follow; 0 when none.
+    qint64 followedId() const { return followed_; }
 
     // Controls, named by their role. They sit on client,
     // which scrolls when the screen is smaller than the window.
@@ -101,6 +102,9 @@ public:
     QLabel *videosLabel = nullptr;
     QListWidget *videosList = nullptr;
     QPushButton *checkVideoButton = nullptr;
+    // The queue's items, below the form (and the videos of a page), shown
+    // once it holds more than the download the window follows.
+    QueuePanel *queuePanel = nullptr;
 
     QTimer cancelReset;        // one-shot reset after Cancel
     QString folderDialogStart; // initial folder of the folder dialog
@@ -110,8 +114,8 @@ public:
     QString settingsFile;   // full path of cfg.txt
     QString defaultFolder;  // default download folder
     std::unique_ptr<PageCheck> pageCheck;
-    std::unique_ptr<FfmpegRunner> runner;
-    std::unique_ptr<Normalizer> normalizer;
+    // Every Download is an item of it; saved in the state folder.
+    std::unique_ptr<DownloadQueue> queue;
 
     // The window's record of Cancel. commandCancelled: the current command's token has
     // fired (Cancel, or a reset to ready); Check Url, Download and the error
@@ -192,9 +196,16 @@ private:
     void runUpdateCheck();
     void saveAndClear();
     void applySettings();
-    // Ends the running job, if any (child process, temporary files), and
-    // releases the job lock.
-    void endJob();
+    // The queue: read at start-up, its signals reaching the panel and, for
+    // the followed item, the status line, the step label and the bar.
+    void setUpQueue();
+    void showQueueItem(qint64 id);
+    void queueItemEnded(qint64 id, const JobResult &result);
+    // Shown when the queue holds more than the followed item.
+    void updateQueueShown();
+    void openItemFolder(qint64 id);
+    // Asks whether to stop the running downloads; false: the window stays.
+    bool confirmClose();
     // A job that failed before the converter's verdict: the cause in the log,
     // the red error status, Download enabled again.
     void showJobError(const QString &cause);
@@ -215,8 +226,8 @@ private:
     // The job's folder was removed and its file kept as kept: asks whether
     // to make the folder again and move the file there, and does so.
     void offerFolderAgain(const QString &kept);
-    // A check or a download job is running.
-    bool working() const { return busy_ || checking_ || jobLock_; }
+    // A check or a command is running.
+    bool working() const { return busy_ || checking_; }
     // The end of one run of the check: a second run, or the outcome shown.
     void checkEnded(const CheckResult &result);
 
@@ -226,9 +237,10 @@ private:
 
     std::unique_ptr<CancelToken> command_ = std::make_unique<CancelToken>();
     bool busy_ = false; // a check or a download command is running
-    // Held from Download until the job ends: the temporary names are shared
-    // with tavrix-cli jobs of the same user.
-    std::unique_ptr<JobLock> jobLock_;
+    qint64 followed_ = 0;
+    // A check has started since the followed Download: the form is the
+    // next download's, and the followed one's end leaves it as it is.
+    bool formReused_ = false;
     bool closing_ = false;
     bool checking_ = false;           // Check Url runs, from its press to its outcome
     bool checkRepeated_ = false;      // the running check is the second run
@@ -237,8 +249,6 @@ private:
     bool checkNoticeShown_ = false;   // the running check has shown its notice
     TransferOptions transferOptions_; // for the transfers of later jobs
     QString jobTarget_;               // the running job's file as the user asked for it
-    // Declared after the runner it uses, so it goes first.
-    std::unique_ptr<DownloadJob> job_;
     QScrollArea *scroller_ = nullptr;
     // Running while "Download Cancelled..." is shown after Cancel; READY follows.
     QTimer cancelNotice_;

@@ -50,6 +50,7 @@ void MainWindow::startCheck(const QString &address, int entry) {
     busyBar->setAnimating(true);
 
     checking_ = true;
+    formReused_ = true;
     checkRepeated_ = false;
     checkAddress_ = addressField->text();
     pageCheck->EntryIndex = entry;

@@ -4,6 +4,7 @@
 #include "app/clicklabel.h"
 #include "app/focusringstyle.h"
 #include "app/mainwindow.h"
+#include "app/queuepanel.h"
 #include "app/screenpicture.h"
 #include "app/statusline.h"
 #include "app/uifont.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -270,6 +272,10 @@ void MainWindow::buildControls() {
                        static_cast<QWidget *>(checkVideoButton)})
         w->hide();
 
+    queuePanel = new QueuePanel(parent);
+    queuePanel->move(16, kBelowTop);
+    queuePanel->hide();
+
     logView = place(new QPlainTextEdit(parent), kLogHidden.x(), kLogHidden.y(), kLogHidden.width(),
                     kLogHidden.height());
     logView->setReadOnly(true);
@@ -400,6 +406,10 @@ void MainWindow::layoutBelow() {
         checkVideoButton->move(802, top + 18);
         top += 18 + kVideosListHeight + 8;
     }
+    if (queuePanel->isVisibleTo(client)) {
+        queuePanel->move(16, top);
+        top += QueuePanel::kHeight + 8;
+    }
     if (logShown()) {
         logView->setGeometry(16, top, 776, kLogHeight);
         saveLogButton->move(802, top);
@@ -416,11 +426,34 @@ void MainWindow::setTabOrder() {
     // The rows from top to bottom, each with its button, then the buttons at
     // the bottom, then the log when it shows. Markers, labels and hidden
     // controls are no stops.
-    QWidget *chain[] = {addressField,  checkUrlButton,     titleField,      qualityList,
-                        kindList,      videoFormatList,    audioFormatList, normalizeBox,
-                        folderField,   selectFolderButton, logToggle,       downloadButton,
-                        donatePicture, cancelButton,       closeButton,     helpButton,
-                        videosList,    checkVideoButton,   logView,         saveLogButton};
+    QWidget *chain[] = {addressField,
+                        checkUrlButton,
+                        titleField,
+                        qualityList,
+                        kindList,
+                        videoFormatList,
+                        audioFormatList,
+                        normalizeBox,
+                        folderField,
+                        selectFolderButton,
+                        logToggle,
+                        downloadButton,
+                        donatePicture,
+                        cancelButton,
+                        closeButton,
+                        helpButton,
+                        videosList,
+                        checkVideoButton,
+                        queuePanel->view,
+                        queuePanel->cancelButton,
+                        queuePanel->removeButton,
+                        queuePanel->retryButton,
+                        queuePanel->resumeButton,
+                        queuePanel->openFolderButton,
+                        queuePanel->resumeAllButton,
+                        queuePanel->clearFinishedButton,
+                        logView,
+                        saveLogButton};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

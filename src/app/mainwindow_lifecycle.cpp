@@ -10,12 +10,9 @@
 #include "core/downloadfolder.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
-#include "core/joblock.h"
 #include "core/settings.h"
-#include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
-#include "pipelines/downloadjob.h"
+#include "pipelines/downloadqueue.h"
 #include "pipelines/transfersettings.h"
 
 #include <QApplication>
@@ -40,12 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      pageCheck(std::make_unique<PageCheck>()), runner(std::make_unique<FfmpegRunner>(*this)),
-      normalizer(std::make_unique<Normalizer>(*this)) {
-    runner->setNormalizer(normalizer.get());
-    // The address caption goes at the end of every converter run; the
-    // reset to ready shows it again.
-    connect(runner.get(), &FfmpegRunner::converted, this, [this] { addressLabel->clear(); });
+      pageCheck(std::make_unique<PageCheck>()) {
     InstallAccessibility();
     buildControls();
     setTabOrder();
@@ -122,7 +114,7 @@ void MainWindow::setUpKeyboard() {
     addressField->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
-        if (working())
+        if (working() || jobRunning())
             cancelButton->click();
     });
 }
@@ -158,6 +150,7 @@ void MainWindow::setUp() {
     kindChanged();
     folderDialogStart = folderField->text();
     pageCheck->reporter = this;
+    setUpQueue();
 }
 
 void MainWindow::applySettings() {
@@ -197,7 +190,14 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!closing_ && !confirmClose()) {
+        event->ignore();
+        return;
+    }
     saveAndClear();
+    // What still runs stops, its partial files kept; the next start shows it paused.
+    if (queue)
+        queue->pauseAll();
     event->accept();
 }
 
@@ -205,8 +205,7 @@ void MainWindow::saveAndClear() {
     closing_ = true;
     cancelReset.stop();
     cancelNotice_.stop();
-    // A check or a job still running ends here, as on Cancel: the transfer
-    // aborts, child processes end and temporary files go.
+    // A check still running ends here, as on Cancel.
     command_->fire();
 
     Settings settings;
@@ -245,7 +244,6 @@ void MainWindow::showCause(const QString &cause) {
 void MainWindow::showJobError(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(cause));
     log(QStringLiteral("Error: ") + cause);
-    endJob();
     progressBar->setValue(0);
     // A transfer that failed says so; a cause of ours (a folder removed,
     // read-only or full) is named instead.
@@ -276,10 +274,6 @@ void MainWindow::renewCommand() {
 }
 
 void MainWindow::jobEnded(const JobResult &result) {
-    // Its signal is still being delivered: it goes once that is over.
-    if (job_)
-        job_.release()->deleteLater();
-    jobLock_.reset();
     switch (result.status) {
     case JobResult::Status::Done:
         resetToReady();

@@ -824,13 +824,18 @@ def journey_close_normalising(s):
     wait_for("lame encoding the normalised audio", lambda: "lame" in s.children(),
              JOB_TIMEOUT, interval=0.1)
     s.screenshot("normalising")
-    clicked = time.monotonic()
+    # Close asks whether to stop the running download; Enter answers Yes.
     s.click("closeButton")
+    wait_for("the question whether to stop the download", lambda: len(s.tavrix_windows()) == 2,
+             10, interval=0.1)
+    s.screenshot("close-asks")
+    clicked = time.monotonic()
+    s.keys("Return")
     code = s.ended(30)
     took = time.monotonic() - clicked
-    log("Tavrix ended %.2f s after Close" % took)
+    log("Tavrix ended %.2f s after Yes" % took)
     expect("exit code after Close", code, 0)
-    expect("ended within 1 s of Close", took <= 1.0, True)
+    expect("ended within 1 s of Yes", took <= 1.0, True)
     expect("processes of Tavrix left (lame, ffmpeg)", group_alive(s.app.pid), False)
     s.assert_no_leftovers()
     expect("files in the download folder", s.files(), [])

@@ -483,7 +483,8 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         EXPECT_TRUE(w->checkUrlButton->isEnabled());
         EXPECT_TRUE(w->logView->document()->lastBlock().text().contains(c.typed));
         EXPECT_FALSE(w->logView->toPlainText().contains("Empezamos"));
-        EXPECT_FALSE(w->runner->running());
+        EXPECT_FALSE(w->jobRunning());
+        EXPECT_TRUE(w->queue->items().isEmpty());
     }
 }
 
