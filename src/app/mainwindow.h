@@ -3,6 +3,7 @@
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/jobstate.h"
+#include "core/queueitem.h"
 #include "core/reporter.h"
 #include "pipelines/transferoptions.h"
 
@@ -11,6 +12,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class ClickLabel;
 class DownloadQueue;
@@ -102,6 +104,9 @@ public:
     QLabel *videosLabel = nullptr;
     QListWidget *videosList = nullptr;
     QPushButton *checkVideoButton = nullptr;
+    // Add the ticked videos, or all of them, to the downloads.
+    QPushButton *addCheckedButton = nullptr;
+    QPushButton *addAllButton = nullptr;
     // The queue's items, below the form (and the videos of a page), shown
     // once it holds more than the download the window follows.
     QueuePanel *queuePanel = nullptr;
@@ -131,6 +136,8 @@ public:
     // Checks the video selected in videosList, of the page checked last.
     void checkVideo();
     void download();
+    // The videos of a page of several, each an item of the queue.
+    void addVideos(bool all);
     void cancel();
     void closeWindow();
     void finishCancelReset();
@@ -180,6 +187,10 @@ private:
     // Places what shows below the form (the videos of the page, the log) one
     // under the other and grows the window to hold them.
     void layoutBelow();
+    // The item a Download of the form makes, and the file it is meant to
+    // become; none when a marker is red (the status says so). Throws
+    // JobError when a list's text names no entry or the title makes no name.
+    std::optional<QueueItem> itemFromForm(QString *target);
     // Starts the check of entry (of a page of several videos) at address.
     void startCheck(const QString &address, int entry);
     // The videos list after a check: filled when the page holds several.

@@ -117,10 +117,16 @@ void MainWindow::showVideos() {
     if (several) {
         const QList<YtdlpEntry> &entries = found->entries;
         videosList->clear();
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            videosList->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(
-                entries.at(i).title.isEmpty() ? QStringLiteral("(no title)")
-                                              : entries.at(i).title));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto *entry =
+                new QListWidgetItem(QStringLiteral("%1. %2").arg(i + 1).arg(
+                                        entries.at(i).title.isEmpty() ? QStringLiteral("(no title)")
+                                                                      : entries.at(i).title),
+                                    videosList);
+            // Ticked ones go to the downloads with "Add ticked".
+            entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+            entry->setCheckState(Qt::Unchecked);
+        }
         videosList->setCurrentRow(found->entry);
         videosLabel->setText(
             QStringLiteral("The page holds %1 videos; the qualities are those of video %2:")
@@ -137,5 +143,7 @@ void MainWindow::setVideosShown(bool shown) {
     videosLabel->setVisible(shown);
     videosList->setVisible(shown);
     checkVideoButton->setVisible(shown);
+    addCheckedButton->setVisible(shown);
+    addAllButton->setVisible(shown);
     layoutBelow();
 }

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,12 +88,12 @@ void MainWindow::resetToReady() {
     setVideosShown(false); // they were of the address just cleared
 }
 
-void MainWindow::download() {
+std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     updateMarkers();
     if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
           qualityMarker->isOn() && folderMarker->isOn())) {
         showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
-        return;
+        return std::nullopt;
     }
     // Typed text that names no entry would start a job that cannot go anywhere.
     const int kind = SelectedRow(kindList);
@@ -106,11 +107,7 @@ void MainWindow::download() {
     const int quality = SelectedRow(qualityList);
     if (quality < 0 || quality >= streamUrls.size())
         throw JobError("no quality entry is selected");
-    const QString target =
-        DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
-
-    cancelNotice_.stop();
-    showStatus(QStringLiteral("STATUS: Starting Download ..."));
+    *target = DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
 
     // Everything the item needs is taken now: changing the lists later does
     // not reach it. The queue checks the page again just before it starts
@@ -125,16 +122,53 @@ void MainWindow::download() {
     item.folder = folder();
     item.quality = qualityList->itemText(quality);
     item.normalize = normalizeBox->isChecked();
+    return item;
+}
+
+void MainWindow::download() {
+    QString target;
+    const std::optional<QueueItem> item = itemFromForm(&target);
+    if (!item)
+        return;
+    cancelNotice_.stop();
+    showStatus(QStringLiteral("STATUS: Starting Download ..."));
     jobTarget_ = target;
     renewCommand();
     formReused_ = false;
-    followed_ = queue->add(item);
+    followed_ = queue->add(*item);
     showQueueItem(followed_);
     // The next address can be checked while this one downloads.
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(false);
     cancelButton->setFocus(); // what acts on the download just started
     logView->appendPlainText(QStringLiteral("Empezamos ..."));
+}
+
+void MainWindow::addVideos(bool all) {
+    QList<int> entries;
+    for (int row = 0; row < videosList->count(); ++row)
+        if (all || videosList->item(row)->checkState() == Qt::Checked)
+            entries << row;
+    if (entries.isEmpty()) {
+        showStatus(QStringLiteral("STATUS: No video is ticked in the list"));
+        return;
+    }
+    QString target;
+    const std::optional<QueueItem> form = itemFromForm(&target);
+    if (!form)
+        return;
+    // Each video with the chosen kind and format, named by its own title.
+    // The quality chosen is one of the listed video's; the others take
+    // their first (best) one, as their labels are not known here.
+    for (const int entry : entries) {
+        QueueItem item = *form;
+        if (entry != item.entry)
+            item.quality.clear();
+        item.entry = entry;
+        item.title.clear();
+        queue->add(item);
+    }
+    showStatus(QStringLiteral("STATUS: %1 videos added to the downloads").arg(entries.size()));
 }
 
 bool MainWindow::jobRunning() const {

@@ -267,9 +267,11 @@ void MainWindow::buildControls() {
     videosList = place(new QListWidget(parent), 16, kBelowTop + 18, 776, kVideosListHeight);
     videosList->setFont(UiFont(kFieldFontPx, true));
     checkVideoButton = button(parent, QStringLiteral("Check this video"), 802, kBelowTop + 18, 154);
+    addCheckedButton = button(parent, QStringLiteral("Add ticked"), 802, kBelowTop + 45, 154);
+    addAllButton = button(parent, QStringLiteral("Add all"), 802, kBelowTop + 72, 154);
     videosLabel->setBuddy(videosList);
-    for (QWidget *w : {static_cast<QWidget *>(videosLabel), static_cast<QWidget *>(videosList),
-                       static_cast<QWidget *>(checkVideoButton)})
+    for (QWidget *w : std::initializer_list<QWidget *>{videosLabel, videosList, checkVideoButton,
+                                                       addCheckedButton, addAllButton})
         w->hide();
 
     queuePanel = new QueuePanel(parent);
@@ -404,6 +406,8 @@ void MainWindow::layoutBelow() {
         videosLabel->move(16, top);
         videosList->move(16, top + 18);
         checkVideoButton->move(802, top + 18);
+        addCheckedButton->move(802, top + 45);
+        addAllButton->move(802, top + 72);
         top += 18 + kVideosListHeight + 8;
     }
     if (queuePanel->isVisibleTo(client)) {
@@ -444,6 +448,8 @@ void MainWindow::setTabOrder() {
                         helpButton,
                         videosList,
                         checkVideoButton,
+                        addCheckedButton,
+                        addAllButton,
                         queuePanel->view,
                         queuePanel->cancelButton,
                         queuePanel->removeButton,

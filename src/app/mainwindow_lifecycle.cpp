@@ -81,6 +81,10 @@ void MainWindow::connectHandlers() {
     bind(saveLogButton, &MainWindow::saveLog);
     bind(logToggle, &MainWindow::toggleLog);
     bind(checkVideoButton, &MainWindow::checkVideo, true);
+    connect(addCheckedButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { addVideos(false); }); });
+    connect(addAllButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { addVideos(true); }); });
     // Enter or a double click on a video checks it, as its button does.
     connect(videosList, &QListWidget::itemActivated, this,
             [this] { guarded([this] { checkVideo(); }, true); });

@@ -72,6 +72,7 @@ LAYOUT = {
     # A page of several videos: their list and its button below the form.
     "videosList": (16, 702, 776, 88),
     "checkVideoButton": (802, 702, 154, 25),     # Check this video
+    "addAllButton": (802, 756, 154, 25),         # Add all
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
@@ -988,7 +989,26 @@ def journey_ytdlp_two_videos(s):
     s.assert_no_leftovers()
 
 
-YTDLP_JOURNEYS = {"ytdlp_html5", "ytdlp_hls_audio", "ytdlp_two_videos"}
+def journey_ytdlp_several(s):
+    """The demo site's page of three videos, all of them added to the queue
+    at once: the three clips arrive, each byte for byte."""
+    s.start_app()
+    s.check_url(s.site_base + "/several")
+    s.screenshot("several-listed")
+    s.click("addAllButton")
+    names = wait_for("three videos in the download folder",
+                     lambda: [n for n in s.files() if not n.endswith(".part")]
+                     if len(s.files()) == 3 else None, JOB_TIMEOUT, interval=0.5)
+    wait_for("the queue at rest", lambda: not s.children(), 60, interval=0.5)
+    s.screenshot("several-downloaded")
+    served = [os.path.join(s.args.media, n) for n in ("clip.mp4", "clip.webm", "clip.3gp")]
+    matched = sorted(next((c for c in served if same_bytes(os.path.join(s.downloads, n), c)), "")
+                     for n in names)
+    expect("the three clips, byte for byte", matched, sorted(served))
+    s.assert_no_leftovers()
+
+
+YTDLP_JOURNEYS = {"ytdlp_html5", "ytdlp_hls_audio", "ytdlp_two_videos", "ytdlp_several"}
 
 
 JOURNEYS = {
@@ -1008,6 +1028,7 @@ JOURNEYS = {
     "ytdlp_html5": journey_ytdlp_html5,
     "ytdlp_hls_audio": journey_ytdlp_hls_audio,
     "ytdlp_two_videos": journey_ytdlp_two_videos,
+    "ytdlp_several": journey_ytdlp_several,
 }
 
 

@@ -2,10 +2,12 @@
 // on the status line, Close while they run, and a restart that resumes them.
 #include "app/queuepanel.h"
 #include "demosite.h"
+#include "pageanalysis/ytdlpprogram.h"
 #include "watchpage.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
@@ -157,4 +159,45 @@ TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
     EXPECT_EQ(readFile(downloads() + "/Resumed.MP4"), clip());
     // The queue's own end is in the list; the form stays as it was.
     EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+}
+
+// A page of several videos: the ticked ones, or all of them, go to the
+// downloads with the chosen kind and format, each under its own title.
+TEST_F(QueueTest, VideosOfAPageAreAddedTickedOrAll) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QGuiApplication::clipboard()->setText(site.baseUrl() + "/several");
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    ASSERT_EQ(w->videosList->count(), 3);
+    EXPECT_TRUE(w->addCheckedButton->isVisible());
+
+    // Nothing ticked: nothing added, and the status says why.
+    QTest::mouseClick(w->addCheckedButton, Qt::LeftButton);
+    EXPECT_TRUE(w->queue->items().isEmpty());
+    EXPECT_EQ(w->statusLine->text(), "STATUS: No video is ticked in the list");
+
+    // Video 3 ticked by keyboard (Space), then Add ticked.
+    w->videosList->setFocus();
+    w->videosList->setCurrentRow(2);
+    QTest::keyClick(w->videosList, Qt::Key_Space);
+    QTest::mouseClick(w->addCheckedButton, Qt::LeftButton);
+    ASSERT_EQ(w->queue->items().size(), 1);
+    EXPECT_EQ(w->queue->items().at(0).entry, 2);
+    EXPECT_EQ(w->statusLine->text(), "STATUS: 1 videos added to the downloads");
+
+    QTest::mouseClick(w->addAllButton, Qt::LeftButton);
+    ASSERT_EQ(w->queue->items().size(), 4);
+    EXPECT_TRUE(w->queuePanel->isVisible());
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(States(*w->queue), QList<ItemState>(4, ItemState::Done))
+        << w->logView->toPlainText().toStdString();
+    // Each under the title its check found; the third twice, the second time as (1).
+    QStringList files = QDir(downloads()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 4) << files.join(',').toStdString();
+    for (const QueueItem &item : w->queue->items())
+        EXPECT_TRUE(QFileInfo(item.path).fileName().startsWith(item.title))
+            << item.path.toStdString();
+    EXPECT_EQ(readFile(w->queue->items().at(1).path), clip());
 }
