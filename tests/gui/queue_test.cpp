@@ -6,6 +6,7 @@
 #include "watchpage.h"
 #include "windowfixture.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -200,4 +201,28 @@ TEST_F(QueueTest, VideosOfAPageAreAddedTickedOrAll) {
         EXPECT_TRUE(QFileInfo(item.path).fileName().startsWith(item.title))
             << item.path.toStdString();
     EXPECT_EQ(readFile(w->queue->items().at(1).path), clip());
+}
+
+// The normalise box reaches the followed download's job while it runs, as
+// it reached the window's own job.
+TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
+    QGuiApplication::clipboard()->setText(slowUrl);
+    checkUrl(*w);
+    w->kindList->setCurrentIndex(1);
+    w->audioFormatList->setCurrentIndex(0); // MP3 320: one that normalises
+    w->normalizeBox->setChecked(true);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QueueItem *item = w->queue->item(w->followedId());
+            return item && item->state == ItemState::Downloading;
+        },
+        60000));
+    JobState *job = w->queue->jobState(w->followedId());
+    ASSERT_TRUE(job);
+    w->normalizeBox->setChecked(false);
+    EXPECT_FALSE(job->normalize);
+    w->normalizeBox->setChecked(true);
+    EXPECT_TRUE(job->normalize);
+    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
 }
