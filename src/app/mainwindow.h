@@ -3,6 +3,7 @@
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/jobstate.h"
+#include "core/queueitem.h"
 #include "core/reporter.h"
 #include "pipelines/transferoptions.h"
 
@@ -11,18 +12,18 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class ClickLabel;
-class DownloadJob;
-class FfmpegRunner;
-class JobLock;
-class Normalizer;
+class DownloadQueue;
+class QueuePanel;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -44,8 +45,11 @@ public:
     // Shows, restores and activates the window (a second start asked for it).
     void bringToFront();
 
-    // A Download's job is running: from Download until its result or Cancel.
-    bool jobRunning() const { return bool(job_); }
+    // The followed download (the one the user started last) waits or runs:
+    // from Download until its result or Cancel.
+    bool jobRunning() const;
+    // The item the status line, step label and bar follow; 0 when none.
+    qint64 followedId() const { return followed_; }
 
     // Controls, named by their role. They sit on client,
     // which scrolls when the screen is smaller than the window.
@@ -95,6 +99,17 @@ public:
     QPushButton *logToggle = nullptr; // "Show log" grows the window to show the log
     QPlainTextEdit *logView = nullptr;
     QPushButton *saveLogButton = nullptr;
+    // A page of several videos: which one the quality list is of. Below the
+    // form, shown only after such a check.
+    QLabel *videosLabel = nullptr;
+    QListWidget *videosList = nullptr;
+    QPushButton *checkVideoButton = nullptr;
+    // Add the ticked videos, or all of them, to the downloads.
+    QPushButton *addCheckedButton = nullptr;
+    QPushButton *addAllButton = nullptr;
+    // The queue's items, below the form (and the videos of a page), shown
+    // once it holds more than the download the window follows.
+    QueuePanel *queuePanel = nullptr;
 
     QTimer cancelReset;        // one-shot reset after Cancel
     QString folderDialogStart; // initial folder of the folder dialog
@@ -104,8 +119,8 @@ public:
     QString settingsFile;   // full path of cfg.txt
     QString defaultFolder;  // default download folder
     std::unique_ptr<PageCheck> pageCheck;
-    std::unique_ptr<FfmpegRunner> runner;
-    std::unique_ptr<Normalizer> normalizer;
+    // Every Download is an item of it; saved in the state folder.
+    std::unique_ptr<DownloadQueue> queue;
 
     // The window's record of Cancel. commandCancelled: the current command's token has
     // fired (Cancel, or a reset to ready); Check Url, Download and the error
@@ -118,7 +133,11 @@ public:
     void checkUrl(); // the address on the clipboard
     // The address as typed or pasted (Enter in the address field).
     void checkAddress(const QString &text);
+    // Checks the video selected in videosList, of the page checked last.
+    void checkVideo();
     void download();
+    // The videos of a page of several, each an item of the queue.
+    void addVideos(bool all);
     void cancel();
     void closeWindow();
     void finishCancelReset();
@@ -163,6 +182,20 @@ protected:
 
 private:
     void buildControls();
+    // The built-in pictures at the screen's device pixel ratio.
+    void showPictures();
+    // Places what shows below the form (the videos of the page, the log) one
+    // under the other and grows the window to hold them.
+    void layoutBelow();
+    // The item a Download of the form makes, and the file it is meant to
+    // become; none when a marker is red (the status says so). Throws
+    // JobError when a list's text names no entry or the title makes no name.
+    std::optional<QueueItem> itemFromForm(QString *target);
+    // Starts the check of entry (of a page of several videos) at address.
+    void startCheck(const QString &address, int entry);
+    // The videos list after a check: filled when the page holds several.
+    void showVideos();
+    void setVideosShown(bool shown);
     // The full size when the screen's free area holds it; otherwise as much
     // as fits, with the controls scrolling.
     void fitToScreen();
@@ -174,9 +207,16 @@ private:
     void runUpdateCheck();
     void saveAndClear();
     void applySettings();
-    // Ends the running job, if any (child process, temporary files), and
-    // releases the job lock.
-    void endJob();
+    // The queue: read at start-up, its signals reaching the panel and, for
+    // the followed item, the status line, the step label and the bar.
+    void setUpQueue();
+    void showQueueItem(qint64 id);
+    void queueItemEnded(qint64 id, const JobResult &result);
+    // Shown when the queue holds more than the followed item.
+    void updateQueueShown();
+    void openItemFolder(qint64 id);
+    // Asks whether to stop the running downloads; false: the window stays.
+    bool confirmClose();
     // A job that failed before the converter's verdict: the cause in the log,
     // the red error status, Download enabled again.
     void showJobError(const QString &cause);
@@ -194,8 +234,11 @@ private:
     void jobEnded(const JobResult &result);
     // A plain-text notice owned by the window, in its colours.
     void notice(const QString &text);
-    // A check or a download job is running.
-    bool working() const { return busy_ || checking_ || jobLock_; }
+    // The job's folder was removed and its file kept as kept: asks whether
+    // to make the folder again and move the file there, and does so.
+    void offerFolderAgain(const QString &kept);
+    // A check or a command is running.
+    bool working() const { return busy_ || checking_; }
     // The end of one run of the check: a second run, or the outcome shown.
     void checkEnded(const CheckResult &result);
 
@@ -205,17 +248,18 @@ private:
 
     std::unique_ptr<CancelToken> command_ = std::make_unique<CancelToken>();
     bool busy_ = false; // a check or a download command is running
-    // Held from Download until the job ends: the temporary names are shared
-    // with tavrix-cli jobs of the same user.
-    std::unique_ptr<JobLock> jobLock_;
+    qint64 followed_ = 0;
+    // A check has started since the followed Download: the form is the
+    // next download's, and the followed one's end leaves it as it is.
+    bool formReused_ = false;
     bool closing_ = false;
     bool checking_ = false;           // Check Url runs, from its press to its outcome
     bool checkRepeated_ = false;      // the running check is the second run
     QString checkAddress_;            // the address the running check reads
+    bool entryChosen_ = false;        // the running check is of a video the user chose
     bool checkNoticeShown_ = false;   // the running check has shown its notice
     TransferOptions transferOptions_; // for the transfers of later jobs
-    // Declared after the runner it uses, so it goes first.
-    std::unique_ptr<DownloadJob> job_;
+    QString jobTarget_;               // the running job's file as the user asked for it
     QScrollArea *scroller_ = nullptr;
     // Running while "Download Cancelled..." is shown after Cancel; READY follows.
     QTimer cancelNotice_;

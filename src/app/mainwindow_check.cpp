@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 void MainWindow::checkUrl() {
@@ -17,26 +18,42 @@ void MainWindow::checkUrl() {
 }
 
 void MainWindow::checkAddress(const QString &text) {
+    entryChosen_ = false;
+    startCheck(AddressAsPasted(text), 0);
+}
+
+void MainWindow::checkVideo() {
+    const int row = videosList->currentRow();
+    if (row < 0)
+        return;
+    entryChosen_ = true;
+    startCheck(checkAddress_, row);
+}
+
+void MainWindow::startCheck(const QString &address, int entry) {
     cancelReset.stop();
     cancelNotice_.stop();
     renewCommand();
     checkNoticeShown_ = false;
-    addressField->setText(AddressAsPasted(text));
+    addressField->setText(address);
     updateMarkers();
     // Neither can act while the check runs: they look it, rather than
     // swallowing presses.
     const bool focusOnDisabled = checkUrlButton->hasFocus() || downloadButton->hasFocus();
     checkUrlButton->setEnabled(false);
     downloadButton->setEnabled(false);
-    if (focusOnDisabled)
+    checkVideoButton->setEnabled(false);
+    if (focusOnDisabled || checkVideoButton->hasFocus())
         cancelButton->setFocus();
     checkingLabel->show();
     busyBar->setPosition(0);
     busyBar->setAnimating(true);
 
     checking_ = true;
+    formReused_ = true;
     checkRepeated_ = false;
     checkAddress_ = addressField->text();
+    pageCheck->EntryIndex = entry;
     connect(pageCheck.get(), &PageCheck::finished, this, &MainWindow::checkEnded,
             Qt::UniqueConnection);
     connect(command_.get(), &CancelToken::cancelled, pageCheck.get(), &PageCheck::cancel,
@@ -71,6 +88,7 @@ void MainWindow::checkEnded(const CheckResult &result) {
         checkingLabel->hide();
         busyBar->setAnimating(false);
         updateMarkers();
+        showVideos();
         if (cancelButton->hasFocus())
             downloadButton->setFocus();
         return;
@@ -84,6 +102,48 @@ void MainWindow::checkEnded(const CheckResult &result) {
     checkUrlButton->setEnabled(true);
     checkingLabel->hide();
     busyBar->setAnimating(false);
+    // A chosen video that failed leaves the others of its page to choose.
+    if (entryChosen_)
+        checkVideoButton->setEnabled(true);
+    else
+        showVideos();
     if (cancelButton->hasFocus())
         checkUrlButton->setFocus();
+}
+
+void MainWindow::showVideos() {
+    const auto &found = pageCheck->ytdlpFound();
+    const bool several = found && found->entries.size() > 1;
+    if (several) {
+        const QList<YtdlpEntry> &entries = found->entries;
+        videosList->clear();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            auto *entry =
+                new QListWidgetItem(QStringLiteral("%1. %2").arg(i + 1).arg(
+                                        entries.at(i).title.isEmpty() ? QStringLiteral("(no title)")
+                                                                      : entries.at(i).title),
+                                    videosList);
+            // Ticked ones go to the downloads with "Add ticked".
+            entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+            entry->setCheckState(Qt::Unchecked);
+        }
+        videosList->setCurrentRow(found->entry);
+        videosLabel->setText(
+            QStringLiteral("The page holds %1 videos; the qualities are those of video %2:")
+                .arg(entries.size())
+                .arg(found->entry + 1));
+        checkVideoButton->setEnabled(true);
+    }
+    setVideosShown(several);
+}
+
+void MainWindow::setVideosShown(bool shown) {
+    if (shown == videosList->isVisibleTo(client))
+        return;
+    videosLabel->setVisible(shown);
+    videosList->setVisible(shown);
+    checkVideoButton->setVisible(shown);
+    addCheckedButton->setVisible(shown);
+    addAllButton->setVisible(shown);
+    layoutBelow();
 }

@@ -6,10 +6,9 @@
 #include "controls/validationmarker.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
-#include "core/joblock.h"
-#include "media/ffmpegrunner.h"
+#include "core/queueitem.h"
 #include "pageanalysis/pagecheck.h"
-#include "pipelines/downloadjob.h"
+#include "pipelines/downloadqueue.h"
 #include "pipelines/formattable.h"
 
 #include <QApplication>
@@ -19,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -85,14 +85,15 @@ void MainWindow::resetToReady() {
     stepLabel->hide();
     checkingLabel->hide();
     busyBar->setAnimating(false);
+    setVideosShown(false); // they were of the address just cleared
 }
 
-void MainWindow::download() {
+std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     updateMarkers();
     if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
           qualityMarker->isOn() && folderMarker->isOn())) {
         showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
-        return;
+        return std::nullopt;
     }
     // Typed text that names no entry would start a job that cannot go anywhere.
     const int kind = SelectedRow(kindList);
@@ -106,50 +107,83 @@ void MainWindow::download() {
     const int quality = SelectedRow(qualityList);
     if (quality < 0 || quality >= streamUrls.size())
         throw JobError("no quality entry is selected");
-    const QString target =
-        DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
+    *target = DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
 
+    // Everything the item needs is taken now: changing the lists later does
+    // not reach it. The queue checks the page again just before it starts
+    // (stream addresses expire) and finds the quality by its label.
+    QueueItem item;
+    item.pageUrl = addressField->text();
+    if (const auto &found = pageCheck->ytdlpFound(); found && found->entries.size() > 1)
+        item.entry = found->entry;
+    item.title = titleField->text();
+    item.audio = kind == 1;
+    item.row = formatRow;
+    item.folder = folder();
+    item.quality = qualityList->itemText(quality);
+    item.normalize = normalizeBox->isChecked();
+    return item;
+}
+
+void MainWindow::download() {
+    QString target;
+    const std::optional<QueueItem> item = itemFromForm(&target);
+    if (!item)
+        return;
     cancelNotice_.stop();
     showStatus(QStringLiteral("STATUS: Starting Download ..."));
-
-    auto lock = std::make_unique<JobLock>();
-    if (lock->tryAcquire() != JobLock::Attempt::Held)
-        throw JobError("another Tavrix job is using the temporary folder");
-    jobLock_ = std::move(lock);
-    // Everything the job needs is taken now: changing the lists later does not reach it.
-    DownloadRequest request;
-    request.kind = kind == 0 ? DownloadRequest::Kind::Video : DownloadRequest::Kind::Audio;
-    request.url = streamUrls.at(quality);
-    request.fileName = target;
-    request.folder = folder();
-    request.row = formatRow;
-    request.normalize = normalizeBox->isChecked();
-    request.pageUrl = addressField->text();
-    request.pick = PickYtdlp(pageCheck->ytdlpFound(), quality, kind == 1);
-    request.transfer = transferOptions_;
-    job_ = std::make_unique<DownloadJob>(*this, *runner, std::move(request));
-    connect(job_.get(), &DownloadJob::finished, this, &MainWindow::jobEnded);
-    renewCommand(); // the job must hear the next Cancel
-    // Cancel drops the job: its transfer aborts, its children end, its files go.
-    connect(command_.get(), &CancelToken::cancelled, this, &MainWindow::endJob,
-            Qt::UniqueConnection);
-    // The job goes on in the event loop; its result resets the window.
-    job_->start();
-    checkUrlButton->setEnabled(false);
+    jobTarget_ = target;
+    renewCommand();
+    formReused_ = false;
+    followed_ = queue->add(*item);
+    showQueueItem(followed_);
+    // The next address can be checked while this one downloads.
+    checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(false);
-    cancelButton->setFocus(); // what can act while the job runs
+    cancelButton->setFocus(); // what acts on the download just started
     logView->appendPlainText(QStringLiteral("Empezamos ..."));
 }
 
-void MainWindow::endJob() {
-    // Dropping the job ends its transfer, its child processes (the runner's
-    // too) and removes its temporary files at once.
-    job_.reset();
-    jobLock_.reset();
+void MainWindow::addVideos(bool all) {
+    QList<int> entries;
+    for (int row = 0; row < videosList->count(); ++row)
+        if (all || videosList->item(row)->checkState() == Qt::Checked)
+            entries << row;
+    if (entries.isEmpty()) {
+        showStatus(QStringLiteral("STATUS: No video is ticked in the list"));
+        return;
+    }
+    QString target;
+    const std::optional<QueueItem> form = itemFromForm(&target);
+    if (!form)
+        return;
+    // Each video with the chosen kind and format, named by its own title.
+    // The quality chosen is one of the listed video's; the others take
+    // their first (best) one, as their labels are not known here.
+    for (const int entry : entries) {
+        QueueItem item = *form;
+        if (entry != item.entry)
+            item.quality.clear();
+        item.entry = entry;
+        item.title.clear();
+        queue->add(item);
+    }
+    showStatus(QStringLiteral("STATUS: %1 videos added to the downloads").arg(entries.size()));
+}
+
+bool MainWindow::jobRunning() const {
+    const QueueItem *item = followed_ && queue ? queue->item(followed_) : nullptr;
+    return item && (IsRunning(item->state) || item->state == ItemState::Waiting);
 }
 
 void MainWindow::cancel() {
-    command_->fire(); // ends the running check or job
+    // A check running ends; else the followed download does.
+    const bool checking = checking_;
+    command_->fire();
+    if (!checking && followed_) {
+        queue->cancel(followed_);
+        followed_ = 0;
+    }
     cancelReset.start();
     // The confirmation stays readable a moment before READY comes back.
     cancelNotice_.start();
@@ -190,9 +224,11 @@ void MainWindow::kindChanged() {
 }
 
 void MainWindow::normalizeToggled() {
-    // Ticking the box reaches a running job only when its format admits normalisation.
-    const int row = jobState.audioRow; // the running job's, set when it started
+    // Ticking the box reaches the followed job only when its format admits normalisation.
+    JobState *followed = followed_ ? queue->jobState(followed_) : nullptr;
+    JobState &state = followed ? *followed : jobState;
+    const int row = state.audioRow; // the running job's, set when it started
     const bool admits =
-        !jobLock_ || (row >= 0 && row < kAudioRowCount && AudioRow(row).normalizable);
-    jobState.normalize = normalizeBox->isChecked() && admits;
+        !followed || (row >= 0 && row < kAudioRowCount && AudioRow(row).normalizable);
+    state.normalize = normalizeBox->isChecked() && admits;
 }

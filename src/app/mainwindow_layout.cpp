@@ -4,6 +4,8 @@
 #include "app/clicklabel.h"
 #include "app/focusringstyle.h"
 #include "app/mainwindow.h"
+#include "app/queuepanel.h"
+#include "app/screenpicture.h"
 #include "app/statusline.h"
 #include "app/uifont.h"
 #include "app/windowpalette.h"
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,14 +28,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QSize kClientSize(964, 678);
-// The log below the form, when shown: the window grows by its height.
-const QRect kLogArea(16, 684, 776, 132);
-const QSize kClientWithLog(964, kLogArea.bottom() + 8);
+// What shows below the form (the videos of a page, the log) starts here and
+// grows the window by its height.
+constexpr int kBelowTop = 684;
+constexpr int kLogHeight = 132;
+constexpr int kVideosListHeight = 88;
+// Where the hidden log waits: just below the client area, of no height.
+const QRect kLogHidden(16, 680, 776, 0);
 const QColor kBand(65, 67, 79);
 const QColor kMaroon(128, 0, 0);
 constexpr int kFieldFontPx = 13;  // input fields and lists
@@ -114,8 +122,6 @@ ValidationMarker *marker(QWidget *parent, int left, int top) {
     sw->setCaption(QStringLiteral(" "));
     sw->setColor(kFace);
     sw->setShowFocus(false);
-    sw->setOnPicture(QPixmap(QStringLiteral(":/images/marker_on.png")));
-    sw->setOffPicture(QPixmap(QStringLiteral(":/images/marker_off.png")));
     return sw; // shows state only: no tab stop
 }
 
@@ -160,9 +166,7 @@ void MainWindow::buildControls() {
     headerFrame = place(new QFrame(parent), 10, 8, 942, 120);
     headerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     logo = place(new QLabel(parent), 32, 19, 100, 100);
-    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
     banner = place(new QLabel(parent), 208, 32, 495, 63);
-    banner->setPixmap(QPixmap(QStringLiteral(":/images/banner.png")));
     versionLabel = place(new QLabel(QStringLiteral("Ver.  1.10"), parent), 893, 107, 47, 15);
     versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FitText(versionLabel, versionLabel->text(), 0);
@@ -258,7 +262,24 @@ void MainWindow::buildControls() {
 
     // The log and its button sit just below the client area, hidden until
     // "Show log" grows the window to show them; the log keeps collecting.
-    logView = place(new QPlainTextEdit(parent), 16, 680, 776, 0);
+    videosLabel = autoLabel(parent, QString(), 16, kBelowTop);
+    videosLabel->setFixedWidth(776);
+    videosList = place(new QListWidget(parent), 16, kBelowTop + 18, 776, kVideosListHeight);
+    videosList->setFont(UiFont(kFieldFontPx, true));
+    checkVideoButton = button(parent, QStringLiteral("Check this video"), 802, kBelowTop + 18, 154);
+    addCheckedButton = button(parent, QStringLiteral("Add ticked"), 802, kBelowTop + 45, 154);
+    addAllButton = button(parent, QStringLiteral("Add all"), 802, kBelowTop + 72, 154);
+    videosLabel->setBuddy(videosList);
+    for (QWidget *w : std::initializer_list<QWidget *>{videosLabel, videosList, checkVideoButton,
+                                                       addCheckedButton, addAllButton})
+        w->hide();
+
+    queuePanel = new QueuePanel(parent);
+    queuePanel->move(16, kBelowTop);
+    queuePanel->hide();
+
+    logView = place(new QPlainTextEdit(parent), kLogHidden.x(), kLogHidden.y(), kLogHidden.width(),
+                    kLogHidden.height());
     logView->setReadOnly(true);
     // Read-only, yet read by keyboard: the caret moves and selects, Tab leaves.
     logView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -276,7 +297,22 @@ void MainWindow::buildControls() {
 
     cancelReset.setInterval(100);
     cancelReset.setSingleShot(false);
+    showPictures();
     describeForAssistiveTools();
+}
+
+void MainWindow::showPictures() {
+    const qreal ratio = devicePixelRatioF();
+    logo->setPixmap(ScreenPicture(QStringLiteral("logo"), ratio));
+    banner->setPixmap(ScreenPicture(QStringLiteral("banner"), ratio));
+    donatePicture->setPixmap(ScreenPicture(QStringLiteral("donate"), ratio));
+    const QPixmap on = ScreenPicture(QStringLiteral("marker_on"), ratio);
+    const QPixmap off = ScreenPicture(QStringLiteral("marker_off"), ratio);
+    for (ValidationMarker *marker :
+         {addressMarker, titleMarker, qualityMarker, formatMarker, folderMarker}) {
+        marker->setOnPicture(on);
+        marker->setOffPicture(off);
+    }
 }
 
 void MainWindow::describeForAssistiveTools() {
@@ -310,6 +346,7 @@ void MainWindow::describeForAssistiveTools() {
     busyBar->setAccessibleName(QStringLiteral("Checking the address"));
     donatePicture->setAccessibleName(QStringLiteral("Donate"));
     logView->setAccessibleName(QStringLiteral("Log"));
+    videosList->setAccessibleName(QStringLiteral("Videos on the page"));
     setAccessibleName(windowTitle());
 }
 
@@ -355,26 +392,74 @@ bool MainWindow::logShown() const {
 
 void MainWindow::toggleLog() {
     const bool show = !logShown();
-    logView->setGeometry(show ? kLogArea : QRect(16, 680, 776, 0));
-    saveLogButton->move(802, show ? kLogArea.top() : 680);
     logView->setVisible(show);
     saveLogButton->setVisible(show);
     logToggle->setText(show ? QStringLiteral("Hide log") : QStringLiteral("Show log"));
-    client->setFixedSize(show ? kClientWithLog : kClientSize);
-    fitToScreen();
+    layoutBelow();
     if (show)
         logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
+}
+
+void MainWindow::layoutBelow() {
+    int top = kBelowTop;
+    if (videosList->isVisibleTo(client)) {
+        videosLabel->move(16, top);
+        videosList->move(16, top + 18);
+        checkVideoButton->move(802, top + 18);
+        addCheckedButton->move(802, top + 45);
+        addAllButton->move(802, top + 72);
+        top += 18 + kVideosListHeight + 8;
+    }
+    if (queuePanel->isVisibleTo(client)) {
+        queuePanel->move(16, top);
+        top += QueuePanel::kHeight + 8;
+    }
+    if (logShown()) {
+        logView->setGeometry(16, top, 776, kLogHeight);
+        saveLogButton->move(802, top);
+        top += kLogHeight + 7;
+    } else {
+        logView->setGeometry(kLogHidden);
+        saveLogButton->move(802, kLogHidden.y());
+    }
+    client->setFixedSize(kClientSize.width(), top == kBelowTop ? kClientSize.height() : top);
+    fitToScreen();
 }
 
 void MainWindow::setTabOrder() {
     // The rows from top to bottom, each with its button, then the buttons at
     // the bottom, then the log when it shows. Markers, labels and hidden
     // controls are no stops.
-    QWidget *chain[] = {addressField,  checkUrlButton,     titleField,      qualityList,
-                        kindList,      videoFormatList,    audioFormatList, normalizeBox,
-                        folderField,   selectFolderButton, logToggle,       downloadButton,
-                        donatePicture, cancelButton,       closeButton,     helpButton,
-                        logView,       saveLogButton};
+    QWidget *chain[] = {addressField,
+                        checkUrlButton,
+                        titleField,
+                        qualityList,
+                        kindList,
+                        videoFormatList,
+                        audioFormatList,
+                        normalizeBox,
+                        folderField,
+                        selectFolderButton,
+                        logToggle,
+                        downloadButton,
+                        donatePicture,
+                        cancelButton,
+                        closeButton,
+                        helpButton,
+                        videosList,
+                        checkVideoButton,
+                        addCheckedButton,
+                        addAllButton,
+                        queuePanel->view,
+                        queuePanel->cancelButton,
+                        queuePanel->removeButton,
+                        queuePanel->retryButton,
+                        queuePanel->resumeButton,
+                        queuePanel->openFolderButton,
+                        queuePanel->resumeAllButton,
+                        queuePanel->clearFinishedButton,
+                        logView,
+                        saveLogButton};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -1,5 +1,6 @@
 // Start-up, close, the error handler and the wiring of the commands.
 #include "app/accessibility.h"
+#include "app/boxtext.h"
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
 #include "app/failuretext.h"
@@ -9,12 +10,9 @@
 #include "core/downloadfolder.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
-#include "core/joblock.h"
 #include "core/settings.h"
-#include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
-#include "pipelines/downloadjob.h"
+#include "pipelines/downloadqueue.h"
 #include "pipelines/transfersettings.h"
 
 #include <QApplication>
@@ -22,9 +20,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -37,12 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      pageCheck(std::make_unique<PageCheck>()), runner(std::make_unique<FfmpegRunner>(*this)),
-      normalizer(std::make_unique<Normalizer>(*this)) {
-    runner->setNormalizer(normalizer.get());
-    // The address caption goes at the end of every converter run; the
-    // reset to ready shows it again.
-    connect(runner.get(), &FfmpegRunner::converted, this, [this] { addressLabel->clear(); });
+      pageCheck(std::make_unique<PageCheck>()) {
     InstallAccessibility();
     buildControls();
     setTabOrder();
@@ -85,6 +80,14 @@ void MainWindow::connectHandlers() {
     bind(selectFolderButton, &MainWindow::selectFolder);
     bind(saveLogButton, &MainWindow::saveLog);
     bind(logToggle, &MainWindow::toggleLog);
+    bind(checkVideoButton, &MainWindow::checkVideo, true);
+    connect(addCheckedButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { addVideos(false); }); });
+    connect(addAllButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { addVideos(true); }); });
+    // Enter or a double click on a video checks it, as its button does.
+    connect(videosList, &QListWidget::itemActivated, this,
+            [this] { guarded([this] { checkVideo(); }, true); });
     // Enter in the address field checks what it holds.
     connect(addressField, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { checkAddress(addressField->text()); }, true); });
@@ -115,7 +118,7 @@ void MainWindow::setUpKeyboard() {
     addressField->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
-        if (working())
+        if (working() || jobRunning())
             cancelButton->click();
     });
 }
@@ -135,9 +138,6 @@ void MainWindow::setUp() {
         pageCheck->loadRemovalList(
             {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     });
-    QPixmap donate(QStringLiteral(":/images/donate.png"));
-    donate.setMask(donate.createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
-    donatePicture->setPixmap(donate);
     progressBar->setMaximum(100);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -154,6 +154,7 @@ void MainWindow::setUp() {
     kindChanged();
     folderDialogStart = folderField->text();
     pageCheck->reporter = this;
+    setUpQueue();
 }
 
 void MainWindow::applySettings() {
@@ -186,11 +187,21 @@ void MainWindow::showEvent(QShowEvent *event) {
     // Moved to another screen, the window fits that one.
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::fitToScreen,
             Qt::UniqueConnection);
+    // A screen of another density: the pictures are drawn again for it.
+    connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::showPictures,
+            Qt::UniqueConnection);
     QWidget::showEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!closing_ && !confirmClose()) {
+        event->ignore();
+        return;
+    }
     saveAndClear();
+    // What still runs stops, its partial files kept; the next start shows it paused.
+    if (queue)
+        queue->pauseAll();
     event->accept();
 }
 
@@ -198,8 +209,7 @@ void MainWindow::saveAndClear() {
     closing_ = true;
     cancelReset.stop();
     cancelNotice_.stop();
-    // A check or a job still running ends here, as on Cancel: the transfer
-    // aborts, child processes end and temporary files go.
+    // A check still running ends here, as on Cancel.
     command_->fire();
 
     Settings settings;
@@ -238,7 +248,6 @@ void MainWindow::showCause(const QString &cause) {
 void MainWindow::showJobError(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(cause));
     log(QStringLiteral("Error: ") + cause);
-    endJob();
     progressBar->setValue(0);
     // A transfer that failed says so; a cause of ours (a folder removed,
     // read-only or full) is named instead.
@@ -269,10 +278,6 @@ void MainWindow::renewCommand() {
 }
 
 void MainWindow::jobEnded(const JobResult &result) {
-    // Its signal is still being delivered: it goes once that is over.
-    if (job_)
-        job_.release()->deleteLater();
-    jobLock_.reset();
     switch (result.status) {
     case JobResult::Status::Done:
         resetToReady();
@@ -284,6 +289,8 @@ void MainWindow::jobEnded(const JobResult &result) {
             log(result.error);
             showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
             statusLine->setToolTip(result.error);
+            if (!QFileInfo::exists(QFileInfo(jobTarget_).absolutePath()))
+                offerFolderAgain(result.path);
         }
         checkUrlButton->setFocus();
         break;
@@ -302,10 +309,45 @@ void MainWindow::jobEnded(const JobResult &result) {
     }
 }
 
+void MainWindow::offerFolderAgain(const QString &kept) {
+    const QString folder = QFileInfo(jobTarget_).absolutePath();
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("The folder ") + folder +
+                        QStringLiteral(" was removed during the download, so the file was kept "
+                                       "as ") +
+                        kept + QStringLiteral(".\nMake the folder again and move the file there?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::Yes);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setPalette(palette());
+    if (ask.exec() != QMessageBox::Yes || closing_)
+        return;
+    if (!QDir().mkpath(folder))
+        return showCause(QStringLiteral("cannot create the folder ") + folder +
+                         QStringLiteral("; the file stays as ") + kept);
+    // The title asked for, with the extension the conversion gave.
+    const QString target = folder + QLatin1Char('/') +
+                           WithoutExtension(QFileInfo(jobTarget_).fileName()) + QLatin1Char('.') +
+                           QFileInfo(kept).suffix();
+    QString error;
+    const QString moved = MoveToFreeName(kept, target, &error);
+    // A link or a copy took the kept file's place: the kept name goes.
+    if (!moved.isEmpty() && moved != kept && QFileInfo(kept).isFile())
+        QFile::remove(kept);
+    if (moved.isEmpty() || !error.isEmpty())
+        return showCause(error);
+    log(QStringLiteral("Saved: ") + moved);
+    showStatus(QStringLiteral("STATUS: READY"));
+}
+
 void MainWindow::notice(const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString(), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());
+    // Sized to its text: a long address wraps within a box of at most half
+    // the screen's width (as wide as the window on a small one).
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    box.setText(BreakableText(text, box.fontMetrics(), qMax(screenArea.width() / 2, 480)));
     box.exec();
 }
 

@@ -114,8 +114,10 @@ void ValidationMarker::changeEvent(QEvent *event) {
 // beside it. Placement uses the control's full size, as the caption rectangle
 // uses the area inside the border.
 QRect ValidationMarker::drawPicture(QPainter &painter, const QPixmap &picture, QRect r) {
-    const int w = picture.width();
-    const int h = picture.height();
+    // In the control's own units: a picture for a dense screen has more pixels.
+    const QSize size = picture.deviceIndependentSize().toSize();
+    const int w = size.width();
+    const int h = size.height();
     int x = 0;
     int y = 0;
     switch (captionPlace_) {

@@ -69,6 +69,10 @@ LAYOUT = {
     "titleField": (48, 246, 782, 24),
     "logToggle": (834, 514, 88, 25),            # Show log / Hide log
     "logView": (16, 684, 776, 132),             # the log, once shown
+    # A page of several videos: their list and its button below the form.
+    "videosList": (16, 702, 776, 88),
+    "checkVideoButton": (802, 702, 154, 25),     # Check this video
+    "addAllButton": (802, 756, 154, 25),         # Add all
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
@@ -155,6 +159,38 @@ def is_bar_fill(r, g, b):
 
 
 # --- the loopback page server for slow and faulty streams ---------------------
+
+class TwoVideosServer:
+    """Serves a page of two players whose media the demo site serves: its
+    HLS playlist first, then clip.mp4."""
+
+    def __init__(self, site_base):
+        body = ("<!DOCTYPE html><html><head><title>Tavrix Two Videos</title></head><body>"
+                '<video controls src="%s/media/hls/master.m3u8"></video>'
+                '<video controls src="%s/media/clip.mp4"></video>'
+                "</body></html>" % (site_base, site_base)).encode()
+
+        class Handler(BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.url = "http://127.0.0.1:%d/two" % self.server.server_port
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
 
 class PageServer:
     """Serves the demo watch page with its stream addresses given extra query
@@ -789,13 +825,18 @@ def journey_close_normalising(s):
     wait_for("lame encoding the normalised audio", lambda: "lame" in s.children(),
              JOB_TIMEOUT, interval=0.1)
     s.screenshot("normalising")
-    clicked = time.monotonic()
+    # Close asks whether to stop the running download; Enter answers Yes.
     s.click("closeButton")
+    wait_for("the question whether to stop the download", lambda: len(s.tavrix_windows()) == 2,
+             10, interval=0.1)
+    s.screenshot("close-asks")
+    clicked = time.monotonic()
+    s.keys("Return")
     code = s.ended(30)
     took = time.monotonic() - clicked
-    log("Tavrix ended %.2f s after Close" % took)
+    log("Tavrix ended %.2f s after Yes" % took)
     expect("exit code after Close", code, 0)
-    expect("ended within 1 s of Close", took <= 1.0, True)
+    expect("ended within 1 s of Yes", took <= 1.0, True)
     expect("processes of Tavrix left (lame, ffmpeg)", group_alive(s.app.pid), False)
     s.assert_no_leftovers()
     expect("files in the download folder", s.files(), [])
@@ -920,7 +961,54 @@ def journey_ytdlp_hls_audio(s):
     s.assert_no_leftovers()
 
 
-YTDLP_JOURNEYS = {"ytdlp_html5", "ytdlp_hls_audio"}
+def journey_ytdlp_two_videos(s):
+    s.start_app()
+    server = TwoVideosServer(s.site_base)
+    s.servers.append(server)
+    height = s.geometry()["HEIGHT"]
+    s.check_url(server.url)
+    s.screenshot("two-videos-listed")
+    expect("the window grew to show the videos", s.geometry()["HEIGHT"] > height + 80, True)
+    # The second video by keyboard: its row, then Enter checks it.
+    left, top, width, _ = LAYOUT["videosList"]
+    s.click_at(left + width // 2, top + 10)
+    s.keys("Down", "Return")
+    button = s.rect("checkVideoButton", 3)
+    enabled = lambda: s.grab().count(button, is_dark_text) > 30
+    try:
+        wait_for("the check of video 2 to start", lambda: not enabled(), 10, interval=0.1)
+    except Failure:
+        log("the check of video 2 ended before it was seen running")
+    wait_for("the check of video 2 to end", enabled, CHECK_TIMEOUT, interval=0.5)
+    s.screenshot("second-video-checked")
+    s.click("downloadButton")
+    path = s.wait_file(r"\(2\)\.MP4$")
+    s.screenshot("second-downloaded")
+    expect("the second video is clip.mp4, byte for byte",
+           same_bytes(path, os.path.join(s.args.media, "clip.mp4")), True)
+    s.assert_no_leftovers()
+
+
+def journey_ytdlp_several(s):
+    """The demo site's page of three videos, all of them added to the queue
+    at once: the three clips arrive, each byte for byte."""
+    s.start_app()
+    s.check_url(s.site_base + "/several")
+    s.screenshot("several-listed")
+    s.click("addAllButton")
+    names = wait_for("three videos in the download folder",
+                     lambda: [n for n in s.files() if not n.endswith(".part")]
+                     if len(s.files()) == 3 else None, JOB_TIMEOUT, interval=0.5)
+    wait_for("the queue at rest", lambda: not s.children(), 60, interval=0.5)
+    s.screenshot("several-downloaded")
+    served = [os.path.join(s.args.media, n) for n in ("clip.mp4", "clip.webm", "clip.3gp")]
+    matched = sorted(next((c for c in served if same_bytes(os.path.join(s.downloads, n), c)), "")
+                     for n in names)
+    expect("the three clips, byte for byte", matched, sorted(served))
+    s.assert_no_leftovers()
+
+
+YTDLP_JOURNEYS = {"ytdlp_html5", "ytdlp_hls_audio", "ytdlp_two_videos", "ytdlp_several"}
 
 
 JOURNEYS = {
@@ -939,6 +1027,8 @@ JOURNEYS = {
     "cancel_check": journey_cancel_check,
     "ytdlp_html5": journey_ytdlp_html5,
     "ytdlp_hls_audio": journey_ytdlp_hls_audio,
+    "ytdlp_two_videos": journey_ytdlp_two_videos,
+    "ytdlp_several": journey_ytdlp_several,
 }
 
 

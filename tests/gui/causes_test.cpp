@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -105,4 +106,37 @@ TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
     QTest::mouseClick(w->logToggle, Qt::LeftButton);
     EXPECT_EQ(w->size(), small);
     EXPECT_FALSE(w->logView->isVisible());
+}
+
+// A notice is sized to its text: a sentence holding a long address wraps
+// inside a box narrower than the screen, every line whole, and the words
+// read as they were written.
+TEST_F(WindowTest, ANoticeWithALongAddressIsSizedToItsText) {
+    auto w = start();
+    w->show();
+    const QString address = "http://127.0.0.1:8080/" + QString(120, 'p') +
+                            "?v=" + QString(160, 'x') + "&list=" + QString(30, 'L');
+    const QString text = "failure: the page at " + address + " is not a watch page.";
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen = true;
+        EXPECT_EQ(QString(box->text()).remove(QChar(0x200B)), text);
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_LE(box->width(), screen.width());
+        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        EXPECT_TRUE(label && label->isVisible());
+        if (label) {
+            EXPECT_LE(label->minimumSizeHint().width(), label->width());
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            EXPECT_GT(label->height(), 3 * label->fontMetrics().height()); // wrapped
+        }
+        box->accept();
+    });
+    poll.start(10);
+    w->showMessage(text);
+    EXPECT_TRUE(seen);
 }

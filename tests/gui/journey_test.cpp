@@ -14,10 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -67,7 +70,7 @@ protected:
 
     bool waitReady(int ms = 60000) {
         return QTest::qWaitFor(
-            [&] { return !w->jobRunning() && !w->runner->running() && w->stepLabel->isHidden(); },
+            [&] { return !w->jobRunning() && !w->queue->running() && w->stepLabel->isHidden(); },
             ms);
     }
 };
@@ -105,29 +108,51 @@ TEST_F(JourneyTest, DownloadKeepsTheStreamThenAgainUnderAFreeName) {
 }
 
 // The chosen folder removed while the stream comes: the finished download is
-// not thrown away but kept in the default download folder, and the status
-// says where and why.
-TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileInTheDefaultFolder) {
-    const QString chosen = home.path() + "/chosen";
-    QDir().mkpath(chosen);
-    w->folderField->setText(chosen);
-    check();
-    const QString label = w->qualityList->currentText();
-    const QString name = w->titleField->text() + "." + label.mid(label.indexOf("- ") + 2);
-    w->streamUrls[0] += (w->streamUrls[0].contains('?') ? "&" : "?") + QString("rate=100000");
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->progressBar->value() > 0; }, 30000));
-    ASSERT_TRUE(QDir(chosen).removeRecursively());
-    ASSERT_TRUE(waitReady());
-    EXPECT_EQ(userFiles(), QStringList{name});
-    EXPECT_EQ(readFile(downloads() + "/" + name), readFile(media.filePath("clip.mp4")));
-    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: Saved in " + downloads() +
-                                           " (download folder: No such file or directory)"))
-        << heardStatus(*w).toStdString();
-    EXPECT_TRUE(w->logView->toPlainText().contains("kept as " + downloads() + "/" + name));
-    QTest::qWait(400); // the status stays; no READY covers it
-    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: Saved in "));
-    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+// not thrown away but kept in the default download folder, the status says
+// where and why, and the user is asked whether to make the folder again:
+// on Yes the file moves there, on No it stays.
+TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileAndAsksToMakeItAgain) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        const QString chosen = home.path() + "/chosen";
+        QDir().mkpath(chosen);
+        w->folderField->setText(chosen);
+        check();
+        const QString label = w->qualityList->currentText();
+        const QString name = w->titleField->text() + "." + label.mid(label.indexOf("- ") + 2);
+        // Every answer a second late: the folder goes before the stream's bytes come.
+        site.setDelayMs(1000);
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QueueItem *item = w->queue->item(w->followedId());
+                return item && item->state == ItemState::Downloading;
+            },
+            30000));
+        ASSERT_TRUE(QDir(chosen).removeRecursively());
+        site.setDelayMs(0);
+        QStringList statuses;
+        const auto seen = QObject::connect(w.get(), &MainWindow::statusShown,
+                                           [&](const QString &text) { statuses << text; });
+        const QList<ShownBox> boxes = answerBoxes(answer, [&] { ASSERT_TRUE(waitReady()); });
+        QObject::disconnect(seen);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].plain);
+        EXPECT_TRUE(boxes[0].text.startsWith("The folder " + chosen + " was removed"))
+            << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(downloads() + "/" + name));
+        EXPECT_TRUE(statuses.contains("STATUS: Saved in " + downloads() +
+                                      " (download folder: No such file or directory)"))
+            << statuses.join('|').toStdString();
+        EXPECT_TRUE(w->logView->toPlainText().contains("kept as " + downloads() + "/" + name));
+        const QString where = answer == QMessageBox::Yes ? chosen : downloads();
+        EXPECT_EQ(userFiles(), answer == QMessageBox::Yes ? QStringList() : QStringList{name});
+        EXPECT_EQ(readFile(where + "/" + name), readFile(media.filePath("clip.mp4")));
+        QTest::qWait(400); // no READY covers the kept file's status
+        EXPECT_EQ(heardStatus(*w), answer == QMessageBox::Yes ? "STATUS: READY" : statuses.last());
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
+        QFile::remove(downloads() + "/" + name);
+    }
 }
 
 // Enter in the address field checks the address as typed there, not the
@@ -173,7 +198,7 @@ TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 60000));
     EXPECT_EQ(QApplication::focusWidget(), w->downloadButton);
 
-    w->streamUrls[0] += (w->streamUrls[0].contains('?') ? "&" : "?") + QString("rate=20000");
+    site.setDelayMs(1000); // the download's own check of the page takes seconds
     QTest::keyClick(w->downloadButton, Qt::Key_Space);
     ASSERT_TRUE(w->jobRunning());
     EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
@@ -344,7 +369,7 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
         w->audioFormatList->setCurrentIndex(0);
         w->normalizeBox->setChecked(true);
         QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->runner->running(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return converting(*w); }, 60000));
         w->audioFormatList->setCurrentIndex(later);
         ASSERT_TRUE(waitReady());
         EXPECT_EQ(w->statusLine->text(), "STATUS: READY")
@@ -361,6 +386,8 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
 // A job that fails in its conversion or its normalisation keeps the red
 // error status (the reset timer does not replace it) and says why in the log.
 TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
     QTemporaryDir clips;
     const QString silentVideo = clips.filePath("video-only.mp4");
     QProcess ffmpeg;
@@ -377,7 +404,12 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         {"lame missing",
          [&] {
              site.addFile(DemoSite::mediaPath("clip.mp4"), media.filePath("clip.mp4"));
-             w->normalizer->setLameProgram(QString());
+             // A PATH that holds ffmpeg but no lame.
+             const QString tools = clips.filePath("tools");
+             QDir().mkpath(tools);
+             for (const char *name : {"ffmpeg", "ffprobe"})
+                 QFile::link(QStandardPaths::findExecutable(name), tools + "/" + name);
+             qputenv("PATH", tools.toUtf8());
          },
          "Normalizing audio failed: lame was found neither"},
     };
@@ -442,12 +474,14 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
         if (closed || !childPrograms().contains("lame"))
             return;
         closed = true;
-        w->close();
+        // Asked whether to stop the running download: yes.
+        answerBoxes(QMessageBox::Yes, [&] { w->close(); });
         QCoreApplication::exit(0);
     });
     watch.start(20);
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !w->runner->running(); }, 120000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return closed && !childPrograms().contains("lame"); }, 120000))
         << w->logView->toPlainText().toStdString();
     EXPECT_TRUE(childPrograms().isEmpty()) << childPrograms().join(",").toStdString();
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
@@ -458,9 +492,11 @@ TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
     check();
     w->videoFormatList->setCurrentIndex(3);
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->runner->running(); }, 60000));
-    w->close();
-    EXPECT_FALSE(w->runner->running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return converting(*w); }, 60000));
+    const QList<ShownBox> asked = answerBoxes(QMessageBox::Yes, [&] { w->close(); });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !childPrograms().contains("ffmpeg"); }, 5000));
     EXPECT_TRUE(userFiles().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "app/clicklabel.h"
 #include "controls/validationmarker.h"
 #include "windowfixture.h"
 
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <QtMath>
 
 namespace {
 
@@ -138,4 +140,57 @@ TEST_F(WindowTest, ADarkThemeLeavesTheWindowsColours) {
     EXPECT_EQ(image.pixelColor(5, 300), QColor(212, 208, 199));
     const QRect field_ = w->addressField->geometry();
     EXPECT_EQ(image.pixelColor(field_.right() - 10, field_.center().y()), QColor(Qt::white));
+}
+
+// The built-in pictures are drawn for the screen's density. At 1x they are
+// the drawn pictures pixel for pixel; at 1.25, 1.5 and 2 (QT_SCALE_FACTOR, the
+// ctest entries gui_pictures_at_*) they hold ratio times the pixels, so
+// nothing stretches them when painted, and a marker's disc sits whole in the
+// middle of its control.
+TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
+    auto w = start();
+    w->show();
+    const qreal ratio = w->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    const struct {
+        QLabel *label;
+        const char *name;
+    } pictures[] = {{w->logo, "logo"}, {w->banner, "banner"}, {w->donatePicture, "donate"}};
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(p.name);
+        const QPixmap shown = p.label->pixmap();
+        const QSize drawn = QImage(QStringLiteral(":/images/") + p.name + ".png").size();
+        EXPECT_EQ(shown.size(), QSize(qCeil(drawn.width() * ratio), qCeil(drawn.height() * ratio)));
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), drawn);
+    }
+    if (ratio == 1.0)
+        EXPECT_EQ(w->logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                  QImage(":/images/logo.png").convertToFormat(QImage::Format_ARGB32));
+    // The Donate picture's magenta ground is transparent, also where scaling blends edges.
+    const QImage donate = w->donatePicture->pixmap().toImage();
+    int magenta = 0;
+    for (int y = 0; y < donate.height(); ++y)
+        for (int x = 0; x < donate.width(); ++x) {
+            const QColor c = donate.pixelColor(x, y);
+            magenta += c.alpha() > 0 && c.red() > 200 && c.blue() > 200 && c.green() < 60;
+        }
+    EXPECT_EQ(magenta, 0);
+
+    // The green disc of a marker (radius 12 of 28) is whole and centred.
+    w->addressField->setText("http://example.org/watch?v=1");
+    w->updateMarkers();
+    const QImage marker = w->addressMarker->grab().toImage();
+    ASSERT_EQ(marker.size(), QSize(qCeil(28 * ratio), qCeil(28 * ratio)));
+    int left = 0, right = 0;
+    for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x) {
+            const QColor c = marker.pixelColor(x, y);
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 40)
+                (x < marker.width() / 2 ? left : right)++;
+        }
+    const double disc = M_PI * 12 * 12 * ratio * ratio;
+    EXPECT_NEAR(left + right, disc, disc * 0.2);
+    EXPECT_NEAR(left, right, disc * 0.1);
 }

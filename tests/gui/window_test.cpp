@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +84,14 @@ TEST_F(WindowTest, StartsReadyWithTheLayoutsControls) {
     EXPECT_EQ(w->progressLabel->text(), "6. Progress Download::");
 }
 
+// Run also with DejaVu's faces only (ctest gui_captions_dejavu_only), wider
+// than the faces the layout was drawn for.
 TEST_F(WindowTest, NoCaptionIsClipped) {
+    if (qEnvironmentVariable("FONTCONFIG_FILE").endsWith("dejavu-only.conf")) {
+        const QStringList families = QFontDatabase::families();
+        EXPECT_TRUE(families.contains("DejaVu Sans"));
+        EXPECT_TRUE(families.filter("Liberation").isEmpty()) << families.join(',').toStdString();
+    }
     auto w = start();
     for (QLabel *label : w->findChildren<QLabel *>()) {
         if (label->text().isEmpty())
@@ -475,7 +483,8 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         EXPECT_TRUE(w->checkUrlButton->isEnabled());
         EXPECT_TRUE(w->logView->document()->lastBlock().text().contains(c.typed));
         EXPECT_FALSE(w->logView->toPlainText().contains("Empezamos"));
-        EXPECT_FALSE(w->runner->running());
+        EXPECT_FALSE(w->jobRunning());
+        EXPECT_TRUE(w->queue->items().isEmpty());
     }
 }
 

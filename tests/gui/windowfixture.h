@@ -2,7 +2,9 @@
 
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
+#include "core/queueitem.h"
 #include "pageanalysis/pagecheck.h"
+#include "pipelines/downloadqueue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,6 +149,12 @@ inline void fillForm(MainWindow &w, const QString &title, const QString &folder)
     w.streamUrls = {QStringLiteral("http://127.0.0.1:9/stream")};
     w.folderField->setText(folder);
     w.downloadButton->setEnabled(true);
+}
+
+// The followed download converts: ffmpeg or lame at work on it.
+inline bool converting(MainWindow &w) {
+    const QueueItem *item = w.queue->item(w.followedId());
+    return item && item->state == ItemState::Converting;
 }
 
 // What a screen reader hears of the status line: its whole text.

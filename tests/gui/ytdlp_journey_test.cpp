@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,4 +86,59 @@ TEST_F(WindowTest, Html5AudioArrivesWithThePosterAsCover) {
     EXPECT_TRUE(ProbeTag(result, "title").startsWith(DemoHtml5Title()));
     EXPECT_EQ(AttachedPicture(result), QSize(1200, 675));
     EXPECT_TRUE(w->logView->toPlainText().contains("Cover art embedded"));
+}
+
+// A page of two players: the window names both videos below the form and
+// lists the first one's qualities; choosing the second by keyboard lists its
+// own, and Download brings that one.
+TEST_F(WindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    MediaServer server;
+    const QString media = ServeYtdlpSite(server);
+    ASSERT_FALSE(media.isEmpty());
+    const std::unique_ptr<MainWindow> w = start();
+    w->show();
+    w->folderField->setText(downloads());
+    const int formHeight = w->height();
+
+    QGuiApplication::clipboard()->setText(server.base() + "/two.html");
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    ASSERT_TRUE(w->videosList->isVisible());
+    ASSERT_EQ(w->videosList->count(), 2);
+    EXPECT_EQ(w->videosList->item(0)->text(), "1. Two Cards (1)");
+    EXPECT_EQ(w->videosList->item(1)->text(), "2. Two Cards (2)");
+    EXPECT_EQ(w->videosList->currentRow(), 0);
+    EXPECT_EQ(w->videosLabel->text(),
+              "The page holds 2 videos; the qualities are those of video 1:");
+    EXPECT_EQ(w->qualityList->itemText(0), "360p - MP4");
+    EXPECT_GT(w->height(), formHeight + 90);
+    const QRect list(w->videosList->mapTo(w.get(), QPoint()), w->videosList->size());
+    EXPECT_TRUE(w->rect().contains(list));
+    EXPECT_GT(list.top(), w->cancelButton->mapTo(w.get(), QPoint()).y());
+
+    // Keyboard only: the list is a tab stop; Down, then Enter checks video 2.
+    w->videosList->setFocus();
+    QTest::keyClick(w->videosList, Qt::Key_Down);
+    QTest::keyClick(w->videosList, Qt::Key_Return);
+    EXPECT_FALSE(w->checkVideoButton->isEnabled()); // a second press does not queue a check
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 150000));
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    EXPECT_EQ(w->videosList->currentRow(), 1);
+    EXPECT_EQ(w->videosLabel->text(),
+              "The page holds 2 videos; the qualities are those of video 2:");
+    EXPECT_EQ(w->titleField->text(), "Two Cards (2)");
+    ASSERT_EQ(w->qualityList->count(), 1);
+
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+    const QStringList files = QDir(downloads()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(readFile(downloads() + "/" + files.first()), readFile(media + "/clip240.mp4"));
+    // The ready form holds no address: the list of its videos went with it.
+    EXPECT_FALSE(w->videosList->isVisible());
+    EXPECT_EQ(w->height(), formHeight);
 }

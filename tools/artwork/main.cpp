@@ -31,11 +31,16 @@ int main(int argc, char **argv) {
         QTextStream(stderr) << "tavrix-artwork: cannot create folders in " << root.path() << '\n';
         return 1;
     }
-    bool ok = save(Logo(), root.filePath("images/logo.png"));
-    ok = save(Banner(), root.filePath("images/banner.png")) && ok;
-    ok = save(Donate(), root.filePath("images/donate.png")) && ok;
-    ok = save(MarkerOn(), root.filePath("images/marker_on.png")) && ok;
-    ok = save(MarkerOff(), root.filePath("images/marker_off.png")) && ok;
+    // Each picture at its size and at twice it ("@2x"), for dense screens.
+    bool ok = true;
+    for (int scale : {1, 2}) {
+        const QString tail = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        ok = save(Logo(scale), root.filePath("images/logo" + tail)) && ok;
+        ok = save(Banner(scale), root.filePath("images/banner" + tail)) && ok;
+        ok = save(Donate(scale), root.filePath("images/donate" + tail)) && ok;
+        ok = save(MarkerOn(scale), root.filePath("images/marker_on" + tail)) && ok;
+        ok = save(MarkerOff(scale), root.filePath("images/marker_off" + tail)) && ok;
+    }
 
     const VectorArt emblem = Emblem();
     for (int size : {16, 32, 48, 64, 128, 256})

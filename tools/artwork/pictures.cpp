@@ -13,8 +13,8 @@ namespace {
 const QColor kFace(212, 208, 199);
 const QColor kBand(65, 67, 79);
 
-QImage blank(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+QImage blank(int w, int h, int scale) {
+    QImage image(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -37,9 +37,10 @@ QPainterPath centred(QPainterPath path, double centre) {
     return path.translated(centre - path.boundingRect().center().x(), 0);
 }
 
-QImage marker(const QColor &light, const QColor &dark, const QPainterPath &sign) {
-    QImage image = blank(28, 28);
+QImage marker(const QColor &light, const QColor &dark, const QPainterPath &sign, int scale) {
+    QImage image = blank(28, 28, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(2, 2, 24, 24);
     p.setPen(QPen(dark.darker(130), 1));
@@ -65,13 +66,14 @@ QImage marker(const QColor &light, const QColor &dark, const QPainterPath &sign)
 
 } // namespace
 
-QImage Logo() {
-    return Emblem().render(100);
+QImage Logo(int scale) {
+    return Emblem().render(100 * scale);
 }
 
-QImage Banner() {
-    QImage image = blank(495, 63);
+QImage Banner(int scale) {
+    QImage image = blank(495, 63, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
 
     // A dark plate in the colour of the window's bands, with a bevel light on top.
@@ -116,12 +118,13 @@ QImage Banner() {
     return image;
 }
 
-QImage Donate() {
+QImage Donate(int scale) {
     // Drawn over transparency first, so that the soft edge can be laid over
     // the window's face colour; only fully clear pixels become magenta.
-    QImage button = blank(92, 26);
+    QImage button = blank(92, 26, scale);
     {
         QPainter p(&button);
+        p.scale(scale, scale);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF body(0.5, 0.5, 91, 25);
         QLinearGradient fill(0, 0, 0, 26);
@@ -146,10 +149,10 @@ QImage Donate() {
         p.setBrush(QColor(0x1a, 0x2e, 0x6e));
         p.drawPath(text);
     }
-    QImage image(92, 26, QImage::Format_RGB32);
+    QImage image(button.size(), QImage::Format_RGB32);
     image.fill(QColor(255, 0, 255));
-    for (int y = 0; y < 26; ++y)
-        for (int x = 0; x < 92; ++x) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
             const QColor c = button.pixelColor(x, y);
             if (c.alpha() == 0)
                 continue;
@@ -162,19 +165,19 @@ QImage Donate() {
     return image;
 }
 
-QImage MarkerOn() {
+QImage MarkerOn(int scale) {
     QPainterPath check;
     check.moveTo(8.5, 14.5);
     check.lineTo(12.3, 18.3);
     check.lineTo(19.5, 9.5);
-    return marker(QColor(0x8c, 0xe0, 0x5a), QColor(0x23, 0x8a, 0x1c), check);
+    return marker(QColor(0x8c, 0xe0, 0x5a), QColor(0x23, 0x8a, 0x1c), check, scale);
 }
 
-QImage MarkerOff() {
+QImage MarkerOff(int scale) {
     QPainterPath cross;
     cross.moveTo(10, 10);
     cross.lineTo(18, 18);
     cross.moveTo(18, 10);
     cross.lineTo(10, 18);
-    return marker(QColor(0xff, 0x8a, 0x7a), QColor(0xc0, 0x1a, 0x14), cross);
+    return marker(QColor(0xff, 0x8a, 0x7a), QColor(0xc0, 0x1a, 0x14), cross, scale);
 }

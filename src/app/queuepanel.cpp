@@ -1,0 +1,119 @@
+#include "app/queuepanel.h"
+
+#include "app/uifont.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+constexpr int kWidth = 940;
+constexpr int kViewHeight = 96;
+constexpr int kButtonTop = 18 + kViewHeight + 6;
+
+} // namespace
+
+QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
+    resize(kWidth, kHeight);
+    caption = new QLabel(QStringLiteral("Downloads:"), this);
+    caption->move(0, 0);
+    caption->adjustSize();
+
+    view = new QTableView(this);
+    view->setGeometry(0, 18, kWidth, kViewHeight);
+    view->setModel(&model_);
+    view->setFont(UiFont(12, false));
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false); // Tab leaves the list for its buttons
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView *header = view->horizontalHeader();
+    header->setFont(UiFont(11, true));
+    header->setHighlightSections(false);
+    const int widths[] = {300, 140, 160, 70};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        header->resizeSection(column, widths[column]);
+    header->setStretchLastSection(true);
+    view->setAccessibleName(QStringLiteral("Downloads"));
+    caption->setBuddy(view);
+
+    const struct {
+        QPushButton **button;
+        const char *text;
+        int width;
+    } buttons[] = {
+        {&cancelButton, "Cancel item", 110},
+        {&removeButton, "Remove", 90},
+        {&retryButton, "Retry", 90},
+        {&resumeButton, "Resume", 90},
+        {&openFolderButton, "Open folder", 110},
+        {&resumeAllButton, "Resume all", 110},
+        {&clearFinishedButton, "Clear finished", 130},
+    };
+    int left = 0;
+    for (const auto &b : buttons) {
+        *b.button = new QPushButton(QString::fromLatin1(b.text), this);
+        (*b.button)->setGeometry(left, kButtonTop, b.width, 25);
+        (*b.button)->setAutoDefault(true);
+        FitText(*b.button, (*b.button)->text(), 10);
+        left += b.width + 6;
+    }
+
+    auto withSelected = [this](QPushButton *button, void (QueuePanel::*signal)(qint64)) {
+        connect(button, &QPushButton::clicked, this, [this, signal] {
+            if (const qint64 id = selectedId())
+                emit(this->*signal)(id);
+        });
+    };
+    withSelected(cancelButton, &QueuePanel::cancelRequested);
+    withSelected(removeButton, &QueuePanel::removeRequested);
+    withSelected(retryButton, &QueuePanel::retryRequested);
+    withSelected(resumeButton, &QueuePanel::resumeRequested);
+    withSelected(openFolderButton, &QueuePanel::openFolderRequested);
+    connect(resumeAllButton, &QPushButton::clicked, this, &QueuePanel::resumeAllRequested);
+    connect(clearFinishedButton, &QPushButton::clicked, this, &QueuePanel::clearFinishedRequested);
+
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &QueuePanel::updateButtons);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &QueuePanel::updateButtons);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &QueuePanel::updateButtons);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &QueuePanel::updateButtons);
+    updateButtons();
+}
+
+qint64 QueuePanel::selectedId() const {
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().row() >= model_.rowCount())
+        return 0;
+    return model_.row(rows.first().row()).id;
+}
+
+void QueuePanel::select(qint64 id) {
+    const int at = model_.indexOf(id);
+    if (at >= 0)
+        view->selectRow(at);
+}
+
+void QueuePanel::updateButtons() {
+    const int at = model_.indexOf(selectedId());
+    const QueueRow *row = at >= 0 ? &model_.row(at) : nullptr;
+    cancelButton->setEnabled(row && row->canCancel);
+    removeButton->setEnabled(row);
+    retryButton->setEnabled(row && row->canRetry);
+    resumeButton->setEnabled(row && row->canResume);
+    openFolderButton->setEnabled(row && !row->path.isEmpty());
+    bool anyResumable = false, anyFinished = false;
+    for (const QueueRow &r : model_.rows()) {
+        anyResumable = anyResumable || r.canResume;
+        anyFinished = anyFinished || r.finished;
+    }
+    resumeAllButton->setEnabled(anyResumable);
+    clearFinishedButton->setEnabled(anyFinished);
+}

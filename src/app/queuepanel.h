@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/queuemodel.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The queue below the form: its items with title, format, state, progress
+// and cause, and the buttons that act on the selected one or on all. It only
+// shows and asks; the window does what is asked.
+class QueuePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit QueuePanel(QWidget *parent = nullptr);
+
+    QueueModel *model() { return &model_; }
+    // The selected item's id, 0 when none is selected.
+    qint64 selectedId() const;
+    void select(qint64 id);
+
+    QLabel *caption = nullptr;
+    QTableView *view = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *removeButton = nullptr;
+    QPushButton *retryButton = nullptr;
+    QPushButton *resumeButton = nullptr;
+    QPushButton *openFolderButton = nullptr;
+    QPushButton *resumeAllButton = nullptr;
+    QPushButton *clearFinishedButton = nullptr;
+
+    // The height the panel needs at its fixed width.
+    static constexpr int kHeight = 152;
+
+signals:
+    void cancelRequested(qint64 id);
+    void removeRequested(qint64 id);
+    void retryRequested(qint64 id);
+    void resumeRequested(qint64 id);
+    void openFolderRequested(qint64 id);
+    void resumeAllRequested();
+    void clearFinishedRequested();
+
+private:
+    // Each button is enabled when it can act on the selection or the list.
+    void updateButtons();
+
+    QueueModel model_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// queue.cfg, beside cfg.txt: lines of "name=value"; today one name,
+// "parallel", how many downloads of the window's queue run at once (1 to 4).
+// A missing file or name keeps the default. *warning says what could not be
+// read, else stays empty.
+struct QueueSettings {
+    static constexpr int kDefaultParallel = 2;
+    static constexpr int kMaxParallel = 4;
+    int parallel = kDefaultParallel;
+};
+QueueSettings ReadQueueSettings(const QString &path, QString *warning);
+
+// The file's name in the settings folder.
+inline QString QueueSettingsName() {
+    return QStringLiteral("queue.cfg");
+}

@@ -1,0 +1,228 @@
+// The window's queue: downloads started one after another, the followed one
+// on the status line, Close while they run, and a restart that resumes them.
+#include "app/queuepanel.h"
+#include "demosite.h"
+#include "pageanalysis/ytdlpprogram.h"
+#include "watchpage.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableView>
+
+namespace {
+
+QList<ItemState> States(const DownloadQueue &queue) {
+    QList<ItemState> states;
+    for (const QueueItem &item : queue.items())
+        states << item.state;
+    return states;
+}
+
+} // namespace
+
+class QueueTest : public WindowTest {
+protected:
+    QTemporaryDir media;
+    DemoSite site;
+    std::unique_ptr<MainWindow> w;
+    QString slowUrl; // the watch page whose streams come at 8 kB/s
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(site.listen());
+        ASSERT_TRUE(site.prepareMedia(media.path()));
+        QByteArray page = DemoWatchPage(site.baseUrl());
+        const QByteArray id = "%26id%3DDMSdemo0001";
+        ASSERT_GT(page.count(id), 1);
+        site.addPage("/slow", page.replace(id, id + "%26rate%3D8000"));
+        slowUrl = site.baseUrl() + "/slow";
+        w = start();
+        w->show();
+        w->folderField->setText(downloads());
+    }
+
+    // Check Url on address, then Download under title.
+    void download(const QString &address, const QString &title) {
+        QGuiApplication::clipboard()->setText(address);
+        checkUrl(*w);
+        ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+        w->titleField->setText(title);
+        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        ASSERT_TRUE(w->jobRunning());
+        // Free at once for the next address.
+        EXPECT_TRUE(w->checkUrlButton->isEnabled());
+    }
+
+    bool allEnded(int ms = 120000) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QueueItem &item : w->queue->items())
+                    if (IsRunning(item.state) || item.state == ItemState::Waiting)
+                        return false;
+                return !w->queue->items().isEmpty();
+            },
+            ms);
+    }
+
+    QByteArray clip() const { return readFile(media.filePath("clip.mp4")); }
+};
+
+// Three addresses checked and added one after another while the first
+// downloads: two run at once (the default), all three arrive, the panel lists
+// them, and the window ends on the last one started, as after one download.
+TEST_F(QueueTest, ThreeDownloadsStartedWhileTheFirstRunsAllArrive) {
+    int mostRunning = 0;
+    QObject::connect(w->queue.get(), &DownloadQueue::itemChanged, [&] {
+        int running = 0;
+        for (const QueueItem &item : w->queue->items())
+            running += IsRunning(item.state);
+        mostRunning = qMax(mostRunning, running);
+    });
+    download(slowUrl, "First");
+    download(site.watchUrl() + "&n=2", "Second");
+    const QueueItem *first = w->queue->item(w->queue->items().first().id);
+    ASSERT_TRUE(first && first->state != ItemState::Done); // still under way
+    download(site.watchUrl() + "&n=3", "Third");
+    EXPECT_TRUE(w->queuePanel->isVisible());
+    EXPECT_EQ(w->queuePanel->model()->rowCount(), 3);
+
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(States(*w->queue), QList<ItemState>(3, ItemState::Done));
+    EXPECT_LE(mostRunning, 2);
+    for (const char *title : {"First", "Second", "Third"})
+        EXPECT_EQ(readFile(downloads() + "/" + title + ".MP4"), clip()) << title;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 5000));
+    EXPECT_TRUE(w->addressField->text().isEmpty());
+    EXPECT_EQ(w->queuePanel->model()->row(0).state, "done");
+    EXPECT_EQ(w->queuePanel->model()->row(0).path, downloads() + "/First.MP4");
+
+    // Clear finished empties the list, and the panel goes.
+    QTest::mouseClick(w->queuePanel->clearFinishedButton, Qt::LeftButton);
+    EXPECT_EQ(w->queuePanel->model()->rowCount(), 0);
+    EXPECT_FALSE(w->queuePanel->isVisible());
+}
+
+// Cancel stops the download the window follows (the last one started), and
+// only that one: the other goes on and arrives.
+TEST_F(QueueTest, CancelStopsTheFollowedDownloadOnly) {
+    download(slowUrl, "Earlier");
+    download(slowUrl, "Followed");
+    const qint64 followed = w->followedId();
+    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    EXPECT_FALSE(w->jobRunning());
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(w->queue->item(followed)->state, ItemState::Cancelled);
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"Earlier.MP4"});
+    EXPECT_EQ(readFile(downloads() + "/Earlier.MP4"), clip());
+    // A cancelled item can be tried again from the list.
+    w->queuePanel->select(followed);
+    ASSERT_TRUE(w->queuePanel->retryButton->isEnabled());
+    QTest::mouseClick(w->queuePanel->retryButton, Qt::LeftButton);
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(readFile(downloads() + "/Followed.MP4"), clip());
+}
+
+// Close while a download runs asks first: No keeps the window and the
+// download; Yes closes, keeping what was fetched. The next start shows the
+// download paused, and Resume all brings the whole file.
+TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
+    download(slowUrl, "Resumed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->progressBar->value() > 0; }, 60000));
+    QList<ShownBox> asked = answerBoxes(QMessageBox::No, [&] { w->close(); });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.startsWith("A download is running. Stop and close?"))
+        << asked[0].text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->jobRunning());
+    asked = answerBoxes(QMessageBox::Yes, [&] { w->close(); });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_TRUE(QDir(downloads()).isEmpty());
+    w.reset();
+
+    w = start();
+    w->show();
+    ASSERT_TRUE(w->queuePanel->isVisible());
+    ASSERT_EQ(w->queuePanel->model()->rowCount(), 1);
+    const QueueRow paused = w->queuePanel->model()->row(0);
+    EXPECT_EQ(paused.title, "Resumed");
+    EXPECT_TRUE(paused.state.startsWith("paused")) << paused.state.toStdString();
+    EXPECT_TRUE(paused.canResume);
+    ASSERT_TRUE(w->queuePanel->resumeAllButton->isEnabled());
+    QTest::mouseClick(w->queuePanel->resumeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(States(*w->queue), QList<ItemState>{ItemState::Done});
+    EXPECT_EQ(readFile(downloads() + "/Resumed.MP4"), clip());
+    // The queue's own end is in the list; the form stays as it was.
+    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+}
+
+// A page of several videos: the ticked ones, or all of them, go to the
+// downloads with the chosen kind and format, each under its own title.
+TEST_F(QueueTest, VideosOfAPageAreAddedTickedOrAll) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QGuiApplication::clipboard()->setText(site.baseUrl() + "/several");
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    ASSERT_EQ(w->videosList->count(), 3);
+    EXPECT_TRUE(w->addCheckedButton->isVisible());
+
+    // Nothing ticked: nothing added, and the status says why.
+    QTest::mouseClick(w->addCheckedButton, Qt::LeftButton);
+    EXPECT_TRUE(w->queue->items().isEmpty());
+    EXPECT_EQ(w->statusLine->text(), "STATUS: No video is ticked in the list");
+
+    // Video 3 ticked by keyboard (Space), then Add ticked.
+    w->videosList->setFocus();
+    w->videosList->setCurrentRow(2);
+    QTest::keyClick(w->videosList, Qt::Key_Space);
+    QTest::mouseClick(w->addCheckedButton, Qt::LeftButton);
+    ASSERT_EQ(w->queue->items().size(), 1);
+    EXPECT_EQ(w->queue->items().at(0).entry, 2);
+    EXPECT_EQ(w->statusLine->text(), "STATUS: 1 videos added to the downloads");
+
+    QTest::mouseClick(w->addAllButton, Qt::LeftButton);
+    ASSERT_EQ(w->queue->items().size(), 4);
+    EXPECT_TRUE(w->queuePanel->isVisible());
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(States(*w->queue), QList<ItemState>(4, ItemState::Done))
+        << w->logView->toPlainText().toStdString();
+    // Each under the title its check found; the third twice, the second time as (1).
+    QStringList files = QDir(downloads()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 4) << files.join(',').toStdString();
+    for (const QueueItem &item : w->queue->items())
+        EXPECT_TRUE(QFileInfo(item.path).fileName().startsWith(item.title))
+            << item.path.toStdString();
+    EXPECT_EQ(readFile(w->queue->items().at(1).path), clip());
+}
+
+// The normalise box reaches the followed download's job while it runs, as
+// it reached the window's own job.
+TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
+    QGuiApplication::clipboard()->setText(slowUrl);
+    checkUrl(*w);
+    w->kindList->setCurrentIndex(1);
+    w->audioFormatList->setCurrentIndex(0); // MP3 320: one that normalises
+    w->normalizeBox->setChecked(true);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QueueItem *item = w->queue->item(w->followedId());
+            return item && item->state == ItemState::Downloading;
+        },
+        60000));
+    JobState *job = w->queue->jobState(w->followedId());
+    ASSERT_TRUE(job);
+    w->normalizeBox->setChecked(false);
+    EXPECT_FALSE(job->normalize);
+    w->normalizeBox->setChecked(true);
+    EXPECT_TRUE(job->normalize);
+    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+}
