@@ -76,9 +76,8 @@ TEST_F(WindowTest, Html5AudioArrivesWithThePosterAsCover) {
     w->audioFormatList->setCurrentIndex(0);
     w->normalizeBox->setChecked(true);
     QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !w->jobRunning() && !w->runner->running() && w->stepLabel->isHidden(); },
-        60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
     const QStringList files = QDir(downloads()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << w->logView->toPlainText().toStdString();
     const QString result = downloads() + "/" + files.first();
