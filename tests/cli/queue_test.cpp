@@ -234,8 +234,14 @@ TEST_F(CliQueueTest, KilledDuringAConversionResumeConvertsAgain) {
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_EQ(resumed.outText().trimmed(), userDir() + "/" + userFiles().first());
     EXPECT_FALSE(userFiles().first().contains("(1)"));
-    EXPECT_GT(QFileInfo(userDir() + "/" + userFiles().first()).size(), 0);
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    // The same as a conversion that was never interrupted.
+    const QString other = home.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    const CliRun whole = run({"download", longPage, "--video", "3", "--to", other});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    EXPECT_EQ(fileBytes(userDir() + "/" + userFiles().first()),
+              fileBytes(whole.outText().trimmed()));
 }
 
 // One tavrix-cli runs the queue at a time: a second waits, saying so, then runs.
