@@ -227,8 +227,7 @@ int CliQueue::conclude() {
         }
     }
     // What ended has been reported; the saved queue keeps what is left to do.
-    for (qint64 id : ended)
-        queue_.remove(id);
+    queue_.remove(ended);
 
     const int total = done_ + int(failures_.size()) + left;
     QString summary = QStringLiteral("tavrix-cli: %1 of %2 downloaded").arg(done_).arg(total);
