@@ -214,12 +214,14 @@ int CliQueue::conclude() {
     view_.finish();
     const int signal = watch_.signalNumber();
     int left = 0;
+    qint64 kept = 0;
     QList<qint64> ended;
     for (const QueueItem &item : queue_.items()) {
         if (!mine_.contains(item.id))
             continue;
         if (IsUnfinished(item.state)) {
             ++left;
+            kept += item.keptBytes;
             if (options_.json)
                 PrintJson(itemJson(item, QStringLiteral("interrupted")));
         } else {
@@ -227,8 +229,7 @@ int CliQueue::conclude() {
         }
     }
     // What ended has been reported; the saved queue keeps what is left to do.
-    for (qint64 id : ended)
-        queue_.remove(id);
+    queue_.remove(ended);
 
     const int total = done_ + int(failures_.size()) + left;
     QString summary = QStringLiteral("tavrix-cli: %1 of %2 downloaded").arg(done_).arg(total);
@@ -239,7 +240,8 @@ int CliQueue::conclude() {
                        QStringLiteral(" (") + failures_.at(i).second + QLatin1Char(')');
     }
     if (left > 0)
-        summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left);
+        summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left) +
+                   (kept > 0 ? QStringLiteral(" (%1 bytes kept)").arg(kept) : QString());
     if (total > 0)
         PrintLine(stderr, summary);
     if (signal != 0) {

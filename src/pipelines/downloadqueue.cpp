@@ -77,9 +77,12 @@ void DownloadQueue::removeOrphanPartials() const {
             continue;
         }
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QJsonParseError error{};
+        const QJsonObject saved = file.open(QIODevice::ReadOnly)
+                                      ? QJsonDocument::fromJson(file.readAll(), &error).object()
+                                      : QJsonObject();
+        if (!file.isOpen() || error.error != QJsonParseError::NoError)
             return; // unsure what it holds: nothing is removed
-        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
         for (const QJsonValue &item : saved.value(QStringLiteral("items")).toArray())
             owned.insert(item.toObject().value(QStringLiteral("id")).toString());
     }
@@ -318,17 +321,27 @@ void DownloadQueue::cancel(qint64 id) {
 }
 
 void DownloadQueue::remove(qint64 id) {
-    const bool wasRunning = runs_.count(id) > 0;
-    drop(id);
-    const auto at = std::find_if(items_.begin(), items_.end(),
-                                 [id](const QueueItem &item) { return item.id == id; });
-    if (at == items_.end())
-        return;
-    items_.erase(at);
-    fresh_.erase(id);
-    removePartialFolder(id);
-    emit itemRemoved(id);
-    save();
+    remove(QList<qint64>{id});
+}
+
+void DownloadQueue::remove(const QList<qint64> &ids) {
+    bool wasRunning = false;
+    bool removed = false;
+    for (qint64 id : ids) {
+        wasRunning = runs_.count(id) > 0 || wasRunning;
+        drop(id);
+        const auto at = std::find_if(items_.begin(), items_.end(),
+                                     [id](const QueueItem &item) { return item.id == id; });
+        if (at == items_.end())
+            continue;
+        items_.erase(at);
+        fresh_.erase(id);
+        removePartialFolder(id);
+        removed = true;
+        emit itemRemoved(id);
+    }
+    if (removed)
+        save(); // once, however many went
     if (wasRunning)
         schedule();
 }

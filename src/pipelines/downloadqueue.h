@@ -42,10 +42,11 @@ public:
     // from that answer while it is fresh, without a check of its own. The
     // new ids; none when the selection names no video of the page.
     QList<qint64> addPage(QueueItem page, const QList<YtdlpEntry> &entries);
-    void cancel(qint64 id); // a running or unfinished item ends Cancelled
-    void remove(qint64 id); // stopped when it runs, gone with its partial files
-    void retry(qint64 id);  // a failed or cancelled item waits again
-    void resume(qint64 id); // a paused item waits again
+    void cancel(qint64 id);                // a running or unfinished item ends Cancelled
+    void remove(qint64 id);                // stopped when it runs, gone with its partial files
+    void remove(const QList<qint64> &ids); // the same for several, saved once
+    void retry(qint64 id);                 // a failed or cancelled item waits again
+    void resume(qint64 id);                // a paused item waits again
     void resumeAll();
     // Running items stop at once, their partial files kept; they and the
     // waiting ones become Paused.

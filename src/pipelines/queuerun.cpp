@@ -103,7 +103,8 @@ void QueueRun::chooseQuality() {
     QString note;
     quality_ = FindQuality(labels_, item_.quality, &note);
     if (quality_ < 0)
-        return fail(QStringLiteral("the page no longer offers the quality ") + item_.quality);
+        return fail(QStringLiteral("the page offers no quality \"") + item_.quality +
+                    QStringLiteral("\"; it offers: ") + labels_.join(QStringLiteral(", ")));
     if (!note.isEmpty())
         reporter_.log(note);
     if (item_.title.isEmpty()) {

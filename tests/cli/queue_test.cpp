@@ -234,8 +234,14 @@ TEST_F(CliQueueTest, KilledDuringAConversionResumeConvertsAgain) {
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_EQ(resumed.outText().trimmed(), userDir() + "/" + userFiles().first());
     EXPECT_FALSE(userFiles().first().contains("(1)"));
-    EXPECT_GT(QFileInfo(userDir() + "/" + userFiles().first()).size(), 0);
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    // The same as a conversion that was never interrupted.
+    const QString other = home.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    const CliRun whole = run({"download", longPage, "--video", "3", "--to", other});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    EXPECT_EQ(fileBytes(userDir() + "/" + userFiles().first()),
+              fileBytes(whole.outText().trimmed()));
 }
 
 // One tavrix-cli runs the queue at a time: a second waits, saying so, then runs.
@@ -270,7 +276,12 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
         // Once part of the body has arrived.
         QTimer::singleShot(1500, &p, [&p] { ::kill(pid_t(p.processId()), SIGKILL); });
     };
-    const qint64 before = site.bodyBytesSent();
+    // What the item's check costs each time (the page, the reachability
+    // tests), apart from the media's body.
+    qint64 before = site.bodyBytesSent();
+    ASSERT_EQ(run({"check", slow}).exitCode, 0);
+    const qint64 checkBytes = site.bodyBytesSent() - before;
+    before = site.bodyBytesSent();
     const CliRun killed = run({"download", slow, "--jobs", "1", "--to", userDir()}, options);
     ASSERT_EQ(killed.exitCode, -1); // no exit of its own
     EXPECT_TRUE(userFiles().isEmpty());
@@ -286,7 +297,8 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     if (!kept)
         GTEST_SKIP() << "the partial download was not kept in the item's partial folder, so "
                         "the resume started afresh";
-    EXPECT_LE(site.bodyBytesSent() - before, qint64(body.size() * 1.05));
+    // Two attempts, two checks; the media's bytes sent about once.
+    EXPECT_LE(site.bodyBytesSent() - before - 2 * checkBytes, qint64(body.size() * 1.05));
 }
 
 TEST_F(CliQueueTest, QueueOptionsThatCannotApplyAreUsageErrors) {

@@ -276,3 +276,29 @@ TEST_F(DownloadQueueTest, AWholePageOfSeveralVideosBecomesOneItemPerChosenVideo)
     EXPECT_TRUE(queue.item(none)->cause.contains("3 videos"))
         << queue.item(none)->cause.toStdString();
 }
+
+// Partial folders belong to the items of every queue saved beside ours; when
+// one of those files cannot be read, none is taken for an orphan.
+TEST_F(DownloadQueueTest, PartialFoldersOfAnotherQueueAreKept) {
+    QueueItem theirs = video(site.watchUrl());
+    theirs.id = 42;
+    theirs.state = ItemState::Paused;
+    QString error;
+    ASSERT_TRUE(SaveQueue(StateFolder() + "cli-queue.json", {theirs}, &error));
+    ASSERT_TRUE(QDir().mkpath(StateFolder() + "partial/42"));
+    ASSERT_TRUE(QDir().mkpath(StateFolder() + "partial/43"));
+    {
+        DownloadQueue queue(stateFile());
+        queue.load();
+    }
+    EXPECT_TRUE(QFileInfo::exists(StateFolder() + "partial/42"));
+    EXPECT_FALSE(QFileInfo::exists(StateFolder() + "partial/43"));
+
+    QFile other(StateFolder() + "cli-queue.json");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("{\"items\": [");
+    other.close();
+    DownloadQueue queue(stateFile());
+    queue.load();
+    EXPECT_TRUE(QFileInfo::exists(StateFolder() + "partial/42"));
+}
