@@ -30,10 +30,13 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     QObject::connect(&queue_, &DownloadQueue::itemFinished, &loop_,
                      [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
     QObject::connect(&queue_, &DownloadQueue::itemLog, &loop_, [this](qint64, const QString &line) {
-        // What a user waits on, and a quality taken in place of the one asked
-        // for; the rest of the log stays with the item.
+        // What a user waits on, a quality taken in place of the one asked
+        // for, and what an earlier attempt left to continue from; the rest
+        // of the log stays with the item.
         if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
-            line.endsWith(QLatin1String("is taken instead")))
+            line.endsWith(QLatin1String("is taken instead")) ||
+            line.startsWith(QLatin1String("Continuing from ")) ||
+            line.startsWith(QLatin1String("The download was complete after an earlier attempt")))
             view_.message(QStringLiteral("tavrix-cli: ") + line);
     });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &loop_, [this](const QString &cause) {

@@ -270,11 +270,22 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     serveLongClip();
     const QString slow = variantPage("/slow", "&rate=400000", "long.mp4");
     const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
+    // Killed just after the partial download's record was written: what
+    // arrived since is all a kill may cost. Polled from the event loop, which
+    // serves the page.
+    QTimer poll;
     Options options;
     options.trigger = "downloading: ";
     options.onTrigger = [&](QProcess &p) {
-        // Once part of the body has arrived.
-        QTimer::singleShot(1500, &p, [&p] { ::kill(pid_t(p.processId()), SIGKILL); });
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QDirIterator records(stateDir() + "/partial", {"*.record"}, QDir::Files,
+                                 QDirIterator::Subdirectories);
+            if (records.hasNext()) {
+                poll.stop();
+                ::kill(pid_t(p.processId()), SIGKILL);
+            }
+        });
+        poll.start(5);
     };
     // What the item's check costs each time (the page, the reachability
     // tests), apart from the media's body.
@@ -287,11 +298,15 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     EXPECT_TRUE(userFiles().isEmpty());
     const bool kept = !partFiles().isEmpty();
 
-    variantPage("/slow", "", "long.mp4");
+    // The page stays throttled: an unthrottled stream sends an unknown
+    // share of itself to the check's reachability tests before they hang up.
     const CliRun resumed = run({"resume", "--json"});
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_EQ(fileBytes(userDir() + "/" + userFiles().first()), body);
+    if (kept)
+        EXPECT_TRUE(resumed.errText().contains(" kept from an earlier attempt"))
+            << resumed.err.constData();
     EXPECT_TRUE(partFiles().isEmpty());
     EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
     if (!kept)
