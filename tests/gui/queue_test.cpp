@@ -22,6 +22,16 @@ QList<ItemState> States(const DownloadQueue &queue) {
     return states;
 }
 
+// Counts the resizes of the widget it watches.
+class ResizeCounter : public QObject {
+public:
+    int resizes = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        resizes += event->type() == QEvent::Resize;
+        return false;
+    }
+};
+
 } // namespace
 
 class QueueTest : public WindowTest {
@@ -70,6 +80,19 @@ protected:
 
     QByteArray clip() const { return readFile(media.filePath("clip.mp4")); }
 };
+
+// One address, one download: the window behaves as it did without a queue,
+// never growing for the list of downloads, and ends in its ready state.
+TEST_F(QueueTest, OneDownloadLeavesTheWindowAsItWas) {
+    ResizeCounter counter;
+    w->installEventFilter(&counter);
+    download(site.watchUrl(), "Only");
+    ASSERT_TRUE(allEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 5000));
+    EXPECT_EQ(counter.resizes, 0);
+    EXPECT_FALSE(w->queuePanel->isVisible());
+    EXPECT_EQ(readFile(downloads() + "/Only.MP4"), clip());
+}
 
 // Three addresses checked and added one after another while the first
 // downloads: two run at once (the default), all three arrive, the panel lists
