@@ -249,3 +249,21 @@ TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
     EXPECT_TRUE(job->normalize);
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
 }
+
+// A damaged queue file is not read as an empty queue in silence: the window
+// says so in red, naming where the file was kept aside.
+TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
+    const QString saved = home.path() + "/.local/state/Tavrix/queue.json";
+    writeFile(saved, "{\"items\": [ not json");
+    auto w = start();
+    w->show();
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: the saved queue was damaged"))
+        << heardStatus(*w).toStdString();
+    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_EQ(QDir(home.path() + "/.local/state/Tavrix")
+                  .entryList({"queue.json.damaged-*"}, QDir::Files)
+                  .size(),
+              1);
+    EXPECT_FALSE(w->queuePanel->isVisible());
+}
