@@ -156,8 +156,10 @@ void MainWindow::queueItemEnded(qint64 id, const JobResult &result) {
     if (id != followed_ || closing_)
         return;
     // The form already holds the next download's address: it stays, and the
-    // list tells how this one ended.
+    // list, shown now, tells how this one ended.
     if (formReused_) {
+        followed_ = 0;
+        updateQueueShown();
         if (result.status == JobResult::Status::Done) {
             log(QStringLiteral("Saved: ") + result.path);
             NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());

@@ -129,6 +129,23 @@ TEST_F(QueueTest, ThreeDownloadsStartedWhileTheFirstRunsAllArrive) {
     EXPECT_FALSE(w->queuePanel->isVisible());
 }
 
+// The next address checked while a download runs stays in the form when
+// that download ends; the list appears to say how it ended.
+TEST_F(QueueTest, ADownloadEndingAfterTheNextCheckLeavesTheFormAlone) {
+    download(slowUrl, "Earlier");
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    EXPECT_FALSE(w->queuePanel->isVisible());
+    ASSERT_TRUE(allEnded());
+    QTest::qWait(300); // past any reset the end could have started
+    EXPECT_EQ(w->addressField->text(), site.watchUrl());
+    EXPECT_TRUE(w->downloadButton->isEnabled());
+    EXPECT_TRUE(w->queuePanel->isVisible());
+    EXPECT_EQ(w->queuePanel->model()->row(0).state, "done");
+    EXPECT_EQ(readFile(downloads() + "/Earlier.MP4"), clip());
+}
+
 // Cancel stops the download the window follows (the last one started), and
 // only that one: the other goes on and arrives.
 TEST_F(QueueTest, CancelStopsTheFollowedDownloadOnly) {
