@@ -48,7 +48,8 @@ public:
     // The followed download (the one the user started last) waits or runs:
     // from Download until its result or Cancel.
     bool jobRunning() const;
-    // The item the status line, step label and bar follow; 0 when none.
+    // The item the status line, step label and bar follow: the one started
+    // last; 0 when none (or it was removed).
     qint64 followedId() const { return followed_; }
 
     // Controls, named by their role. They sit on client,
@@ -249,6 +250,8 @@ private:
     std::unique_ptr<CancelToken> command_ = std::make_unique<CancelToken>();
     bool busy_ = false; // a check or a download command is running
     qint64 followed_ = 0;
+    bool followedCancelled_ = false; // Cancel has stopped it
+    bool addingFollowed_ = false;    // Download is adding it: its id is not known yet
     // A check has started since the followed Download: the form is the
     // next download's, and the followed one's end leaves it as it is.
     bool formReused_ = false;

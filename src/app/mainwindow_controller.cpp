@@ -135,7 +135,11 @@ void MainWindow::download() {
     jobTarget_ = target;
     renewCommand();
     formReused_ = false;
+    followedCancelled_ = false;
+    // The new row is the followed one: it alone does not show the list.
+    addingFollowed_ = true;
     followed_ = queue->add(*item);
+    addingFollowed_ = false;
     showQueueItem(followed_);
     // The next address can be checked while this one downloads.
     checkUrlButton->setEnabled(true);
@@ -173,16 +177,17 @@ void MainWindow::addVideos(bool all) {
 
 bool MainWindow::jobRunning() const {
     const QueueItem *item = followed_ && queue ? queue->item(followed_) : nullptr;
-    return item && (IsRunning(item->state) || item->state == ItemState::Waiting);
+    return item && !followedCancelled_ &&
+           (IsRunning(item->state) || item->state == ItemState::Waiting);
 }
 
 void MainWindow::cancel() {
     // A check running ends; else the followed download does.
     const bool checking = checking_;
     command_->fire();
-    if (!checking && followed_) {
+    if (!checking && jobRunning()) {
         queue->cancel(followed_);
-        followed_ = 0;
+        followedCancelled_ = true; // it ends in a moment; for the window, now
     }
     cancelReset.start();
     // The confirmation stays readable a moment before READY comes back.

@@ -103,14 +103,21 @@ void MainWindow::setUpQueue() {
         log(QStringLiteral("The queue could not be saved: ") + cause);
     });
 
-    connect(queuePanel, &QueuePanel::cancelRequested, this, [this](qint64 id) {
-        if (id == followed_)
-            return cancelButton->click(); // as Cancel: the window resets too
+    // The followed download stopped from the list resets the window as
+    // Cancel does, unless the form already holds the next address.
+    auto stopFollowed = [this](qint64 id) {
+        if (id != followed_ || !jobRunning())
+            return;
+        if (!checking_ && !formReused_)
+            cancel();
+        followedCancelled_ = true;
+    };
+    connect(queuePanel, &QueuePanel::cancelRequested, this, [this, stopFollowed](qint64 id) {
+        stopFollowed(id);
         queue->cancel(id);
     });
-    connect(queuePanel, &QueuePanel::removeRequested, this, [this](qint64 id) {
-        if (id == followed_ && jobRunning())
-            return cancelButton->click();
+    connect(queuePanel, &QueuePanel::removeRequested, this, [this, stopFollowed](qint64 id) {
+        stopFollowed(id);
         queue->remove(id);
     });
     connect(queuePanel, &QueuePanel::retryRequested, queue.get(), &DownloadQueue::retry);
@@ -135,6 +142,8 @@ void MainWindow::showQueueItem(qint64 id) {
 }
 
 void MainWindow::updateQueueShown() {
+    if (addingFollowed_)
+        return;
     const int rows = queuePanel->model()->rowCount();
     const bool shown = rows > 1 || (rows == 1 && queuePanel->model()->row(0).id != followed_);
     if (shown == queuePanel->isVisibleTo(client))
@@ -146,10 +155,11 @@ void MainWindow::updateQueueShown() {
 void MainWindow::queueItemEnded(qint64 id, const JobResult &result) {
     if (id != followed_ || closing_)
         return;
-    followed_ = 0;
     // The form already holds the next download's address: it stays, and the
-    // list tells how this one ended.
+    // list, shown now, tells how this one ended.
     if (formReused_) {
+        followed_ = 0;
+        updateQueueShown();
         if (result.status == JobResult::Status::Done) {
             log(QStringLiteral("Saved: ") + result.path);
             NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
@@ -171,7 +181,7 @@ void MainWindow::openItemFolder(qint64 id) {
 bool MainWindow::confirmClose() {
     int running = 0;
     for (const QueueItem &item : queue ? queue->items() : QList<QueueItem>())
-        running += IsRunning(item.state) ? 1 : 0;
+        running += IsRunning(item.state) || item.state == ItemState::Waiting ? 1 : 0;
     if (running == 0)
         return true;
     QMessageBox ask(

@@ -22,6 +22,16 @@ QList<ItemState> States(const DownloadQueue &queue) {
     return states;
 }
 
+// Counts the resizes of the widget it watches.
+class ResizeCounter : public QObject {
+public:
+    int resizes = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        resizes += event->type() == QEvent::Resize;
+        return false;
+    }
+};
+
 } // namespace
 
 class QueueTest : public WindowTest {
@@ -71,6 +81,19 @@ protected:
     QByteArray clip() const { return readFile(media.filePath("clip.mp4")); }
 };
 
+// One address, one download: the window behaves as it did without a queue,
+// never growing for the list of downloads, and ends in its ready state.
+TEST_F(QueueTest, OneDownloadLeavesTheWindowAsItWas) {
+    ResizeCounter counter;
+    w->installEventFilter(&counter);
+    download(site.watchUrl(), "Only");
+    ASSERT_TRUE(allEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 5000));
+    EXPECT_EQ(counter.resizes, 0);
+    EXPECT_FALSE(w->queuePanel->isVisible());
+    EXPECT_EQ(readFile(downloads() + "/Only.MP4"), clip());
+}
+
 // Three addresses checked and added one after another while the first
 // downloads: two run at once (the default), all three arrive, the panel lists
 // them, and the window ends on the last one started, as after one download.
@@ -104,6 +127,23 @@ TEST_F(QueueTest, ThreeDownloadsStartedWhileTheFirstRunsAllArrive) {
     QTest::mouseClick(w->queuePanel->clearFinishedButton, Qt::LeftButton);
     EXPECT_EQ(w->queuePanel->model()->rowCount(), 0);
     EXPECT_FALSE(w->queuePanel->isVisible());
+}
+
+// The next address checked while a download runs stays in the form when
+// that download ends; the list appears to say how it ended.
+TEST_F(QueueTest, ADownloadEndingAfterTheNextCheckLeavesTheFormAlone) {
+    download(slowUrl, "Earlier");
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    EXPECT_FALSE(w->queuePanel->isVisible());
+    ASSERT_TRUE(allEnded());
+    QTest::qWait(300); // past any reset the end could have started
+    EXPECT_EQ(w->addressField->text(), site.watchUrl());
+    EXPECT_TRUE(w->downloadButton->isEnabled());
+    EXPECT_TRUE(w->queuePanel->isVisible());
+    EXPECT_EQ(w->queuePanel->model()->row(0).state, "done");
+    EXPECT_EQ(readFile(downloads() + "/Earlier.MP4"), clip());
 }
 
 // Cancel stops the download the window follows (the last one started), and
@@ -225,4 +265,22 @@ TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
     w->normalizeBox->setChecked(true);
     EXPECT_TRUE(job->normalize);
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+}
+
+// A damaged queue file is not read as an empty queue in silence: the window
+// says so in red, naming where the file was kept aside.
+TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
+    const QString saved = home.path() + "/.local/state/Tavrix/queue.json";
+    writeFile(saved, "{\"items\": [ not json");
+    auto w = start();
+    w->show();
+    EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: the saved queue was damaged"))
+        << heardStatus(*w).toStdString();
+    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_EQ(QDir(home.path() + "/.local/state/Tavrix")
+                  .entryList({"queue.json.damaged-*"}, QDir::Files)
+                  .size(),
+              1);
+    EXPECT_FALSE(w->queuePanel->isVisible());
 }
