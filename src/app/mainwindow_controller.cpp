@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 int SelectedRow(const QComboBox *box) {
     const int index = box->currentIndex();
@@ -162,11 +163,14 @@ void MainWindow::addVideos(bool all) {
     if (!form)
         return;
     // Each video with the chosen kind and format, named by its own title.
-    // The quality chosen is one of the listed video's; the others take
-    // their first (best) one, as their labels are not known here.
+    // The others ask for the chosen quality too, and the queue takes their
+    // nearest lower height when they lack it; a label without a height
+    // gives nothing to go by, so they take their first (best) one.
+    static const QRegularExpression height(QStringLiteral("\\d{2,4}p"));
+    const bool byHeight = height.match(form->quality).hasMatch();
     for (const int entry : entries) {
         QueueItem item = *form;
-        if (entry != item.entry)
+        if (entry != item.entry && !byHeight)
             item.quality.clear();
         item.entry = entry;
         item.title.clear();
