@@ -187,7 +187,8 @@ private:
     bool single_ = false;  // ranges past byte 0 failed: one connection from now on
     bool noRange_ = false; // even its resume was refused: requests from byte 0
     int allowed_ = 1;
-    enum class Ramp { Starting, Measuring, Probing, Settled } ramp_ = Ramp::Settled;
+    enum class Ramp { Measuring, Probing, Settled } ramp_ = Ramp::Settled;
+    int probed_ = 0; // connections on trial in this window
     QTimer rampTimer_;
     qint64 rampFilled_ = 0; // filled_ when the window began
     double baseline_ = 0;   // bytes of the last window kept

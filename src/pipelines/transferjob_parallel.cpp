@@ -3,10 +3,10 @@
 // goes only on evidence of harm (an error status, another range, another
 // version), and then all extra ones go: see fallBack().
 //
-// Beyond the configured number: after a window long enough for a bursty
-// shaper (seconds, not a burst), one more connection is tried, and kept
-// while the total rate over the next window rises with it; a connection
-// that does not pay, or that the server refuses, goes again and the number
+// Beyond the configured number: after each window long enough for a bursty
+// shaper (seconds, not a burst), half as many connections again are tried,
+// and kept while the total rate over the next window rises with them; ones
+// that do not pay, or that the server refuses, go again and the number
 // stays where it was.
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
@@ -23,7 +23,8 @@ void TransferJob::startParallel() {
     }
     if (options_.rampWindowMs > 0 && options_.connections > 1) {
         connect(&rampTimer_, &QTimer::timeout, this, &TransferJob::judgeRamp, Qt::UniqueConnection);
-        ramp_ = Ramp::Starting;
+        rampFilled_ = filled_;
+        ramp_ = Ramp::Measuring;
         rampTimer_.start(options_.rampWindowMs);
     }
 }
@@ -39,38 +40,40 @@ void TransferJob::judgeRamp() {
     }
     const double rate = double(filled_ - rampFilled_); // bytes per window
     rampFilled_ = filled_;
-    if (ramp_ == Ramp::Starting) {
-        ramp_ = Ramp::Measuring; // the connections' first window is no measure
-        return;
-    }
     if (ramp_ == Ramp::Probing) {
-        // Kept when the total rose by at least half of what one connection
-        // brought on average before it.
-        if (rate < baseline_ * (1.0 + 0.5 / (allowed_ - 1))) {
-            settleRamp(allowed_ - 1, QStringLiteral("Connection %1 did not make the download "
-                                                    "faster: going on with %2 connections")
-                                         .arg(allowed_)
-                                         .arg(allowed_ - 1));
+        // Kept when the total rose by at least half of what the added ones
+        // would bring at the average rate of the others.
+        const int before = allowed_ - probed_;
+        if (rate < baseline_ * (1.0 + 0.5 * probed_ / before)) {
+            settleRamp(before, QStringLiteral("%1 connections were no faster than %2: going on "
+                                              "with %2")
+                                   .arg(allowed_)
+                                   .arg(before));
             return;
         }
         emit retrying(QStringLiteral("%1 connections are faster than %2: keeping them")
                           .arg(allowed_)
-                          .arg(allowed_ - 1));
+                          .arg(before));
     }
     baseline_ = rate;
-    // Another connection only while a few windows of the body are left.
+    // More only while at least a window of the body is left for them.
     const qint64 left = length_ - filled_;
-    if (allowed_ >= mostConnections() || activeConnections() < allowed_ ||
-        double(left) < 3 * rate || left < 4 * options_.smallestPiece) {
-        if (allowed_ >= mostConnections() || double(left) < 3 * rate)
-            settleRamp(allowed_, {});
-        return; // measured again over the next window
+    if (allowed_ >= mostConnections() || double(left) < rate) {
+        settleRamp(allowed_, {});
+        return;
     }
-    ++allowed_;
+    if (activeConnections() < allowed_ || left < 4 * options_.smallestPiece) {
+        ramp_ = Ramp::Measuring; // too little to split: measured again
+        return;
+    }
+    probed_ = qMin(mostConnections() - allowed_, qMax(1, allowed_ / 2));
+    allowed_ += probed_;
     ramp_ = Ramp::Probing;
-    TransferConnection *c = addConnection();
-    c->beyond = true;
-    findWork(c);
+    for (int i = 0; i < probed_ && !ended_ && isParallel(); ++i) {
+        TransferConnection *c = addConnection();
+        c->beyond = true;
+        findWork(c);
+    }
 }
 
 void TransferJob::settleRamp(int connections, const QString &why) {
