@@ -47,6 +47,7 @@ public:
     qint64 added = 0;         // bytes the answer wrote that were not on disk before
     bool headChecked = false; // the request under way had its answer judged ...
     bool usable = false;      // ... and its body belongs where it was asked for
+    bool beyond = false;      // added beyond the configured connections, on trial
     // A gzip-coded answer: its body as decoded, and how much of that was read.
     std::unique_ptr<GzipDecoder> decoder;
     QByteArray decoded;

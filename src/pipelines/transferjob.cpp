@@ -373,6 +373,10 @@ void TransferJob::fallBack(TransferConnection *c, const QString &why) {
 
 void TransferJob::rangeRefused(TransferConnection *c, const QString &why) {
     lastCause_ = why;
+    if (isParallel() && c->beyond) {
+        refusedBeyond(c, why);
+        return;
+    }
     if (isParallel()) {
         fallBack(c, why);
         return;

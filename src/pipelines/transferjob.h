@@ -144,6 +144,12 @@ private:
     // transferjob_parallel.cpp: the configured connections at once
     void startParallel();
     bool isParallel() const { return parallel_ && !single_; }
+    int mostConnections() const;
+    // Each window: a connection beyond the configured ones tried, kept or retired.
+    void judgeRamp();
+    void settleRamp(int connections, const QString &why);
+    // c, beyond the configured connections, was refused: it goes, the rest stay.
+    void refusedBeyond(TransferConnection *c, const QString &why);
 
     const QString url_;
     const QString target_;
@@ -181,6 +187,11 @@ private:
     bool single_ = false;  // ranges past byte 0 failed: one connection from now on
     bool noRange_ = false; // even its resume was refused: requests from byte 0
     int allowed_ = 1;
+    enum class Ramp { Measuring, Probing, Settled } ramp_ = Ramp::Settled;
+    int probed_ = 0; // connections on trial in this window
+    QTimer rampTimer_;
+    qint64 rampFilled_ = 0; // filled_ when the window began
+    double baseline_ = 0;   // bytes of the last window kept
 
     // keepPartial: the record beside the target
     QString recordPath_;

@@ -350,6 +350,10 @@ void TransferJob::replyEnded(TransferConnection *c) {
         fault = Fault{true, endedAsDeclared ? QStringLiteral("The server sent nothing new")
                                             : QStringLiteral("Connection lost")};
     }
+    if (status >= 400 && isParallel() && c->beyond) {
+        refusedBeyond(c, fault.cause);
+        return;
+    }
     if (status >= 400 && isParallel() && c->offset > 0) {
         fallBack(c, QStringLiteral("Connection %1: %2").arg(c->id + 1).arg(fault.cause));
         return;

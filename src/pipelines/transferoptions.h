@@ -24,6 +24,11 @@ struct TransferOptions {
     int maxRetryAfterMs = 120000;          // a server's Retry-After is honoured up to this
     qint64 parallelFrom = 16LL << 20;      // smallest body fetched over several connections
     qint64 smallestPiece = 1LL << 20;      // an idle connection takes over no less than this
+    // With several connections, the total rate is judged over windows this
+    // long (a bursty shaper sends in bursts of a second or more); while more
+    // connections raise it, up to twice the configured number (16 at most)
+    // run. 0: never more than configured.
+    int rampWindowMs = 2000;
     // Bytes received in all, discarded ones included, are bounded by
     // bodyMultiple times the body plus spareBytes; past that the transfer fails.
     int bodyMultiple = 3;

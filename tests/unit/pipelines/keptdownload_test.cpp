@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QTest>
 
+// A picture-only and a sound-only stream of a quality found by yt-dlp
+// (defined beside the pair's own test).
+YtdlpPick PairPick(const QString &videoUrl, const QString &audioUrl, qint64 audioSize);
+
 // A queued item keeps its download in a folder of its own between attempts:
 // a job dropped midway leaves the part for the next one, a job whose
 // conversion failed leaves the complete download, and only a job that is
@@ -53,4 +57,30 @@ TEST_F(PipelineTest, AKeptDownloadOutlivesTheJobsThatDidNotFinish) {
     EXPECT_TRUE(served.readAll() == arrived.readAll());
     EXPECT_TRUE(kept().isEmpty()) << kept().join(",").toStdString();
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+}
+
+// A pair's two downloads are kept until their merge is done: a merge that
+// fails leaves both, and the next attempt merges them again without a request.
+TEST_F(PipelineTest, APairsKeptPartsAreMergedAgainWithoutARequest) {
+    QTemporaryDir partials;
+    const auto kept = [&] { return QDir(partials.path()).entryList(QDir::Files | QDir::Hidden); };
+    int requests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &) { ++requests; });
+    DownloadRequest request = video({}, 0);
+    // The sound is not media: ffmpeg cannot merge it.
+    request.pick = PairPick(clipUrl(), site.baseUrl() + "/bytes?size=1000", 1000);
+    request.partialFolder = partials.path();
+    const QStringList parts{"download.MP4.audio", "download.MP4.audio.record", "download.MP4.video",
+                            "download.MP4.video.record"};
+    for (const int attempt : {1, 2}) {
+        SCOPED_TRACE(attempt);
+        requests = 0;
+        start(request);
+        const JobResult result = waitForEnd();
+        EXPECT_EQ(result.status, JobResult::Status::Failed);
+        EXPECT_TRUE(result.error.contains("could not merge")) << result.error.toStdString();
+        EXPECT_EQ(kept(), parts);
+        EXPECT_EQ(requests, attempt == 1 ? 2 : 0);
+    }
 }

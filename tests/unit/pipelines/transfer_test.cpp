@@ -357,3 +357,33 @@ TEST_F(TransferTest, TheBackoffGrowsOnlyWhileNothingNewArrives) {
         }
     EXPECT_GE(waits, 3) << log.join('\n').toStdString();
 }
+
+// A server that limits each connection: one more connection is tried after
+// each window and kept while the total rises, up to twice the configured
+// number; one it refuses goes again, and the configured ones go on.
+TEST_F(TransferTest, MoreConnectionsThanConfiguredWhileTheyPay) {
+    const struct {
+        const char *name;
+        QString faults;
+        const char *said;
+    } cases[] = {
+        {"throttled per connection", "rate=1000000", "3 connections are faster than 2"},
+        {"a third connection refused", "rate=1000000&maxconn=2",
+         "on connection 3, beyond the 2 configured: going on with 2"},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        TransferOptions options = quick(2);
+        options.rampWindowMs = 300;
+        const QString url = bytes(4000000, c.faults + "&case=" + QString::number(number++));
+        const JobResult r = run(url, options);
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        EXPECT_TRUE(result() == pattern(4000000));
+        const QString said = log.join('\n');
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_FALSE(said.contains("one connection")) << said.toStdString();
+        QFile::remove(target());
+    }
+}

@@ -26,6 +26,7 @@ inline TransferOptions quick(int connections = 1) {
     o.parallelFrom = 256 * 1024;
     o.smallestPiece = 32 * 1024;
     o.spareBytes = 256 * 1024;
+    o.rampWindowMs = 0; // the configured connections only, unless a test says otherwise
     return o;
 }
 
