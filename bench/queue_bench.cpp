@@ -1,6 +1,7 @@
 // A saved queue of many items: how long the engine takes to load it (the
 // start-up's share), to save it after one change of state, and how much
-// memory it holds. Prints BENCH-RESULT lines.
+// memory it holds. Prints BENCH-RESULT lines. With --write FILE it only
+// writes such a queue.
 #include "benchsupport.h"
 #include "core/queuestore.h"
 #include "pipelines/downloadqueue.h"
@@ -52,6 +53,14 @@ QList<QueueItem> manyItems() {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    // "--write FILE": only the saved queue, for bench/queue's window figures.
+    if (argc == 3 && qstrcmp(argv[1], "--write") == 0) {
+        QString error;
+        if (SaveQueue(QString::fromLocal8Bit(argv[2]), manyItems(), &error))
+            return 0;
+        std::fprintf(stderr, "queue_bench: %s\n", qPrintable(error));
+        return 1;
+    }
     QTemporaryDir home;
     qputenv("XDG_STATE_HOME", home.path().toUtf8());
     const QString file = StateFolder() + QStringLiteral("queue.json");
