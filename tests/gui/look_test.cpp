@@ -151,8 +151,9 @@ TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
     auto w = start();
     w->show();
     const qreal ratio = w->devicePixelRatioF();
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
     const struct {
         QLabel *label;
         const char *name;
@@ -165,9 +166,10 @@ TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
         EXPECT_EQ(shown.devicePixelRatio(), ratio);
         EXPECT_EQ(shown.deviceIndependentSize().toSize(), drawn);
     }
-    if (ratio == 1.0)
+    if (ratio == 1.0) {
         EXPECT_EQ(w->logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
                   QImage(":/images/logo.png").convertToFormat(QImage::Format_ARGB32));
+    }
     // The Donate picture's magenta ground is transparent, also where scaling blends edges.
     const QImage donate = w->donatePicture->pixmap().toImage();
     int magenta = 0;
