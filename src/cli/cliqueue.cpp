@@ -3,6 +3,7 @@
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
 #include "core/queuestore.h"
+#include "pipelines/partrecord.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -255,10 +256,19 @@ int CliQueue::conclude() {
 }
 
 int CliQueue::list(const CliOptions &options) {
-    const QueueLoad load = LoadQueue(StateFolder() + FileName());
+    // Held while the queue runs; free, the file's running items are those of
+    // a run that was killed: they are paused, with what their attempts kept.
+    QLockFile lock(StateFolder() + FileName() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    const bool stopped = lock.tryLock(0);
+    QueueLoad load = LoadQueue(StateFolder() + FileName());
     if (!load.warning.isEmpty())
         PrintLine(stderr, QStringLiteral("tavrix-cli: warning: ") + load.warning);
-    for (const QueueItem &item : load.items) {
+    for (QueueItem &item : load.items) {
+        if (stopped && (IsRunning(item.state) || item.state == ItemState::Waiting)) {
+            item.state = ItemState::Paused;
+            item.keptBytes = KeptBytes(PartialFolder(item.id));
+        }
         if (options.json) {
             QJsonObject object = QueueItemToJson(item);
             object.insert(QStringLiteral("stateText"), ItemStateText(item));

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -79,14 +78,6 @@ QString MakePartialFolder(qint64 id) {
             ("cannot make the folder for partial downloads " + folder + ": " + errnoText(errno))
                 .toStdString());
     return folder;
-}
-
-qint64 PartialBytes(const QString &folder) {
-    qint64 bytes = 0;
-    QDirIterator it(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
-    while (it.hasNext())
-        bytes += it.nextFileInfo().size();
-    return bytes;
 }
 
 QJsonObject QueueItemToJson(const QueueItem &item) {

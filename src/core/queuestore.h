@@ -16,8 +16,6 @@ QString StateFolder();
 // throws JobError when it cannot.
 QString PartialFolder(qint64 id);
 QString MakePartialFolder(qint64 id);
-// The bytes of the "*.part" files in folder.
-qint64 PartialBytes(const QString &folder);
 
 struct QueueLoad {
     QList<QueueItem> items;

@@ -1,4 +1,5 @@
 #include "pipelines/downloadqueue.h"
+#include "pipelines/partrecord.h"
 
 #include "core/queuestore.h"
 #include "pipelines/queueentries.h"
@@ -56,7 +57,7 @@ QString DownloadQueue::load() {
         lastId_ = qMax(lastId_, item.id);
         if (IsRunning(item.state) || item.state == ItemState::Waiting) {
             item.state = ItemState::Paused;
-            item.keptBytes = PartialBytes(PartialFolder(item.id));
+            item.keptBytes = KeptBytes(PartialFolder(item.id));
         }
     }
     removeOrphanPartials();
@@ -219,11 +220,11 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
         case JobResult::Status::Failed:
             item->state = ItemState::Failed;
             item->cause = result.error;
-            item->keptBytes = PartialBytes(PartialFolder(id));
+            item->keptBytes = KeptBytes(PartialFolder(id));
             break;
         case JobResult::Status::Cancelled:
             item->state = ItemState::Cancelled;
-            item->keptBytes = PartialBytes(PartialFolder(id));
+            item->keptBytes = KeptBytes(PartialFolder(id));
             break;
         }
         changed(id);
@@ -385,7 +386,7 @@ void DownloadQueue::pauseAll() {
     for (QueueItem &item : items_)
         if (IsRunning(item.state) || item.state == ItemState::Waiting) {
             item.state = ItemState::Paused;
-            item.keptBytes = PartialBytes(PartialFolder(item.id));
+            item.keptBytes = KeptBytes(PartialFolder(item.id));
             emit itemChanged(item.id);
         }
     save();

@@ -1,5 +1,6 @@
 #include "pipelines/partrecord.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -228,4 +229,15 @@ bool CompleteOnDisk(const QString &path) {
     const QFileInfo file(path);
     return file.isFile() && !file.isSymLink() && file.size() == record->length &&
            record->fits(file.size());
+}
+
+qint64 KeptBytes(const QString &folder) {
+    qint64 bytes = 0;
+    QDirIterator it(folder, {QStringLiteral("*.record")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        QString problem;
+        if (const std::optional<PartRecord> record = LoadPartRecord(it.next(), &problem))
+            bytes += record->complete ? record->length : record->filledBytes();
+    }
+    return bytes;
 }

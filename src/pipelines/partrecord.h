@@ -47,3 +47,8 @@ bool RecordComplete(const QString &path, QString *error);
 // Whether path is a regular file whose record says complete and whose size
 // is the recorded length: a download an earlier attempt finished.
 bool CompleteOnDisk(const QString &path);
+
+// The bytes an item's earlier attempts left in folder to continue from: what
+// the records there list as filled (a part file is as long as its body from
+// the start, so its size says nothing), a complete download whole.
+qint64 KeptBytes(const QString &folder);

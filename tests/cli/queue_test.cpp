@@ -11,10 +11,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
-#include <QRegularExpression>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -297,6 +297,16 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     ASSERT_EQ(killed.exitCode, -1); // no exit of its own
     EXPECT_TRUE(userFiles().isEmpty());
     const bool kept = !partFiles().isEmpty();
+    if (kept) {
+        // The saved queue shows what the kill left: part of the body, not
+        // the whole length its part file was made with.
+        const QString listed = run({"queue"}).outText();
+        static const QRegularExpression keptText("paused, ([0-9]+) bytes kept");
+        const QRegularExpressionMatch m = keptText.match(listed);
+        ASSERT_TRUE(m.hasMatch()) << listed.toStdString();
+        EXPECT_GT(m.captured(1).toLongLong(), 0);
+        EXPECT_LT(m.captured(1).toLongLong(), body.size());
+    }
 
     // The page stays throttled: an unthrottled stream sends an unknown
     // share of itself to the check's reachability tests before they hang up.
@@ -304,9 +314,10 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_EQ(fileBytes(userDir() + "/" + userFiles().first()), body);
-    if (kept)
+    if (kept) {
         EXPECT_TRUE(resumed.errText().contains(" kept from an earlier attempt"))
             << resumed.err.constData();
+    }
     EXPECT_TRUE(partFiles().isEmpty());
     EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
     if (!kept)
