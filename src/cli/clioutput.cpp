@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 QString Printable(const QString &text) {
@@ -16,6 +17,13 @@ QString Printable(const QString &text) {
 
 bool IsTerminal(std::FILE *stream) {
     return ::isatty(fileno(stream)) == 1;
+}
+
+int TerminalColumns(std::FILE *stream) {
+    winsize size{};
+    if (::ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
 }
 
 void PrintLine(std::FILE *stream, const QString &text) {

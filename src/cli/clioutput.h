@@ -14,6 +14,9 @@ QString Printable(const QString &text);
 
 bool IsTerminal(std::FILE *stream);
 
+// The width of the terminal stream writes to; 80 when it tells none.
+int TerminalColumns(std::FILE *stream);
+
 // One line on the stream; control characters neutralised when it is a terminal.
 void PrintLine(std::FILE *stream, const QString &text);
 

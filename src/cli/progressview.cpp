@@ -3,21 +3,11 @@
 #include "cli/clioutput.h"
 #include "cli/progressformat.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr qint64 kRedrawMs = 100; // byte counts arrive far more often than a person reads
 constexpr int kMinBar = 10;
 constexpr int kMaxBar = 30;
-
-int terminalColumns(std::FILE *out) {
-    winsize size{};
-    if (::ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
 
 } // namespace
 
@@ -86,7 +76,7 @@ void ProgressView::redraw(bool force) {
         return;
     sinceDraw_.start();
     drawn_ = true;
-    write(QStringLiteral("\r") + terminalLine(terminalColumns(out_)) + QStringLiteral("\x1b[K"));
+    write(QStringLiteral("\r") + terminalLine(TerminalColumns(out_)) + QStringLiteral("\x1b[K"));
 }
 
 QString ProgressView::terminalLine(int columns) const {

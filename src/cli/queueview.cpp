@@ -2,19 +2,9 @@
 
 #include "cli/clioutput.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr qint64 kRedrawMs = 200;
-
-int terminalColumns(std::FILE *out) {
-    winsize size{};
-    if (::ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
 
 } // namespace
 
@@ -46,7 +36,7 @@ void QueueView::update(const QList<const QueueItem *> &items, bool force) {
     if (!force && sinceDraw_.isValid() && sinceDraw_.elapsed() < kRedrawMs)
         return;
     sinceDraw_.start();
-    const int columns = terminalColumns(out_);
+    const int columns = TerminalColumns(out_);
     QStringList lines;
     for (const QueueItem *item : items) {
         if (!IsRunning(item->state))

@@ -11,8 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 QString CliTest::mediaDir() {
     return QStringLiteral(TAVRIX_CLI_MEDIA);
@@ -139,4 +144,33 @@ QStringList CliTest::strayProcesses() const {
 QByteArray CliTest::fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CliRun CliTest::runOnTerminal(const QStringList &args, int columns, QByteArray *screen) {
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_col = ushort(columns);
+    size.ws_row = 24;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return {};
+    }
+    QSocketNotifier reader(master, QSocketNotifier::Read);
+    QObject::connect(&reader, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            screen->append(buffer, n);
+    });
+    Options options;
+    options.childSetup = [slave] { ::dup2(slave, STDERR_FILENO); };
+    const CliRun r = run(args, options);
+    ::close(slave);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char rest[4096];
+    for (ssize_t n; (n = ::read(master, rest, sizeof rest)) > 0;)
+        screen->append(rest, n);
+    ::close(master);
+    return r;
 }

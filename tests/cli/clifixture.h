@@ -56,6 +56,9 @@ protected:
     };
     CliRun run(const QStringList &args, const Options &options);
     CliRun run(const QStringList &args) { return run(args, Options{}); }
+    // A run whose standard error is a terminal of that many columns; what
+    // the terminal showed goes to *screen.
+    CliRun runOnTerminal(const QStringList &args, int columns, QByteArray *screen);
 
     // The environment a run of the program gets: the private home.
     QProcessEnvironment programEnvironment() const;

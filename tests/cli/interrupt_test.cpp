@@ -3,11 +3,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <QSocketNotifier>
-
 #include <csignal>
-#include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -66,31 +62,9 @@ TEST_F(CliTest, AnInterruptCancelsLikeTheCancelButton) {
 }
 
 TEST_F(CliTest, OnATerminalProgressIsOneLineWithBarBytesSpeedAndTimeLeft) {
-    int master = -1;
-    int slave = -1;
-    winsize size{};
-    size.ws_col = 120;
-    size.ws_row = 24;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
     QByteArray screen;
-    QSocketNotifier reader(master, QSocketNotifier::Read);
-    QObject::connect(&reader, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0)
-            screen.append(buffer, n);
-    });
-
-    Options options;
-    options.childSetup = [slave] { ::dup2(slave, STDERR_FILENO); };
-    const CliRun r =
-        run({"download", variantPage("/slow", "&rate=20000"), "--to", userDir()}, options);
-    ::close(slave);
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    char rest[4096];
-    for (ssize_t n; (n = ::read(master, rest, sizeof rest)) > 0;)
-        screen.append(rest, n);
-    ::close(master);
+    const CliRun r = runOnTerminal(
+        {"download", variantPage("/slow", "&rate=20000"), "--to", userDir()}, 120, &screen);
 
     ASSERT_EQ(r.exitCode, 0) << screen.constData();
     EXPECT_TRUE(r.outText().endsWith(".MP4\n")); // standard output stays a plain pipe

@@ -15,11 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <QSocketNotifier>
-
 #include <csignal>
-#include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -93,30 +89,9 @@ TEST_F(CliQueueTest, SeveralAddressesAndABatchFileRunAsOneQueue) {
 
 // On a terminal each running item has a line of its own, rewritten in place.
 TEST_F(CliQueueTest, OnATerminalOneLinePerRunningItem) {
-    int master = -1;
-    int slave = -1;
-    winsize size{};
-    size.ws_col = 200;
-    size.ws_row = 24;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
-    QByteArray screen;
-    QSocketNotifier reader(master, QSocketNotifier::Read);
-    QObject::connect(&reader, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0)
-            screen.append(buffer, n);
-    });
-    Options options;
-    options.childSetup = [slave] { ::dup2(slave, STDERR_FILENO); };
     const QString slow = variantPage("/slow", "&rate=20000");
-    const CliRun r = run({"download", slow, slow, "--to", userDir()}, options);
-    ::close(slave);
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    char rest[4096];
-    for (ssize_t n; (n = ::read(master, rest, sizeof rest)) > 0;)
-        screen.append(rest, n);
-    ::close(master);
+    QByteArray screen;
+    const CliRun r = runOnTerminal({"download", slow, slow, "--to", userDir()}, 200, &screen);
 
     ASSERT_EQ(r.exitCode, 0) << screen.constData();
     const QString text = QString::fromUtf8(screen);
