@@ -192,6 +192,8 @@ TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
     const QueueRow paused = w->queuePanel->model()->row(0);
     EXPECT_EQ(paused.title, "Resumed");
     EXPECT_TRUE(paused.state.startsWith("paused")) << paused.state.toStdString();
+    // What the first run fetched is kept for the next, not fetched again.
+    EXPECT_TRUE(paused.state.contains(" bytes kept")) << paused.state.toStdString();
     EXPECT_TRUE(paused.canResume);
     ASSERT_TRUE(w->queuePanel->resumeAllButton->isEnabled());
     QTest::mouseClick(w->queuePanel->resumeAllButton, Qt::LeftButton);
