@@ -19,7 +19,7 @@ QByteArray gzip(const QByteArray &data) {
 TEST(GzipDecoder, DecodesInAnyPiecesAndKnowsItsEnd) {
     QByteArray file(300000, Qt::Uninitialized);
     for (int i = 0; i < file.size(); ++i)
-        file[i] = char((i * 7919) >> 5);
+        file[i] = char((qint64(i) * 7919) >> 5);
     const QByteArray coded = gzip(file);
     ASSERT_GT(coded.size(), 20);
     const struct {
