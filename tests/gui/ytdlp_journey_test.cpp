@@ -24,18 +24,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The yt-dlp test pages served on loopback and a shown window saving into
+// the test's download folder; skipped without a yt-dlp to run.
+class YtdlpWindowTest : public WindowTest {
+protected:
+    MediaServer server;
+    QString media;
+    std::unique_ptr<MainWindow> w;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        QString why;
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        media = ServeYtdlpSite(server);
+        ASSERT_FALSE(media.isEmpty());
+        w = start();
+        w->show();
+        w->folderField->setText(downloads());
+    }
+    // The window goes while the test's home and temporary folder are still its own.
+    void TearDown() override {
+        w.reset();
+        WindowTest::TearDown();
+    }
+};
+
 // The HTML5 page's qualities and title fill the fields as a stream-map check
 // does, and Download brings the chosen source byte for byte.
-TEST_F(WindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
-    QString why;
-    if (FindYtdlp(&why).isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    MediaServer server;
-    const QString media = ServeYtdlpSite(server);
-    ASSERT_FALSE(media.isEmpty());
-    const std::unique_ptr<MainWindow> w = start();
-    w->show();
-    w->folderField->setText(downloads());
+TEST_F(YtdlpWindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
 
     QGuiApplication::clipboard()->setText(server.base() + "/html5.html");
     checkUrl(*w);
@@ -90,16 +107,7 @@ TEST_F(WindowTest, Html5AudioArrivesWithThePosterAsCover) {
 // A page of two players: the window names both videos below the form and
 // lists the first one's qualities; choosing the second by keyboard lists its
 // own, and Download brings that one.
-TEST_F(WindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
-    QString why;
-    if (FindYtdlp(&why).isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    MediaServer server;
-    const QString media = ServeYtdlpSite(server);
-    ASSERT_FALSE(media.isEmpty());
-    const std::unique_ptr<MainWindow> w = start();
-    w->show();
-    w->folderField->setText(downloads());
+TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
     const int formHeight = w->height();
 
     QGuiApplication::clipboard()->setText(server.base() + "/two.html");
