@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kMinCeiling = -9.0;
-
 std::optional<double> number(const QString &text, double low, double high) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -75,7 +73,7 @@ AudioOptions ReadAudioSettings(const QString &path, QString *warning) {
             if (parsed)
                 options = *parsed;
         } else if (understood && name == QLatin1String("ceiling")) {
-            const auto ceiling = number(value, kMinCeiling, 0.0);
+            const auto ceiling = number(value, AudioOptions::kMinCeiling, 0.0);
             understood = ceiling.has_value();
             if (ceiling)
                 options.ceilingDbtp = *ceiling;

@@ -15,6 +15,7 @@ struct AudioOptions {
     static constexpr double kMinTarget = -30.0;
     static constexpr double kMaxTarget = -5.0;
     static constexpr double kDefaultCeiling = -1.0; // dBTP
+    static constexpr double kMinCeiling = -9.0;
 
     Mode mode = Mode::Peak;
     double targetLufs = kDefaultTarget;

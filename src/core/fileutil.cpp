@@ -544,3 +544,42 @@ QString WithoutExtension(const QString &path) {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return dot > sep ? path.left(dot) : path;
 }
+
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *cause) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() +
+                                        QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *cause = errnoText(errno);
+        return false;
+    }
+    int err = 0;
+    for (qsizetype done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            err = n == 0 ? EIO : errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        *cause = errnoText(err);
+        return false;
+    }
+    // The rename itself reaches the disk only with its folder.
+    if (const int dir =
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}

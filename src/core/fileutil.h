@@ -94,3 +94,9 @@ QString MoveToFreeName(const QString &from, const QString &target, QString *erro
 // The file name without its extension: the text from the last "." after the
 // last "\", "/" or ":" on.
 QString WithoutExtension(const QString &path);
+
+// Replaces path with bytes so that a crash leaves the old file or the new one
+// whole: a temporary file beside it (mode 0600), fsync, rename, and the folder
+// synced. False with *cause (the system's words) when it cannot; nothing is
+// left behind then. Safe from any thread.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *cause);

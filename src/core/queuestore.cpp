@@ -1,6 +1,7 @@
 #include "core/queuestore.h"
 
 #include "core/errors.h"
+#include "core/fileutil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,9 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,31 +27,6 @@ bool makePrivateFolder(const QString &folder) {
     if (!QDir().mkpath(folder))
         return false;
     return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
-}
-
-QString modeName(AudioOptions::Mode mode) {
-    switch (mode) {
-    case AudioOptions::Mode::Peak:
-        return QStringLiteral("peak");
-    case AudioOptions::Mode::Loudness:
-        return QStringLiteral("loudness");
-    case AudioOptions::Mode::ReplayGain:
-        return QStringLiteral("replaygain");
-    }
-    return {};
-}
-
-bool writeAll(int fd, const QByteArray &bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -102,10 +76,11 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
     if (item.audioOptions) {
         const AudioOptions &a = *item.audioOptions;
         o.insert(QStringLiteral("audioOptions"),
-                 QJsonObject{{QStringLiteral("mode"), modeName(a.mode)},
-                             {QStringLiteral("targetLufs"), a.targetLufs},
-                             {QStringLiteral("ceilingDbtp"), a.ceilingDbtp},
-                             {QStringLiteral("tags"), a.tags}});
+                 QJsonObject{
+                     {QStringLiteral("mode"), NormalizeModeText(a).section(QLatin1Char(':'), 0, 0)},
+                     {QStringLiteral("targetLufs"), a.targetLufs},
+                     {QStringLiteral("ceilingDbtp"), a.ceilingDbtp},
+                     {QStringLiteral("tags"), a.tags}});
     }
     return o;
 }
@@ -146,8 +121,8 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
                    a.value(QStringLiteral("targetLufs")).toDouble(AudioOptions::kDefaultTarget),
                    AudioOptions::kMaxTarget);
         options->ceilingDbtp = qBound(
-            -9.0, a.value(QStringLiteral("ceilingDbtp")).toDouble(AudioOptions::kDefaultCeiling),
-            0.0);
+            AudioOptions::kMinCeiling,
+            a.value(QStringLiteral("ceilingDbtp")).toDouble(AudioOptions::kDefaultCeiling), 0.0);
         options->tags = a.value(QStringLiteral("tags")).toBool(true);
         item.audioOptions = options;
     }
@@ -206,31 +181,9 @@ bool SaveQueue(const QString &path, const QList<QueueItem> &items, QString *erro
                                                        {QStringLiteral("items"), array}})
                                  .toJson(QJsonDocument::Indented);
 
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName() +
-                                        QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        *error = QStringLiteral("cannot save the queue in ") + folder + QStringLiteral(": ") +
-                 errnoText(errno);
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeErr = errno;
-    ::close(fd);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int err = written ? errno : writeErr;
-        ::unlink(temp.constData());
-        *error =
-            QStringLiteral("cannot save the queue ") + path + QStringLiteral(": ") + errnoText(err);
-        return false;
-    }
-    // The rename itself reaches the disk only with its folder.
-    if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    QString cause;
+    if (WriteFileAtomically(path, bytes, &cause))
+        return true;
+    *error = QStringLiteral("cannot save the queue ") + path + QStringLiteral(": ") + cause;
+    return false;
 }

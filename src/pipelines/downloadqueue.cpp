@@ -156,8 +156,6 @@ void DownloadQueue::startItem(QueueItem &item) {
             [this, id](const QString &caption) { emit itemStep(id, caption); });
     connect(&reporter, &ItemReporter::logLine, this,
             [this, id](const QString &line) { emit itemLog(id, line); });
-    connect(&reporter, &ItemReporter::transfer, this,
-            [this, id](qint64 received, qint64 total) { emit itemTransfer(id, received, total); });
     connect(&reporter, &ItemReporter::position, this, [this, id](int percent) {
         emit itemPosition(id, percent);
         QueueItem *item = find(id);

@@ -78,7 +78,6 @@ signals:
     void itemStep(qint64 id, const QString &caption);
     void itemPosition(qint64 id, int percent);
     void itemLog(qint64 id, const QString &line);
-    void itemTransfer(qint64 id, qint64 received, qint64 total);
     void itemFinished(qint64 id, const JobResult &result);
     void idle(); // nothing runs or waits
     void saveFailed(const QString &cause);

@@ -19,16 +19,12 @@ public:
     void showStep(const QString &caption) override { emit step(caption); }
     void log(const QString &line) override { emit logLine(line); }
     void showMessage(const QString &text) override { emit logLine(text); }
-    void transferProgress(qint64 received, qint64 total) override {
-        emit transfer(received, total);
-    }
 
 signals:
     void status(const QString &text);
     void position(int percent);
     void step(const QString &caption);
     void logLine(const QString &line);
-    void transfer(qint64 received, qint64 total);
 
 private:
     JobState job_;

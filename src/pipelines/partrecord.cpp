@@ -1,5 +1,7 @@
 #include "pipelines/partrecord.h"
 
+#include "core/fileutil.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -26,30 +28,6 @@ QString systemError(const QString &what, const QString &path) {
 // Header values are bytes: Latin-1 carries each one unchanged through JSON.
 QString text(const QByteArray &bytes) {
     return QString::fromLatin1(bytes);
-}
-
-bool writeAll(int fd, const QByteArray &data) {
-    const char *at = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        at += n;
-        left -= n;
-    }
-    return true;
-}
-
-void syncFolderOf(const QString &path) {
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 std::optional<qint64> number(const QJsonValue &value) {
@@ -103,35 +81,11 @@ bool SavePartRecord(const QString &path, const PartRecord &record, QString *erro
     };
     const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 
-    const QString temporary = path + QStringLiteral(".new");
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    ::unlink(temporaryName.constData());
-    const int fd = ::open(temporaryName.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = systemError(QStringLiteral("cannot create"), temporary);
-        return false;
-    }
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    if (!written)
-        *error = systemError(QStringLiteral("cannot write"), temporary);
-    if (::close(fd) != 0 && written) {
-        *error = systemError(QStringLiteral("cannot write"), temporary);
-        ::unlink(temporaryName.constData());
-        return false;
-    }
-    if (!written) {
-        ::unlink(temporaryName.constData());
-        return false;
-    }
-    if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        *error =
-            systemError(QStringLiteral("cannot rename ") + temporary + QStringLiteral(" to"), path);
-        ::unlink(temporaryName.constData());
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
+    QString cause;
+    if (WriteFileAtomically(path, data, &cause))
+        return true;
+    *error = QStringLiteral("cannot save ") + path + QStringLiteral(": ") + cause;
+    return false;
 }
 
 std::optional<PartRecord> LoadPartRecord(const QString &path, QString *problem) {
@@ -227,8 +181,7 @@ bool CompleteOnDisk(const QString &path) {
     if (!record || !record->complete)
         return false;
     const QFileInfo file(path);
-    return file.isFile() && !file.isSymLink() && file.size() == record->length &&
-           record->fits(file.size());
+    return file.isFile() && !file.isSymLink() && record->fits(file.size());
 }
 
 qint64 KeptBytes(const QString &folder) {
