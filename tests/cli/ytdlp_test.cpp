@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -387,13 +386,7 @@ TEST_F(CliYtdlpTest, AnInterruptEndsAHangingYtdlpAndItsChild) {
     EXPECT_TRUE(r.outText().contains("\"status\":\"interrupted\"")) << r.out.constData();
     const pid_t child = pid_t(fileBytes(pidFile).trimmed().toInt());
     ASSERT_GT(child, 0);
-    bool alive = true;
-    for (int i = 0; i < 100 && alive; ++i) {
-        alive = ::kill(child, 0) == 0;
-        if (alive)
-            QThread::msleep(20); // the orphan is reaped by init
-    }
-    EXPECT_FALSE(alive);
+    EXPECT_TRUE(EndsSoon(child));
 }
 
 // "Audio only " from the HTML5 page: the MP3 arrives normalised and tagged,

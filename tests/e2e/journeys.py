@@ -160,55 +160,13 @@ def is_bar_fill(r, g, b):
 
 # --- the loopback page server for slow and faulty streams ---------------------
 
-class TwoVideosServer:
-    """Serves a page of two players whose media the demo site serves: its
-    HLS playlist first, then clip.mp4."""
+class HtmlPageServer:
+    """Serves one HTML page on loopback at path; other paths answer 404."""
 
-    def __init__(self, site_base):
-        body = ("<!DOCTYPE html><html><head><title>Tavrix Two Videos</title></head><body>"
-                '<video controls src="%s/media/hls/master.m3u8"></video>'
-                '<video controls src="%s/media/clip.mp4"></video>'
-                "</body></html>" % (site_base, site_base)).encode()
-
+    def __init__(self, body, path):
         class Handler(BaseHTTPRequestHandler):
             def do_GET(self):
-                self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.server.daemon_threads = True
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-        self.url = "http://127.0.0.1:%d/two" % self.server.server_port
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-class PageServer:
-    """Serves the demo watch page with its stream addresses given extra query
-    options of the demo site (a slow rate, a reset in mid-body). The page
-    itself comes from the demo site; only the stream addresses change."""
-
-    def __init__(self, site_base, options):
-        with urllib.request.urlopen(site_base + WATCH_PATH, timeout=30) as reply:
-            page = reply.read()
-        extra = urllib.parse.quote("&" + options, safe="").encode()
-        marker = VIDEO_ID_IN_STREAMS.encode()
-        if page.count(marker) < 2:
-            raise Failure("the demo page's stream addresses have changed form")
-        body = page.replace(marker, marker + extra)
-
-        class Handler(BaseHTTPRequestHandler):
-            def do_GET(self):
-                if self.path != WATCH_PATH:
+                if self.path != path:
                     self.send_error(404)
                     return
                 self.send_response(200)
@@ -224,11 +182,34 @@ class PageServer:
         self.server.daemon_threads = True
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
-        self.watch_url = "http://127.0.0.1:%d%s" % (self.server.server_port, WATCH_PATH)
+        self.url = "http://127.0.0.1:%d%s" % (self.server.server_port, path)
 
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+def two_videos_server(site_base):
+    """A page of two players whose media the demo site serves: its HLS
+    playlist first, then clip.mp4."""
+    body = ("<!DOCTYPE html><html><head><title>Tavrix Two Videos</title></head><body>"
+            '<video controls src="%s/media/hls/master.m3u8"></video>'
+            '<video controls src="%s/media/clip.mp4"></video>'
+            "</body></html>" % (site_base, site_base)).encode()
+    return HtmlPageServer(body, "/two")
+
+
+def page_server(site_base, options):
+    """The demo watch page with its stream addresses given extra query
+    options of the demo site (a slow rate, a reset in mid-body). The page
+    itself comes from the demo site; only the stream addresses change."""
+    with urllib.request.urlopen(site_base + WATCH_PATH, timeout=30) as reply:
+        page = reply.read()
+    extra = urllib.parse.quote("&" + options, safe="").encode()
+    marker = VIDEO_ID_IN_STREAMS.encode()
+    if page.count(marker) < 2:
+        raise Failure("the demo page's stream addresses have changed form")
+    return HtmlPageServer(page.replace(marker, marker + extra), WATCH_PATH)
 
 
 # --- one journey's world ------------------------------------------------------
@@ -373,10 +354,10 @@ class Session:
         return line
 
     def page_server(self, options):
-        server = PageServer(self.site_base, options)
+        server = page_server(self.site_base, options)
         self.servers.append(server)
-        log("page with streams '%s' at %s" % (options, server.watch_url))
-        return server.watch_url
+        log("page with streams '%s' at %s" % (options, server.url))
+        return server.url
 
     def start_app(self, make_downloads=True):
         if make_downloads:
@@ -963,7 +944,7 @@ def journey_ytdlp_hls_audio(s):
 
 def journey_ytdlp_two_videos(s):
     s.start_app()
-    server = TwoVideosServer(s.site_base)
+    server = two_videos_server(s.site_base)
     s.servers.append(server)
     height = s.geometry()["HEIGHT"]
     s.check_url(server.url)

@@ -7,10 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
 
@@ -170,11 +167,5 @@ TEST(CheckByYtdlpTest, CancelEndsARunningYtdlpAtOnce) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t child = f.readAll().trimmed().toInt();
     ASSERT_GT(child, 0);
-    bool alive = true;
-    for (int i = 0; i < 100 && alive; ++i) {
-        alive = ::kill(child, 0) == 0;
-        if (alive)
-            QThread::msleep(20); // the orphan is reaped by init
-    }
-    EXPECT_FALSE(alive);
+    EXPECT_TRUE(EndsSoon(child));
 }

@@ -7,11 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 
 namespace {
@@ -21,10 +19,6 @@ QStringList Lines(const QString &file) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-bool Alive(pid_t pid) {
-    return ::kill(pid, 0) == 0;
 }
 
 struct Ending {
@@ -103,9 +97,7 @@ TEST(YtdlpExtractTest, CancelEndsTheProgramAndItsChildrenAtOnce) {
     EXPECT_LT(clock.elapsed(), 10000);
     const pid_t child = Lines(pidFile).value(0).toInt();
     ASSERT_GT(child, 0);
-    for (int i = 0; i < 100 && Alive(child); ++i)
-        QThread::msleep(20); // the orphan is reaped by init
-    EXPECT_FALSE(Alive(child));
+    EXPECT_TRUE(EndsSoon(child));
 }
 
 // The address is one argument after "--", whatever it holds, and the user's

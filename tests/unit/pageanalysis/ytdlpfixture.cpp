@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -199,4 +202,13 @@ bool RunProgram(const QString &program, const QStringList &args) {
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(program, args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool EndsSoon(pid_t pid) {
+    for (int i = 0; i < 100; ++i) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // The yt-dlp tests' material: small media made once per build with ffmpeg,
 // and the pages Debian's yt-dlp reads with its generic extractor.
 
@@ -55,3 +57,7 @@ YtdlpDownloadResult RunDownload(YtdlpDownload &job, const YtdlpDownload::Request
 
 // Runs a program to its end; true for exit code 0.
 bool RunProgram(const QString &program, const QStringList &args);
+
+// Whether process pid ends within two seconds: a child that outlived its
+// parent is reaped by init a moment after it ends.
+bool EndsSoon(pid_t pid);

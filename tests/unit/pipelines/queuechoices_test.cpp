@@ -28,8 +28,9 @@ TEST(FindQuality, TakesTheLabelElseTheNearestLowerHeight) {
         QString note;
         EXPECT_EQ(FindQuality(entry, c.wanted, &note), c.index);
         EXPECT_EQ(!note.isEmpty(), c.noted) << note.toStdString();
-        if (c.noted)
+        if (c.noted) {
             EXPECT_TRUE(note.contains(entry.at(c.index))) << note.toStdString();
+        }
     }
     QString note;
     EXPECT_EQ(FindQuality({}, "", &note), -1);
