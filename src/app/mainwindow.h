@@ -5,7 +5,7 @@
 #include "core/jobstate.h"
 #include "core/queueitem.h"
 #include "core/reporter.h"
-#include "pipelines/transferoptions.h"
+#include "core/settingsmodel.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -207,7 +207,13 @@ private:
     void setUp();
     void runUpdateCheck();
     void saveAndClear();
+    // cfg.txt to the form (a default one written when there is none).
     void applySettings();
+    // The settings files beside cfg.txt, read at start-up into settings_.
+    void loadSettings();
+    // audio.cfg and ytdlp.cfg again, so that an edit counts for the next
+    // check or download: handed to the check and to the queue.
+    void refreshSettings();
     // The queue: read at start-up, its signals reaching the panel and, for
     // the followed item, the status line, the step label and the bar.
     void setUpQueue();
@@ -256,13 +262,13 @@ private:
     // next download's, and the followed one's end leaves it as it is.
     bool formReused_ = false;
     bool closing_ = false;
-    bool checking_ = false;           // Check Url runs, from its press to its outcome
-    bool checkRepeated_ = false;      // the running check is the second run
-    QString checkAddress_;            // the address the running check reads
-    bool entryChosen_ = false;        // the running check is of a video the user chose
-    bool checkNoticeShown_ = false;   // the running check has shown its notice
-    TransferOptions transferOptions_; // for the transfers of later jobs
-    QString jobTarget_;               // the running job's file as the user asked for it
+    bool checking_ = false;         // Check Url runs, from its press to its outcome
+    bool checkRepeated_ = false;    // the running check is the second run
+    QString checkAddress_;          // the address the running check reads
+    bool entryChosen_ = false;      // the running check is of a video the user chose
+    bool checkNoticeShown_ = false; // the running check has shown its notice
+    SettingsModel settings_;        // as the settings files said when last read
+    QString jobTarget_;             // the running job's file as the user asked for it
     QScrollArea *scroller_ = nullptr;
     // Running while "Download Cancelled..." is shown after Cancel; READY follows.
     QTimer cancelNotice_;

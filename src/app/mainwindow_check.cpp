@@ -54,6 +54,7 @@ void MainWindow::startCheck(const QString &address, int entry) {
     checkRepeated_ = false;
     checkAddress_ = addressField->text();
     pageCheck->EntryIndex = entry;
+    refreshSettings(); // an edit of ytdlp.cfg counts at the next check
     connect(pageCheck.get(), &PageCheck::finished, this, &MainWindow::checkEnded,
             Qt::UniqueConnection);
     connect(command_.get(), &CancelToken::cancelled, pageCheck.get(), &PageCheck::cancel,

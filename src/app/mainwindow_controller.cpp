@@ -110,6 +110,7 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
         throw JobError("no quality entry is selected");
     *target = DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
 
+    refreshSettings(); // the item runs with audio.cfg and ytdlp.cfg as they are now
     // Everything the item needs is taken now: changing the lists later does
     // not reach it. The queue checks the page again just before it starts
     // (stream addresses expire) and finds the quality by its label.

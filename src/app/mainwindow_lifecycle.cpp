@@ -10,10 +10,8 @@
 #include "core/downloadfolder.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
-#include "core/settings.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadqueue.h"
-#include "pipelines/transfersettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,17 +125,14 @@ void MainWindow::setUp() {
     // Each step runs on its own: one that fails must not leave the window half set up.
     guarded([this] { runUpdateCheck(); });
     guarded([this] { QDir().mkpath(SettingsFolder()); });
-    settingsFile = SettingsFolder() + QStringLiteral("cfg.txt");
-    InstallNormalizeMenu(normalizeBox, SettingsFolder() + AudioSettingsName());
-    QString transferWarning;
-    transferOptions_ =
-        ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &transferWarning);
-    if (!transferWarning.isEmpty())
-        qWarning("Tavrix: %s", qPrintable(transferWarning));
-    guarded([this] {
-        pageCheck->loadRemovalList(
-            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
-    });
+    settingsFile = SettingsFolder() + WindowSettingsName();
+    InstallNormalizeMenu(normalizeBox, SettingsFolder() + AudioSettingsName(),
+                         [this](const AudioOptions &options) {
+                             settings_.audio = options;
+                             if (queue)
+                                 queue->setAudioOptions(options);
+                         });
+    loadSettings();
     progressBar->setMaximum(100);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -157,29 +152,67 @@ void MainWindow::setUp() {
     setUpQueue();
 }
 
+void MainWindow::loadSettings() {
+    QString warning;
+    settings_.transfer = ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning);
+    if (!warning.isEmpty())
+        qWarning("Tavrix: %s", qPrintable(warning));
+    warning.clear();
+    settings_.queue = ReadQueueSettings(SettingsFolder() + QueueSettingsName(), &warning);
+    if (!warning.isEmpty()) {
+        qWarning("Tavrix: %s", qPrintable(warning));
+        log(warning);
+    }
+    guarded([this] {
+        settings_.removal = ReadRemovalList(
+            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
+    });
+    pageCheck->setRemovalList(settings_.removal);
+    refreshSettings();
+}
+
+void MainWindow::refreshSettings() {
+    QString warning;
+    settings_.audio = ReadAudioSettings(SettingsFolder() + AudioSettingsName(), &warning);
+    if (!warning.isEmpty())
+        log(warning);
+    QStringList warnings;
+    settings_.ytdlp = ReadYtdlpConfig(SettingsFolder() + YtdlpConfigName(), &warnings);
+    for (const QString &line : warnings)
+        log(line);
+    pageCheck->setYtdlpOptions(settings_.ytdlp);
+    if (queue) {
+        queue->setAudioOptions(settings_.audio);
+        queue->setYtdlpOptions(settings_.ytdlp);
+    }
+}
+
 void MainWindow::applySettings() {
-    QStringList lines;
     if (QFileInfo::exists(settingsFile)) {
         QString warning;
-        lines = ReadSettingsLines(settingsFile, &warning);
+        settings_.window = ReadWindowSettings(settingsFile, &warning);
         if (!warning.isEmpty()) {
             qWarning("Tavrix: %s", qPrintable(warning));
             log(warning);
         }
     } else {
-        lines = DefaultSettingsLines(defaultFolder);
-        WriteSettingsLines(settingsFile, lines);
+        settings_.window = DefaultWindowSettings(defaultFolder);
+        WriteWindowSettings(settingsFile, settings_.window);
     }
-    folderField->setText(lines[0].isEmpty() ? defaultFolder : lines[0]);
+    const WindowSettings &window = settings_.window;
+    folderField->setText(window.folder.isEmpty() ? defaultFolder : window.folder);
+    // A row the list does not have keeps the list's default.
+    const auto choose = [](QComboBox *list, int row) {
+        if (row >= 0 && row < list->count())
+            list->setCurrentIndex(row);
+    };
     const QSignalBlocker kindBlocker(kindList);
-    kindList->setCurrentIndex(SettingsIndex(lines[1], kindList->count(), kindList->currentIndex()));
-    videoFormatList->setCurrentIndex(
-        SettingsIndex(lines[2], videoFormatList->count(), videoFormatList->currentIndex()));
-    audioFormatList->setCurrentIndex(
-        SettingsIndex(lines[3], audioFormatList->count(), audioFormatList->currentIndex()));
-    if (!lines[4].isEmpty()) {
+    choose(kindList, window.kindIndex);
+    choose(videoFormatList, window.videoIndex);
+    choose(audioFormatList, window.audioIndex);
+    if (window.normalize) {
         const QSignalBlocker boxBlocker(normalizeBox);
-        normalizeBox->setChecked(lines[4] == QLatin1String("1"));
+        normalizeBox->setChecked(*window.normalize);
     }
 }
 
@@ -212,7 +245,7 @@ void MainWindow::saveAndClear() {
     // A check still running ends here, as on Cancel.
     command_->fire();
 
-    Settings settings;
+    WindowSettings &settings = settings_.window;
     settings.folder = folder();
     settings.kindIndex = SelectedRow(kindList);
     settings.videoIndex = SelectedRow(videoFormatList);
@@ -227,8 +260,7 @@ void MainWindow::saveAndClear() {
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
 
-    if (QFileInfo::exists(settingsFile) &&
-        !WriteSettingsLines(settingsFile, SettingsToLines(settings)))
+    if (QFileInfo::exists(settingsFile) && !WriteWindowSettings(settingsFile, settings))
         qWarning("Tavrix: could not write %s", qPrintable(settingsFile));
 }
 

@@ -5,12 +5,10 @@
 #include "app/queuepanel.h"
 #include "core/fileutil.h"
 #include "core/queueitem.h"
-#include "core/queuesettings.h"
 #include "core/queuestore.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/formattable.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -56,17 +54,13 @@ QueueRow RowOf(const QueueItem &item) {
 
 void MainWindow::setUpQueue() {
     queue = std::make_unique<DownloadQueue>(StateFolder() + QStringLiteral("queue.json"));
-    QString warning;
-    const QueueSettings settings =
-        ReadQueueSettings(SettingsFolder() + QueueSettingsName(), &warning);
-    if (!warning.isEmpty()) {
-        qWarning("Tavrix: %s", qPrintable(warning));
-        log(warning);
-    }
-    queue->setMaxRunning(settings.parallel);
-    queue->setTransferOptions(transferOptions_);
-    queue->setRemovalFolders(
-        {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
+    queue->setMaxRunning(settings_.queue.parallel);
+    TransferOptions transfer;
+    transfer.connections = settings_.transfer.connections;
+    queue->setTransferOptions(transfer);
+    queue->setAudioOptions(settings_.audio);
+    queue->setYtdlpOptions(settings_.ytdlp);
+    queue->setRemovalList(settings_.removal);
 
     connect(queue.get(), &DownloadQueue::itemAdded, this, &MainWindow::showQueueItem);
     connect(queue.get(), &DownloadQueue::itemChanged, this, &MainWindow::showQueueItem);
@@ -120,6 +114,10 @@ void MainWindow::setUpQueue() {
         stopFollowed(id);
         queue->remove(id);
     });
+    // An edit of audio.cfg or ytdlp.cfg counts for what starts again.
+    for (const auto again : {&QueuePanel::retryRequested, &QueuePanel::resumeRequested})
+        connect(queuePanel, again, this, &MainWindow::refreshSettings);
+    connect(queuePanel, &QueuePanel::resumeAllRequested, this, &MainWindow::refreshSettings);
     connect(queuePanel, &QueuePanel::retryRequested, queue.get(), &DownloadQueue::retry);
     connect(queuePanel, &QueuePanel::resumeRequested, queue.get(), &DownloadQueue::resume);
     connect(queuePanel, &QueuePanel::resumeAllRequested, queue.get(), &DownloadQueue::resumeAll);

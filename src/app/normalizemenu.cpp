@@ -32,14 +32,20 @@ void showMode(QCheckBox *box, const AudioOptions &options) {
                     QStringLiteral(" (right-click to change)"));
 }
 
-void save(QCheckBox *box, const QString &path, const AudioOptions &options) {
-    if (WriteAudioSettings(path, options))
-        showMode(box, options);
-    else
+using Changed = std::function<void(const AudioOptions &)>;
+
+void save(QCheckBox *box, const QString &path, const AudioOptions &options,
+          const Changed &changed) {
+    if (!WriteAudioSettings(path, options)) {
         box->setToolTip(QStringLiteral("Cannot write ") + path);
+        return;
+    }
+    showMode(box, options);
+    if (changed)
+        changed(options);
 }
 
-void popUp(QCheckBox *box, const QString &path, const QPoint &where) {
+void popUp(QCheckBox *box, const QString &path, const Changed &changed, const QPoint &where) {
     const AudioOptions current = readOptions(path);
     auto *menu = new QMenu(box);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -51,20 +57,20 @@ void popUp(QCheckBox *box, const QString &path, const QPoint &where) {
         action->setChecked(currentMode == QLatin1String(choice.mode));
         modes->addAction(action);
         const QString mode = QString::fromLatin1(choice.mode);
-        QObject::connect(action, &QAction::triggered, box, [box, path, mode] {
+        QObject::connect(action, &QAction::triggered, box, [box, path, changed, mode] {
             // Read again: the other front end may have changed the file meanwhile.
             const AudioOptions base = readOptions(path);
-            save(box, path, ParseNormalizeMode(mode, base).value_or(base));
+            save(box, path, ParseNormalizeMode(mode, base).value_or(base), changed);
         });
     }
     menu->addSeparator();
     QAction *tags = menu->addAction(QStringLiteral("Write tags (title, artist, date, page)"));
     tags->setCheckable(true);
     tags->setChecked(current.tags);
-    QObject::connect(tags, &QAction::triggered, box, [box, path](bool on) {
+    QObject::connect(tags, &QAction::triggered, box, [box, path, changed](bool on) {
         AudioOptions options = readOptions(path);
         options.tags = on;
-        save(box, path, options);
+        save(box, path, options, changed);
     });
     // popup, not exec: no nested event loop while a job runs.
     menu->popup(box->mapToGlobal(where));
@@ -72,9 +78,11 @@ void popUp(QCheckBox *box, const QString &path, const QPoint &where) {
 
 } // namespace
 
-void InstallNormalizeMenu(QCheckBox *box, const QString &settingsPath) {
+void InstallNormalizeMenu(QCheckBox *box, const QString &settingsPath, Changed changed) {
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(box, &QWidget::customContextMenuRequested, box,
-                     [box, settingsPath](const QPoint &where) { popUp(box, settingsPath, where); });
+                     [box, settingsPath, changed = std::move(changed)](const QPoint &where) {
+                         popUp(box, settingsPath, changed, where);
+                     });
     showMode(box, readOptions(settingsPath));
 }

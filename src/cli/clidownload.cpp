@@ -92,6 +92,7 @@ int CliJob::download() {
     request.pageUrl = options_.url;
     request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, options_.kind == CliKind::Audio);
     request.transfer = transferOptions_;
+    request.ytdlp = ytdlpOptions_;
     DownloadJob job(reporter_, runner_, std::move(request));
     JobResult result;
     QEventLoop waiting;
@@ -141,21 +142,18 @@ int CliJob::download() {
                   result.error);
 }
 
-QStringList CliJob::removalFolders() const {
-    return {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()};
-}
-
 int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
     int exitCode = ExitFailed;
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())
         return exitCode;
     CliQueue queue(options_, watch_,
-                   {folderText, audioOptions(), transferOptions_, removalFolders()});
+                   {folderText, audioOptions(), transferOptions_, ytdlpOptions_, removalList_});
     return queue.download(checked);
 }
 
 int CliJob::resume() {
-    CliQueue queue(options_, watch_, {{}, audioOptions(), transferOptions_, removalFolders()});
+    CliQueue queue(options_, watch_,
+                   {{}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_});
     return queue.resume();
 }

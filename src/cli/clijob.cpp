@@ -6,10 +6,10 @@
 #include "core/audiooptions.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/removallist.h"
 #include "core/settings.h"
-#include "pageanalysis/ytdlpconfig.h"
+#include "core/transfersettings.h"
 #include "pipelines/downloadjob.h"
-#include "pipelines/transfersettings.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -24,34 +24,42 @@ CliJob::CliJob(const CliOptions &options)
 
     pageCheck_.reporter = &reporter_;
     pageCheck_.EntryIndex = options_.entry;
+    loadSettings();
+    pageCheck_.setYtdlpOptions(ytdlpOptions_);
+    pageCheck_.setRemovalList(removalList_);
+}
+
+void CliJob::loadSettings() {
+    // Refused lines are said whether or not the command line sets cookies:
+    // the user should learn that a line of theirs does nothing.
+    QStringList warnings;
+    ytdlpOptions_ = ReadYtdlpConfig(SettingsFolder() + YtdlpConfigName(), &warnings);
+    for (const QString &w : warnings)
+        view_.message(QStringLiteral("tavrix-cli: ") + w);
     // The command line's cookie options go over ytdlp.cfg's.
-    if (!options_.cookies.isEmpty() || !options_.browser.isEmpty()) {
-        QStringList warnings;
-        YtdlpUserOptions ytdlp = ReadYtdlpConfig(SettingsFolder() + YtdlpConfigName(), &warnings);
-        for (const QString &w : warnings)
-            view_.message(QStringLiteral("tavrix-cli: ") + w);
-        if (!options_.cookies.isEmpty())
-            ytdlp.cookiesFile = options_.cookies;
-        if (!options_.browser.isEmpty())
-            ytdlp.browser = options_.browser;
-        SetYtdlpOptions(ytdlp);
-    }
+    if (!options_.cookies.isEmpty())
+        ytdlpOptions_.cookiesFile = options_.cookies;
+    if (!options_.browser.isEmpty())
+        ytdlpOptions_.browser = options_.browser;
 
     QString warning;
-    transferOptions_ = ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning);
+    transferOptions_.connections =
+        ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning).connections;
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
     if (options_.connections > 0)
         transferOptions_.connections = options_.connections;
-}
 
-int CliJob::run() {
     try {
-        pageCheck_.loadRemovalList(removalFolders());
+        removalList_ = ReadRemovalList(
+            {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     } catch (const std::exception &error) {
         // As at the window's start: reported, and the check goes on without the list.
         view_.message(QStringLiteral("tavrix-cli: ") + QString::fromUtf8(error.what()));
     }
+}
+
+int CliJob::run() {
     try {
         switch (options_.command) {
         case CliCommand::Check:
@@ -89,11 +97,11 @@ void CliJob::cancel() {
 
 QString CliJob::settingsFolder() {
     QString warning;
-    const QString line =
-        ReadSettingsLines(SettingsFolder() + QStringLiteral("cfg.txt"), &warning).value(0);
+    const QString folder =
+        ReadWindowSettings(SettingsFolder() + WindowSettingsName(), &warning).folder;
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
-    return line.isEmpty() ? DefaultDownloadFolder() : line;
+    return folder.isEmpty() ? DefaultDownloadFolder() : folder;
 }
 
 AudioOptions CliJob::audioOptions() {

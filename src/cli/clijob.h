@@ -4,6 +4,7 @@
 #include "cli/clireporter.h"
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
+#include "core/ytdlpoptions.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
@@ -31,14 +32,16 @@ private:
     // The download's folder, made when it is the default one; empty (with
     // *exitCode) when it does not exist.
     QString targetFolder(int *exitCode);
-    QStringList removalFolders() const;
 
     // The check, and a second run when the first fails, as Check Url does.
     // An interrupt during the check ends the program at once.
     bool startUrls();
     CheckResult runCheck(); // one run, waited for
     int pickQuality(QString *error) const;
-    QString settingsFolder();
+    // transfer.cfg, ytdlp.cfg and remove.cfg, read once at the start with
+    // the command line over them; their warnings go to standard error.
+    void loadSettings();
+    QString settingsFolder(); // cfg.txt's download folder
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
 
@@ -59,6 +62,8 @@ private:
     FfmpegRunner runner_;
     Normalizer normalizer_;
     TransferOptions transferOptions_;
+    YtdlpUserOptions ytdlpOptions_;
+    QByteArrayList removalList_;
     DownloadJob *job_ = nullptr; // the running download
     bool checking_ = false;      // a check runs
 

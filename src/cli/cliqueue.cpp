@@ -18,7 +18,8 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
       queue_(StateFolder() + FileName()) {
     lock_.setStaleLockTime(0); // a long queue holds it for its whole run
     queue_.setTransferOptions(setup_.transfer);
-    queue_.setRemovalFolders(setup_.removalFolders);
+    queue_.setYtdlpOptions(setup_.ytdlp);
+    queue_.setRemovalList(setup_.removalList);
     if (options_.jobs > 0)
         queue_.setMaxRunning(options_.jobs);
     QObject::connect(&queue_, &DownloadQueue::itemAdded, &loop_, [this](qint64 id) {

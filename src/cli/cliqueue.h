@@ -4,6 +4,7 @@
 #include "cli/interruptwatch.h"
 #include "cli/queueview.h"
 #include "core/audiooptions.h"
+#include "core/ytdlpoptions.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/transferoptions.h"
 
@@ -21,7 +22,8 @@ public:
         QString folder; // where new items go
         AudioOptions audio;
         TransferOptions transfer;
-        QStringList removalFolders;
+        YtdlpUserOptions ytdlp;
+        QByteArrayList removalList;
     };
     CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup);
 

@@ -2,8 +2,6 @@
 
 #include "core/settingsfile.h"
 
-#include <QSaveFile>
-
 namespace {
 
 std::optional<double> number(const QString &text, double low, double high) {
@@ -54,50 +52,39 @@ QString NormalizeModeText(const AudioOptions &options) {
 
 AudioOptions ReadAudioSettings(const QString &path, QString *warning) {
     AudioOptions options;
-    // A settings file is a few lines; anything longer is not one.
-    const SettingsFile file = ReadSettingsFile(path, 64 * 1024);
-    if (!file.problem.isEmpty()) {
-        *warning = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.problem;
-        return options;
-    }
-    for (const QByteArray &raw : file.bytes.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = line.section(QLatin1Char('='), 1).trimmed();
-        bool understood = line.contains(QLatin1Char('='));
-        if (understood && name == QLatin1String("normalize")) {
-            const auto parsed = ParseNormalizeMode(value, options);
-            understood = parsed.has_value();
-            if (parsed)
-                options = *parsed;
-        } else if (understood && name == QLatin1String("ceiling")) {
-            const auto ceiling = number(value, AudioOptions::kMinCeiling, 0.0);
-            understood = ceiling.has_value();
-            if (ceiling)
-                options.ceilingDbtp = *ceiling;
-        } else if (understood && name == QLatin1String("tags") &&
-                   (value == QLatin1String("1") || value == QLatin1String("0"))) {
-            options.tags = value == QLatin1String("1");
-        } else {
-            understood = false;
-        }
-        if (!understood)
-            *warning = path + QStringLiteral(": ignored \"") + SettingsExcerpt(raw.trimmed()) +
-                       QStringLiteral("\" (expected normalize=peak|loudness[:LUFS]|replaygain, "
-                                      "ceiling=-9 to 0, tags=1|0)");
-    }
+    ReadKeyValueFile(
+        path,
+        [&](const QByteArray &name, const QByteArray &bytes) {
+            const QString value = QString::fromUtf8(bytes);
+            if (name == "normalize") {
+                const auto parsed = ParseNormalizeMode(value, options);
+                if (parsed)
+                    options = *parsed;
+                return parsed.has_value();
+            }
+            if (name == "ceiling") {
+                const auto ceiling = number(value, AudioOptions::kMinCeiling, 0.0);
+                if (ceiling)
+                    options.ceilingDbtp = *ceiling;
+                return ceiling.has_value();
+            }
+            if (name == "tags" && (bytes == "1" || bytes == "0")) {
+                options.tags = bytes == "1";
+                return true;
+            }
+            return false;
+        },
+        QStringLiteral("normalize=peak|loudness[:LUFS]|replaygain, ceiling=-9 to 0, tags=1|0"),
+        warning);
     return options;
 }
 
 bool WriteAudioSettings(const QString &path, const AudioOptions &options) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QString text = QStringLiteral("normalize=") + NormalizeModeText(options) +
-                         QStringLiteral("\nceiling=") + QString::number(options.ceilingDbtp) +
-                         QStringLiteral("\ntags=") + (options.tags ? "1" : "0") + QLatin1Char('\n');
-    file.write(text.toUtf8());
-    return file.commit();
+    return WriteSettingsFile(path, [&](const QByteArray &old) {
+        return MergeSettingLines(old,
+                                 {{"normalize", "normalize=" + NormalizeModeText(options).toUtf8()},
+                                  {"ceiling", "ceiling=" + QByteArray::number(options.ceilingDbtp)},
+                                  {"tags", options.tags ? "tags=1" : "tags=0"}},
+                                 KeyValueName);
+    });
 }

@@ -43,7 +43,8 @@ QString NormalizeModeText(const AudioOptions &options);
 // "name=value": normalize=<mode as above>, ceiling=<dBTP, -9 to 0>, tags=1|0.
 // A missing file or name keeps the default; *warning says what was ignored.
 AudioOptions ReadAudioSettings(const QString &path, QString *warning);
-// Writes the file whole (temporary file, then rename); false when it cannot.
+// Writes the three settings (temporary file, then rename), every other line
+// kept as it was; false when it cannot.
 bool WriteAudioSettings(const QString &path, const AudioOptions &options);
 
 inline QString AudioSettingsName() {

@@ -12,6 +12,8 @@ struct QueueSettings {
     int parallel = kDefaultParallel;
 };
 QueueSettings ReadQueueSettings(const QString &path, QString *warning);
+// Writes the settings, every other line kept; false when it cannot.
+bool WriteQueueSettings(const QString &path, const QueueSettings &settings);
 
 // The file's name in the settings folder.
 inline QString QueueSettingsName() {

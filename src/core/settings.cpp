@@ -2,68 +2,72 @@
 
 #include "core/settingsfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QByteArrayList>
 
 namespace {
+
 constexpr int kLineCount = 5;
+
+// A row from its line: a non-negative decimal of at most nine digits, else -1.
+int rowOf(const QByteArray &line) {
+    if (line.isEmpty() || line.size() > 9)
+        return -1;
+    for (const char c : line)
+        if (c < '0' || c > '9')
+            return -1;
+    return line.toInt();
 }
 
-QStringList ReadSettingsLines(const QString &path, QString *warning) {
-    QStringList lines;
-    const SettingsFile file = ReadSettingsFile(path, 64 * 1024);
-    const QString problem = file.problem;
+} // namespace
+
+WindowSettings ReadWindowSettings(const QString &path, QString *warning) {
+    WindowSettings settings;
+    const SettingsFile file = ReadSettingsFile(path);
+    if (warning)
+        *warning = file.problem.isEmpty() ? QString()
+                                          : QStringLiteral("cannot read the settings file ") +
+                                                path + QStringLiteral(": ") + file.problem;
+    if (!file.problem.isEmpty() || !file.exists)
+        return settings;
+    QByteArrayList lines;
     // Lines hold the texts' bytes as they are (UTF-8 on this system).
     for (QByteArray line : file.bytes.split('\n')) {
-        if (lines.size() == kLineCount || !file.exists)
+        if (lines.size() == kLineCount)
             break;
         if (line.endsWith('\r'))
             line.chop(1);
-        lines << QString::fromUtf8(line);
+        lines << line;
     }
-    if (!problem.isEmpty())
-        lines.clear();
-    if (warning)
-        *warning = problem.isEmpty() ? QString()
-                                     : QStringLiteral("cannot read the settings file ") + path +
-                                           QStringLiteral(": ") + problem;
     while (lines.size() < kLineCount)
-        lines << QString();
-    return lines;
+        lines << QByteArray();
+    settings.folder = QString::fromUtf8(lines[0]);
+    settings.kindIndex = rowOf(lines[1]);
+    settings.videoIndex = rowOf(lines[2]);
+    settings.audioIndex = rowOf(lines[3]);
+    if (!lines[4].isEmpty())
+        settings.normalize = lines[4] == "1";
+    return settings;
 }
 
-QStringList DefaultSettingsLines(const QString &downloadFolder) {
-    return {downloadFolder, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("1")};
+WindowSettings DefaultWindowSettings(const QString &downloadFolder) {
+    return {downloadFolder, 0, 0, 0, true};
 }
 
-bool WriteSettingsLines(const QString &path, const QStringList &lines) {
-    const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &line : lines) {
-        file.write(line.toUtf8());
-        file.write("\r\n");
-    }
-    return file.commit();
-}
-
-int SettingsIndex(const QString &line, int count, int fallback) {
-    if (line.isEmpty() || line.size() > 9)
-        return fallback;
-    for (const QChar c : line)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return fallback;
-    const int value = line.toInt();
-    return value < count ? value : fallback;
-}
-
-QStringList SettingsToLines(const Settings &settings) {
-    return {settings.folder, QString::number(settings.kindIndex),
-            QString::number(settings.videoIndex), QString::number(settings.audioIndex),
-            settings.normalize ? QStringLiteral("1") : QStringLiteral("0")};
+bool WriteWindowSettings(const QString &path, const WindowSettings &settings) {
+    return WriteSettingsFile(path, [&](const QByteArray &old) {
+        // What follows the fifth line is kept byte for byte.
+        qsizetype rest = 0;
+        for (int line = 0; line < kLineCount && rest >= 0; ++line) {
+            rest = old.indexOf('\n', rest);
+            if (rest >= 0)
+                ++rest;
+        }
+        QByteArray text;
+        for (const QByteArray &line :
+             {settings.folder.toUtf8(), QByteArray::number(settings.kindIndex),
+              QByteArray::number(settings.videoIndex), QByteArray::number(settings.audioIndex),
+              settings.normalize ? QByteArray(*settings.normalize ? "1" : "0") : QByteArray()})
+            text += line + "\r\n";
+        return rest > 0 ? text + old.mid(rest) : text;
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ytdlpoptions.h"
 #include "pageanalysis/streammap.h"
 #include "pageanalysis/ytdlpformats.h"
 
@@ -94,11 +95,13 @@ public:
     // "stream map" or "yt-dlp": which analysis found the qualities.
     QString source() const;
 
-    // Loads the removal list from "remove.cfg" in the first of the folders
-    // that has one: at most 21 lines, each line one entry, further lines
-    // ignored. Throws JobError when the file exists but cannot be read.
-    void loadRemovalList(const QStringList &folders);
+    // The query parameters stripped from stream addresses (remove.cfg's
+    // entries, read by the front end) and the user's options for every
+    // yt-dlp call (ytdlp.cfg's, the command line's): for the checks that
+    // start after.
+    void setRemovalList(const QByteArrayList &list) { removalList_ = list; }
     const QByteArrayList &removalList() const { return removalList_; }
+    void setYtdlpOptions(const YtdlpUserOptions &options) { ytdlpOptions_ = options; }
 
 signals:
     void finished(const CheckResult &result);
@@ -135,6 +138,7 @@ private:
     QStringList qualities_;
     QByteArrayList urls_;
     QByteArrayList removalList_;
+    YtdlpUserOptions ytdlpOptions_;
     std::optional<YtdlpFound> ytdlp_;
 
     // The running check.

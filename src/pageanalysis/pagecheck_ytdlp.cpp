@@ -53,6 +53,7 @@ void PageCheck::runYtdlp(const QString &address) {
     if (left > 0 && left < limitMs)
         limitMs = int(left);
     extract->setTimeLimit(limitMs);
+    extract->setUserOptions(ytdlpOptions_);
     ytdlpEnd_ = QDeadlineTimer(limitMs);
     connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { log(line); });
     connect(cancel_.get(), &CancelToken::cancelled, extract, &YtdlpExtract::cancel);

@@ -1,6 +1,5 @@
 #include "pageanalysis/ytdlpdownload.h"
 
-#include "pageanalysis/ytdlpconfig.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
 #include "pageanalysis/ytdlpstream.h"
@@ -113,10 +112,6 @@ void YtdlpDownload::start(const Request &request) {
     const QString info = writeInfo(&selection, &error);
     if (info.isEmpty())
         return fail(error);
-    QStringList warnings;
-    const YtdlpUserOptions options = CurrentYtdlpOptions(&warnings);
-    for (const QString &warning : warnings)
-        emit logLine(warning);
 
     QStringList args = {
         QStringLiteral("--ignore-config"), // the user's options must not move the file
@@ -132,7 +127,7 @@ void YtdlpDownload::start(const Request &request) {
         info,
         QStringLiteral("-f"),
         QString::fromUtf8(selection)};
-    args += options.arguments();
+    args += request.user.arguments();
     if (!request.audioId.isEmpty())
         args << QStringLiteral("--merge-output-format") << QString::fromLatin1(request.container);
     args << QStringLiteral("-o")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ytdlpoptions.h"
 #include "pageanalysis/ytdlpprogress.h"
 #include "pageanalysis/ytdlpresult.h"
 
@@ -24,12 +25,13 @@ class YtdlpDownload : public QObject {
     Q_OBJECT
 public:
     struct Request {
-        QByteArray infoJson;  // one video's, as the page analysis printed it
-        QByteArray videoId;   // the format, or the picture of a pair
-        QByteArray audioId;   // the sound of a pair; empty for one format
-        QByteArray container; // the result's extension for a pair, which yt-dlp merges
-        QString folder;       // the private temporary folder
-        QString stem;         // the result's name there, without extension
+        QByteArray infoJson;   // one video's, as the page analysis printed it
+        QByteArray videoId;    // the format, or the picture of a pair
+        QByteArray audioId;    // the sound of a pair; empty for one format
+        QByteArray container;  // the result's extension for a pair, which yt-dlp merges
+        QString folder;        // the private temporary folder
+        QString stem;          // the result's name there, without extension
+        YtdlpUserOptions user; // the user's cookie options
     };
 
     explicit YtdlpDownload(QObject *parent = nullptr);

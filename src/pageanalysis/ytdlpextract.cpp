@@ -1,6 +1,5 @@
 #include "pageanalysis/ytdlpextract.h"
 
-#include "pageanalysis/ytdlpconfig.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
 
@@ -46,11 +45,7 @@ void YtdlpExtract::onTimeLimit() {
 
 void YtdlpExtract::askPage() {
     output_.clear();
-    QStringList warnings;
-    const YtdlpUserOptions options = CurrentYtdlpOptions(&warnings);
-    for (const QString &warning : warnings)
-        emit logLine(warning);
-    const QStringList args = YtdlpExtractArguments(url_, options.arguments());
+    const QStringList args = YtdlpExtractArguments(url_, userOptions_.arguments());
     emit logLine(YtdlpCommandText(program_, args));
     run_ = new YtdlpRun(this);
     connect(run_, &YtdlpRun::output, this, [this](const QByteArray &chunk) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ytdlpoptions.h"
 #include "pageanalysis/ytdlpresult.h"
 
 #include <QByteArray>
@@ -10,7 +11,7 @@
 class YtdlpRun;
 
 // The page analysis by yt-dlp: asks it for everything it knows about one page
-// as JSON, with the user's cookie options (ytdlp.cfg, tavrix-cli's). The
+// as JSON, with the user's cookie options it is given. The
 // first job of the process logs yt-dlp's version, as its answer gives it. The
 // whole job is bounded in time and its output in size; missing, failing,
 // slow and garbage-printing programs all end in finished() with a cause in
@@ -26,6 +27,7 @@ public:
 
     void setTimeLimit(int ms) { timeLimitMs_ = ms; }
     void setMaxOutput(qsizetype bytes) { maxOutput_ = bytes; }
+    void setUserOptions(const YtdlpUserOptions &options) { userOptions_ = options; }
 
     void start(const QString &url);
 
@@ -50,5 +52,6 @@ private:
     QTimer deadline_;
     int timeLimitMs_ = DefaultTimeLimitMs;
     qsizetype maxOutput_ = DefaultMaxOutput;
+    YtdlpUserOptions userOptions_;
     bool cancelled_ = false;
 };

@@ -40,7 +40,7 @@ void DownloadJob::prepare() {
     JobState &job = reporter_.job();
     const bool audio = request_.kind == DownloadRequest::Kind::Audio;
     const int row = request_.row;
-    job.audio = audioOptions();
+    job.audio = request_.audio;
     AudioPlan plan;
     const FormatRow *format = nullptr;
     if (audio) {
@@ -91,17 +91,6 @@ void DownloadJob::prepare() {
                               audio ? plan.convertedExtension : ext);
     if (audio)
         job.normalizedFile = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
-}
-
-AudioOptions DownloadJob::audioOptions() const {
-    if (request_.audio)
-        return *request_.audio;
-    QString warning;
-    const AudioOptions options =
-        ReadAudioSettings(SettingsFolder() + AudioSettingsName(), &warning);
-    if (!warning.isEmpty())
-        reporter_.log(warning);
-    return options;
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {

@@ -4,6 +4,7 @@
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/reporter.h"
+#include "core/ytdlpoptions.h"
 #include "pageanalysis/ytdlpstream.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/transferoptions.h"
@@ -33,14 +34,14 @@ struct DownloadRequest {
     // Audio: row of the audio format list (-1: none chosen).
     int row = -1;
     bool normalize = false; // Audio: normalise when the row admits it
-    // The mode and tagging; none: as audio.cfg beside cfg.txt says.
-    std::optional<AudioOptions> audio;
-    QString pageUrl; // the watch page, the result's comment tag
+    AudioOptions audio;     // the mode and tagging
+    QString pageUrl;        // the watch page, the result's comment tag
     // A quality found by yt-dlp, fetched instead of url: a whole http(s)
     // stream through our own transfer, a picture-and-sound pair through it and
     // ffmpeg's merge, anything else through yt-dlp.
     std::optional<YtdlpPick> pick;
     TransferOptions transfer; // retries, resume and connections
+    YtdlpUserOptions ytdlp;   // the user's cookie options for every yt-dlp call
     // A queued item's partial downloads are kept here between attempts and
     // continued; empty: the private temporary folder, removed at the end.
     QString partialFolder;
@@ -76,7 +77,6 @@ private:
 
     // downloadjob.cpp: the course of the job
     void prepare();
-    AudioOptions audioOptions() const;
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
     void fetched();

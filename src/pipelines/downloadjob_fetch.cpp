@@ -265,7 +265,7 @@ void DownloadJob::fetchByYtdlp() {
     download->start({freshInfo_.isEmpty() ? pick.infoJson : freshInfo_, pick.quality.video.formatId,
                      pick.quality.audio ? pick.quality.audio->formatId : QByteArray(),
                      pick.quality.container, in.absolutePath(),
-                     in.completeBaseName() + QStringLiteral("y")});
+                     in.completeBaseName() + QStringLiteral("y"), request_.ytdlp});
 }
 
 void DownloadJob::extractAgainForYtdlp(int status) {
@@ -317,6 +317,7 @@ void DownloadJob::readPageAgain(const QString &formats, int status,
     reporter_.log(QStringLiteral("The ") + refusal +
                   QStringLiteral(" (stream addresses expire): yt-dlp reads the page again"));
     auto *extract = new YtdlpExtract(this);
+    extract->setUserOptions(request_.ytdlp);
     connect(&token_, &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
     connect(extract, &YtdlpExtract::logLine, this,
             [this](const QString &line) { reporter_.log(line); });

@@ -145,9 +145,9 @@ void DownloadQueue::schedule() {
 
 void DownloadQueue::startItem(QueueItem &item) {
     const qint64 id = item.id;
-    TransferOptions transfer = transfer_;
-    transfer.parallelFrom = qMin(transfer.parallelFrom, kQueueParallelFrom);
-    auto run = std::make_unique<QueueRun>(item, transfer, removalFolders_);
+    JobSettings settings = settings_;
+    settings.transfer.parallelFrom = qMin(settings.transfer.parallelFrom, kQueueParallelFrom);
+    auto run = std::make_unique<QueueRun>(item, std::move(settings));
     QueueRun *r = run.get();
     ItemReporter &reporter = r->reporter();
     connect(&reporter, &ItemReporter::status, this,

@@ -4,7 +4,7 @@
 #include "core/jobstate.h"
 #include "core/queueitem.h"
 #include "pageanalysis/ytdlpformats.h"
-#include "pipelines/transferoptions.h"
+#include "pipelines/jobsettings.h"
 
 #include <QList>
 #include <QObject>
@@ -56,9 +56,12 @@ public:
     void setMaxRunning(int count); // 1 to 4
     int maxRunning() const { return maxRunning_; }
 
-    // What every job's transfer and check use.
-    void setTransferOptions(const TransferOptions &options) { transfer_ = options; }
-    void setRemovalFolders(const QStringList &folders) { removalFolders_ = folders; }
+    // What the items that start after use: their transfer, their audio
+    // unless they ask for their own, yt-dlp's options, the check's removal list.
+    void setTransferOptions(const TransferOptions &options) { settings_.transfer = options; }
+    void setAudioOptions(const AudioOptions &options) { settings_.audio = options; }
+    void setYtdlpOptions(const YtdlpUserOptions &options) { settings_.ytdlp = options; }
+    void setRemovalList(const QByteArrayList &list) { settings_.removalList = list; }
 
     const QList<QueueItem> &items() const { return items_; }
     const QueueItem *item(qint64 id) const;
@@ -102,8 +105,7 @@ private:
     const QString stateFile_;
     QList<QueueItem> items_;
     std::map<qint64, std::unique_ptr<QueueRun>> runs_;
-    TransferOptions transfer_;
-    QStringList removalFolders_;
+    JobSettings settings_;
     int maxRunning_ = 2;
     qint64 lastId_ = 0;
     QTimer progressSave_; // at most one save a second for progress

@@ -7,12 +7,13 @@
 #include "pipelines/queuequality.h"
 #include "pipelines/ytdlppick.h"
 
-QueueRun::QueueRun(QueueItem item, TransferOptions transfer, QStringList removalFolders,
-                   QObject *parent)
-    : QObject(parent), item_(std::move(item)), transfer_(std::move(transfer)),
-      removalFolders_(std::move(removalFolders)), normalizer_(reporter_), runner_(reporter_) {
+QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
+    : QObject(parent), item_(std::move(item)), settings_(std::move(settings)),
+      normalizer_(reporter_), runner_(reporter_) {
     runner_.setNormalizer(&normalizer_);
     pageCheck_.reporter = &reporter_;
+    pageCheck_.setRemovalList(settings_.removalList);
+    pageCheck_.setYtdlpOptions(settings_.ytdlp);
     pageCheck_.EntryIndex = qMax(0, item_.entry);
     connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
     lockRetry_.setInterval(JobLock::kRetryMs);
@@ -32,19 +33,7 @@ QueueRun::~QueueRun() {
 
 void QueueRun::start() {
     // From the event loop, so that start() never ends the run inside the caller.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            try {
-                if (!removalFolders_.isEmpty())
-                    pageCheck_.loadRemovalList(removalFolders_);
-            } catch (const std::exception &error) {
-                // As at the front ends' start: the check goes on without the list.
-                reporter_.log(QString::fromUtf8(error.what()));
-            }
-            check();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
 }
 
 void QueueRun::startFrom(const YtdlpFound &found) {
@@ -147,10 +136,11 @@ void QueueRun::startJob() {
         request.folder = item_.folder;
         request.row = item_.row;
         request.normalize = item_.normalize;
-        request.audio = item_.audioOptions;
+        request.audio = item_.audioOptions.value_or(settings_.audio);
         request.pageUrl = item_.pageUrl;
         request.pick = PickYtdlp(found_, quality_, item_.audio);
-        request.transfer = transfer_;
+        request.transfer = settings_.transfer;
+        request.ytdlp = settings_.ytdlp;
         request.partialFolder = MakePartialFolder(item_.id);
         job_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
     } catch (const std::exception &error) {

@@ -7,7 +7,7 @@
 #include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/itemreporter.h"
-#include "pipelines/transferoptions.h"
+#include "pipelines/jobsettings.h"
 
 #include <QObject>
 #include <QTimer>
@@ -24,8 +24,7 @@ class DownloadJob;
 class QueueRun : public QObject {
     Q_OBJECT
 public:
-    QueueRun(QueueItem item, TransferOptions transfer, QStringList removalFolders,
-             QObject *parent = nullptr);
+    QueueRun(QueueItem item, JobSettings settings, QObject *parent = nullptr);
     ~QueueRun() override;
 
     // The check's answer about this item's video, when the page was checked
@@ -61,8 +60,7 @@ private:
     void finish(const JobResult &result);
 
     QueueItem item_;
-    const TransferOptions transfer_;
-    const QStringList removalFolders_;
+    const JobSettings settings_;
     ItemReporter reporter_;
     PageCheck pageCheck_;
     Normalizer normalizer_;

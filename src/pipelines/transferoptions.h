@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/transfersettings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -12,8 +14,8 @@
 // The defaults are what the window and tavrix-cli use; tests shrink the
 // times and sizes so that a fault plays out in a fraction of a second.
 struct TransferOptions {
-    static constexpr int kMaxConnections = 16;
-    static constexpr int kDefaultConnections = 4;
+    static constexpr int kMaxConnections = TransferSettings::kMaxConnections;
+    static constexpr int kDefaultConnections = TransferSettings::kDefaultConnections;
 
     int connections = kDefaultConnections; // at most this many at once, 1 to 16
     int stallTimeoutMs = 30000;            // silence that counts as a failure

@@ -83,7 +83,7 @@ TEST_F(PipelineTest, ConversionTagsFollowTheSetting) {
         QFile::remove(user.path() + "/Clip.mp3");
         DownloadRequest request = audio(clipUrl(), 2, false);
         request.audio = AudioOptions{};
-        request.audio->tags = tags;
+        request.audio.tags = tags;
         request.pageUrl = "https://example.com/watch?v=2";
         start(request);
         const QString result = waitForEnd().path;

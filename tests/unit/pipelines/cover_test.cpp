@@ -163,7 +163,7 @@ TEST_F(CoverTest, CancelWhileThePictureStallsDeliversTheSound) {
 // With tags off there is no cover either, and the picture is not even fetched.
 TEST_F(CoverTest, TagsOffFetchNoPicture) {
     DownloadRequest request = withPictures(2, false, {posterUrl()});
-    request.audio->tags = false;
+    request.audio.tags = false;
     int asked = 0;
     QObject::connect(&site, &DemoSite::requestReceived,
                      [&](const QByteArray &, const QByteArray &target) {

@@ -20,13 +20,9 @@ QString YtdlpConfigName();
 // Reads the file: lines "--cookies FILE" and "--cookies-from-browser NAME"
 // ("=" in place of the space is fine); a relative FILE is taken from the
 // file's folder. Empty lines and lines starting with "#" are skipped; any other
-// line is ignored with a warning. A missing file gives no options and no
-// warning.
+// line (--exec, --output, --enable-file-urls, ...) is refused with a warning.
+// A missing file gives no options and no warning.
 YtdlpUserOptions ReadYtdlpConfig(const QString &path, QStringList *warnings);
-
-// The options every yt-dlp call of this process passes: those set here (by
-// tavrix-cli's --cookies and --cookies-from-browser, over ytdlp.cfg's), else
-// ytdlp.cfg's, read afresh on every call so an edit counts at the next
-// check. *warnings receives what the file's reading says.
-YtdlpUserOptions CurrentYtdlpOptions(QStringList *warnings);
-void SetYtdlpOptions(const YtdlpUserOptions &options);
+// Writes the two options (a line for each one set), every other line kept
+// as it was; false when it cannot.
+bool WriteYtdlpConfig(const QString &path, const YtdlpUserOptions &options);

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "pageanalysis/pagecheck.h"
+#include "core/removallist.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,17 +15,13 @@ void Write(const QString &path, const QByteArray &bytes) {
 
 TEST(RemoveList, FirstFolderWithTheFileWins) {
     QTemporaryDir program, user;
-    PageCheck y;
-    y.loadRemovalList({program.path(), user.path()});
-    EXPECT_TRUE(y.removalList().isEmpty());
+    EXPECT_TRUE(ReadRemovalList({program.path(), user.path()}).isEmpty());
 
     Write(user.filePath("remove.cfg"), "a=\r\n\nb=");
-    y.loadRemovalList({program.path(), user.path()});
-    EXPECT_EQ(y.removalList(), QByteArrayList({"a=", "", "b="}));
+    EXPECT_EQ(ReadRemovalList({program.path(), user.path()}), QByteArrayList({"a=", "", "b="}));
 
     Write(program.filePath("remove.cfg"), "p=\n");
-    y.loadRemovalList({program.path(), user.path()});
-    EXPECT_EQ(y.removalList(), QByteArrayList({"p="}));
+    EXPECT_EQ(ReadRemovalList({program.path(), user.path()}), QByteArrayList({"p="}));
 }
 
 TEST(RemoveList, AtMostTwentyOneEntries) {
@@ -34,17 +30,15 @@ TEST(RemoveList, AtMostTwentyOneEntries) {
     for (int i = 0; i < 30; ++i)
         text += "k" + QByteArray::number(i) + "=\n";
     Write(dir.filePath("remove.cfg"), text);
-    PageCheck y;
-    y.loadRemovalList({dir.path()});
-    ASSERT_EQ(y.removalList().size(), 21);
-    EXPECT_EQ(y.removalList().last(), "k20=");
+    const QByteArrayList list = ReadRemovalList({dir.path()});
+    ASSERT_EQ(list.size(), 21);
+    EXPECT_EQ(list.last(), "k20=");
 }
 
 TEST(RemoveList, UnreadableFileThrows) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("remove.cfg")); // exists, cannot be read as a file
-    PageCheck y;
-    EXPECT_THROW(y.loadRemovalList({dir.path()}), JobError);
+    EXPECT_THROW(ReadRemovalList({dir.path()}), JobError);
 }
 
 } // namespace

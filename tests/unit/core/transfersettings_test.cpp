@@ -1,7 +1,7 @@
 #include "core/errors.h"
+#include "core/removallist.h"
 #include "core/settings.h"
-#include "pageanalysis/pagecheck.h"
-#include "pipelines/transfersettings.h"
+#include "core/transfersettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +19,13 @@ TEST(TransferSettings, ReadsConnectionsAndWarnsAboutTheRest) {
         int connections;
         bool warns;
     } cases[] = {
-        {nullptr, TransferOptions::kDefaultConnections, false},
+        {nullptr, TransferSettings::kDefaultConnections, false},
         {"connections=8\n", 8, false},
         {"# more for a throttling site\r\n connections = 16 \r\n", 16, false},
-        {"connections=0\n", TransferOptions::kDefaultConnections, true},
-        {"connections=17\n", TransferOptions::kDefaultConnections, true},
+        {"connections=0\n", TransferSettings::kDefaultConnections, true},
+        {"connections=17\n", TransferSettings::kDefaultConnections, true},
         {"connections=two\nconnections=2\n", 2, true},
-        {"speed=fast\n", TransferOptions::kDefaultConnections, true},
+        {"speed=fast\n", TransferSettings::kDefaultConnections, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(no file)");
@@ -50,19 +50,20 @@ TEST(TransferSettings, OnlyRegularFilesAreReadAndWarningsQuoteLittle) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QString warning;
     EXPECT_EQ(ReadTransferSettings(fifo, &warning).connections,
-              TransferOptions::kDefaultConnections);
+              TransferSettings::kDefaultConnections);
     EXPECT_TRUE(warning.contains("not a regular file")) << warning.toStdString();
 
     QString cfgWarning;
-    const QStringList lines = ReadSettingsLines(fifo, &cfgWarning);
-    EXPECT_EQ(lines.size(), 5);
+    const WindowSettings window = ReadWindowSettings(fifo, &cfgWarning);
+    EXPECT_TRUE(window.folder.isEmpty());
+    EXPECT_EQ(window.kindIndex, -1);
+    EXPECT_FALSE(window.normalize.has_value());
     EXPECT_TRUE(cfgWarning.contains("not a regular file")) << cfgWarning.toStdString();
 
     const QString removeFolder = dir.filePath("remove");
     ASSERT_TRUE(QDir().mkpath(removeFolder));
     ASSERT_EQ(::mkfifo(QFile::encodeName(removeFolder + "/remove.cfg").constData(), 0600), 0);
-    PageCheck check;
-    EXPECT_THROW(check.loadRemovalList({removeFolder}), JobError);
+    EXPECT_THROW(ReadRemovalList({removeFolder}), JobError);
 
     const QString text = dir.filePath("long.cfg");
     QFile f(text);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/audiooptions.h"
+#include "core/ytdlpoptions.h"
+#include "pipelines/transferoptions.h"
+
+#include <QByteArrayList>
+
+// What the queue's downloads take from the settings, handed down by the
+// front end as values: no part of a download reads a settings file.
+struct JobSettings {
+    TransferOptions transfer;
+    AudioOptions audio; // for an item that asks for no mode of its own
+    YtdlpUserOptions ytdlp;
+    QByteArrayList removalList; // stripped from stream addresses by the item's check
+};
