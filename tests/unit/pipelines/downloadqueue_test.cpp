@@ -1,3 +1,5 @@
+#include "../media/audiometer.h"
+#include "core/audiooptions.h"
 #include "core/fileutil.h"
 #include "core/joblock.h"
 #include "core/queuestore.h"
@@ -301,4 +303,36 @@ TEST_F(DownloadQueueTest, PartialFoldersOfAnotherQueueAreKept) {
     DownloadQueue queue(stateFile());
     queue.load();
     EXPECT_TRUE(QFileInfo::exists(StateFolder() + "partial/42"));
+}
+
+// Items run with the settings the queue is handed, an item's own audio
+// options over them; an audio.cfg that says otherwise is not read.
+TEST_F(DownloadQueueTest, ItemsTakeTheSettingsTheyAreHandedNotTheFiles) {
+    const QString cfg = SettingsFolder() + AudioSettingsName();
+    ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+    QFile file(cfg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("tags=1\n");
+    file.close();
+
+    DownloadQueue queue(stateFile());
+    AudioOptions untagged;
+    untagged.tags = false;
+    queue.setAudioOptions(untagged);
+    QueueItem item = video(site.watchUrl());
+    item.audio = true;
+    item.row = 2; // MP3
+    const qint64 plain = queue.add(item);
+    item.audioOptions = AudioOptions{}; // tags on
+    const qint64 own = queue.add(item);
+    ASSERT_TRUE(waitIdle(queue));
+    QFile::remove(cfg);
+
+    for (const auto &[id, tagged] : {std::pair{plain, false}, std::pair{own, true}}) {
+        SCOPED_TRACE(tagged);
+        const QueueItem *done = queue.item(id);
+        ASSERT_NE(done, nullptr);
+        ASSERT_EQ(done->state, ItemState::Done) << done->cause.toStdString();
+        EXPECT_EQ(ProbeTag(done->path, "title").isEmpty(), !tagged);
+    }
 }
