@@ -115,8 +115,8 @@ void MainWindow::setUpQueue() {
         queue->remove(id);
     });
     // An edit of audio.cfg or ytdlp.cfg counts for what starts again.
-    for (const auto again : {&QueuePanel::retryRequested, &QueuePanel::resumeRequested})
-        connect(queuePanel, again, this, &MainWindow::refreshSettings);
+    connect(queuePanel, &QueuePanel::retryRequested, this, &MainWindow::refreshSettings);
+    connect(queuePanel, &QueuePanel::resumeRequested, this, &MainWindow::refreshSettings);
     connect(queuePanel, &QueuePanel::resumeAllRequested, this, &MainWindow::refreshSettings);
     connect(queuePanel, &QueuePanel::retryRequested, queue.get(), &DownloadQueue::retry);
     connect(queuePanel, &QueuePanel::resumeRequested, queue.get(), &DownloadQueue::resume);
