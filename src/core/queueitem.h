@@ -29,7 +29,8 @@ struct QueueItem {
     QString folder;
     QString quality; // the chosen quality's label; empty: the first the page lists
     bool normalize = false;
-    std::optional<AudioOptions> audioOptions; // none: as audio.cfg says
+    // None: the queue's (audio.cfg, as the front end read it).
+    std::optional<AudioOptions> audioOptions;
     ItemState state = ItemState::Waiting;
     int percent = 0;
     QString path;         // Done

@@ -149,3 +149,26 @@ TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
     EXPECT_FALSE(w->videosList->isVisible());
     EXPECT_EQ(w->height(), formHeight);
 }
+
+// ytdlp.cfg written while the window runs counts at the next check: its
+// cookies reach yt-dlp, and a line it refuses is named in the log.
+TEST_F(YtdlpWindowTest, YtdlpCfgCountsAtTheNextCheck) {
+    const QString args = home.path() + "/args";
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv record("YTDLP_STANDIN_ARGS", args.toUtf8());
+    QFile cfg(configDir() + "ytdlp.cfg");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("--cookies cookies.txt\n--exec rm x\n");
+    cfg.close();
+
+    QGuiApplication::clipboard()->setText(server.base() + "/watch?v=standin0001");
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...")
+        << w->logView->toPlainText().toStdString();
+    const QStringList seen = QString::fromUtf8(readFile(args)).split('\n');
+    EXPECT_EQ(seen.mid(seen.indexOf("--cookies"), 2),
+              QStringList({"--cookies", configDir() + "cookies.txt"}));
+    EXPECT_FALSE(seen.contains("--exec"));
+    EXPECT_TRUE(w->logView->toPlainText().contains("ytdlp.cfg, line 2 ignored"));
+}
