@@ -71,6 +71,8 @@ bool PageCheck::start(const QString &address) {
     urls_.clear();
     ytdlp_.reset();
 
+    if (reporter)
+        reporter->setPhase(JobPhase::Checking);
     showStatus(QStringLiteral("STATUS : Checking URL..."));
     // The first step runs from the event loop, so even a check that fails at
     // once ends after start() has returned.
@@ -172,7 +174,7 @@ bool PageCheck::acceptPage(const QByteArray &page) {
         log(QStringLiteral("The page was refused: it holds no watch link of the site (") +
             SizeText(page.size()) + QLatin1Char(')'));
         if (reporter)
-            reporter->showMessage(QStringLiteral("failure"));
+            reporter->showFailure(CauseKind::UnsupportedPage);
     } else if (!page.isEmpty()) {
         log(QStringLiteral("The page was refused: ") + SizeText(page.size()) +
             QStringLiteral(" are too short for a watch page"));

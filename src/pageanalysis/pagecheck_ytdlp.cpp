@@ -144,6 +144,6 @@ void PageCheck::ytdlpFailed() {
     if (!ytdlpAsked_)
         acceptPage(page_); // refuses the page, with the notice when it is long enough
     else if (page_.size() >= 100 && reporter)
-        reporter->showMessage(QStringLiteral("failure"));
+        reporter->showFailure(CauseKind::UnsupportedPage);
     refused(run);
 }
