@@ -62,6 +62,7 @@ bool PageCheck::start(const QString &address) {
     address_ = address;
     attempt_ = 1;
     final_ = false;
+    refusedPage_ = false;
     lastLine_.clear();
     cancel_ = std::make_unique<CancelToken>();
     runEnd_ = QDeadlineTimer(RunLimitMs);
@@ -173,6 +174,7 @@ bool PageCheck::acceptPage(const QByteArray &page) {
     if (page.size() >= 100) {
         log(QStringLiteral("The page was refused: it holds no watch link of the site (") +
             SizeText(page.size()) + QLatin1Char(')'));
+        refusedPage_ = true;
         if (reporter)
             reporter->showFailure(CauseKind::UnsupportedPage);
     } else if (!page.isEmpty()) {
@@ -222,6 +224,9 @@ void PageCheck::end(CheckStatus status) {
     if (status == CheckStatus::NotFound) {
         result.cause = lastLine_;
         result.final = final_;
+        result.kind = refusedPage_ ? CauseKind::UnsupportedPage : CauseKind::NoVideo;
+    } else if (status == CheckStatus::Cancelled) {
+        result.kind = CauseKind::Cancelled;
     }
     emit finished(result);
 }

@@ -76,7 +76,7 @@ void QueueRun::checked(const CheckResult &result) {
         return;
     }
     if (!result.found())
-        return fail(CauseKind::NoVideo, result.cause.isEmpty()
+        return fail(result.kind, result.cause.isEmpty()
                                             ? QStringLiteral("no videos found on the page")
                                             : result.cause);
     const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
