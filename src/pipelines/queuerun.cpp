@@ -77,8 +77,8 @@ void QueueRun::checked(const CheckResult &result) {
     }
     if (!result.found())
         return fail(result.kind, result.cause.isEmpty()
-                                            ? QStringLiteral("no videos found on the page")
-                                            : result.cause);
+                                     ? QStringLiteral("no videos found on the page")
+                                     : result.cause);
     const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
     if (item_.wholePage && found && !found->entries.isEmpty()) {
         ended_ = true;
