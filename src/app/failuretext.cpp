@@ -2,17 +2,10 @@
 
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-
-bool IsLocalCause(const QString &cause) {
-    if (cause.contains(QLatin1String("target folder")) ||
-        cause.contains(QLatin1String("leaves no file name")))
-        return true;
-    for (int err : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EFBIG, EIO})
-        if (cause.contains(QString::fromLocal8Bit(std::strerror(err))))
-            return true;
-    return false;
+QString JobErrorStatus(CauseKind kind, const QString &cause) {
+    return kind == CauseKind::Local
+               ? CauseStatus(cause)
+               : QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
 }
 
 QString CauseStatus(const QString &cause) {
@@ -24,4 +17,10 @@ QString KeptElsewhereStatus(const QString &path, const QString &note) {
     cause = cause.mid(cause.lastIndexOf(QLatin1String(": ")) + 1).trimmed();
     return QStringLiteral("STATUS: Saved in ") + QFileInfo(path).absolutePath() +
            QStringLiteral(" (download folder: ") + cause + QLatin1Char(')');
+}
+
+QString RefusedPageNotice(const QString &address) {
+    return QStringLiteral("failure: the page at ") + address +
+           QStringLiteral(" is not a watch page (it links to no video of the site), so there is "
+                          "nothing to download from it.");
 }

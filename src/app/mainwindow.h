@@ -171,6 +171,7 @@ public:
     void showStep(const QString &caption) override;
     void log(const QString &line) override;
     void showMessage(const QString &text) override;
+    void showFailure(CauseKind kind) override;
 
 signals:
     // Every text the status line shows, whole, as it is shown.
@@ -226,7 +227,7 @@ private:
     bool confirmClose();
     // A job that failed before the converter's verdict: the cause in the log,
     // the red error status, Download enabled again.
-    void showJobError(const QString &cause);
+    void showJobError(CauseKind kind, const QString &cause);
     // A failure that is not the transfer's: its cause on the status line and
     // in the log; the buttons stay as they were.
     void showCause(const QString &cause);

@@ -277,16 +277,11 @@ void MainWindow::showCause(const QString &cause) {
         showNormal();
 }
 
-void MainWindow::showJobError(const QString &cause) {
+void MainWindow::showJobError(CauseKind kind, const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(cause));
     log(QStringLiteral("Error: ") + cause);
     progressBar->setValue(0);
-    // A transfer that failed says so; a cause of ours (a folder removed,
-    // read-only or full) is named instead.
-    showStatus(IsLocalCause(cause)
-                   ? CauseStatus(cause)
-                   : QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
-               QColor(255, 0, 0));
+    showStatus(JobErrorStatus(kind, cause), QColor(255, 0, 0));
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(true);
     cancelButton->setFocus(); // the status asks for Cancel
@@ -330,10 +325,10 @@ void MainWindow::jobEnded(const JobResult &result) {
         if (closing_)
             break;
         // The conversion has logged its verdict and cause already.
-        if (result.conversionFailed)
+        if (result.kind == CauseKind::Conversion)
             showConversionFailure(result.error);
         else
-            showJobError(result.error);
+            showJobError(result.kind, result.error);
         break;
     case JobResult::Status::Cancelled:
         // Cancel has reset the window already.

@@ -1,4 +1,5 @@
 // How the jobs' progress shows in the window.
+#include "app/failuretext.h"
 #include "app/mainwindow.h"
 
 #include <QComboBox>
@@ -28,11 +29,13 @@ void MainWindow::showMessage(const QString &text) {
     if (checkNoticeShown_)
         return;
     checkNoticeShown_ = true;
-    // The page check's bare "failure" says what failed, in a sentence.
-    if (text == QLatin1String("failure"))
-        notice(QStringLiteral("failure: the page at ") + checkAddress_ +
-               QStringLiteral(" is not a watch page (it links to no video of the site), so "
-                              "there is nothing to download from it."));
+    notice(text);
+}
+
+void MainWindow::showFailure(CauseKind kind) {
+    // The check's refusal says what failed, in a sentence.
+    if (kind == CauseKind::UnsupportedPage)
+        showMessage(RefusedPageNotice(checkAddress_));
     else
-        notice(text);
+        Reporter::showFailure(kind);
 }

@@ -135,11 +135,7 @@ int CliJob::download() {
     }
     if (interrupted())
         return interruptedExit();
-    // The window's two failures: of the conversion's verdict, of a step before it.
-    if (result.conversionFailed)
-        return failed(QStringLiteral("STATUS: ERROR"), result.error);
-    return failed(QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again."),
-                  result.error);
+    return failed(FailureStatus(result), result.error);
 }
 
 int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {

@@ -22,7 +22,11 @@ void CliReporter::showStep(const QString &caption) {
 }
 
 void CliReporter::log(const QString &line) {
-    log_.append(line);
+    logAs(LogKind::Normal, line);
+}
+
+void CliReporter::logAs(LogKind kind, const QString &line) {
+    log_.append({kind, line});
     if (log_.size() > kLogKept)
         log_.removeFirst();
 }
@@ -42,15 +46,20 @@ void CliReporter::transferLog(const QString &line) {
 
 QString CliReporter::lastLogLine() const {
     for (auto entry = log_.crbegin(); entry != log_.crend(); ++entry) {
+        // The runner's own verdict lines, rules and time marks say nothing about the cause.
+        if (entry->kind == LogKind::Detail)
+            continue;
         const QStringList lines =
-            entry->split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-            const QString text = line->trimmed();
-            // The runner's own verdict lines and rules say nothing about the cause.
-            if (!text.isEmpty() && !text.startsWith(QLatin1String("----")) &&
-                !text.startsWith(QLatin1String("Mitiempo:")))
+            entry->text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+            if (const QString text = line->trimmed(); !text.isEmpty())
                 return text;
-        }
     }
     return {};
+}
+
+QString FailureStatus(const JobResult &result) {
+    return result.kind == CauseKind::Conversion
+               ? QStringLiteral("STATUS: ERROR")
+               : QStringLiteral("STATUS: ERROR DOWNLOADING. Press CANCEL and CHECK URL Again.");
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "cli/progressview.h"
+#include "core/jobresult.h"
 #include "core/reporter.h"
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 // The command line's side of the Reporter interface: the engine's status
 // texts, steps, bar and byte counts go to the progress view on standard
@@ -14,8 +16,9 @@ public:
     explicit CliReporter(ProgressView &view);
 
     QString lastStatus() const { return status_; }
-    // The last line the engine logged that says something: for a failed
-    // conversion or normalisation, usually ffmpeg's or our own reason.
+    // The last line the engine logged that says something (no Detail line):
+    // for a failed conversion or normalisation, usually ffmpeg's or our own
+    // reason.
     QString lastLogLine() const;
 
     JobState &job() override { return state_; }
@@ -23,6 +26,7 @@ public:
     void setPosition(int percent) override;
     void showStep(const QString &caption) override;
     void log(const QString &line) override;
+    void logAs(LogKind kind, const QString &line) override;
     void showMessage(const QString &text) override;
     void transferProgress(qint64 received, qint64 total) override;
     void transferLog(const QString &line) override;
@@ -31,5 +35,13 @@ private:
     ProgressView &view_;
     JobState state_;
     QString status_;
-    QStringList log_; // the last entries only
+    struct Entry {
+        LogKind kind;
+        QString text;
+    };
+    QList<Entry> log_; // the last entries only
 };
+
+// The status a failed download concludes with, as the window words it: the
+// conversion's own verdict, or a failure of a step before it.
+QString FailureStatus(const JobResult &result);

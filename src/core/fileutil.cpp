@@ -27,7 +27,7 @@ QString errnoText(int err) {
 }
 
 [[noreturn]] void throwWithCause(const QString &what, int err) {
-    throw JobError((what + QStringLiteral(": ") + errnoText(err)).toStdString());
+    throw JobError((what + QStringLiteral(": ") + errnoText(err)).toStdString(), CauseKind::Local);
 }
 
 // How many numbered alternatives NewTemp tries before it gives up.
@@ -368,7 +368,8 @@ void CheckTargetFolder(const QString &folder) {
                            QStringLiteral(" cannot be used"),
                        errno);
     if (!S_ISDIR(st.st_mode))
-        throw JobError("the target folder is not a folder: " + folder.toStdString());
+        throw JobError("the target folder is not a folder: " + folder.toStdString(),
+                       CauseKind::Local);
     // access() knows a read-only file system, and the rights of the user we run as.
     if (::access(path.constData(), W_OK | X_OK) != 0)
         throwWithCause(QStringLiteral("the target folder ") + folder +
@@ -387,7 +388,8 @@ QString DownloadTarget(const QString &folderText, const QString &title,
     const QString ext = qualityLabel.mid(dash + 2);
     const QString name = fitTitle(FileNameTitle(title), ext);
     if (name.isEmpty())
-        throw JobError("the title leaves no file name: \"" + title.toStdString() + '"');
+        throw JobError("the title leaves no file name: \"" + title.toStdString() + '"',
+                       CauseKind::Local);
     CheckTargetFolder(folder.isEmpty() ? QStringLiteral("/") : folder);
     return folder + QLatin1Char('/') + nameFor(name, ext, 0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/causekind.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -7,13 +9,21 @@
 struct JobResult {
     enum class Status { Done, Failed, Cancelled };
     Status status = Status::Failed;
-    QString path;  // the finished file (Done)
+    QString path; // the finished file (Done)
     // The cause in plain words (Failed); for Done, why the file went to
     // another folder than asked, when it did.
     QString error;
-    // Failed by the conversion's own verdict (ffmpeg, the normalisation or
-    // the move of its output) rather than by a step before it; the front
-    // ends show the two differently.
-    bool conversionFailed = false;
+    // What kind of cause it is (Failed, Cancelled); a conversion's own
+    // verdict (ffmpeg, the normalisation or the move of its output) is
+    // Conversion, which the front ends show otherwise than a step before it.
+    CauseKind kind = CauseKind::None;
+
+    static JobResult done(const QString &path, const QString &note = {}) {
+        return {Status::Done, path, note, CauseKind::None};
+    }
+    static JobResult failed(CauseKind kind, const QString &cause) {
+        return {Status::Failed, {}, cause, kind};
+    }
+    static JobResult cancelled() { return {Status::Cancelled, {}, {}, CauseKind::Cancelled}; }
 };
 Q_DECLARE_METATYPE(JobResult)

@@ -50,7 +50,8 @@ QString MakePartialFolder(qint64 id) {
     if (!makePrivateFolder(StateFolder() + QStringLiteral("partial")) || !makePrivateFolder(folder))
         throw JobError(
             ("cannot make the folder for partial downloads " + folder + ": " + errnoText(errno))
-                .toStdString());
+                .toStdString(),
+            CauseKind::Local);
     return folder;
 }
 

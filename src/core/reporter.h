@@ -1,13 +1,22 @@
 #pragma once
 
+#include "core/causekind.h"
 #include "core/jobstate.h"
 
 #include <QString>
 
+// What a job is doing, told by the step that does it.
+enum class JobPhase { Checking, Downloading, Converting, Normalising, Tagging, Placing };
+
+// Normal lines say what happened; Detail lines (rules, the converter's
+// verdict and time marks) read like any other in the log, but never explain
+// a failure.
+enum class LogKind { Normal, Detail };
+
 // The progress sink through which the page analysis, the pipelines and the
 // media layer tell whoever runs them (the window, the command-line front end,
 // or a test) how a job goes: status text, step, percentage and bytes, log
-// lines and a modal notice. How a job ends is its JobResult, not a call here.
+// lines, the phase and a modal notice. How a job ends is its JobResult, not a call here.
 // Implementations run on the GUI thread.
 class Reporter {
 public:
@@ -27,9 +36,24 @@ public:
 
     // Log memo: one line per call.
     virtual void log(const QString &line) = 0;
+    virtual void logAs(LogKind kind, const QString &line) {
+        Q_UNUSED(kind);
+        log(line);
+    }
+
+    // The step that starts says what the job does now.
+    virtual void setPhase(JobPhase phase) { Q_UNUSED(phase); }
 
     // A modal notice whose text may come from the network: shown as plain text.
     virtual void showMessage(const QString &text) = 0;
+
+    // The notice of a failure the user must hear about at once (a page that
+    // is no watch page), by its kind: each front end words it; the bare word
+    // "failure" where it has no sentence of its own.
+    virtual void showFailure(CauseKind kind) {
+        Q_UNUSED(kind);
+        showMessage(QStringLiteral("failure"));
+    }
 
     // Byte counts of a running transfer; total is -1 when unknown.
     virtual void transferProgress(qint64 received, qint64 total) {

@@ -54,7 +54,7 @@ void StartFfmpeg(QProcess &process, Reporter &reporter, const QString &program,
         const QString why = QStringLiteral("Cannot start ffmpeg: it is neither beside the "
                                            "program nor on PATH");
         reporter.log(why);
-        throw JobError(why.toStdString());
+        throw JobError(why.toStdString(), CauseKind::Tool);
     }
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -65,6 +65,6 @@ void StartFfmpeg(QProcess &process, Reporter &reporter, const QString &program,
         process.kill();
         process.waitForFinished();
         reporter.log(why);
-        throw JobError(why.toStdString());
+        throw JobError(why.toStdString(), SystemCauseIn(why, CauseKind::Tool));
     }
 }

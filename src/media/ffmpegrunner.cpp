@@ -91,14 +91,15 @@ void FfmpegRunner::convert(const QString &input, const QString &options, const Q
     if (running())
         throw JobError("a conversion is still running");
 
+    reporter_.setPhase(JobPhase::Converting);
     tail_.clear();
-    reporter_.log(kRule);
+    reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(QStringLiteral("Comando a ejecutar: ---------"));
-    reporter_.log(kRule);
+    reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(ConversionCommandText(program_, input, options, output));
-    reporter_.log(kRule);
+    reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(QStringLiteral("Comando ejecutado : ---------"));
-    reporter_.log(kRule);
+    reporter_.logAs(LogKind::Detail, kRule);
     progressSeconds_ = 0;
     decoder_.resetState();
     // ffmpeg writes a file we have just made, never one planted in its place.
@@ -106,7 +107,7 @@ void FfmpegRunner::convert(const QString &input, const QString &options, const Q
         const QString why = QStringLiteral("Cannot create the temporary file ") + output +
                             QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
         reporter_.log(why);
-        throw JobError(why.toStdString());
+        throw JobError(why.toStdString(), CauseKind::Local);
     }
     output_ = output;
     DieWithUs(process_);
@@ -129,7 +130,7 @@ void FfmpegRunner::readOutput() {
 void FfmpegRunner::handleProgress(const QString &chunk) {
     JobState &job = reporter_.job();
     const QString time = ProgressTime(chunk);
-    reporter_.log(QStringLiteral("Mitiempo:") + time);
+    reporter_.logAs(LogKind::Detail, QStringLiteral("Mitiempo:") + time);
     if (time.isEmpty())
         return;
     const ProgressStep step = ApplyProgressTime(time, job.duration, job.percent, 100);
@@ -161,13 +162,13 @@ void FfmpegRunner::childEnded() {
     const bool exitedWell =
         process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     if (!tail_.succeeded() || !exitedWell) {
-        reporter_.log(QStringLiteral("----------->FAILED !"));
+        reporter_.logAs(LogKind::Detail, QStringLiteral("----------->FAILED !"));
         emit converted(false);
         fail(failureCause());
         return;
     }
 
-    reporter_.log(QStringLiteral("----------->Success !"));
+    reporter_.logAs(LogKind::Detail, QStringLiteral("----------->Success !"));
     emit converted(true);
     const JobState &job = reporter_.job();
     if (!job.normalize && !job.encodePending) {
@@ -192,13 +193,11 @@ void FfmpegRunner::normalized(const NormalizeResult &result) {
         break;
     case NormalizeResult::Outcome::Failed:
         // The normaliser has logged its cause.
-        finish({JobResult::Status::Failed,
-                {},
-                QStringLiteral("Normalizing audio failed: ") + result.cause,
-                true});
+        finish(JobResult::failed(CauseKind::Conversion,
+                                 QStringLiteral("Normalizing audio failed: ") + result.cause));
         break;
     case NormalizeResult::Outcome::Cancelled:
-        finish({JobResult::Status::Cancelled, {}, {}, false});
+        finish(JobResult::cancelled());
         break;
     }
 }
@@ -218,10 +217,11 @@ QString FfmpegRunner::failureCause() const {
 
 void FfmpegRunner::fail(const QString &cause) {
     reporter_.log(cause);
-    finish({JobResult::Status::Failed, {}, cause, true});
+    finish(JobResult::failed(CauseKind::Conversion, cause));
 }
 
 void FfmpegRunner::moveToFinal() {
+    reporter_.setPhase(JobPhase::Placing);
     const JobState &job = reporter_.job();
     QString error;
     const QString finalPath = MoveToFreeName(job.convertedFile, job.finalFile, &error);
@@ -230,7 +230,7 @@ void FfmpegRunner::moveToFinal() {
              QStringLiteral(": ") + error);
         return;
     }
-    finish({JobResult::Status::Done, finalPath, error, false});
+    finish(JobResult::done(finalPath, error));
 }
 
 void FfmpegRunner::finish(JobResult result) {
@@ -249,7 +249,7 @@ void FfmpegRunner::cancel() {
         normalizer_->cancel();
     }
     if (was != Phase::Idle)
-        finish({JobResult::Status::Cancelled, {}, {}, false});
+        finish(JobResult::cancelled());
 }
 
 void FfmpegRunner::endChild() {

@@ -62,7 +62,7 @@ signals:
     // clears its address caption then.
     void converted(bool success);
     // After the verdict, the normalisation and the move: Done with the final
-    // path; Failed (conversionFailed) with the cause the log ends with.
+    // path; Failed (of kind Conversion) with the cause the log ends with.
     void finished(const JobResult &result);
 
 private:

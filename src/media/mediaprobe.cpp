@@ -32,7 +32,7 @@ QStringList reportLines(const QByteArray &report) {
 
 MediaReport ReadMediaReport(Reporter &reporter, const QByteArray &report) {
     MediaReport pieces;
-    reporter.log(QStringLiteral("------BUSCO DURACION-----"));
+    reporter.logAs(LogKind::Detail, QStringLiteral("------BUSCO DURACION-----"));
     for (const QString &line : reportLines(report)) {
         reporter.log(line);
         if (line.contains(QStringLiteral("Input #0")))

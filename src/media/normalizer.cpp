@@ -34,6 +34,7 @@ void Normalizer::start() {
     // Cleared while ffmpeg decoded: the sound is still encoded, without a gain.
     const bool applyGain = job.normalize || !job.encodePending;
     job.normalize = false;
+    reporter_.setPhase(JobPhase::Normalising);
     AdvanceStep(reporter_);
     job.statusSuffix = QStringLiteral("% Normalizing audio...");
     reporter_.setStatus(QStringLiteral("STATUS: Normalizando"));

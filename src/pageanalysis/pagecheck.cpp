@@ -62,6 +62,7 @@ bool PageCheck::start(const QString &address) {
     address_ = address;
     attempt_ = 1;
     final_ = false;
+    refusedPage_ = false;
     lastLine_.clear();
     cancel_ = std::make_unique<CancelToken>();
     runEnd_ = QDeadlineTimer(RunLimitMs);
@@ -71,6 +72,8 @@ bool PageCheck::start(const QString &address) {
     urls_.clear();
     ytdlp_.reset();
 
+    if (reporter)
+        reporter->setPhase(JobPhase::Checking);
     showStatus(QStringLiteral("STATUS : Checking URL..."));
     // The first step runs from the event loop, so even a check that fails at
     // once ends after start() has returned.
@@ -171,8 +174,9 @@ bool PageCheck::acceptPage(const QByteArray &page) {
     if (page.size() >= 100) {
         log(QStringLiteral("The page was refused: it holds no watch link of the site (") +
             SizeText(page.size()) + QLatin1Char(')'));
+        refusedPage_ = true;
         if (reporter)
-            reporter->showMessage(QStringLiteral("failure"));
+            reporter->showFailure(CauseKind::UnsupportedPage);
     } else if (!page.isEmpty()) {
         log(QStringLiteral("The page was refused: ") + SizeText(page.size()) +
             QStringLiteral(" are too short for a watch page"));
@@ -220,6 +224,9 @@ void PageCheck::end(CheckStatus status) {
     if (status == CheckStatus::NotFound) {
         result.cause = lastLine_;
         result.final = final_;
+        result.kind = refusedPage_ ? CauseKind::UnsupportedPage : CauseKind::NoVideo;
+    } else if (status == CheckStatus::Cancelled) {
+        result.kind = CauseKind::Cancelled;
     }
     emit finished(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/causekind.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/streammap.h"
 #include "pageanalysis/ytdlpformats.h"
@@ -35,6 +36,9 @@ enum class CheckStatus { Found, NotFound, Cancelled };
 struct CheckResult {
     CheckStatus status = CheckStatus::NotFound;
     QString cause; // when not found: the last line the check logged, if any
+    // Cancelled; UnsupportedPage when the page was refused as no watch page;
+    // NoVideo for any other page that listed nothing.
+    CauseKind kind = CauseKind::None;
     // Not found for a reason a second run cannot change: yt-dlp read a page
     // the stream map could not and answered with an error or nothing to
     // download. A stream-map page may list its streams on the next fetch.
@@ -158,4 +162,5 @@ private:
     QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
     QString lastLine_;        // the last line logged by the check
     bool final_ = false;
+    bool refusedPage_ = false; // the notice of a refused page went out
 };

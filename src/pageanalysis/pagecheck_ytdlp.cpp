@@ -144,7 +144,10 @@ void PageCheck::ytdlpFailed() {
     const quint64 run = run_;
     if (!ytdlpAsked_)
         acceptPage(page_); // refuses the page, with the notice when it is long enough
-    else if (page_.size() >= 100 && reporter)
-        reporter->showMessage(QStringLiteral("failure"));
+    else if (page_.size() >= 100) {
+        refusedPage_ = true;
+        if (reporter)
+            reporter->showFailure(CauseKind::UnsupportedPage);
+    }
     refused(run);
 }

@@ -1,5 +1,6 @@
 #include "pipelines/downloadjob.h"
 
+#include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/stagedcopies.h"
 #include "media/ffmpegcommand.h"
@@ -123,6 +124,8 @@ void DownloadJob::fetched() {
         keep(fileIn_);
         return;
     }
+    // The conversion starts with the probe of what it converts.
+    reporter_.setPhase(JobPhase::Converting);
     AdvanceStep(reporter_);
     job.statusSuffix = request_.kind == DownloadRequest::Kind::Audio
                            ? QStringLiteral("% Extracting Audio...")
@@ -170,41 +173,42 @@ void DownloadJob::conversionEnded(const JobResult &result) {
         placeWithCover(result.path);
     // A file the runner has placed is complete: it stays even when Cancel came meanwhile.
     else if (result.status != JobResult::Status::Done && token_.isCancelled())
-        finish({JobResult::Status::Cancelled, {}, {}, false});
+        finish(JobResult::cancelled());
     else
         finish(result);
 }
 
 void DownloadJob::keep(const QString &from) {
+    reporter_.setPhase(JobPhase::Placing);
     QString error;
     const QString finalPath = MoveToFreeName(from, finalOut_, &error);
     if (finalPath.isEmpty()) {
         reporter_.log(error);
-        fail(error);
+        fail(CauseKind::Local, error);
         return;
     }
-    finish({JobResult::Status::Done, finalPath, error, false});
+    finish(JobResult::done(finalPath, error));
 }
 
 void DownloadJob::step(const Next &body) {
     try {
         body();
     } catch (const std::exception &error) {
-        fail(QString::fromUtf8(error.what()));
+        fail(KindOf(error), QString::fromUtf8(error.what()));
     } catch (...) {
-        fail(QStringLiteral("an unexpected failure"));
+        fail(CauseKind::Internal, QStringLiteral("an unexpected failure"));
     }
 }
 
 bool DownloadJob::stopIfCancelled() {
     if (!token_.isCancelled())
         return false;
-    finish({JobResult::Status::Cancelled, {}, {}, false});
+    finish(JobResult::cancelled());
     return true;
 }
 
-void DownloadJob::fail(const QString &cause) {
-    finish({JobResult::Status::Failed, {}, cause, false});
+void DownloadJob::fail(CauseKind kind, const QString &cause) {
+    finish(JobResult::failed(kind, cause));
 }
 
 void DownloadJob::finish(const JobResult &result) {

@@ -87,11 +87,11 @@ private:
     void conversionEnded(const JobResult &result);
     // Moves from (the download, or the converted result) to its final name.
     void keep(const QString &from);
-    // Runs a step: whatever it throws fails the job with its text.
+    // Runs a step: whatever it throws fails the job with its text and kind.
     void step(const Next &body);
     // True (and the job ended Cancelled) when the token has fired.
     bool stopIfCancelled();
-    void fail(const QString &cause);
+    void fail(CauseKind kind, const QString &cause);
     void finish(const JobResult &result);
     void halt();
 

@@ -67,6 +67,7 @@ void DownloadJob::placeWithCover(const QString &staged) {
         // Cancel now leaves out only the cover: the sound is complete.
         const QString jpeg = cover_->cover();
         if (!jpeg.isEmpty() && CarriesTags(QLatin1Char('.') + QFileInfo(staged).suffix())) {
+            reporter_.setPhase(JobPhase::Tagging);
             const QString error = EmbedCover(staged, jpeg);
             reporter_.log(error.isEmpty() ? QStringLiteral("Cover art embedded")
                                           : QStringLiteral("Cover art not embedded: ") + error);

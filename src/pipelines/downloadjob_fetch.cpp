@@ -89,6 +89,7 @@ void DownloadJob::removeKept() {
 
 void DownloadJob::transfer(const QString &url, const QString &target, const YtdlpStream *stream,
                            Next next) {
+    reporter_.setPhase(JobPhase::Downloading);
     reporter_.job().statusSuffix = QStringLiteral("% Downloading file...");
     TransferOptions options = request_.transfer;
     options.keepPartial = keepsPartials();
@@ -116,8 +117,8 @@ void DownloadJob::transfer(const QString &url, const QString &target, const Ytdl
                         extractAgain(*stream, status, target, next);
                         return;
                     }
-                    fail(QStringLiteral("transfer of ") + url + QStringLiteral(" failed: ") +
-                         result.error);
+                    fail(result.kind, QStringLiteral("transfer of ") + url +
+                                          QStringLiteral(" failed: ") + result.error);
                     return;
                 case JobResult::Status::Done:
                     break;
@@ -137,8 +138,10 @@ void DownloadJob::checkMedia(const QString &url, const QString &target, const Ne
     // size reads as its end): it is kept only when ffmpeg reads it as media.
     probe(target, [this, url, next](const QByteArray &report) {
         if (ReadMediaReport(reporter_, report).inputLine == QLatin1String("error"))
-            fail(QStringLiteral("the server did not declare the length of ") + url +
-                 QStringLiteral(", and what arrived is not media ffmpeg can read"));
+            fail(CauseKind::Server, QStringLiteral("the server did not declare the length of ") +
+                                        url +
+                                        QStringLiteral(", and what arrived is not media ffmpeg "
+                                                       "can read"));
         else
             next();
     });
@@ -208,9 +211,10 @@ void DownloadJob::merge(const QString &video, const QString &audio) {
             step([this] { fetched(); });
             return;
         }
-        const QString cause = QString::fromUtf8(*errors).trimmed().section(QLatin1Char('\n'), -1);
-        fail(QStringLiteral("ffmpeg could not merge the picture and the sound: ") +
-             (cause.isEmpty() ? ffmpeg->errorString() : cause));
+        const QString said = QString::fromUtf8(*errors).trimmed().section(QLatin1Char('\n'), -1);
+        const QString cause = QStringLiteral("ffmpeg could not merge the picture and the sound: ") +
+                              (said.isEmpty() ? ffmpeg->errorString() : said);
+        fail(SystemCauseIn(cause, CauseKind::Tool), cause);
     };
     connect(ffmpeg, &QProcess::finished, this, ended);
     connect(ffmpeg, &QProcess::errorOccurred, this, [ended](QProcess::ProcessError error) {
@@ -223,6 +227,7 @@ void DownloadJob::merge(const QString &video, const QString &audio) {
 
 void DownloadJob::fetchByYtdlp() {
     const YtdlpPick &pick = *request_.pick;
+    reporter_.setPhase(JobPhase::Downloading);
     reporter_.job().statusSuffix = QStringLiteral("% Downloading file...");
     const QFileInfo in(fileIn_);
     auto *download = new YtdlpDownload(this);
@@ -235,24 +240,28 @@ void DownloadJob::fetchByYtdlp() {
                 download->deleteLater();
                 switch (end.status) {
                 case YtdlpStatus::Cancelled:
-                    finish({JobResult::Status::Cancelled, {}, {}, false});
+                    finish(JobResult::cancelled());
                     return;
-                case YtdlpStatus::Failed:
+                case YtdlpStatus::Failed: {
                     if (const int status = RefusalStatus(end.error);
                         status != 0 && !extractedAgain_) {
                         extractAgainForYtdlp(status);
                         return;
                     }
-                    fail(QStringLiteral("yt-dlp could not download format ") +
-                         QString::fromUtf8(formats) + QStringLiteral(": ") + end.error);
+                    const QString cause = QStringLiteral("yt-dlp could not download format ") +
+                                          QString::fromUtf8(formats) + QStringLiteral(": ") +
+                                          end.error;
+                    fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                     return;
+                }
                 case YtdlpStatus::Done:
                     break;
                 }
                 QFile::remove(fileIn_);
                 if (!QFile::rename(end.path, fileIn_)) {
                     QFile::remove(end.path);
-                    fail(QStringLiteral("cannot move yt-dlp's download to ") + fileIn_);
+                    fail(CauseKind::Internal,
+                         QStringLiteral("cannot move yt-dlp's download to ") + fileIn_);
                     return;
                 }
                 if (keepsPartials())
@@ -311,7 +320,8 @@ void DownloadJob::readPageAgain(const QString &formats, int status,
     const QString refusal = QStringLiteral("the address of format ") + formats +
                             QStringLiteral(" answered ") + QString::number(status);
     if (page.isEmpty()) {
-        fail(refusal + QStringLiteral(", and yt-dlp's answer names no page to read again"));
+        fail(CauseKind::Server,
+             refusal + QStringLiteral(", and yt-dlp's answer names no page to read again"));
         return;
     }
     reporter_.log(QStringLiteral("The ") + refusal +
@@ -329,8 +339,10 @@ void DownloadJob::readPageAgain(const QString &formats, int status,
                 if (stopIfCancelled())
                     return;
                 if (end.status != YtdlpStatus::Done) {
-                    fail(refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
-                         end.error);
+                    const QString cause =
+                        refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
+                        end.error;
+                    fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                     return;
                 }
                 // A page of several videos answers with all of them: ours by its id.
@@ -343,7 +355,8 @@ void DownloadJob::readPageAgain(const QString &formats, int status,
                             ReadYtdlpStream(format.toObject()))
                         fresh_[stream->formatId] = *stream;
                 if (!resume(video))
-                    fail(refusal + QStringLiteral(", and the page no longer offers it"));
+                    fail(CauseKind::NoVideo,
+                         refusal + QStringLiteral(", and the page no longer offers it"));
             });
     extract->start(page);
 }

@@ -239,12 +239,11 @@ void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
     const QueueItem page = *at;
     const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
     if (!chosen || chosen->isEmpty())
-        return runEnded(id, {JobResult::Status::Failed,
-                             {},
-                             QStringLiteral("the page holds %1 videos, none of them numbered %2")
-                                 .arg(entries.size())
-                                 .arg(page.entries),
-                             false});
+        return runEnded(id, JobResult::failed(
+                                CauseKind::NoVideo,
+                                QStringLiteral("the page holds %1 videos, none of them numbered %2")
+                                    .arg(entries.size())
+                                    .arg(page.entries)));
     if (const auto run = runs_.find(id); run != runs_.end()) {
         // It emitted from inside itself: it goes once the emit has returned.
         run->second.release()->deleteLater();

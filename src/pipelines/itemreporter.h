@@ -5,7 +5,7 @@
 #include <QObject>
 
 // The Reporter of one queued item: its own JobState, and what its check and
-// job report as signals, for the queue to pass on with the item's id. A
+// job report (the phase too) as signals, for the queue to pass on with the item's id. A
 // modal notice becomes a log line: an item in the background must not stop
 // the window.
 class ItemReporter : public QObject, public Reporter {
@@ -18,6 +18,7 @@ public:
     void setPosition(int percent) override { emit position(percent); }
     void showStep(const QString &caption) override { emit step(caption); }
     void log(const QString &line) override { emit logLine(line); }
+    void setPhase(JobPhase now) override { emit phase(now); }
     void showMessage(const QString &text) override { emit logLine(text); }
 
 signals:
@@ -25,6 +26,7 @@ signals:
     void position(int percent);
     void step(const QString &caption);
     void logLine(const QString &line);
+    void phase(JobPhase phase);
 
 private:
     JobState job_;

@@ -18,8 +18,7 @@ QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
     connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
     lockRetry_.setInterval(JobLock::kRetryMs);
     connect(&lockRetry_, &QTimer::timeout, this, &QueueRun::takeLock);
-    connect(&reporter_, &ItemReporter::step, this, &QueueRun::followJob);
-    connect(&reporter_, &ItemReporter::position, this, &QueueRun::followJob);
+    connect(&reporter_, &ItemReporter::phase, this, &QueueRun::followJob);
 }
 
 QueueRun::~QueueRun() {
@@ -50,14 +49,14 @@ void QueueRun::check() {
     setPhase(ItemState::Checking);
     ++checks_;
     if (!pageCheck_.start(item_.pageUrl))
-        fail(QStringLiteral("the page check could not start"));
+        fail(CauseKind::Internal, QStringLiteral("the page check could not start"));
 }
 
 void QueueRun::checked(const CheckResult &result) {
     if (ended_)
         return;
     if (result.status == CheckStatus::Cancelled)
-        return finish({JobResult::Status::Cancelled, {}, {}, false});
+        return finish(JobResult::cancelled());
     // As Check Url: a second run when the first found nothing, unless
     // yt-dlp's answer about the page would only be repeated.
     if (result.status == CheckStatus::NotFound && !result.final && checks_ < 2) {
@@ -66,8 +65,9 @@ void QueueRun::checked(const CheckResult &result) {
         return;
     }
     if (!result.found())
-        return fail(result.cause.isEmpty() ? QStringLiteral("no videos found on the page")
-                                           : result.cause);
+        return fail(result.kind, result.cause.isEmpty()
+                                     ? QStringLiteral("no videos found on the page")
+                                     : result.cause);
     const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
     if (item_.wholePage && found && !found->entries.isEmpty()) {
         ended_ = true;
@@ -75,9 +75,10 @@ void QueueRun::checked(const CheckResult &result) {
         return;
     }
     if (item_.entry >= 0 && (!found || found->entries.isEmpty()))
-        return fail(QStringLiteral("the page no longer lists several videos"));
+        return fail(CauseKind::NoVideo, QStringLiteral("the page no longer lists several videos"));
     if (item_.entry >= 0 && found->entry != item_.entry)
-        return fail(QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
+        return fail(CauseKind::NoVideo,
+                    QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
 
     labels_ = pageCheck_.qualities();
     urls_ = pageCheck_.streamUrls();
@@ -92,8 +93,9 @@ void QueueRun::chooseQuality() {
     QString note;
     quality_ = FindQuality(labels_, item_.quality, &note);
     if (quality_ < 0)
-        return fail(QStringLiteral("the page offers no quality \"") + item_.quality +
-                    QStringLiteral("\"; it offers: ") + labels_.join(QStringLiteral(", ")));
+        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") +
+                                            item_.quality + QStringLiteral("\"; it offers: ") +
+                                            labels_.join(QStringLiteral(", ")));
     if (!note.isEmpty())
         reporter_.log(note);
     if (item_.title.isEmpty()) {
@@ -108,7 +110,7 @@ void QueueRun::takeLock() {
     try {
         attempt = lock_.tryAcquire();
     } catch (const std::exception &error) {
-        return fail(QString::fromUtf8(error.what()));
+        return fail(KindOf(error), QString::fromUtf8(error.what()));
     }
     switch (attempt) {
     case JobLock::Attempt::Held:
@@ -122,7 +124,7 @@ void QueueRun::takeLock() {
         return;
     case JobLock::Attempt::Failed:
         lockRetry_.stop();
-        return fail(QStringLiteral("cannot lock the temporary folder"));
+        return fail(CauseKind::Internal, QStringLiteral("cannot lock the temporary folder"));
     }
 }
 
@@ -144,7 +146,7 @@ void QueueRun::startJob() {
         request.partialFolder = MakePartialFolder(item_.id);
         job_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
     } catch (const std::exception &error) {
-        return fail(QString::fromUtf8(error.what()));
+        return fail(KindOf(error), QString::fromUtf8(error.what()));
     }
     connect(job_.get(), &DownloadJob::finished, this, &QueueRun::finish);
     setPhase(ItemState::Downloading);
@@ -162,11 +164,7 @@ void QueueRun::cancel() {
     if (pageCheck_.running())
         pageCheck_.cancel();
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            finish({JobResult::Status::Cancelled, {}, {}, false});
-        },
-        Qt::QueuedConnection);
+        this, [this] { finish(JobResult::cancelled()); }, Qt::QueuedConnection);
 }
 
 void QueueRun::setPhase(ItemState phase) {
@@ -176,19 +174,25 @@ void QueueRun::setPhase(ItemState phase) {
     emit phaseChanged(phase);
 }
 
-void QueueRun::followJob() {
+void QueueRun::followJob(JobPhase phase) {
     if (!job_)
         return;
-    const JobState &job = reporter_.job();
-    // The fetch is step 1; what follows it (merge, conversion, normalisation) converts.
-    const bool fetching =
-        job.step < 2 || job.statusSuffix == QLatin1String("% Downloading file...");
-    setPhase(fetching ? ItemState::Downloading : ItemState::Converting);
+    switch (phase) {
+    case JobPhase::Downloading:
+        return setPhase(ItemState::Downloading);
+    case JobPhase::Converting:
+    case JobPhase::Normalising:
+    case JobPhase::Tagging:
+        return setPhase(ItemState::Converting);
+    case JobPhase::Checking:
+    case JobPhase::Placing:
+        return; // the item stays as it was: the check comes before the job, placing after a step
+    }
 }
 
-void QueueRun::fail(const QString &cause) {
+void QueueRun::fail(CauseKind kind, const QString &cause) {
     reporter_.log(QStringLiteral("Error: ") + cause);
-    finish({JobResult::Status::Failed, {}, cause, false});
+    finish(JobResult::failed(kind, cause));
 }
 
 void QueueRun::finish(const JobResult &result) {

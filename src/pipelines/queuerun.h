@@ -55,8 +55,9 @@ private:
     void takeLock();
     void startJob();
     void setPhase(ItemState phase);
-    void followJob(); // Downloading or Converting, from what the job reports
-    void fail(const QString &cause);
+    // Downloading or Converting, from the phase the job's running step reports.
+    void followJob(JobPhase phase);
+    void fail(CauseKind kind, const QString &cause);
     void finish(const JobResult &result);
 
     QueueItem item_;

@@ -57,6 +57,7 @@ qint64 RetryAfterMs(const QByteArray &value, const QDateTime &now) {
 Fault StatusFault(int status, const QByteArray &reason, const QByteArray &retryAfter,
                   const QDateTime &now, int maxRetryAfterMs) {
     Fault fault;
+    fault.kind = CauseKind::Server;
     fault.cause = QStringLiteral("HTTP ") + QString::number(status);
     if (!reason.isEmpty())
         fault.cause += QLatin1Char(' ') + QString::fromLatin1(reason);

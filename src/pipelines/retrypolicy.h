@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/causekind.h"
 #include "pipelines/transferoptions.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@ struct Fault {
     bool transient = false;
     QString cause;         // in plain words, e.g. "Connection reset"
     int retryAfterMs = -1; // the server's own wish, when it said one
+    CauseKind kind = CauseKind::Network; // the connection's fault, or the server's answer
 };
 
 // A reply that ended with a network error. The silence limit is the

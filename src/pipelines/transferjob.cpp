@@ -41,7 +41,8 @@ void TransferJob::start() {
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        failSoon(QStringLiteral("only http and https addresses are downloaded: ") + url_);
+        failSoon(CauseKind::Server,
+                 QStringLiteral("only http and https addresses are downloaded: ") + url_);
         return;
     }
     if (options_.keepPartial) {
@@ -59,7 +60,7 @@ void TransferJob::start() {
         QString error;
         part_ = PartFile::create(target_ + QStringLiteral(".part"), &error);
         if (!part_) {
-            failSoon(error);
+            failSoon(CauseKind::Local, error);
             return;
         }
         plan_.reset(-1);
@@ -84,12 +85,21 @@ void TransferJob::cancel() {
     finish(JobResult::Status::Cancelled);
 }
 
-void TransferJob::failSoon(const QString &error) {
+void TransferJob::failSoon(CauseKind kind, const QString &error) {
     // After start() has returned, so that the caller sees one way of ending.
-    QTimer::singleShot(0, this, [this, error] { finish(JobResult::Status::Failed, error); });
+    QTimer::singleShot(0, this, [this, kind, error] { fail(kind, error); });
 }
 
-void TransferJob::finish(JobResult::Status status, const QString &error) {
+void TransferJob::finish(JobResult::Status status) {
+    end(status, {},
+        status == JobResult::Status::Cancelled ? CauseKind::Cancelled : CauseKind::None);
+}
+
+void TransferJob::fail(CauseKind kind, const QString &error) {
+    end(JobResult::Status::Failed, error, kind);
+}
+
+void TransferJob::end(JobResult::Status status, const QString &error, CauseKind kind) {
     if (ended_)
         return;
     ended_ = true;
@@ -105,6 +115,7 @@ void TransferJob::finish(JobResult::Status status, const QString &error) {
     else if (!kept)
         part_.reset(); // nothing of a failed or cancelled transfer stays
     result.error = error;
+    result.kind = kind;
     emit finished(result);
 }
 
@@ -221,15 +232,14 @@ void TransferJob::followRedirect(TransferConnection *c) {
     const QString scheme = to.scheme().toLower();
     c->stop();
     if (!to.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        finish(JobResult::Status::Failed,
-               QStringLiteral("the server sent the stream on to an address that is not http "
-                              "or https: ") +
-                   to.toDisplayString());
+        fail(CauseKind::Server,
+             QStringLiteral("the server sent the stream on to an address that is not http "
+                            "or https: ") +
+                 to.toDisplayString());
         return;
     }
     if (++c->hops > kMaxRedirects) {
-        finish(JobResult::Status::Failed,
-               QStringLiteral("more than %1 redirects").arg(kMaxRedirects));
+        fail(CauseKind::Server, QStringLiteral("more than %1 redirects").arg(kMaxRedirects));
         return;
     }
     c->address = to;
@@ -260,13 +270,13 @@ void TransferJob::findWork(TransferConnection *c) {
 
 void TransferJob::complete() {
     if (filled_ == 0) {
-        finish(JobResult::Status::Failed, QStringLiteral("the server sent an empty body"));
+        fail(CauseKind::Server, QStringLiteral("the server sent an empty body"));
         return;
     }
     if (filled_ != length_ || part_->size() != length_) {
-        finish(JobResult::Status::Failed, QStringLiteral("the file is incomplete: ") +
-                                              QString::number(filled_) + QStringLiteral(" of ") +
-                                              QString::number(length_) + QStringLiteral(" bytes"));
+        fail(CauseKind::Server, QStringLiteral("the file is incomplete: ") +
+                                    QString::number(filled_) + QStringLiteral(" of ") +
+                                    QString::number(length_) + QStringLiteral(" bytes"));
         return;
     }
     // A kept download says it is complete before it takes its name: a kill
@@ -275,7 +285,7 @@ void TransferJob::complete() {
         saveRecord(true);
     QString error;
     if (!part_->commit(target_, &error)) {
-        finish(JobResult::Status::Failed, error);
+        fail(CauseKind::Local, error);
         return;
     }
     finish(JobResult::Status::Done);
@@ -291,18 +301,18 @@ bool TransferJob::withinBudget() {
     const qint64 body = qMax(length_, highWater_);
     if (received_ <= options_.bodyMultiple * body + options_.spareBytes)
         return true;
-    finish(JobResult::Status::Failed,
-           (lastCause_.isEmpty() ? QStringLiteral("The server repeated itself") : lastCause_) +
-               QStringLiteral(" (") + AmountText(received_) + QStringLiteral(" received for ") +
-               AmountText(body) + QLatin1Char(')'));
+    fail(lastCause_.isEmpty() ? CauseKind::Server : lastKind_,
+         (lastCause_.isEmpty() ? QStringLiteral("The server repeated itself") : lastCause_) +
+             QStringLiteral(" (") + AmountText(received_) + QStringLiteral(" received for ") +
+             AmountText(body) + QLatin1Char(')'));
     return false;
 }
 
 void TransferJob::changed(TransferConnection *c) {
     // A restart counts as a failure: the budget may end here as well.
     if (++changes_ > options_.changesAllowed || failures_ + 1 >= failureLimit()) {
-        finish(JobResult::Status::Failed,
-               QStringLiteral("the file changed on the server while it was downloaded"));
+        fail(CauseKind::Server,
+             QStringLiteral("the file changed on the server while it was downloaded"));
         return;
     }
     startAfresh(c, QStringLiteral("The file changed on the server"));
@@ -320,7 +330,7 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     forgetRecord();
     QString error;
     if (!part_->clear(&error)) {
-        finish(JobResult::Status::Failed, error);
+        fail(CauseKind::Local, error);
         return;
     }
     filled_ = 0;
@@ -341,6 +351,7 @@ void TransferJob::startAfresh(TransferConnection *c, const QString &why) {
     // Another version is no fault of the network: no back-off, the budget
     // of changes and failures bounds how often.
     lastCause_ = why;
+    lastKind_ = CauseKind::Server;
     ++failures_;
     emit retrying(why + QStringLiteral(" at ") + at +
                   QStringLiteral(": the body starts again from byte 0 (attempt ") +
@@ -373,6 +384,7 @@ void TransferJob::fallBack(TransferConnection *c, const QString &why) {
 
 void TransferJob::rangeRefused(TransferConnection *c, const QString &why) {
     lastCause_ = why;
+    lastKind_ = CauseKind::Server;
     if (isParallel() && c->beyond) {
         refusedBeyond(c, why);
         return;
@@ -384,7 +396,7 @@ void TransferJob::rangeRefused(TransferConnection *c, const QString &why) {
     c->stop();
     ++failures_;
     if (noRange_ || failures_ >= options_.failuresInARow) {
-        finish(JobResult::Status::Failed, why);
+        fail(CauseKind::Server, why);
         return;
     }
     noRange_ = true;
@@ -400,11 +412,11 @@ void TransferJob::rangeRefused(TransferConnection *c, const QString &why) {
 void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QString &at) {
     c->stop();
     lastCause_ = fault.cause;
+    lastKind_ = fault.kind;
     ++failures_;
     if (failures_ >= failureLimit()) {
-        finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (") +
-                                              QString::number(failures_) +
-                                              QStringLiteral(" failures in a row)"));
+        fail(fault.kind, fault.cause + QStringLiteral(" (") + QString::number(failures_) +
+                             QStringLiteral(" failures in a row)"));
         return;
     }
     const int delay =
@@ -412,9 +424,8 @@ void TransferJob::retryLater(TransferConnection *c, const Fault &fault, const QS
             ? fault.retryAfterMs
             : BackoffMs(++idleFailures_, options_, QRandomGenerator::global()->generateDouble());
     if (sinceProgress_.elapsed() + delay > options_.noProgressLimitMs) {
-        finish(JobResult::Status::Failed, fault.cause + QStringLiteral(" (no progress for ") +
-                                              SecondsText(sinceProgress_.elapsed()) +
-                                              QLatin1Char(')'));
+        fail(fault.kind, fault.cause + QStringLiteral(" (no progress for ") +
+                             SecondsText(sinceProgress_.elapsed()) + QLatin1Char(')'));
         return;
     }
     const qint64 from = plan_.at(c->segment).next;

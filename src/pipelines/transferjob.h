@@ -76,8 +76,11 @@ signals:
 
 private:
     // transferjob.cpp: the course of the whole transfer
-    void finish(JobResult::Status status, const QString &error = {});
-    void failSoon(const QString &error);
+    // Done or Cancelled.
+    void finish(JobResult::Status status);
+    void fail(CauseKind kind, const QString &error);
+    void failSoon(CauseKind kind, const QString &error);
+    void end(JobResult::Status status, const QString &error, CauseKind kind);
     TransferConnection *addConnection();
     void retire(TransferConnection *c);
     int activeConnections() const;
@@ -181,6 +184,7 @@ private:
     int changes_ = 0;     // other versions seen
     qint64 received_ = 0; // body bytes read, discarded ones included
     QString lastCause_;   // the latest fault, named when the budget ends it
+    CauseKind lastKind_ = CauseKind::Server;
 
     // parallel ranges, until they fail
     bool parallel_ = false;

@@ -26,7 +26,7 @@ void TransferJob::learnLength(qint64 length) {
     plan_.setLength(length);
     QString error;
     if (!part_->reserve(length, &error))
-        finish(JobResult::Status::Failed, error);
+        fail(CauseKind::Local, error);
 }
 
 bool TransferJob::acceptFirst(TransferConnection *c, qint64 length) {
@@ -64,7 +64,7 @@ bool TransferJob::checkHead(TransferConnection *c) {
         const auto range = ParseContentRange(c->reply->rawHeader("Content-Range"));
         const qint64 total = range ? range->total : -1;
         if (!headKnown_ && c->offset == 0 && total == 0) {
-            finish(JobResult::Status::Failed, QStringLiteral("the server sent an empty body"));
+            fail(CauseKind::Server, QStringLiteral("the server sent an empty body"));
             return false;
         }
         const SegmentPlan::Segment &s = plan_.at(c->segment);
@@ -91,10 +91,9 @@ bool TransferJob::decodeGzip(TransferConnection *c, const QByteArray &coding, in
     // Ranges of coded bytes cannot be joined with others: only a whole body
     // from byte 0, on the only connection, is decoded.
     if ((coding != "gzip" && coding != "x-gzip") || status != 200 || isParallel()) {
-        finish(JobResult::Status::Failed,
-               QStringLiteral("the server sent the file compressed (") +
-                   QString::fromLatin1(coding) +
-                   QStringLiteral(") although it was asked to send it as it is"));
+        fail(CauseKind::Server, QStringLiteral("the server sent the file compressed (") +
+                                    QString::fromLatin1(coding) +
+                                    QStringLiteral(") although it was asked to send it as it is"));
         return false;
     }
     c->decoder = std::make_unique<GzipDecoder>();
@@ -193,7 +192,7 @@ qint64 TransferJob::readBody(TransferConnection *c, char *into, qint64 max) {
         if (n <= 0)
             break;
         if (!c->decoder->feed(coded, n, &c->decoded, &error)) {
-            finish(JobResult::Status::Failed, error);
+            fail(CauseKind::Server, error);
             return -1;
         }
     }
@@ -213,7 +212,7 @@ bool TransferJob::compareOverlap(TransferConnection *c) {
         QString error;
         if (!part_->matches(buffer_.constData(), n, c->pos, &error)) {
             if (!error.isEmpty())
-                finish(JobResult::Status::Failed, error);
+                fail(CauseKind::Local, error);
             else
                 changed(c);
             return false;
@@ -243,7 +242,7 @@ void TransferJob::readData(TransferConnection *c) {
             break;
         QString error;
         if (!part_->writeAt(buffer_.constData(), n, s.next, &error)) {
-            finish(JobResult::Status::Failed, error);
+            fail(CauseKind::Local, error);
             return;
         }
         s.next += n;
@@ -322,8 +321,10 @@ void TransferJob::replyEnded(TransferConnection *c) {
     } else if (reply->error() != QNetworkReply::NoError) {
         fault = NetworkFault(reply->error(), reply->errorString());
     } else if (!c->usable) {
-        fault = Fault{false, QStringLiteral("HTTP ") + QString::number(status) +
-                                 QStringLiteral(" instead of the file")};
+        fault = Fault{false,
+                      QStringLiteral("HTTP ") + QString::number(status) +
+                          QStringLiteral(" instead of the file"),
+                      -1, CauseKind::Server};
     } else {
         SegmentPlan::Segment &s = plan_.at(c->segment);
         if (s.done()) {
@@ -347,8 +348,9 @@ void TransferJob::replyEnded(TransferConnection *c) {
             return;
         }
         // Qt reports a connection reset in mid-body now as an error, now as an end.
-        fault = Fault{true, endedAsDeclared ? QStringLiteral("The server sent nothing new")
-                                            : QStringLiteral("Connection lost")};
+        fault = endedAsDeclared ? Fault{true, QStringLiteral("The server sent nothing new"), -1,
+                                        CauseKind::Server}
+                                : Fault{true, QStringLiteral("Connection lost")};
     }
     if (status >= 400 && isParallel() && c->beyond) {
         refusedBeyond(c, fault.cause);
@@ -364,5 +366,5 @@ void TransferJob::replyEnded(TransferConnection *c) {
     }
     if (status >= 400)
         refusedStatus_ = status;
-    finish(JobResult::Status::Failed, fault.cause);
+    fail(fault.kind, fault.cause);
 }

@@ -135,7 +135,7 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
             EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
         } else {
             EXPECT_TRUE(result.path.isEmpty());
-            EXPECT_TRUE(result.conversionFailed);
+            EXPECT_EQ(result.kind, CauseKind::Conversion);
             EXPECT_EQ(result.error, c.cause);
             EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
             EXPECT_TRUE(
@@ -306,7 +306,7 @@ TEST_F(RunnerJob, NormalizerHandOff) {
         }
         if (outcome == Outcome::LameMissing || outcome == Outcome::Undecodable) {
             EXPECT_EQ(result.status, JobResult::Status::Failed);
-            EXPECT_TRUE(result.conversionFailed);
+            EXPECT_EQ(result.kind, CauseKind::Conversion);
             EXPECT_TRUE(result.error.startsWith("Normalizing audio failed: "));
             EXPECT_EQ(reporter.logLines.last(), result.error);
         }

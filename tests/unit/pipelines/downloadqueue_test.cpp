@@ -336,3 +336,51 @@ TEST_F(DownloadQueueTest, ItemsTakeTheSettingsTheyAreHandedNotTheFiles) {
         EXPECT_EQ(ProbeTag(done->path, "title").isEmpty(), !tagged);
     }
 }
+
+// An item follows the phase its job's running step tells: downloading, then
+// converting, then done.
+TEST_F(DownloadQueueTest, AnItemFollowsThePhasesOfItsJob) {
+    DownloadQueue queue(stateFile());
+    QueueItem converted = video(site.watchUrl());
+    converted.row = 2;
+    QList<ItemState> states;
+    QObject::connect(&queue, &DownloadQueue::itemChanged, [&](qint64 id) {
+        const ItemState now = queue.item(id)->state;
+        if (states.isEmpty() || states.constLast() != now)
+            states << now;
+    });
+    const qint64 id = queue.add(converted);
+    ASSERT_TRUE(waitIdle(queue));
+    EXPECT_EQ(queue.item(id)->state, ItemState::Done) << queue.item(id)->cause.toStdString();
+    EXPECT_EQ(states, (QList<ItemState>{ItemState::Checking, ItemState::Downloading,
+                                        ItemState::Converting, ItemState::Done}));
+}
+
+// A failed item's result names the kind of its cause.
+TEST_F(DownloadQueueTest, AFailedItemCarriesTheKindOfItsCause) {
+    QFile file(root.path() + "/a-file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QueueItem intoAFile = video(site.watchUrl());
+    intoAFile.folder = file.fileName();
+    QueueItem lostEntry = video(site.watchUrl()); // a page of one video, asked for its fourth
+    lostEntry.entry = 3;
+    const struct {
+        const char *name;
+        QueueItem item;
+        CauseKind kind;
+    } cases[] = {
+        {"folder is a file", intoAFile, CauseKind::Local},
+        {"entry no longer listed", lostEntry, CauseKind::NoVideo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadQueue queue(stateFile());
+        QSignalSpy finished(&queue, &DownloadQueue::itemFinished);
+        queue.add(c.item);
+        ASSERT_TRUE(finished.wait(30000));
+        const JobResult result = finished.first().at(1).value<JobResult>();
+        EXPECT_EQ(result.status, JobResult::Status::Failed);
+        EXPECT_EQ(result.kind, c.kind) << result.error.toStdString();
+    }
+}

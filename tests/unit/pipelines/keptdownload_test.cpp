@@ -35,7 +35,7 @@ TEST_F(PipelineTest, AKeptDownloadOutlivesTheJobsThatDidNotFinish) {
     failing.partialFolder = partials.path();
     start(failing);
     JobResult result = waitForEnd();
-    EXPECT_TRUE(result.conversionFailed) << result.error.toStdString();
+    EXPECT_EQ(result.kind, CauseKind::Conversion) << result.error.toStdString();
     EXPECT_TRUE(reporter.logLines.filter("kept from an earlier attempt").size() == 1)
         << reporter.logLines.join('\n').toStdString();
     EXPECT_EQ(kept(), (QStringList{"download.MP4", "download.MP4.record"}));

@@ -38,7 +38,7 @@ TEST_F(PipelineTest, AUsersFileIsNeverReplaced) {
     start(failing);
     const JobResult failed = waitForEnd(120000);
     EXPECT_EQ(failed.status, JobResult::Status::Failed);
-    EXPECT_FALSE(failed.conversionFailed);
+    EXPECT_NE(failed.kind, CauseKind::Conversion);
     EXPECT_TRUE(failed.error.startsWith("transfer of " + clipUrl("status=500") + " failed: "))
         << failed.error.toStdString();
     EXPECT_EQ(userFiles(), (QStringList{"Clip(1).MP4", "Clip.MP4"}));
@@ -283,7 +283,7 @@ TEST_F(PipelineTest, AudioWithoutARowFailsAsAConversion) {
     const JobResult result = waitForEnd();
     EXPECT_EQ(result.status, JobResult::Status::Failed);
     // ffmpeg refuses an output without an extension: the conversion's own verdict.
-    EXPECT_TRUE(result.conversionFailed);
+    EXPECT_EQ(result.kind, CauseKind::Conversion);
     EXPECT_TRUE(result.error.startsWith("ffmpeg failed with exit code"))
         << result.error.toStdString();
     EXPECT_TRUE(userFiles().isEmpty());
