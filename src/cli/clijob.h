@@ -37,7 +37,6 @@ private:
     // An interrupt during the check ends the program at once.
     bool startUrls();
     CheckResult runCheck(); // one run, waited for
-    int pickQuality(QString *error) const;
     QString settingsFolder();
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
@@ -63,8 +62,7 @@ private:
     bool checking_ = false;      // a check runs
 
     QString title_;
-    QStringList labels_;
-    QStringList urls_;
+    QList<Quality> qualities_;
     int quality_ = -1;
     QString result_;
 };
