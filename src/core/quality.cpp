@@ -35,14 +35,10 @@ QString CodecName(VideoCodec codec) {
     return {};
 }
 
-QString ContainerName(const QByteArray &container) {
+QString Quality::extension() const {
     if (container == "webm")
         return QStringLiteral("WebM");
     return QString::fromLatin1(container.toUpper());
-}
-
-QString Quality::extension() const {
-    return ContainerName(container);
 }
 
 QString Quality::label() const {

@@ -25,10 +25,6 @@ VideoCodec CodecOf(const QByteArray &vcodec);
 // "H.264", "VP9", "AV1", ...; empty for Unknown and Other.
 QString CodecName(VideoCodec codec);
 
-// The container's word in labels and file names: "WebM" for webm, otherwise
-// the extension in capitals ("MP4", "3GP", "M4A").
-QString ContainerName(const QByteArray &container);
-
 // One entry of a checked page's quality list, as the check found it.
 struct Quality {
     QualitySource source = QualitySource::StreamMap;
@@ -55,8 +51,9 @@ struct Quality {
 
     // "1080p - MP4", "1080p60 HDR - WebM", "WebM 360p - WebM", "Audio - M4A".
     QString label() const;
-    // The extension the downloaded file is named with: the label's word
-    // after " - " ("MP4", "WebM").
+    // The extension the downloaded file is named with, the label's word
+    // after " - ": "WebM" for webm, otherwise the container in capitals
+    // ("MP4", "3GP", "M4A").
     QString extension() const;
 
     bool operator==(const Quality &) const = default;

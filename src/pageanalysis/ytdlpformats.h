@@ -12,8 +12,9 @@
 
 // One entry of the quality list: a stream with picture and sound, or a
 // picture-only stream and a sound-only stream that are merged after download.
-// The Quality it is describes it ("1080p - MP4", "1080p60 HDR - WebM",
-// "Medium - WebM", ...); container is the downloaded result's: "mp4", "webm", "mkv", ...
+// Its Quality part is what the check lists ("1080p - MP4", "1080p60 HDR -
+// WebM", "Medium - WebM", ...), its container the downloaded result's
+// ("mp4", "webm", "mkv", ...); the streams are what a download of it fetches.
 struct YtdlpQuality : Quality {
     YtdlpStream video;                // the whole stream, or the picture of a pair
     std::optional<YtdlpStream> audio; // the sound of a pair
