@@ -136,11 +136,10 @@ void RoutineSpeed() {
          QStringLiteral("(http:\\/\\/|www|http:\\/\\/www)\\.youtube.com.*(&|\\/)watch\\?v=.+")},
         {"AnalyzeStreamMap",
          [](const QByteArray &p) {
-             QStringList labels;
-             QByteArrayList urls;
-             AnalyzeStreamMap(p, labels, urls, {},
+             QList<Quality> qualities;
+             AnalyzeStreamMap(p, qualities, {},
                               EachAddress([](const QByteArray &) { return true; }));
-             return QByteArray::number(urls.size());
+             return QByteArray::number(qualities.size());
          },
          QStringLiteral("stream_map\"([^&]*)")},
         {"PageTitle", [](const QByteArray &p) { return PageTitle(p); },

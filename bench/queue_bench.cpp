@@ -40,7 +40,7 @@ QList<QueueItem> manyItems() {
         item.audio = i % 2;
         item.row = 0;
         item.folder = QStringLiteral("/home/user/Music/A playlist");
-        item.quality = QStringLiteral("1080p60 - MP4");
+        item.quality.text = QStringLiteral("1080p60 - MP4");
         item.state = i < kItems / 2 ? ItemState::Done : ItemState::Waiting;
         if (item.state == ItemState::Done)
             item.path = item.folder + QLatin1Char('/') + item.title + QStringLiteral(".mp3");

@@ -3,6 +3,7 @@
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
 #include "core/jobstate.h"
+#include "core/quality.h"
 #include "core/queueitem.h"
 #include "core/reporter.h"
 #include "core/settingsmodel.h"
@@ -116,7 +117,7 @@ public:
     QString folderDialogStart; // initial folder of the folder dialog
 
     JobState jobState;      // of the running job
-    QStringList streamUrls; // stream addresses of the last successful check
+    QList<Quality> qualities; // of the last successful check, as the quality list shows them
     QString settingsFile;   // full path of cfg.txt
     QString defaultFolder;  // default download folder
     std::unique_ptr<PageCheck> pageCheck;

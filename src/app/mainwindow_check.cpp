@@ -80,9 +80,9 @@ void MainWindow::checkEnded(const CheckResult &result) {
     if (result.found()) {
         titleField->setText(pageCheck->title());
         qualityList->clear();
-        qualityList->addItems(pageCheck->qualities());
+        qualities = pageCheck->qualities();
+        qualityList->addItems(QualityLabels(qualities));
         qualityList->setCurrentIndex(0);
-        streamUrls = pageCheck->streamUrls();
         checkUrlButton->setEnabled(true);
         downloadButton->setEnabled(true);
         showStatus(QStringLiteral("STATUS: Ready to Download ..."));
@@ -96,7 +96,7 @@ void MainWindow::checkEnded(const CheckResult &result) {
     }
     // The previous check's qualities go too: Download must not reach stale addresses.
     qualityList->clear();
-    streamUrls.clear();
+    qualities.clear();
     updateMarkers();
     titleField->setText(QStringLiteral("No video Found"));
     showStatus(QStringLiteral("STATUS: No videos Found..."));

@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 
 int SelectedRow(const QComboBox *box) {
     const int index = box->currentIndex();
@@ -106,14 +105,14 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     if (formatRow < 0)
         throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
     const int quality = SelectedRow(qualityList);
-    if (quality < 0 || quality >= streamUrls.size())
+    if (quality < 0 || quality >= qualities.size())
         throw JobError("no quality entry is selected");
-    *target = DownloadTarget(folder(), titleField->text(), qualityList->itemText(quality));
+    *target = DownloadTarget(folder(), titleField->text(), qualities.at(quality));
 
     refreshSettings(); // the item runs with audio.cfg and ytdlp.cfg as they are now
     // Everything the item needs is taken now: changing the lists later does
     // not reach it. The queue checks the page again just before it starts
-    // (stream addresses expire) and finds the quality by its label.
+    // (stream addresses expire) and finds the quality in the fresh list.
     QueueItem item;
     item.pageUrl = addressField->text();
     if (const auto &found = pageCheck->ytdlpFound(); found && found->entries.size() > 1)
@@ -122,7 +121,7 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     item.audio = kind == 1;
     item.row = formatRow;
     item.folder = folder();
-    item.quality = qualityList->itemText(quality);
+    item.quality.quality = qualities.at(quality);
     item.normalize = normalizeBox->isChecked();
     return item;
 }
@@ -165,14 +164,13 @@ void MainWindow::addVideos(bool all) {
         return;
     // Each video with the chosen kind and format, named by its own title.
     // The others ask for the chosen quality too, and the queue takes their
-    // nearest lower height when they lack it; a label without a height
+    // nearest lower height when they lack it; a quality without a height
     // gives nothing to go by, so they take their first (best) one.
-    static const QRegularExpression height(QStringLiteral("\\d{2,4}p"));
-    const bool byHeight = height.match(form->quality).hasMatch();
+    const bool byHeight = form->quality.quality && form->quality.quality->height > 0;
     for (const int entry : entries) {
         QueueItem item = *form;
         if (entry != item.entry && !byHeight)
-            item.quality.clear();
+            item.quality = {};
         item.entry = entry;
         item.title.clear();
         queue->add(item);

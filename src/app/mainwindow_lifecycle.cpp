@@ -139,7 +139,7 @@ void MainWindow::setUp() {
     fitToScreen();
     banner->move((client->width() - banner->width()) / 2, banner->y());
     resetToReady();
-    streamUrls.clear();
+    qualities.clear();
     defaultFolder = DefaultDownloadFolder();
     guarded([this] { applySettings(); });
     if (QString why; !MakeDefaultDownloadFolder(folderField->text(), defaultFolder, &why)) {

@@ -24,7 +24,8 @@ namespace {
 // The quality and, when it is converted, what it becomes.
 QString FormatText(const QueueItem &item) {
     const QStringList rows = item.audio ? AudioItemTexts() : VideoItemTexts();
-    const QString quality = item.quality.isEmpty() ? QStringLiteral("first quality") : item.quality;
+    const QString quality =
+        item.quality.isEmpty() ? QStringLiteral("first quality") : item.quality.shown();
     // Video row 0 keeps the file as it comes.
     if (item.row < 0 || item.row >= rows.size() || (!item.audio && item.row == 0))
         return quality;

@@ -30,8 +30,7 @@ bool CliJob::startUrls() {
         return false;
     }
     title_ = pageCheck_.title();
-    labels_ = pageCheck_.qualities();
-    urls_ = pageCheck_.streamUrls();
+    qualities_ = pageCheck_.qualities();
     reporter_.setStatus(QStringLiteral("STATUS: Ready to Download ..."));
     return true;
 }
@@ -45,8 +44,8 @@ int CliJob::check() {
         return ExitDone;
     }
     PrintLine(stdout, title_);
-    for (qsizetype i = 0; i < labels_.size(); ++i)
-        PrintLine(stdout, QString::number(i) + QLatin1Char('\t') + labels_.at(i) +
-                              QLatin1Char('\t') + urls_.value(i));
+    for (qsizetype i = 0; i < qualities_.size(); ++i)
+        PrintLine(stdout, QString::number(i) + QLatin1Char('\t') + qualities_.at(i).label() +
+                              QLatin1Char('\t') + QString::fromUtf8(qualities_.at(i).url));
     return ExitDone;
 }

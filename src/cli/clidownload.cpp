@@ -8,6 +8,7 @@
 #include "core/fileutil.h"
 #include "core/joblock.h"
 #include "pipelines/downloadjob.h"
+#include "pipelines/queuequality.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,17 +50,27 @@ int CliJob::download() {
         return queueDownload(found->entries);
     }
 
-    QString why;
-    quality_ = pickQuality(&why);
+    // As a queued item takes it: lacking the wished quality, the nearest lower height.
+    QString note;
+    quality_ = PickQuality(qualities_, QualityWish{std::nullopt, options_.quality}, &note);
     if (quality_ < 0) {
         view_.finish();
-        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + why);
+        QString offered;
+        for (qsizetype i = 0; i < qualities_.size(); ++i)
+            offered += (i ? QStringLiteral(", ") : QString()) + QString::number(i) +
+                       QStringLiteral(" \"") + qualities_.at(i).label() + QLatin1Char('"');
+        PrintLine(stderr, QStringLiteral("tavrix-cli: the page offers no quality ") +
+                              options_.quality + QStringLiteral("; it offers: ") + offered);
         return ExitUsage;
+    }
+    if (!note.isEmpty()) {
+        reporter_.log(note);
+        view_.message(QStringLiteral("tavrix-cli: ") + note);
     }
     if (title_.isEmpty())
         return failed(QStringLiteral("STATUS: Errors. See Red markers and correct ..."),
                       QStringLiteral("the page gives no title to name the file by"));
-    const QString target = DownloadTarget(folderText, title_, labels_.at(quality_));
+    const QString target = DownloadTarget(folderText, title_, qualities_.at(quality_));
 
     JobLock lock;
     JobLock::Attempt attempt = lock.tryAcquire();
@@ -83,7 +94,7 @@ int CliJob::download() {
     DownloadRequest request;
     request.kind = options_.kind == CliKind::Video ? DownloadRequest::Kind::Video
                                                    : DownloadRequest::Kind::Audio;
-    request.url = urls_.at(quality_);
+    request.quality = qualities_.at(quality_);
     request.fileName = target;
     request.folder = folderText;
     request.row = options_.row;

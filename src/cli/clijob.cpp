@@ -116,30 +116,6 @@ AudioOptions CliJob::audioOptions() {
     return options;
 }
 
-int CliJob::pickQuality(QString *error) const {
-    const QString &wanted = options_.quality;
-    if (wanted.isEmpty())
-        return 0;
-    bool isNumber = false;
-    const int index = wanted.toInt(&isNumber);
-    if (isNumber) {
-        if (index >= 0 && index < labels_.size())
-            return index;
-    } else {
-        if (const qsizetype exact = labels_.indexOf(wanted); exact >= 0)
-            return int(exact);
-        for (qsizetype i = 0; i < labels_.size(); ++i)
-            if (labels_.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
-                return int(i);
-    }
-    *error =
-        QStringLiteral("the page offers no quality ") + wanted + QStringLiteral("; it offers: ");
-    for (qsizetype i = 0; i < labels_.size(); ++i)
-        *error += (i ? QStringLiteral(", ") : QString()) + QString::number(i) +
-                  QStringLiteral(" \"") + labels_.at(i) + QLatin1Char('"');
-    return -1;
-}
-
 int CliJob::failed(const QString &statusText, const QString &cause) {
     view_.conclude(statusText);
     if (!cause.isEmpty())
@@ -167,14 +143,10 @@ int CliJob::interruptedExit() {
 
 QJsonObject CliJob::report(const QString &status) const {
     const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
-    QStringList formats;
-    if (found)
-        for (const YtdlpQuality &quality : found->media.qualities)
-            formats.append(QString::fromUtf8(quality.formatSpec()));
     QJsonObject object{{QStringLiteral("status"), status},
                        {QStringLiteral("source"), pageCheck_.source()},
                        {QStringLiteral("title"), title_},
-                       {QStringLiteral("qualities"), QualitiesJson(labels_, urls_, formats)}};
+                       {QStringLiteral("qualities"), QualitiesJson(qualities_)}};
     // A page of several videos: all of them, and which one the qualities are of.
     if (found && !found->entries.isEmpty()) {
         QJsonArray videos;

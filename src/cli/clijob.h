@@ -37,7 +37,6 @@ private:
     // An interrupt during the check ends the program at once.
     bool startUrls();
     CheckResult runCheck(); // one run, waited for
-    int pickQuality(QString *error) const;
     // transfer.cfg, ytdlp.cfg and remove.cfg, read once at the start with
     // the command line over them; their warnings go to standard error.
     void loadSettings();
@@ -68,8 +67,7 @@ private:
     bool checking_ = false;      // a check runs
 
     QString title_;
-    QStringList labels_;
-    QStringList urls_;
+    QList<Quality> qualities_;
     int quality_ = -1;
     QString result_;
 };

@@ -38,15 +38,15 @@ void PrintJson(const QJsonObject &object) {
     std::fflush(stdout);
 }
 
-QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls,
-                         const QStringList &formats) {
+QJsonArray QualitiesJson(const QList<Quality> &qualities) {
     QJsonArray list;
-    for (qsizetype i = 0; i < labels.size(); ++i) {
+    for (qsizetype i = 0; i < qualities.size(); ++i) {
+        const Quality &q = qualities.at(i);
         QJsonObject entry{{QStringLiteral("index"), int(i)},
-                          {QStringLiteral("label"), labels.at(i)},
-                          {QStringLiteral("url"), urls.value(i)}};
-        if (i < formats.size())
-            entry.insert(QStringLiteral("format"), formats.at(i));
+                          {QStringLiteral("label"), q.label()},
+                          {QStringLiteral("url"), QString::fromUtf8(q.url)}};
+        if (q.source != QualitySource::StreamMap)
+            entry.insert(QStringLiteral("format"), q.id);
         list.append(entry);
     }
     return list;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/quality.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -24,9 +26,8 @@ void PrintLine(std::FILE *stream, const QString &text);
 void PrintJson(const QJsonObject &object);
 
 // [{"index": i, "label": ..., "url": ..., "format": ...}, ...]; "format"
-// (yt-dlp's format selection) only where formats names one.
-QJsonArray QualitiesJson(const QStringList &labels, const QStringList &urls,
-                         const QStringList &formats = {});
+// (yt-dlp's format selection) only for the qualities yt-dlp found.
+QJsonArray QualitiesJson(const QList<Quality> &qualities);
 
 // --list-formats: both format tables with their row numbers.
 void PrintFormats(bool json);

@@ -116,7 +116,7 @@ int CliQueue::download(const QList<YtdlpEntry> &checked) {
         item.audio = options_.kind == CliKind::Audio;
         item.row = options_.row;
         item.folder = setup_.folder;
-        item.quality = options_.quality;
+        item.quality.text = options_.quality;
         item.normalize = options_.normalize;
         item.audioOptions = setup_.audio;
         item.wholePage = true;

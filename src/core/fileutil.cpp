@@ -377,15 +377,13 @@ void CheckTargetFolder(const QString &folder) {
                        errno);
 }
 
-QString DownloadTarget(const QString &folderText, const QString &title,
-                       const QString &qualityLabel) {
-    const qsizetype dash = qualityLabel.indexOf(QStringLiteral("- "));
-    if (dash < 0)
+QString DownloadTarget(const QString &folderText, const QString &title, const Quality &quality) {
+    const QString ext = quality.extension();
+    if (ext.isEmpty())
         throw JobError("the quality entry names no container");
     QString folder = folderText;
     if (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    const QString ext = qualityLabel.mid(dash + 2);
     const QString name = fitTitle(FileNameTitle(title), ext);
     if (name.isEmpty())
         throw JobError("the title leaves no file name: \"" + title.toStdString() + '"',

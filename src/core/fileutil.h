@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/quality.h"
+
 #include <QString>
 
 // Makes path a new empty file of ours (mode 0600): what stands there is
@@ -65,15 +67,14 @@ QString FileNameTitle(const QString &title);
 QString FreeTargetName(const QString &folder, const QString &title, const QString &ext);
 
 // The Download command's target: folderText (one trailing "/" removed) + "/" +
-// the title (FileNameTitle) + "." + the container named after the first "- "
-// of the quality label. The name is not numbered here: the free-name rule
-// (title(1).ext, ...) is applied when the job's result is placed, to the name
-// it finally has (MoveToFreeName), so an audio job is not numbered after the
-// videos of the same title. Throws JobError for a label without a container,
-// a title that leaves no file name, and a folder that does not exist or
-// cannot be written (found here, before any transfer starts).
-QString DownloadTarget(const QString &folderText, const QString &title,
-                       const QString &qualityLabel);
+// the title (FileNameTitle) + "." + the quality's extension ("MP4", "WebM").
+// The name is not numbered here: the free-name rule (title(1).ext, ...) is
+// applied when the job's result is placed, to the name it finally has
+// (MoveToFreeName), so an audio job is not numbered after the videos of the
+// same title. Throws JobError for a quality without a container, a title that
+// leaves no file name, and a folder that does not exist or cannot be written
+// (found here, before any transfer starts).
+QString DownloadTarget(const QString &folderText, const QString &title, const Quality &quality);
 
 // Throws JobError, naming the cause in plain words, unless folder is a
 // folder we can create files in.

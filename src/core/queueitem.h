@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/quality.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ struct QueueItem {
     bool audio = false;
     int row = -1;
     QString folder;
-    QString quality; // the chosen quality's label; empty: the first the page lists
+    QualityWish quality; // found again on the fresh check the item starts with
     bool normalize = false;
     // None: the queue's (audio.cfg, as the front end read it).
     std::optional<AudioOptions> audioOptions;

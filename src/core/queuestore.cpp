@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -27,6 +28,55 @@ bool makePrivateFolder(const QString &folder) {
     if (!QDir().mkpath(folder))
         return false;
     return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+}
+
+// The names of the sources in the saved file.
+constexpr std::pair<QualitySource, const char *> kSources[] = {
+    {QualitySource::StreamMap, "stream map"},
+    {QualitySource::YtdlpFormat, "yt-dlp format"},
+    {QualitySource::YtdlpPair, "yt-dlp pair"},
+};
+
+// What a later check finds the quality by; its address and headers expire
+// (and headers may hold cookies), so they are not kept.
+QJsonObject QualityToJson(const Quality &q) {
+    QString source;
+    for (const auto &[kind, name] : kSources)
+        if (kind == q.source)
+            source = QString::fromLatin1(name);
+    return {{QStringLiteral("source"), source},
+            {QStringLiteral("id"), q.id},
+            {QStringLiteral("name"), q.name},
+            {QStringLiteral("container"), QString::fromLatin1(q.container)},
+            {QStringLiteral("height"), q.height},
+            {QStringLiteral("fps"), q.fps},
+            {QStringLiteral("videoCodec"), QString::fromLatin1(q.videoCodec)},
+            {QStringLiteral("audioCodec"), QString::fromLatin1(q.audioCodec)},
+            {QStringLiteral("hdr"), q.hdr},
+            {QStringLiteral("audioOnly"), q.audioOnly},
+            {QStringLiteral("codecNamed"), q.codecNamed}};
+}
+
+std::optional<Quality> QualityFromJson(const QJsonObject &o) {
+    Quality q;
+    const QString source = o.value(QStringLiteral("source")).toString();
+    const auto known = std::find_if(std::begin(kSources), std::end(kSources), [&](const auto &s) {
+        return source == QLatin1String(s.second);
+    });
+    q.container = o.value(QStringLiteral("container")).toString().toLatin1();
+    if (known == std::end(kSources) || q.container.isEmpty())
+        return std::nullopt;
+    q.source = known->first;
+    q.id = o.value(QStringLiteral("id")).toString();
+    q.name = o.value(QStringLiteral("name")).toString();
+    q.height = qMax(0, o.value(QStringLiteral("height")).toInt());
+    q.fps = qMax(0, o.value(QStringLiteral("fps")).toInt());
+    q.videoCodec = o.value(QStringLiteral("videoCodec")).toString().toLatin1();
+    q.audioCodec = o.value(QStringLiteral("audioCodec")).toString().toLatin1();
+    q.hdr = o.value(QStringLiteral("hdr")).toBool();
+    q.audioOnly = o.value(QStringLiteral("audioOnly")).toBool();
+    q.codecNamed = o.value(QStringLiteral("codecNamed")).toBool();
+    return q;
 }
 
 } // namespace
@@ -64,7 +114,8 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("audio"), item.audio},
         {QStringLiteral("row"), item.row},
         {QStringLiteral("folder"), item.folder},
-        {QStringLiteral("quality"), item.quality},
+        // The label (or the typed text) as well: what older versions read.
+        {QStringLiteral("quality"), item.quality.shown()},
         {QStringLiteral("normalize"), item.normalize},
         {QStringLiteral("state"), ItemStateName(item.state)},
         {QStringLiteral("percent"), item.percent},
@@ -74,6 +125,8 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("wholePage"), item.wholePage},
         {QStringLiteral("entries"), item.entries},
     };
+    if (item.quality.quality)
+        o.insert(QStringLiteral("qualityValue"), QualityToJson(*item.quality.quality));
     if (item.audioOptions) {
         const AudioOptions &a = *item.audioOptions;
         o.insert(QStringLiteral("audioOptions"),
@@ -102,7 +155,10 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.audio = o.value(QStringLiteral("audio")).toBool();
     item.row = o.value(QStringLiteral("row")).toInt(-1);
     item.folder = o.value(QStringLiteral("folder")).toString();
-    item.quality = o.value(QStringLiteral("quality")).toString();
+    // Files of older versions hold the label alone; it is then found as typed text is.
+    item.quality.quality = QualityFromJson(o.value(QStringLiteral("qualityValue")).toObject());
+    if (!item.quality.quality)
+        item.quality.text = o.value(QStringLiteral("quality")).toString();
     item.normalize = o.value(QStringLiteral("normalize")).toBool();
     item.percent = qBound(0, o.value(QStringLiteral("percent")).toInt(), 100);
     item.path = o.value(QStringLiteral("path")).toString();

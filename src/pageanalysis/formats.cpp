@@ -2,22 +2,23 @@
 
 namespace {
 
+// The heights are those the names give: "WebM 1080" names one though no "p" follows it.
 const StreamFormat Formats[] = {
-    {37, "1080p - MP4", 1},
-    {22, "720p - MP4", 2},
-    {18, "Medium - MP4", 3},
-    {46, "WebM 1080 - WebM", 4},
-    {45, "WebM 720p - WebM", 5},
-    {44, "WebM 480p - WebM", 6},
-    {43, "WebM 360p - WebM", 7},
-    {38, "WebM (Original) - WebM", 8},
-    {35, "480p - FLV", 9},
-    {34, "360p - FLV", 10},
-    {6, "240p - FLV", 11},
-    {5, "240p - FLV", 12},
-    {13, "Mobile Low Quality - 3GP", 13},
-    {17, "Mobile Medium Quality - 3GP", 14},
-    {36, "Mobile High Quality - 3GP", 15},
+    {37, "1080p", "mp4", 1080, 1},
+    {22, "720p", "mp4", 720, 2},
+    {18, "Medium", "mp4", 0, 3},
+    {46, "WebM 1080", "webm", 1080, 4},
+    {45, "WebM 720p", "webm", 720, 5},
+    {44, "WebM 480p", "webm", 480, 6},
+    {43, "WebM 360p", "webm", 360, 7},
+    {38, "WebM (Original)", "webm", 0, 8},
+    {35, "480p", "flv", 480, 9},
+    {34, "360p", "flv", 360, 10},
+    {6, "240p", "flv", 240, 11},
+    {5, "240p", "flv", 240, 12},
+    {13, "Mobile Low Quality", "3gp", 0, 13},
+    {17, "Mobile Medium Quality", "3gp", 0, 14},
+    {36, "Mobile High Quality", "3gp", 0, 15},
 };
 
 } // namespace
@@ -29,7 +30,7 @@ const StreamFormat *FindFormat(int number) {
     return nullptr;
 }
 
-QString QualityLabel(const QByteArray &address, int &slot) {
+int FormatNumber(const QByteArray &address) {
     int number = 0;
     const qsizetype p = address.indexOf("itag=");
     if (p >= 0) {
@@ -38,16 +39,16 @@ QString QualityLabel(const QByteArray &address, int &slot) {
             if (c >= '1' && c <= '9')
                 number = number * 10 + (c - '0');
     }
-    const StreamFormat *format = FindFormat(number);
-    slot = format ? format->slot : -1;
-    if (!format)
-        return QStringLiteral("Unknown");
-    // Made once, then shared: a page may hold a great many streams.
-    static const QStringList labels = [] {
-        QStringList all;
-        for (const StreamFormat &f : Formats)
-            all << QString::fromLatin1(f.label);
-        return all;
-    }();
-    return labels[format - Formats];
+    return number;
+}
+
+Quality StreamMapQuality(const StreamFormat &format, const QByteArray &address) {
+    Quality q;
+    q.source = QualitySource::StreamMap;
+    q.id = QString::number(format.number);
+    q.name = QString::fromLatin1(format.name);
+    q.container = format.container;
+    q.height = format.height;
+    q.url = address;
+    return q;
 }

@@ -46,14 +46,6 @@ void PageCheck::logGivenUp() {
         QStringLiteral(" s"));
 }
 
-QStringList PageCheck::streamUrls() const {
-    QStringList urls;
-    urls.reserve(urls_.size());
-    for (const QByteArray &u : urls_)
-        urls.append(QString::fromUtf8(u));
-    return urls;
-}
-
 bool PageCheck::start(const QString &address) {
     if (running_)
         return false;
@@ -69,7 +61,6 @@ bool PageCheck::start(const QString &address) {
     // A failed check leaves nothing a caller could mistake for its result.
     title_.clear();
     qualities_.clear();
-    urls_.clear();
     ytdlp_.reset();
 
     if (reporter)
@@ -149,11 +140,11 @@ void PageCheck::onAnswers(const QList<bool> &answers) {
         log(QStringLiteral("The page lists ") + QString::number(kMaxTests + tests_.untested) +
             QStringLiteral(" stream addresses; only ") + QString::number(kMaxTests) +
             QStringLiteral(" were tested"));
-    if (ListAnswered(tests_, answers, qualities_, urls_)) {
+    if (ListAnswered(tests_, answers, qualities_)) {
         title_ = PageTitle(page_);
         return end(CheckStatus::Found);
     }
-    // A page that lists no stream leaves qualities_ and urls_ empty. A page of
+    // A page that lists no stream leaves qualities_ empty. A page of
     // another site will not list one on a later fetch either: yt-dlp answers
     // instead, and only without one are the attempts repeated.
     if (attempt_ == 1 && hasYtdlp())
@@ -218,7 +209,6 @@ void PageCheck::end(CheckStatus status) {
     } else {
         title_.clear();
         qualities_.clear();
-        urls_.clear();
         ytdlp_.reset();
     }
     if (status == CheckStatus::NotFound) {

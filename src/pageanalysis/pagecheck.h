@@ -91,10 +91,10 @@ public:
     // Results of the last check that found something; empty after one that
     // did not.
     QString title() const { return QString::fromUtf8(title_); }
-    QStringList qualities() const { return qualities_; }
-    QStringList streamUrls() const;
-    // Set when yt-dlp found the qualities; then qualities and streamUrls list
-    // its qualities (the address of each one's picture, or whole, stream).
+    // Each with its stream's address (yt-dlp's: the picture's, or the whole
+    // stream's); entry i of ytdlpFound's qualities is quality i.
+    const QList<Quality> &qualities() const { return qualities_; }
+    // Set when yt-dlp found the qualities.
     const std::optional<YtdlpFound> &ytdlpFound() const { return ytdlp_; }
     // "stream map" or "yt-dlp": which analysis found the qualities.
     QString source() const;
@@ -139,8 +139,7 @@ private:
     bool hasYtdlp();
 
     QByteArray title_; // cleaned title of the last accepted page
-    QStringList qualities_;
-    QByteArrayList urls_;
+    QList<Quality> qualities_;
     QByteArrayList removalList_;
     YtdlpUserOptions ytdlpOptions_;
     std::optional<YtdlpFound> ytdlp_;

@@ -119,10 +119,8 @@ void PageCheck::takeVideo(const QJsonObject &info, const QByteArray &json) {
         final_ = answered;
         return ytdlpFailed();
     }
-    for (const YtdlpQuality &quality : media.qualities) {
-        qualities_.append(quality.label);
-        urls_.append(quality.video.url);
-    }
+    for (const YtdlpQuality &quality : media.qualities)
+        qualities_.append(quality);
     title_ = media.title;
     YtdlpFound found{json, info, std::move(media), {}, -1};
     if (entries_) {

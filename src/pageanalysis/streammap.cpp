@@ -54,11 +54,9 @@ void Piece(QByteArrayView piece, bool last, const QByteArrayList &removalList,
         return;
     const bool strip = tested.size() > 10 && IsFinalChar(tested.back());
     const QByteArray listed = strip ? tested.chopped(1) : tested;
-    int slot = -1;
-    const QString label = QualityLabel(listed, slot);
     // An unknown format is never listed, so its address need not be tested.
-    if (slot != -1)
-        candidates.append({tested, listed, label, slot});
+    if (const StreamFormat *format = FindFormat(FormatNumber(listed)))
+        candidates.append({tested, listed, format});
 }
 
 } // namespace
@@ -108,7 +106,7 @@ QByteArrayList AddressesToTest(const QList<StreamCandidate> &candidates, qsizety
     for (qsizetype i = candidates.size() - 1; i >= 0; --i) {
         const StreamCandidate &c = candidates[i];
         if (!firstSeen.contains(c.tested))
-            bySlot[c.slot].append(c.tested);
+            bySlot[c.format->slot].append(c.tested);
         firstSeen.insert(c.tested, i);
     }
     const qsizetype distinct = firstSeen.size();
@@ -136,10 +134,8 @@ StreamTests PlanStreamTests(const QByteArray &page, const QByteArrayList &remova
     return tests;
 }
 
-bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &qualities,
-                  QByteArrayList &urls) {
+bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QList<Quality> &qualities) {
     qualities.clear();
-    urls.clear();
     // Each chosen address is tested once; the answers are applied in page
     // order, so the slots come out as testing one stream after the other would
     // leave them.
@@ -150,23 +146,21 @@ bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringL
     std::array<const StreamCandidate *, SlotCount + 1> bySlot{};
     for (const StreamCandidate &c : tests.candidates) {
         if (answered.value(c.tested, false))
-            bySlot[c.slot] = &c;
+            bySlot[c.format->slot] = &c;
     }
     for (int s = 1; s <= SlotCount; ++s) {
-        if (bySlot[s]) {
-            qualities.append(bySlot[s]->label);
-            urls.append(bySlot[s]->listed);
-        }
+        if (bySlot[s])
+            qualities.append(StreamMapQuality(*bySlot[s]->format, bySlot[s]->listed));
     }
-    return !urls.isEmpty();
+    return !qualities.isEmpty();
 }
 
-bool AnalyzeStreamMap(const QByteArray &page, QStringList &qualities, QByteArrayList &urls,
+bool AnalyzeStreamMap(const QByteArray &page, QList<Quality> &qualities,
                       const QByteArrayList &removalList, const Reachability &test,
                       qsizetype *untested) {
     const StreamTests tests = PlanStreamTests(page, removalList);
     if (untested)
         *untested = tests.untested;
     return ListAnswered(tests, tests.addresses.isEmpty() ? QList<bool>() : test(tests.addresses),
-                        qualities, urls);
+                        qualities);
 }

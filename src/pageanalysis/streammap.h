@@ -14,8 +14,7 @@
 struct StreamCandidate {
     QByteArray tested;
     QByteArray listed;
-    QString label;
-    int slot;
+    const StreamFormat *format;
 };
 
 // The streams of a page's map in page order; only those whose address has a
@@ -46,15 +45,14 @@ struct StreamTests {
 // The tests for the page; none when the page lists no candidate stream.
 StreamTests PlanStreamTests(const QByteArray &page, const QByteArrayList &removalList);
 
-// Fills qualities and urls, index by index in slot order, with the candidates
-// whose address answered (answers[i] for tests.addresses[i]; an address left
-// untested counts as not answering); a later stream of a format replaces an
-// earlier one that answered. True when at least one stream was listed.
-bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QStringList &qualities,
-                  QByteArrayList &urls);
+// Fills qualities in slot order with the candidates whose address answered
+// (answers[i] for tests.addresses[i]; an address left untested counts as not
+// answering); a later stream of a format replaces an earlier one that
+// answered. True when at least one stream was listed.
+bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QList<Quality> &qualities);
 
 // Both steps with the tests answered at once: the page's whole analysis.
 // *untested (when given) is how many addresses were left untested.
-bool AnalyzeStreamMap(const QByteArray &page, QStringList &qualities, QByteArrayList &urls,
+bool AnalyzeStreamMap(const QByteArray &page, QList<Quality> &qualities,
                       const QByteArrayList &removalList, const Reachability &test,
                       qsizetype *untested = nullptr);

@@ -18,44 +18,6 @@ QByteArray Family(const QByteArray &ext) {
     return ext;
 }
 
-enum class Codec { Unknown, H264, Vp8, Vp9, Hevc, Av1, Other };
-
-Codec CodecOf(const QByteArray &vcodec) {
-    if (vcodec.isEmpty())
-        return Codec::Unknown;
-    if (vcodec.startsWith("avc") || vcodec.startsWith("h264"))
-        return Codec::H264;
-    if (vcodec.startsWith("vp09") || vcodec.startsWith("vp9"))
-        return Codec::Vp9;
-    if (vcodec.startsWith("vp8"))
-        return Codec::Vp8;
-    if (vcodec.startsWith("hvc") || vcodec.startsWith("hev") || vcodec.startsWith("h265") ||
-        vcodec.startsWith("hevc"))
-        return Codec::Hevc;
-    if (vcodec.startsWith("av01") || vcodec.startsWith("av1"))
-        return Codec::Av1;
-    return Codec::Other;
-}
-
-QString CodecName(Codec codec) {
-    switch (codec) {
-    case Codec::H264:
-        return QStringLiteral("H.264");
-    case Codec::Vp8:
-        return QStringLiteral("VP8");
-    case Codec::Vp9:
-        return QStringLiteral("VP9");
-    case Codec::Hevc:
-        return QStringLiteral("HEVC");
-    case Codec::Av1:
-        return QStringLiteral("AV1");
-    case Codec::Unknown:
-    case Codec::Other:
-        break;
-    }
-    return {};
-}
-
 // The height a label names: the shorter side, so portrait videos are named
 // like their landscape twins.
 int Side(const YtdlpStream &s) {
@@ -71,12 +33,12 @@ int ShownFps(const YtdlpStream &s) {
 int PlayRank(const YtdlpStream &picture, const QByteArray &container) {
     if (picture.hdr)
         return 4;
-    const Codec codec = CodecOf(picture.vcodec);
-    if (codec == Codec::Av1)
+    const VideoCodec codec = CodecOf(picture.vcodec);
+    if (codec == VideoCodec::Av1)
         return 3;
-    if (container == "mp4" && (codec == Codec::H264 || codec == Codec::Unknown))
+    if (container == "mp4" && (codec == VideoCodec::H264 || codec == VideoCodec::Unknown))
         return 0;
-    if (container == "webm" && codec != Codec::Hevc && codec != Codec::Other)
+    if (container == "webm" && codec != VideoCodec::Hevc && codec != VideoCodec::Other)
         return 1;
     return 2;
 }
@@ -86,7 +48,7 @@ struct Group {
     int side;
     int fps;
     bool hdr;
-    Codec codec;
+    VideoCodec codec;
     QByteArray ext;
     std::optional<YtdlpStream> whole;   // picture and sound
     std::optional<YtdlpStream> picture; // picture only
@@ -102,15 +64,9 @@ struct Candidate {
     int side;
     int fps;
     bool hdr;
-    Codec codec;
+    VideoCodec codec;
     int rank;
 };
-
-QString HeightName(int side, int fps) {
-    if (side <= 0)
-        return QStringLiteral("Medium");
-    return QString::number(side) + QLatin1Char('p') + (fps > 0 ? QString::number(fps) : QString());
-}
 
 QList<YtdlpQuality> SoundOnly(const QList<YtdlpStream> &streams) {
     QList<YtdlpQuality> list;
@@ -119,7 +75,7 @@ QList<YtdlpQuality> SoundOnly(const QList<YtdlpStream> &streams) {
             return q.container == it->ext;
         });
         if (!seen)
-            list.append({QStringLiteral("Audio - ") + ContainerName(it->ext), it->ext, *it, {}});
+            list.append(MakeYtdlpQuality(*it, std::nullopt, it->ext));
     }
     return list;
 }
@@ -140,29 +96,24 @@ QJsonArray YtdlpFormats(const QJsonObject &video) {
 namespace {
 
 // The codec a container's label implies when it names none.
-bool UsualCodec(const QByteArray &container, Codec codec) {
+bool UsualCodec(const QByteArray &container, VideoCodec codec) {
     if (container == "mp4")
-        return codec == Codec::H264;
+        return codec == VideoCodec::H264;
     if (container == "webm")
-        return codec == Codec::Vp9 || codec == Codec::Vp8;
+        return codec == VideoCodec::Vp9 || codec == VideoCodec::Vp8;
     return false;
 }
 
-// Labels: what tells two entries apart, and nothing more. Of one height and
-// container in two codecs, the usual one (H.264 in MP4, VP9 in WebM) stays
-// unnamed.
+// Labels say what tells two entries apart, and nothing more. Of one height
+// and container in two codecs, the usual one (H.264 in MP4, VP9 in WebM)
+// stays unnamed.
 void Name(QList<Candidate> &list) {
     for (Candidate &c : list) {
         const QByteArray container = c.quality.container;
         const bool twoCodecs = std::any_of(list.begin(), list.end(), [&](const Candidate &o) {
             return o.side == c.side && o.quality.container == container && o.codec != c.codec;
         });
-        QString label = HeightName(c.side, c.fps);
-        if (twoCodecs && !UsualCodec(container, c.codec) && !CodecName(c.codec).isEmpty())
-            label += QLatin1Char(' ') + CodecName(c.codec);
-        if (c.hdr)
-            label += QStringLiteral(" HDR");
-        c.quality.label = label + QStringLiteral(" - ") + ContainerName(container);
+        c.quality.codecNamed = twoCodecs && !UsualCodec(container, c.codec);
     }
 }
 
@@ -182,10 +133,23 @@ QByteArray YtdlpQuality::formatSpec() const {
     return audio ? video.formatId + '+' + audio->formatId : video.formatId;
 }
 
-QString ContainerName(const QByteArray &ext) {
-    if (ext == "webm")
-        return QStringLiteral("WebM");
-    return QString::fromLatin1(ext.toUpper());
+YtdlpQuality MakeYtdlpQuality(const YtdlpStream &video, const std::optional<YtdlpStream> &audio,
+                              const QByteArray &container) {
+    YtdlpQuality q;
+    q.video = video;
+    q.audio = audio;
+    q.source = audio ? QualitySource::YtdlpPair : QualitySource::YtdlpFormat;
+    q.id = QString::fromUtf8(q.formatSpec());
+    q.container = container;
+    q.audioOnly = !video.video;
+    q.height = q.audioOnly ? 0 : Side(video);
+    q.fps = q.audioOnly ? 0 : video.fps;
+    q.hdr = video.hdr;
+    q.videoCodec = video.video ? video.vcodec : QByteArray();
+    q.audioCodec = audio ? audio->acodec : video.acodec;
+    q.url = video.url;
+    q.headers = video.headers;
+    return q;
 }
 
 QByteArray YtdlpTitle(const QJsonObject &info) {
@@ -232,13 +196,13 @@ YtdlpMedia ReadYtdlpMedia(const QJsonObject &info) {
         if (g.picture) {
             // Of another family, yt-dlp's way: both go into Matroska.
             if (const auto sound = bestSound.constFind(family); sound != bestSound.cend())
-                pair = YtdlpQuality{{}, family, *g.picture, *sound};
+                pair = MakeYtdlpQuality(*g.picture, *sound, family);
             else if (anySound)
-                pair = YtdlpQuality{{}, "mkv", *g.picture, *anySound};
+                pair = MakeYtdlpQuality(*g.picture, *anySound, "mkv");
         }
         std::optional<YtdlpQuality> whole;
         if (g.whole)
-            whole = YtdlpQuality{{}, g.ext, *g.whole, {}};
+            whole = MakeYtdlpQuality(*g.whole, std::nullopt, g.ext);
         // Our own transfer is much faster than yt-dlp's: a pair it can fetch
         // beats a whole stream that only yt-dlp can.
         const bool pairIsOwn = pair && ForOwnTransfer(pair->video) && ForOwnTransfer(*pair->audio);
@@ -265,8 +229,9 @@ YtdlpMedia ReadYtdlpMedia(const QJsonObject &info) {
     // Two entries under one label would be one choice twice: the first stays.
     QList<Candidate> distinct;
     for (const Candidate &c : list)
-        if (std::none_of(distinct.begin(), distinct.end(),
-                         [&](const Candidate &d) { return d.quality.label == c.quality.label; }))
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const Candidate &d) {
+                return d.quality.label() == c.quality.label();
+            }))
             distinct.append(c);
     Trim(distinct);
     for (const Candidate &c : distinct)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/quality.h"
 #include "pageanalysis/ytdlpstream.h"
 
 #include <QByteArray>
@@ -11,15 +12,20 @@
 
 // One entry of the quality list: a stream with picture and sound, or a
 // picture-only stream and a sound-only stream that are merged after download.
-struct YtdlpQuality {
-    QString label;        // "1080p - MP4", "1080p60 HDR - WebM", "Medium - WebM", ...
-    QByteArray container; // extension of the downloaded result: "mp4", "webm", "mkv", ...
-    YtdlpStream video;    // the whole stream, or the picture of a pair
+// Its Quality part is what the check lists ("1080p - MP4", "1080p60 HDR -
+// WebM", "Medium - WebM", ...), its container the downloaded result's
+// ("mp4", "webm", "mkv", ...); the streams are what a download of it fetches.
+struct YtdlpQuality : Quality {
+    YtdlpStream video;                // the whole stream, or the picture of a pair
     std::optional<YtdlpStream> audio; // the sound of a pair
 
     // The selection for yt-dlp's -f: "ID", or "VIDEO+AUDIO" for a pair.
     QByteArray formatSpec() const;
 };
+
+// The quality of a whole stream, or of a pair when audio is given, into container.
+YtdlpQuality MakeYtdlpQuality(const YtdlpStream &video, const std::optional<YtdlpStream> &audio,
+                              const QByteArray &container);
 
 // What the page analysis by yt-dlp offers for one video.
 struct YtdlpMedia {
@@ -68,10 +74,6 @@ struct YtdlpEntry {
 
 // The videos of a playlist answer, in order; empty for an answer of one video.
 QList<YtdlpEntry> ReadYtdlpEntries(const QJsonObject &answer);
-
-// The label's container word: "MP4", "WebM", "3GP", otherwise the extension
-// in capitals.
-QString ContainerName(const QByteArray &ext);
 
 // The title through the same cleaning as a page's <title>; "No title" when
 // the answer has none.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/quality.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -7,8 +9,6 @@
 #include <QUrl>
 
 #include <optional>
-
-using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // One format of yt-dlp's answer, with what a download of it needs and what
 // its label tells apart.

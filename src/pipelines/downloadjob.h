@@ -3,6 +3,7 @@
 #include "core/audiooptions.h"
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
+#include "core/quality.h"
 #include "core/reporter.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/ytdlpstream.h"
@@ -27,8 +28,8 @@ class FfmpegRunner;
 struct DownloadRequest {
     enum class Kind { Video, Audio };
     Kind kind = Kind::Video;
-    QString url;      // the stream of the chosen quality
-    QString fileName; // the chosen name: folder, title and the stream's extension
+    Quality quality;  // the chosen one; its url is fetched unless pick says otherwise
+    QString fileName; // the chosen name: folder, title and the quality's extension
     QString folder;   // the user's folder
     // Video: row of the video conversion list (-1 or 0: keep as downloaded).
     // Audio: row of the audio format list (-1: none chosen).
@@ -36,7 +37,7 @@ struct DownloadRequest {
     bool normalize = false; // Audio: normalise when the row admits it
     AudioOptions audio;     // the mode and tagging
     QString pageUrl;        // the watch page, the result's comment tag
-    // A quality found by yt-dlp, fetched instead of url: a whole http(s)
+    // A quality found by yt-dlp, fetched instead of quality.url: a whole http(s)
     // stream through our own transfer, a picture-and-sound pair through it and
     // ffmpeg's merge, anything else through yt-dlp.
     std::optional<YtdlpPick> pick;

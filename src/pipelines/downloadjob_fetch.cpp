@@ -50,7 +50,7 @@ void DownloadJob::fetch() {
     }
     const Next done = [this] { fetched(); };
     if (!request_.pick) {
-        transfer(request_.url, fileIn_, nullptr, done);
+        transfer(QString::fromUtf8(request_.quality.url), fileIn_, nullptr, done);
         return;
     }
     const YtdlpQuality &quality = request_.pick->quality;

@@ -1,12 +1,16 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "core/quality.h"
 
-// Which of a freshly checked page's qualities an item downloads: the one of
-// its label (exactly, then ignoring case); an entry of a playlist that lacks
-// it takes its nearest lower height (the same container first), else the
-// lowest height above it; an empty label takes the first, digits alone the
-// quality of that index (as tavrix-cli's --quality takes it). -1 when
-// nothing fits. *note says what was taken instead, for the item's log.
-int FindQuality(const QStringList &labels, const QString &wanted, QString *note);
+#include <QList>
+#include <QString>
+
+// Which of a freshly checked page's qualities a download takes: the one
+// with the wished label (exactly, then ignoring case); digits alone typed
+// take the quality of that index (as tavrix-cli's --quality takes it).
+// Lacking it, the nearest lower height (the same container first), else the
+// lowest height above it; the page's own order breaks ties. An empty wish
+// takes the first. -1 when nothing fits: a wish without a height ("Medium",
+// sound only) that is not listed, or a page whose qualities have no height.
+// *note says what was taken instead, for the download's log.
+int PickQuality(const QList<Quality> &listed, const QualityWish &wish, QString *note);

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/quality.h"
 #include "core/queuestore.h"
 #include "pipelines/downloadjob.h"
 #include "pipelines/queuequality.h"
@@ -37,10 +38,8 @@ void QueueRun::start() {
 
 void QueueRun::startFrom(const YtdlpFound &found) {
     found_ = found;
-    for (const YtdlpQuality &quality : found.media.qualities) {
-        labels_.append(quality.label);
-        urls_.append(QString::fromUtf8(quality.video.url));
-    }
+    for (const YtdlpQuality &quality : found.media.qualities)
+        qualities_.append(quality);
     title_ = QString::fromUtf8(found.media.title);
     QMetaObject::invokeMethod(this, &QueueRun::chooseQuality, Qt::QueuedConnection);
 }
@@ -80,8 +79,7 @@ void QueueRun::checked(const CheckResult &result) {
         return fail(CauseKind::NoVideo,
                     QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
 
-    labels_ = pageCheck_.qualities();
-    urls_ = pageCheck_.streamUrls();
+    qualities_ = pageCheck_.qualities();
     found_ = found;
     title_ = pageCheck_.title();
     chooseQuality();
@@ -91,11 +89,11 @@ void QueueRun::chooseQuality() {
     if (ended_)
         return;
     QString note;
-    quality_ = FindQuality(labels_, item_.quality, &note);
+    quality_ = PickQuality(qualities_, item_.quality, &note);
     if (quality_ < 0)
-        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") +
-                                            item_.quality + QStringLiteral("\"; it offers: ") +
-                                            labels_.join(QStringLiteral(", ")));
+        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") + item_.quality.shown() +
+                    QStringLiteral("\"; it offers: ") +
+                    QualityLabels(qualities_).join(QStringLiteral(", ")));
     if (!note.isEmpty())
         reporter_.log(note);
     if (item_.title.isEmpty()) {
@@ -130,11 +128,11 @@ void QueueRun::takeLock() {
 
 void QueueRun::startJob() {
     try {
-        const QString label = labels_.at(quality_);
+        const Quality &quality = qualities_.at(quality_);
         DownloadRequest request;
         request.kind = item_.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
-        request.url = urls_.value(quality_);
-        request.fileName = DownloadTarget(item_.folder, item_.title, label);
+        request.quality = quality;
+        request.fileName = DownloadTarget(item_.folder, item_.title, quality);
         request.folder = item_.folder;
         request.row = item_.row;
         request.normalize = item_.normalize;

@@ -17,7 +17,7 @@
 class DownloadJob;
 
 // One attempt at one queued item, with parts of its own: its page is checked
-// again (stream addresses expire), its quality found by label, and the
+// again (stream addresses expire), its quality picked from the fresh list, and the
 // download runs on a DownloadJob built as the front ends build it. Ends with
 // exactly one finished(), from the event loop; destroyed before that, it
 // stops at once without one (its check and job end, its files go).
@@ -73,8 +73,7 @@ private:
     int checks_ = 0;
     int quality_ = -1;
     // What the job is built from: the check's results, or a fresh answer's.
-    QStringList labels_;
-    QStringList urls_;
+    QList<Quality> qualities_;
     std::optional<YtdlpFound> found_;
     QString title_;
     bool ended_ = false;

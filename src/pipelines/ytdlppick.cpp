@@ -9,7 +9,7 @@ std::optional<YtdlpPick> PickYtdlp(const std::optional<YtdlpFound> &found, int q
     YtdlpPick pick{found->json, found->media.qualities.at(quality)};
     if (audioOnly && found->media.bestAudio) {
         const YtdlpStream &audio = *found->media.bestAudio;
-        pick.quality = YtdlpQuality{ContainerName(audio.ext), audio.ext, audio, std::nullopt};
+        pick.quality = MakeYtdlpQuality(audio, std::nullopt, audio.ext);
     }
     return pick;
 }

@@ -126,12 +126,23 @@ TEST_F(CliTest, SettingsFolderIsTheDefaultAndAUsersFileIsNeverReplaced) {
 }
 
 TEST_F(CliTest, UnknownQualityIsAUsageError) {
-    for (const char *quality : {"5", "1080p - MP4"}) {
+    for (const char *quality : {"5", "Medium - WebM"}) {
         const CliRun r = run({"download", watchUrl(), "--to", userDir(), "--quality", quality});
         EXPECT_EQ(r.exitCode, 2) << r.err.constData();
         EXPECT_TRUE(r.errText().contains("0 \"720p - MP4\"")) << r.err.constData();
     }
     EXPECT_TRUE(userFiles().isEmpty());
+}
+
+// As a queued item takes it: a height the page lacks gives its nearest lower one.
+TEST_F(CliTest, ALackingHeightTakesTheNearestLower) {
+    const CliRun r = run({"download", watchUrl(), "--to", userDir(), "--quality", "1080p - MP4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(
+        "tavrix-cli: \"1080p - MP4\" is not offered here: \"720p - MP4\" is taken instead"))
+        << r.err.constData();
+    EXPECT_EQ(r.outText(), userDir() + "/" + DemoWatchTitle() + ".MP4\n");
+    EXPECT_EQ(fileBytes(r.outText().trimmed()), fileBytes(mediaDir() + "/clip.mp4"));
 }
 
 TEST_F(CliTest, AFaultEndsWithExitOneAndLeavesNothing) {

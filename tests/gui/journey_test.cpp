@@ -81,7 +81,10 @@ TEST_F(JourneyTest, CheckUrlListsTheDemoStreams) {
     EXPECT_FALSE(w->titleField->text().isEmpty());
     EXPECT_GT(w->qualityList->count(), 1);
     EXPECT_EQ(w->qualityList->currentIndex(), 0);
-    EXPECT_EQ(w->streamUrls.size(), w->qualityList->count());
+    QStringList shown;
+    for (int i = 0; i < w->qualityList->count(); ++i)
+        shown << w->qualityList->itemText(i);
+    EXPECT_EQ(QualityLabels(w->qualities), shown);
     EXPECT_TRUE(w->downloadButton->isEnabled());
     EXPECT_TRUE(w->checkingLabel->isHidden());
     EXPECT_FALSE(w->busyBar->isAnimating());

@@ -276,14 +276,14 @@ TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
     auto w = start();
     w->show();
     w->qualityList->addItems({"720p - MP4"});
-    w->streamUrls = {"http://old/stream"};
+    w->qualities = {Mp4At("http://old/stream")};
     QGuiApplication::clipboard()->setText("not an address");
     checkUrl(*w);
     EXPECT_EQ(w->addressField->text(), "not an address");
     EXPECT_EQ(w->titleField->text(), "No video Found");
     EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
     EXPECT_EQ(w->qualityList->count(), 0);
-    EXPECT_TRUE(w->streamUrls.isEmpty());
+    EXPECT_TRUE(w->qualities.isEmpty());
     EXPECT_FALSE(w->qualityMarker->isOn());
     EXPECT_TRUE(w->checkingLabel->isHidden());
     EXPECT_FALSE(w->busyBar->isAnimating());
@@ -471,7 +471,7 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         w->addressField->setText("http://127.0.0.1:9/watch?v=1");
         w->titleField->setText("Clip");
         w->qualityList->addItem("720p - MP4");
-        w->streamUrls = {"http://127.0.0.1:9/stream"};
+        w->qualities = {Mp4At("http://127.0.0.1:9/stream")};
         w->kindList->setCurrentIndex(c.kind);
         ((*w).*(c.list))->setEditText(c.typed);
         w->downloadButton->setEnabled(true);

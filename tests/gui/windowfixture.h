@@ -138,6 +138,17 @@ inline QStringList childPrograms() {
     return names;
 }
 
+// A stream-map "720p - MP4" at url.
+inline Quality Mp4At(const QString &url) {
+    Quality q;
+    q.id = QStringLiteral("22");
+    q.name = QStringLiteral("720p");
+    q.container = "mp4";
+    q.height = 720;
+    q.url = url.toUtf8();
+    return q;
+}
+
 // The form as a successful check leaves it, without a site: one quality
 // whose stream address nobody serves.
 inline void fillForm(MainWindow &w, const QString &title, const QString &folder) {
@@ -146,7 +157,7 @@ inline void fillForm(MainWindow &w, const QString &title, const QString &folder)
     w.qualityList->clear();
     w.qualityList->addItems({QStringLiteral("720p - MP4")});
     w.qualityList->setCurrentIndex(0);
-    w.streamUrls = {QStringLiteral("http://127.0.0.1:9/stream")};
+    w.qualities = {Mp4At(QStringLiteral("http://127.0.0.1:9/stream"))};
     w.folderField->setText(folder);
     w.downloadButton->setEnabled(true);
 }

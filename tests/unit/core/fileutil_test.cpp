@@ -208,12 +208,15 @@ TEST(FreeTargetName, TitlesMakeNoHiddenFileAndNoControlCharacter) {
 }
 
 TEST(DownloadTarget, NamesTheTitleUnnumberedAndChecksTheFolderFirst) {
+    Quality mp4;
+    mp4.name = "720p";
+    mp4.container = "mp4";
     QTemporaryDir dir;
     touch(dir.path() + "/Clip.MP4");
     // Numbering waits for the name the job finally writes.
-    EXPECT_EQ(DownloadTarget(dir.path() + "/", "Clip", "720p - MP4"), dir.path() + "/Clip.MP4");
-    EXPECT_ANY_THROW(DownloadTarget(dir.path(), "Clip", "no container"));
-    EXPECT_ANY_THROW(DownloadTarget(dir.path(), "...", "720p - MP4"));
+    EXPECT_EQ(DownloadTarget(dir.path() + "/", "Clip", mp4), dir.path() + "/Clip.MP4");
+    EXPECT_ANY_THROW(DownloadTarget(dir.path(), "Clip", Quality{}));
+    EXPECT_ANY_THROW(DownloadTarget(dir.path(), "...", mp4));
     const struct {
         QString folder;
         const char *cause;
@@ -223,7 +226,7 @@ TEST(DownloadTarget, NamesTheTitleUnnumberedAndChecksTheFolderFirst) {
     };
     for (const auto &c : refused) {
         try {
-            DownloadTarget(c.folder, "Clip", "720p - MP4");
+            DownloadTarget(c.folder, "Clip", mp4);
             ADD_FAILURE() << "accepted " << c.folder.toStdString();
         } catch (const std::exception &e) {
             EXPECT_TRUE(QString(e.what()).contains(c.cause)) << e.what();
@@ -233,7 +236,7 @@ TEST(DownloadTarget, NamesTheTitleUnnumberedAndChecksTheFolderFirst) {
     if (::geteuid() != 0) {
         QDir().mkdir(dir.path() + "/ro");
         ::chmod(QFile::encodeName(dir.path() + "/ro").constData(), 0555);
-        EXPECT_ANY_THROW(DownloadTarget(dir.path() + "/ro", "Clip", "720p - MP4"));
+        EXPECT_ANY_THROW(DownloadTarget(dir.path() + "/ro", "Clip", mp4));
         ::chmod(QFile::encodeName(dir.path() + "/ro").constData(), 0700);
     }
 }

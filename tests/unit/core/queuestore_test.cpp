@@ -36,7 +36,7 @@ QueueItem Sample() {
     a.audio = true;
     a.row = 2;
     a.folder = "/home/u/Music";
-    a.quality = "720p60 - MP4 HDR";
+    a.quality.text = "720p60 - MP4 HDR"; // as typed on tavrix-cli's command line
     a.normalize = true;
     AudioOptions o;
     o.mode = AudioOptions::Mode::Loudness;
@@ -69,6 +69,19 @@ TEST_F(QueueStoreTest, SavedItemsLoadAsTheyWere) {
     done.state = ItemState::Done;
     done.path = "/home/u/Downloads/A(1).mp4";
     done.cause = "kept elsewhere";
+    Quality chosen; // as the window's choice of a yt-dlp pair leaves it
+    chosen.source = QualitySource::YtdlpPair;
+    chosen.id = "399+251";
+    chosen.container = "mkv";
+    chosen.height = 1080;
+    chosen.fps = 60;
+    chosen.videoCodec = "av01.0.08m.08";
+    chosen.audioCodec = "opus";
+    chosen.hdr = true;
+    chosen.codecNamed = true;
+    chosen.url = "http://127.0.0.1/expiring?sig=1";
+    chosen.headers = {{"Cookie", "session=secret"}};
+    done.quality.quality = chosen;
     const QList<QueueItem> items{Sample(), done};
 
     QString error;
@@ -104,11 +117,55 @@ TEST_F(QueueStoreTest, SavedItemsLoadAsTheyWere) {
     EXPECT_EQ(b.state, ItemState::Done);
     EXPECT_EQ(b.path, done.path);
     EXPECT_EQ(b.cause, done.cause);
+    // The value comes back but for its address and headers, which expire
+    // (and may hold cookies): they never reach the file.
+    Quality kept = chosen;
+    kept.url.clear();
+    kept.headers.clear();
+    EXPECT_EQ(b.quality.quality, kept);
+    EXPECT_EQ(b.quality.quality->label(), "1080p60 AV1 HDR - MKV");
+    EXPECT_FALSE(bytes(file()).contains("expiring"));
+    EXPECT_FALSE(bytes(file()).contains("secret"));
 
     // No file: an empty queue and nothing to say.
     const QueueLoad none = LoadQueue(StateFolder() + "none.json");
     EXPECT_TRUE(none.items.isEmpty());
     EXPECT_TRUE(none.warning.isEmpty());
+}
+
+TEST_F(QueueStoreTest, AnOlderFileWithQualityLabelsLoads) {
+    // Older versions wrote the chosen quality's label alone; a file that has
+    // it now also keeps the label for them to read.
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"version": 1, "items": [
+        {"id": "5", "pageUrl": "http://127.0.0.1/watch", "state": "waiting",
+         "quality": "WebM 360p - WebM", "folder": "/home/u", "row": 0},
+        {"id": "6", "pageUrl": "http://127.0.0.1/watch", "state": "paused", "quality": ""},
+        {"id": "7", "pageUrl": "http://127.0.0.1/watch", "state": "waiting",
+         "quality": "720p - MP4", "qualityValue": {"source": "teleport", "container": "mp4"}}
+    ]})");
+    f.close();
+    const QueueLoad load = LoadQueue(file());
+    EXPECT_TRUE(load.warning.isEmpty()) << load.warning.toStdString();
+    ASSERT_EQ(load.items.size(), 3);
+    EXPECT_EQ(load.items.at(0).quality, (QualityWish{std::nullopt, "WebM 360p - WebM"}));
+    EXPECT_TRUE(load.items.at(1).quality.isEmpty());
+    // A value this version cannot read leaves the label to go by.
+    EXPECT_EQ(load.items.at(2).quality, (QualityWish{std::nullopt, "720p - MP4"}));
+
+    QString error;
+    QueueItem chosen = load.items.at(0);
+    Quality webm;
+    webm.id = "43";
+    webm.name = "WebM 360p";
+    webm.container = "webm";
+    webm.height = 360;
+    chosen.quality = {webm, {}};
+    ASSERT_TRUE(SaveQueue(file(), {chosen}, &error)) << error.toStdString();
+    EXPECT_TRUE(bytes(file()).contains(R"("quality": "WebM 360p - WebM")"))
+        << bytes(file()).constData();
+    EXPECT_EQ(LoadQueue(file()).items.value(0).quality.quality, webm);
 }
 
 TEST_F(QueueStoreTest, ADamagedFileIsKeptAsideAndReported) {

@@ -1,5 +1,6 @@
 #include "checkwait.h"
 #include "pageanalysis/pagecheck.h"
+#include "qualityurls.h"
 #include "sitefixture.h"
 #include "testreporter.h"
 #include "watchpage.h"
@@ -62,7 +63,7 @@ TEST_F(Limits, AWholeCheckEndsWithinItsTimeWhateverTheStreamsDo) {
     QElapsedTimer t;
     t.start();
     const CheckResult result = RunCheck(y, QString::fromUtf8(url("/w?v=1")));
-    EXPECT_FALSE(result.found()) << y.streamUrls().join('\n').toStdString();
+    EXPECT_FALSE(result.found()) << QualityUrls(y.qualities()).join('\n').toStdString();
     EXPECT_EQ(result.cause, "The check was given up after 2 s");
     EXPECT_LT(t.elapsed(), 4000);
     EXPECT_LT(count("/w?v=1"), 8);
@@ -88,7 +89,7 @@ TEST_F(Limits, ReachabilityTestsAreCappedAtTwiceTheSlots) {
     EXPECT_EQ(count("/media/clip.mp4?n="), 30);
     EXPECT_TRUE(r.logLines.contains("The page lists 500 stream addresses; only 30 were tested"))
         << r.logLines.join('\n').toStdString();
-    const QStringList urls = y.streamUrls();
+    const QStringList urls = QualityUrls(y.qualities());
     ASSERT_EQ(urls.size(), itags.size());
     for (const QString &u : urls) {
         const int n = QUrl(u).query().section("n=", 1).section('&', 0, 0).toInt();

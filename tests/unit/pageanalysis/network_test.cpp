@@ -1,5 +1,6 @@
 #include "checkwait.h"
 #include "pageanalysis/pagecheck.h"
+#include "qualityurls.h"
 #include "sitefixture.h"
 #include "testreporter.h"
 #include "watchpage.h"
@@ -123,8 +124,8 @@ TEST_F(Network, ACheckReadsTheDemoPage) {
     y.reporter = &r;
     ASSERT_TRUE(RunCheck(y, site.watchUrl()).found());
     EXPECT_EQ(y.title(), DemoWatchTitle());
-    EXPECT_EQ(y.qualities(), DemoWatchLabels());
-    const QStringList urls = y.streamUrls();
+    EXPECT_EQ(QualityLabels(y.qualities()), DemoWatchLabels());
+    const QStringList urls = QualityUrls(y.qualities());
     ASSERT_EQ(urls.size(), DemoWatchLabels().size());
     EXPECT_TRUE(urls[0].contains("itag=22") &&
                 urls[0].endsWith("&title=DMS&signature=22B7.0DD4F1"));
@@ -158,7 +159,6 @@ TEST_F(Network, ACheckTriesEightTimes) {
     EXPECT_EQ(count("/w?v=1"), 8);
     EXPECT_EQ(r.lastStatus(), "STATUS : No Video Found...");
     EXPECT_TRUE(y.qualities().isEmpty());
-    EXPECT_TRUE(y.streamUrls().isEmpty());
     EXPECT_TRUE(y.title().isEmpty());
     EXPECT_TRUE(r.messages.isEmpty());
 }
@@ -233,7 +233,7 @@ TEST_F(Network, ACheckRetriesWhenAPageComesWithoutStreams) {
                      });
     ASSERT_TRUE(RunCheck(y, QString::fromUtf8(url("/w?v=1"))).found());
     EXPECT_EQ(count("/w?v=1"), 2);
-    EXPECT_EQ(y.qualities(), DemoWatchLabels());
+    EXPECT_EQ(QualityLabels(y.qualities()), DemoWatchLabels());
 }
 
 TEST_F(Network, CancelEndsACheckAtOnce) {
@@ -271,7 +271,7 @@ TEST_F(Network, CancelEndsACheckAtOnce) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return ends.size() > 1; }, 30000));
         EXPECT_EQ(ends.size(), 2) << c.path;
         EXPECT_TRUE(ends.last().found());
-        EXPECT_EQ(y.qualities(), DemoWatchLabels());
+        EXPECT_EQ(QualityLabels(y.qualities()), DemoWatchLabels());
         EXPECT_EQ(count(c.path), 1);
     }
 }

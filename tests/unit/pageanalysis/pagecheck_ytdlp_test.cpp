@@ -2,6 +2,7 @@
 #include "checkwait.h"
 #include "pageanalysis/pagecheck.h"
 #include "pageanalysis/ytdlpprogram.h"
+#include "qualityurls.h"
 #include "testreporter.h"
 #include "ytdlpfixture.h"
 
@@ -43,9 +44,10 @@ TEST(CheckByYtdlpTest, AnHtml5PageIsReadByYtdlpInsteadOfFailing) {
     ASSERT_TRUE(RunCheck(c.youtube, server.base() + "/html5.html").found());
     EXPECT_EQ(c.youtube.source(), "yt-dlp");
     EXPECT_EQ(c.youtube.title(), "Test Card-Sources & Tone (1)");
-    EXPECT_EQ(c.youtube.qualities(), (QStringList{"360p - MP4", "240p - MP4", "120p - WebM"}));
-    ASSERT_EQ(c.youtube.streamUrls().size(), 3);
-    EXPECT_EQ(c.youtube.streamUrls().at(0), server.base() + "/media/clip360.mp4");
+    EXPECT_EQ(QualityLabels(c.youtube.qualities()),
+              (QStringList{"360p - MP4", "240p - MP4", "120p - WebM"}));
+    ASSERT_EQ(QualityUrls(c.youtube.qualities()).size(), 3);
+    EXPECT_EQ(QualityUrls(c.youtube.qualities()).at(0), server.base() + "/media/clip360.mp4");
     ASSERT_TRUE(c.youtube.ytdlpFound());
     EXPECT_FALSE(c.youtube.ytdlpFound()->json.isEmpty());
     EXPECT_TRUE(c.reporter.messages.isEmpty());

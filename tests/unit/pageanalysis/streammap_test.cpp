@@ -28,10 +28,14 @@ struct Listing {
 Listing ListStreams(const QByteArray &page, const QByteArrayList &quita = {},
                     std::function<bool(const QByteArray &)> answers = {}) {
     Listing l;
-    l.found = AnalyzeStreamMap(page, l.labels, l.urls, quita, EachAddress([&](const QByteArray &a) {
+    QList<Quality> qualities;
+    l.found = AnalyzeStreamMap(page, qualities, quita, EachAddress([&](const QByteArray &a) {
                                    l.tested << a;
                                    return answers ? answers(a) : true;
                                }));
+    l.labels = QualityLabels(qualities);
+    for (const Quality &q : qualities)
+        l.urls << q.url;
     return l;
 }
 
@@ -132,9 +136,8 @@ TEST(StreamMap, TestsAreCappedAndTheWinnersAreTestedFirst) {
     EXPECT_EQ(l.urls, QByteArrayList({"http://h/v?n=37&itag=22&title=DMS&signature=S",
                                       "http://h/v?n=49&itag=18&title=DMS&signature=S"}));
     qsizetype untested = -1;
-    QStringList labels;
-    QByteArrayList urls;
-    AnalyzeStreamMap(Page(entries), labels, urls, {}, EachAddress(answers), &untested);
+    QList<Quality> qualities;
+    AnalyzeStreamMap(Page(entries), qualities, {}, EachAddress(answers), &untested);
     EXPECT_EQ(untested, 20);
 }
 

@@ -101,9 +101,11 @@ TEST(Formats, AgregaTipoReadsTheSixCharacterWindow) {
         {"h?itag=1&x=8", "Medium - MP4", 3}, // the window '1&x=8' reads 18
     };
     for (const Row &r : rows) {
-        int slot = 0;
-        EXPECT_EQ(QualityLabel(r.url, slot), QString::fromLatin1(r.label)) << r.url;
-        EXPECT_EQ(slot, r.slot) << r.url;
+        const StreamFormat *format = FindFormat(FormatNumber(r.url));
+        EXPECT_EQ(format ? StreamMapQuality(*format, r.url).label() : QString("Unknown"),
+                  QString::fromLatin1(r.label))
+            << r.url;
+        EXPECT_EQ(format ? format->slot : -1, r.slot) << r.url;
     }
 }
 

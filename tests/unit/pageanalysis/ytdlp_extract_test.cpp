@@ -173,8 +173,8 @@ TEST_P(RealYtdlp, ReadsTheTestPage) {
     const YtdlpMedia m = ReadYtdlpMedia(r.info);
     QStringList labels;
     for (const YtdlpQuality &q : m.qualities) {
-        labels << q.label;
-        EXPECT_FALSE(q.audio) << q.label.toStdString();
+        labels << q.label();
+        EXPECT_FALSE(q.audio) << q.label().toStdString();
         EXPECT_EQ(ForOwnTransfer(q.video), p.ownTransfer) << q.video.protocol.toStdString();
         EXPECT_TRUE(q.video.url.startsWith(server.base().toUtf8() + "/media/"));
     }

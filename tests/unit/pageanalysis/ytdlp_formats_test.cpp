@@ -42,7 +42,7 @@ QJsonObject Answer(const QJsonArray &formats) {
 QStringList Summary(const YtdlpMedia &m) {
     QStringList out;
     for (const YtdlpQuality &q : m.qualities)
-        out << q.label + " = " + QString::fromUtf8(q.formatSpec());
+        out << q.label() + " = " + QString::fromUtf8(q.formatSpec());
     return out;
 }
 
@@ -177,8 +177,8 @@ TEST(YtdlpFormatsTest, AtMostFifteenHighestFirst) {
         formats.append(Format(QByteArray::number(h).constData(), "mp4", h, "avc1", "mp4a"));
     const YtdlpMedia m = ReadYtdlpMedia(Answer(formats));
     ASSERT_EQ(m.qualities.size(), MaxQualities);
-    EXPECT_EQ(m.qualities.first().label, "2000p - MP4");
-    EXPECT_EQ(m.qualities.last().label, "600p - MP4");
+    EXPECT_EQ(m.qualities.first().label(), "2000p - MP4");
+    EXPECT_EQ(m.qualities.last().label(), "600p - MP4");
 }
 
 // Of ten heights in two containers, the second entries of the lowest
@@ -192,7 +192,7 @@ TEST(YtdlpFormatsTest, NearDuplicatesGoBeforeWholeHeights) {
     const QStringList labels = [&] {
         QStringList out;
         for (const YtdlpQuality &q : ReadYtdlpMedia(Answer(formats)).qualities)
-            out << q.label;
+            out << q.label();
         return out;
     }();
     ASSERT_EQ(labels.size(), MaxQualities);

@@ -56,7 +56,7 @@ protected:
         item.pageUrl = url;
         item.folder = userDir();
         item.row = 0;
-        item.quality = DemoWatchLabels().at(0);
+        item.quality.text = DemoWatchLabels().at(0);
         return item;
     }
 
@@ -174,7 +174,7 @@ TEST_F(DownloadQueueTest, AFailedItemNamesItsCause) {
     QueueItem missing = video(site.baseUrl() + "/nothing-here");
     const qint64 a = queue.add(missing);
     QueueItem lacking = video(site.watchUrl());
-    lacking.quality = "Medium - WebM"; // no such label and no height to go by
+    lacking.quality.text = "Medium - WebM"; // no such label and no height to go by
     const qint64 b = queue.add(lacking);
     ASSERT_TRUE(waitIdle(queue));
     EXPECT_EQ(queue.item(a)->state, ItemState::Failed);
@@ -240,7 +240,7 @@ TEST_F(DownloadQueueTest, AWholePageOfSeveralVideosBecomesOneItemPerChosenVideo)
         GTEST_SKIP() << why.toStdString();
     DownloadQueue queue(stateFile());
     QueueItem page = video(site.baseUrl() + DemoSeveralPath());
-    page.quality.clear();
+    page.quality = {};
     page.wholePage = true;
     page.entries = "1,3";
     int pageRequests = 0;

@@ -44,7 +44,7 @@ protected:
 
     DownloadRequest video(const QString &url, int row) const {
         DownloadRequest r;
-        r.url = url;
+        r.quality.url = url.toUtf8();
         r.fileName = target();
         r.folder = user.path();
         r.row = row;
