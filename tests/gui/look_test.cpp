@@ -167,8 +167,10 @@ TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
         EXPECT_EQ(shown.deviceIndependentSize().toSize(), drawn);
     }
     if (ratio == 1.0) {
-        EXPECT_EQ(w->logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-                  QImage(":/images/logo.png").convertToFormat(QImage::Format_ARGB32));
+        // Compared premultiplied, as the pixmap holds them: undoing the
+        // premultiplication rounds differently on each processor's SIMD path.
+        EXPECT_EQ(w->logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  QImage(":/images/logo.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     // The Donate picture's magenta ground is transparent, also where scaling blends edges.
     const QImage donate = w->donatePicture->pixmap().toImage();

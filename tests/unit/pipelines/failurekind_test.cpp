@@ -119,10 +119,13 @@ TEST(DownloadTargetKinds, AFolderOrTitleThatCannotTakeTheFileIsLocal) {
         {dir.path() + "/missing", "Clip", CauseKind::Local},
         {file.fileName(), "Clip", CauseKind::Local},
     };
+    Quality mp4;
+    mp4.name = "720p";
+    mp4.container = "mp4";
     for (const auto &c : cases) {
         SCOPED_TRACE((c.folder + " / " + c.title).toStdString());
         try {
-            DownloadTarget(c.folder, c.title, "720p - MP4");
+            DownloadTarget(c.folder, c.title, mp4);
             ADD_FAILURE() << "no error";
         } catch (const JobError &error) {
             EXPECT_EQ(error.kind(), c.kind) << error.what();
@@ -161,7 +164,7 @@ TEST(JobPhases, FollowTheStepsThatRun) {
         runner.setNormalizer(&normalizer);
         DownloadRequest request;
         request.kind = c.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
-        request.url = site.baseUrl() + "/clip.mp4";
+        request.quality.url = (site.baseUrl() + "/clip.mp4").toUtf8();
         request.fileName = user.path() + "/Clip.MP4";
         request.folder = user.path();
         request.row = c.row;
