@@ -267,7 +267,7 @@ int CliQueue::list(const CliOptions &options) {
     for (QueueItem &item : load.items) {
         if (stopped && (IsRunning(item.state) || item.state == ItemState::Waiting)) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(PartialFolder(item.id));
+            item.keptBytes = KeptBytes(item.id);
         }
         if (options.json) {
             QJsonObject object = QueueItemToJson(item);
