@@ -163,10 +163,20 @@ void removePartialAt(int partial, const std::string &name, const QString &path) 
     ::unlinkat(partial, name.c_str(), AT_REMOVEDIR); // refused while anything else is in it
 }
 
-// The state folder's partial, opened without following a link.
-Descriptor openPartials() {
-    const Descriptor state = openFolderAt(AT_FDCWD, withoutSlash(StateFolder()));
-    return state.valid() ? openFolderAt(state.get(), "partial") : Descriptor();
+// The state folder's partial, opened without following a link; with
+// removeLink, a link standing there is removed.
+Descriptor openPartials(bool removeLink) {
+    const QString state = StateFolder();
+    const Descriptor top = openFolderAt(AT_FDCWD, withoutSlash(state));
+    struct stat st {};
+    if (!top.valid() || ::fstatat(top.get(), "partial", &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Descriptor();
+    if (S_ISLNK(st.st_mode)) {
+        if (removeLink && ::unlinkat(top.get(), "partial", 0) == 0)
+            tellLinkRemoved(state + QStringLiteral("partial"));
+        return Descriptor();
+    }
+    return openFolderAt(top.get(), "partial");
 }
 
 } // namespace
@@ -237,35 +247,39 @@ QString MakePartialFolder(qint64 id) {
                                               withoutSlash(folder), LinkRule::Remove);
     if (!own.fd.valid())
         fail(own.error);
+    // yt-dlp and ffmpeg open their files there by name: no link, FIFO or
+    // device may stand under one of them.
+    std::vector<std::string> names;
+    FolderNames(own.fd.get(), names);
+    for (const std::string &name : names) {
+        struct stat st {};
+        if (::fstatat(own.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+            ::unlinkat(own.fd.get(), name.c_str(), 0) == 0)
+            tell(folder + QString::fromStdString(name) + QStringLiteral(" was ") +
+                 (S_ISLNK(st.st_mode) ? QStringLiteral("a symbolic link; the link was removed, "
+                                                       "what it points to was left alone")
+                                      : QStringLiteral("not a file of ours; it was removed")));
+    }
     return folder;
 }
 
 Descriptor OpenPartialFolder(qint64 id) {
-    const Descriptor partial = openPartials();
+    const Descriptor partial = openPartials(false);
     return partial.valid() ? openFolderAt(partial.get(), QByteArray::number(id)) : Descriptor();
 }
 
 void RemovePartialFolder(qint64 id) {
-    if (const Descriptor partial = openPartials(); partial.valid())
+    if (const Descriptor partial = openPartials(true); partial.valid())
         removePartialAt(partial.get(), std::to_string(id), withoutSlash(PartialFolder(id)));
 }
 
 void RemoveOrphanPartials(const QSet<QString> &owned) {
-    const QString state = StateFolder();
-    const Descriptor top = openFolderAt(AT_FDCWD, withoutSlash(state));
-    struct stat st {};
-    if (!top.valid() || ::fstatat(top.get(), "partial", &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    const QString partials = state + QStringLiteral("partial");
-    if (S_ISLNK(st.st_mode)) {
-        if (::unlinkat(top.get(), "partial", 0) == 0)
-            tellLinkRemoved(partials);
-        return;
-    }
-    const Descriptor partial = openFolderAt(top.get(), "partial");
+    const Descriptor partial = openPartials(true);
     std::vector<std::string> names;
     if (!partial.valid() || !FolderNames(partial.get(), names))
         return;
+    const QString partials = StateFolder() + QStringLiteral("partial");
     for (const std::string &name : names) {
         if (!isIdName(name))
             continue; // not a name Tavrix gives
