@@ -89,7 +89,7 @@ PrivateFolder privateFolderAt(int parent, const QByteArray &name, const QString 
             result.fd = std::move(fd);
             return result;
         }
-        // ENOENT after EEXIST: a link that leads nowhere.
+        // ENOENT: gone since mkdirat, looked at again below.
         if (!fd.valid() && openError != ENOTDIR && openError != ELOOP && openError != ENOENT) {
             result.error = openError;
             return result;
@@ -244,7 +244,7 @@ QString MakePartialFolder(qint64 id) {
     if (!partial.fd.valid())
         fail(partial.error);
     const PrivateFolder own = privateFolderAt(partial.fd.get(), QByteArray::number(id),
-                                              withoutSlash(folder), LinkRule::Remove);
+                                              folder.chopped(1), LinkRule::Remove);
     if (!own.fd.valid())
         fail(own.error);
     // yt-dlp and ffmpeg open their files there by name: no link, FIFO or
@@ -253,13 +253,15 @@ QString MakePartialFolder(qint64 id) {
     FolderNames(own.fd.get(), names);
     for (const std::string &name : names) {
         struct stat st {};
-        if (::fstatat(own.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
-            ::unlinkat(own.fd.get(), name.c_str(), 0) == 0)
-            tell(folder + QString::fromStdString(name) + QStringLiteral(" was ") +
-                 (S_ISLNK(st.st_mode) ? QStringLiteral("a symbolic link; the link was removed, "
-                                                       "what it points to was left alone")
-                                      : QStringLiteral("not a file of ours; it was removed")));
+        if (::fstatat(own.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
+            ::unlinkat(own.fd.get(), name.c_str(), 0) != 0)
+            continue;
+        const QString path = folder + QString::fromStdString(name);
+        if (S_ISLNK(st.st_mode))
+            tellLinkRemoved(path);
+        else
+            tell(path + QStringLiteral(" was not a file of ours; it was removed"));
     }
     return folder;
 }
@@ -271,7 +273,7 @@ Descriptor OpenPartialFolder(qint64 id) {
 
 void RemovePartialFolder(qint64 id) {
     if (const Descriptor partial = openPartials(true); partial.valid())
-        removePartialAt(partial.get(), std::to_string(id), withoutSlash(PartialFolder(id)));
+        removePartialAt(partial.get(), std::to_string(id), PartialFolder(id).chopped(1));
 }
 
 void RemoveOrphanPartials(const QSet<QString> &owned) {
