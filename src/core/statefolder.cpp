@@ -294,3 +294,24 @@ void RemoveOrphanPartials(const QSet<QString> &owned) {
             tellLinkRemoved(path);
     }
 }
+
+void ClearStateLock(const QString &name) {
+    const QString state = StateFolder();
+    const Descriptor top = openFolderAt(AT_FDCWD, withoutSlash(state));
+    const QByteArray native = QFile::encodeName(name);
+    struct stat st {};
+    if (!top.valid() || ::fstatat(top.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISREG(st.st_mode))
+        return;
+    const QString path = state + name;
+    if (S_ISDIR(st.st_mode)) {
+        if (const QString aside = SetAside(top.get(), name, QStringLiteral("aside"));
+            !aside.isEmpty())
+            tell(path + QStringLiteral(" was a folder; it was set aside as ") + state + aside);
+    } else if (::unlinkat(top.get(), native.constData(), 0) == 0) {
+        if (S_ISLNK(st.st_mode))
+            tellLinkRemoved(path);
+        else
+            tell(path + QStringLiteral(" was not a file of ours; it was removed"));
+    }
+}

@@ -35,3 +35,9 @@ void RemovePartialFolder(qint64 id);
 // The same for every partial folder whose id is not in owned (ids as text),
 // and for a link standing at partial or at any id's name.
 void RemoveOrphanPartials(const QSet<QString> &owned);
+
+// Clears the way for a lock file name in the state folder: anything but a
+// regular file standing there (a link, a FIFO, a folder) is removed, a
+// folder set aside, and said; so taking the lock never follows a link and
+// never waits on a FIFO.
+void ClearStateLock(const QString &name);

@@ -309,6 +309,8 @@ TEST_F(CliHardening, LinksInTheStateFolderLeadNowhere) {
          "was a symbolic link; the link was removed"},
         {"a paused item's partial folder", stateDir() + "/partial/" + QString::number(paused), true,
          "was a symbolic link; the link was removed"},
+        {"the queue's lock", stateDir() + "/cli-queue.json.lock", false,
+         "was a symbolic link; the link was removed"},
     };
     const QStringList commands[] = {{"resume"},
                                     {"download", watchUrl(), watchUrl(), "--to", userDir()}};
@@ -342,22 +344,31 @@ TEST_F(CliHardening, LinksInTheStateFolderLeadNowhere) {
 }
 
 // A saved queue that is a FIFO or larger than any real one is set aside and
-// reported like a damaged file; no command waits on it.
+// reported like a damaged file, a FIFO as its lock file is removed; no
+// command waits on either.
 TEST_F(CliHardening, ASavedQueueThatIsAFifoOrHugeIsSetAside) {
     const QString saved = stateDir() + "/cli-queue.json";
+    const auto fifo = [](const QString &path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    const QString damaged = "tavrix-cli: warning: the saved queue was damaged (%1); it was kept "
+                            "as " +
+                            saved + ".damaged-";
     const struct {
         const char *name;
         std::function<bool()> plant;
-        QString cause;
+        QString said;
+        int setAside; // files named cli-queue.json.damaged-*
     } cases[] = {
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(saved).constData(), 0600) == 0; },
-         "it is a FIFO"},
+        {"a FIFO", [&] { return fifo(saved); }, damaged.arg("it is a FIFO"), 1},
         {"9 MiB",
          [&] {
              QFile f(saved);
              return f.open(QIODevice::WriteOnly) && f.write(QByteArray(9 << 20, ' ')) == 9 << 20;
          },
-         "it is larger than 8 MiB"},
+         damaged.arg("it is larger than 8 MiB"), 1},
+        {"a FIFO as the lock", [&] { return fifo(saved + ".lock"); },
+         "tavrix-cli: warning: " + saved + ".lock was not a file of ours; it was removed", 0},
     };
     const QStringList commands[] = {
         {"queue"}, {"resume"}, {"download", watchUrl(), watchUrl(), "--to", userDir()}};
@@ -371,13 +382,11 @@ TEST_F(CliHardening, ASavedQueueThatIsAFifoOrHugeIsSetAside) {
             options.timeoutMs = 60000;
             const CliRun r = run(command, options);
             EXPECT_FALSE(r.timedOut);
-            EXPECT_TRUE(r.errText().contains("tavrix-cli: warning: the saved queue was damaged (" +
-                                             c.cause + "); it was kept as " + saved + ".damaged-"))
-                << r.err.constData();
+            EXPECT_TRUE(r.errText().contains(c.said)) << r.err.constData();
             EXPECT_EQ(QDir(stateDir())
                           .entryList({"cli-queue.json.damaged-*"}, QDir::AllEntries | QDir::System)
                           .size(),
-                      1);
+                      c.setAside);
         }
-    EXPECT_EQ(userFiles().size(), 4); // the downloads ran all the same
+    EXPECT_EQ(userFiles().size(), 6); // the downloads ran all the same
 }
