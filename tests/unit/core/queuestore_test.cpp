@@ -1,11 +1,14 @@
 #include "canary.h"
 #include "core/errors.h"
+#include "core/fileutil.h"
 #include "core/queuestore.h"
 #include "fifoguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -239,6 +242,29 @@ TEST_F(QueueStoreTest, LinksInTheStateFolderLeadNowhere) {
         EXPECT_EQ(canary.changes(), "");
         EXPECT_FALSE(QFileInfo::exists(root.path() + "/nowhere"));
     }
+}
+
+// A link at the state folder that cannot be set aside (its folder is
+// immutable) is not used either: a private folder in the temporary folder
+// stands in for it.
+TEST_F(QueueStoreTest, AStateFolderThatCannotBeSetAsideIsStoodInFor) {
+    const QString base = root.path() + "/state";
+    const Canary canary(root.path() + "/canary");
+    ASSERT_TRUE(QDir().mkpath(base));
+    ASSERT_TRUE(QFile::link(canary.path(), base + "/Tavrix"));
+    if (QProcess::execute("chattr", {"+i", base}) != 0)
+        GTEST_SKIP() << "needs chattr +i (root, a file system that has it)";
+    qputenv("TMPDIR", (root.path() + "/tmp").toUtf8());
+    const auto undo = qScopeGuard([&] {
+        QProcess::execute("chattr", {"-i", base});
+        qunsetenv("TMPDIR");
+    });
+    QDir().mkpath(root.path() + "/tmp");
+    const QString folder = StateFolder();
+    EXPECT_EQ(folder.toStdString(), (PrivateTempFolder() + "state/").toStdString());
+    MakePartialFolder(7);
+    EXPECT_TRUE(isPrivateFolder(folder + "partial/7"));
+    EXPECT_EQ(canary.changes(), "");
 }
 
 // What stands in a partial folder that Tavrix did not make stays: another
