@@ -21,8 +21,9 @@ QString StateFolder();
 QString PartialFolder(qint64 id);
 // Makes PartialFolder(id) a private folder of ours: a link at partial or at
 // partial/<id> is removed (only the link), anything else that is not a
-// folder of ours is set aside; either is said. Throws JobError, with the
-// cause, when no such folder can be had.
+// folder of ours is set aside, and among its files a link, FIFO or device
+// (which yt-dlp or ffmpeg would open by name) is removed; each is said.
+// Throws JobError, with the cause, when no such folder can be had.
 QString MakePartialFolder(qint64 id);
 // PartialFolder(id), opened without following a link anywhere below the
 // state folder; invalid when there is no such folder of ours.
