@@ -73,6 +73,7 @@ bool CliQueue::addresses(QStringList *urls) {
 }
 
 bool CliQueue::takeLock() {
+    ClearStateLock(FileName() + QStringLiteral(".lock"));
     if (lock_.tryLock(0))
         return true;
     if (lock_.error() != QLockFile::LockFailedError) {
@@ -259,6 +260,7 @@ int CliQueue::conclude() {
 int CliQueue::list(const CliOptions &options) {
     // Held while the queue runs; free, the file's running items are those of
     // a run that was killed: they are paused, with what their attempts kept.
+    ClearStateLock(FileName() + QStringLiteral(".lock"));
     QLockFile lock(StateFolder() + FileName() + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     const bool stopped = lock.tryLock(0);
@@ -268,7 +270,7 @@ int CliQueue::list(const CliOptions &options) {
     for (QueueItem &item : load.items) {
         if (stopped && (IsRunning(item.state) || item.state == ItemState::Waiting)) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(PartialFolder(item.id));
+            item.keptBytes = KeptBytes(item.id);
         }
         if (options.json) {
             QJsonObject object = QueueItemToJson(item);

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +13,14 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,30 +130,11 @@ bool removeTreeAt(int dirfd, const char *name) {
     return emptied && ::unlinkat(dirfd, name, AT_REMOVEDIR) == 0;
 }
 
-// The names in the folder open as fd, "." and ".." left out.
-bool folderNames(int fd, std::vector<std::string> &names) {
-    const int own = ::dup(fd);
-    if (own < 0)
-        return false;
-    DIR *dir = ::fdopendir(own);
-    if (!dir) {
-        ::close(own);
-        return false;
-    }
-    ::rewinddir(dir); // the copy shares its position with fd
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return true;
-}
-
 // Removes every entry of the folder open as fd; with keepOurFiles, regular
 // files of ours with no second name are kept. False when an entry stays.
 bool emptyFolder(int fd, bool keepOurFiles) {
     std::vector<std::string> names;
-    if (!folderNames(fd, names))
+    if (!FolderNames(fd, names))
         return false;
     bool emptied = true;
     for (const std::string &name : names) {
@@ -235,7 +219,7 @@ int RemoveLeftovers(const QString &tempFolder) {
     if (fd < 0)
         return 0;
     std::vector<std::string> names;
-    folderNames(fd, names);
+    FolderNames(fd, names);
     int removed = 0;
     for (const std::string &name : names) {
         if (!leftover.match(QFile::decodeName(QByteArray::fromStdString(name))).hasMatch())
@@ -582,4 +566,120 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         ::close(dir);
     }
     return true;
+}
+
+Descriptor::~Descriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Descriptor::Descriptor(Descriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Descriptor &Descriptor::operator=(Descriptor &&other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool FolderNames(int fd, std::vector<std::string> &names) {
+    const int own = ::dup(fd);
+    if (own < 0)
+        return false;
+    DIR *dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return false;
+    }
+    ::rewinddir(dir); // the copy shares its position with fd
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+namespace {
+
+QString amountText(qint64 bytes) {
+    return bytes % (1 << 20) == 0 ? QString::number(bytes >> 20) + QStringLiteral(" MiB")
+                                  : QString::number(bytes >> 10) + QStringLiteral(" KiB");
+}
+
+} // namespace
+
+SavedFile ReadSavedFile(int folder, const QString &name, qint64 maxBytes) {
+    SavedFile file;
+    const QByteArray native = QFile::encodeName(name);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const Descriptor fd(::openat(folder, native.constData(),
+                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid()) {
+        const int err = errno;
+        if (err == ENOENT)
+            return file;
+        const bool link = err == ELOOP &&
+                          ::fstatat(folder, native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(info.st_mode);
+        file.outcome = link ? SavedFile::Outcome::Refused : SavedFile::Outcome::Unreadable;
+        file.problem = link ? QStringLiteral("it is a symbolic link") : errnoText(err);
+        return file;
+    }
+    if (::fstat(fd.get(), &info) != 0) {
+        file.outcome = SavedFile::Outcome::Unreadable;
+        file.problem = errnoText(errno);
+        return file;
+    }
+    file.outcome = SavedFile::Outcome::Refused;
+    if (!S_ISREG(info.st_mode)) {
+        file.problem = S_ISFIFO(info.st_mode)  ? QStringLiteral("it is a FIFO")
+                       : S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder")
+                                               : QStringLiteral("it is not a regular file");
+        return file;
+    }
+    // One byte more than allowed tells a file that grew meanwhile.
+    QByteArray bytes(qsizetype(qMin<qint64>(info.st_size, maxBytes) + 1), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            file.outcome = SavedFile::Outcome::Unreadable;
+            file.problem = errnoText(errno);
+            return file;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes) {
+        file.problem = QStringLiteral("it is larger than ") + amountText(maxBytes);
+        return file;
+    }
+    bytes.truncate(got);
+    file.outcome = SavedFile::Outcome::Read;
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+QString SetAside(int folder, const QString &name, const QString &tag) {
+    const QString aside = name + QLatin1Char('.') + tag + QLatin1Char('-') +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QByteArray from = QFile::encodeName(name), to = QFile::encodeName(aside);
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return aside;
+    if (errno != EINVAL && errno != ENOSYS)
+        return {};
+    // A file system without RENAME_NOREPLACE: the name is checked first.
+    struct stat st {};
+    if (::fstatat(folder, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return {};
+    }
+    return ::renameat(folder, from.constData(), folder, to.constData()) == 0 ? aside : QString();
 }

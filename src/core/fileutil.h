@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include "core/quality.h"
 
 #include <QString>
+
+#include <string>
+#include <vector>
 
 // Makes path a new empty file of ours (mode 0600): what stands there is
 // removed first (a file or a link is unlinked, never followed; an empty
@@ -101,3 +105,45 @@ QString WithoutExtension(const QString &path);
 // synced. False with *cause (the system's words) when it cannot; nothing is
 // left behind then. Safe from any thread.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *cause);
+
+// A file descriptor that is closed when it goes; -1 for none.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(Descriptor &&other) noexcept;
+    Descriptor &operator=(Descriptor &&other) noexcept;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The names in the folder open as fd, "." and ".." left out; false when it
+// cannot be read.
+bool FolderNames(int fd, std::vector<std::string> &names);
+
+// A file Tavrix saved, as read back: opened only when it is a regular file,
+// never through a link and never waited on (a FIFO, device, folder or link
+// under its name is refused at once, not opened), and refused when it holds
+// more than maxBytes.
+struct SavedFile {
+    enum class Outcome { Read, Missing, Refused, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    QByteArray bytes;
+    // Refused: what stands there instead ("it is a symbolic link", ...);
+    // Unreadable: the system's words.
+    QString problem;
+};
+// name inside the folder open as folder (AT_FDCWD: name is a path).
+SavedFile ReadSavedFile(int folder, const QString &name, qint64 maxBytes);
+
+// Renames the entry name of the folder open as folder (AT_FDCWD: name is a
+// path) to name + "." + tag + "-<date and time>", never replacing what
+// stands there and never following a link: a link is renamed itself. The new
+// name, or empty with errno set.
+QString SetAside(int folder, const QString &name, const QString &tag);

@@ -1,34 +1,16 @@
 #include "core/queuestore.h"
 
-#include "core/errors.h"
 #include "core/fileutil.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace {
 
 constexpr int kFormatVersion = 1;
-
-QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-// Makes folder (and its parents) and keeps it private.
-bool makePrivateFolder(const QString &folder) {
-    if (!QDir().mkpath(folder))
-        return false;
-    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
-}
 
 // The names of the sources in the saved file.
 constexpr std::pair<QualitySource, const char *> kSources[] = {
@@ -80,30 +62,6 @@ std::optional<Quality> QualityFromJson(const QJsonObject &o) {
 }
 
 } // namespace
-
-QString StateFolder() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification: a relative value is to be ignored.
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString folder = base + QStringLiteral("/Tavrix/");
-    makePrivateFolder(folder);
-    return folder;
-}
-
-QString PartialFolder(qint64 id) {
-    return StateFolder() + QStringLiteral("partial/") + QString::number(id) + QLatin1Char('/');
-}
-
-QString MakePartialFolder(qint64 id) {
-    const QString folder = PartialFolder(id);
-    if (!makePrivateFolder(StateFolder() + QStringLiteral("partial")) || !makePrivateFolder(folder))
-        throw JobError(
-            ("cannot make the folder for partial downloads " + folder + ": " + errnoText(errno))
-                .toStdString(),
-            CauseKind::Local);
-    return folder;
-}
 
 QJsonObject QueueItemToJson(const QueueItem &item) {
     QJsonObject o{
@@ -188,40 +146,45 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
 
 QueueLoad LoadQueue(const QString &path) {
     QueueLoad load;
-    QFile file(path);
-    if (!file.exists())
-        return load;
-    if (!file.open(QIODevice::ReadOnly)) {
-        load.warning = QStringLiteral("cannot read the saved queue ") + path +
-                       QStringLiteral(": ") + file.errorString();
-        return load;
-    }
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    file.close();
+    const SavedFile file = ReadSavedFile(AT_FDCWD, path, kLargestSavedQueue);
     QString damage;
-    const QJsonValue items = document.object().value(QStringLiteral("items"));
-    if (parseError.error != QJsonParseError::NoError)
-        damage = parseError.errorString();
-    else if (!document.isObject() || !items.isArray())
-        damage = QStringLiteral("it holds no list of items");
-    else
-        for (const QJsonValue &value : items.toArray()) {
-            std::optional<QueueItem> item = QueueItemFromJson(value.toObject());
-            if (!item) {
-                damage = QStringLiteral("an item is not readable");
-                break;
+    switch (file.outcome) {
+    case SavedFile::Outcome::Missing:
+        return load;
+    case SavedFile::Outcome::Unreadable:
+        load.warning = QStringLiteral("cannot read the saved queue ") + path +
+                       QStringLiteral(": ") + file.problem;
+        return load;
+    case SavedFile::Outcome::Refused:
+        damage = file.problem;
+        break;
+    case SavedFile::Outcome::Read: {
+        QJsonParseError parseError{};
+        const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &parseError);
+        const QJsonValue items = document.object().value(QStringLiteral("items"));
+        if (parseError.error != QJsonParseError::NoError)
+            damage = parseError.errorString();
+        else if (!document.isObject() || !items.isArray())
+            damage = QStringLiteral("it holds no list of items");
+        else
+            for (const QJsonValue &value : items.toArray()) {
+                std::optional<QueueItem> item = QueueItemFromJson(value.toObject());
+                if (!item) {
+                    damage = QStringLiteral("an item is not readable");
+                    break;
+                }
+                load.items.append(*item);
             }
-            load.items.append(*item);
-        }
+        break;
+    }
+    }
     if (damage.isEmpty())
         return load;
 
     // Kept for the user to look at; the queue starts empty beside it.
     load.items.clear();
-    const QString aside = path + QStringLiteral(".damaged-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (QFile::rename(path, aside))
+    const QString aside = SetAside(AT_FDCWD, path, QStringLiteral("damaged"));
+    if (!aside.isEmpty())
         load.warning = QStringLiteral("the saved queue was damaged (") + damage +
                        QStringLiteral("); it was kept as ") + aside;
     else

@@ -1,21 +1,15 @@
 #pragma once
 
 #include "core/queueitem.h"
+#include "core/statefolder.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
-// Where the queues and their partial downloads live across restarts:
-// $XDG_STATE_HOME/Tavrix/ (default ~/.local/state/Tavrix/), made 0700, with
-// its trailing "/".
-QString StateFolder();
-
-// The folder an item's partial downloads are kept in between attempts:
-// StateFolder() + "partial/<id>/". Made 0700 by MakePartialFolder, which
-// throws JobError when it cannot.
-QString PartialFolder(qint64 id);
-QString MakePartialFolder(qint64 id);
+// The largest saved queue read: far beyond any real one (a few hundred
+// bytes an item).
+inline constexpr qint64 kLargestSavedQueue = 8 << 20;
 
 struct QueueLoad {
     QList<QueueItem> items;
@@ -25,8 +19,10 @@ struct QueueLoad {
 };
 
 // The items saved in path; a missing file is an empty queue. A file that is
-// not a queue (bad JSON, a wrong shape, an unknown state) is renamed to
-// path + ".damaged-<date and time>" and reported, never read as empty.
+// not a queue (bad JSON, a wrong shape, an unknown state), and anything at
+// path that is not a regular file of at most kLargestSavedQueue bytes (a
+// link, a FIFO, a folder), is renamed to path + ".damaged-<date and time>"
+// and reported, never read as empty and never waited on.
 QueueLoad LoadQueue(const QString &path);
 
 // Writes the items whole and atomically: a temporary file in the same

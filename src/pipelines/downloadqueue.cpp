@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <fcntl.h>
+
 namespace {
 
 constexpr int kProgressSaveMs = 1000;
@@ -27,10 +29,6 @@ constexpr qint64 kQueueParallelFrom = 4LL << 20;
 // tavrix-cli's share partial/): from the clock, above every id seen.
 qint64 nextId(qint64 last) {
     return qMax(last + 1, QDateTime::currentMSecsSinceEpoch() * 1000);
-}
-
-void removePartialFolder(qint64 id) {
-    QDir(PartialFolder(id)).removeRecursively();
 }
 
 } // namespace
@@ -57,7 +55,7 @@ QString DownloadQueue::load() {
         lastId_ = qMax(lastId_, item.id);
         if (IsRunning(item.state) || item.state == ItemState::Waiting) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(PartialFolder(item.id));
+            item.keptBytes = KeptBytes(item.id);
         }
     }
     removeOrphanPartials();
@@ -70,27 +68,28 @@ void DownloadQueue::removeOrphanPartials() const {
     // Ours, and those of every other queue saved beside ours.
     QSet<QString> owned;
     const QString folder = QFileInfo(stateFile_).absolutePath();
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System);
+    for (const QString &name : names) {
         const QString path = folder + QLatin1Char('/') + name;
         if (path == QFileInfo(stateFile_).absoluteFilePath()) {
             for (const QueueItem &item : items_)
                 owned.insert(QString::number(item.id));
             continue;
         }
-        QFile file(path);
+        // A link, a FIFO or a huge file is not read: another queue's file
+        // is only opened the way our own is.
+        const SavedFile file = ReadSavedFile(AT_FDCWD, path, kLargestSavedQueue);
         QJsonParseError error{};
-        const QJsonObject saved = file.open(QIODevice::ReadOnly)
-                                      ? QJsonDocument::fromJson(file.readAll(), &error).object()
+        const QJsonObject saved = file.outcome == SavedFile::Outcome::Read
+                                      ? QJsonDocument::fromJson(file.bytes, &error).object()
                                       : QJsonObject();
-        if (!file.isOpen() || error.error != QJsonParseError::NoError)
+        if (file.outcome != SavedFile::Outcome::Read || error.error != QJsonParseError::NoError)
             return; // unsure what it holds: nothing is removed
         for (const QJsonValue &item : saved.value(QStringLiteral("items")).toArray())
             owned.insert(item.toObject().value(QStringLiteral("id")).toString());
     }
-    const QString partials = StateFolder() + QStringLiteral("partial");
-    for (const QString &name : QDir(partials).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (!owned.contains(name))
-            QDir(partials + QLatin1Char('/') + name).removeRecursively();
+    RemoveOrphanPartials(owned);
 }
 
 qint64 DownloadQueue::add(QueueItem item) {
@@ -213,16 +212,16 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
             item->percent = 100;
             item->path = result.path;
             item->cause = result.error; // kept elsewhere: why
-            removePartialFolder(id);
+            RemovePartialFolder(id);
             break;
         case JobResult::Status::Failed:
             item->state = ItemState::Failed;
             item->cause = result.error;
-            item->keptBytes = KeptBytes(PartialFolder(id));
+            item->keptBytes = KeptBytes(id);
             break;
         case JobResult::Status::Cancelled:
             item->state = ItemState::Cancelled;
-            item->keptBytes = KeptBytes(PartialFolder(id));
+            item->keptBytes = KeptBytes(id);
             break;
         }
         changed(id);
@@ -251,7 +250,7 @@ void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
     }
     const qsizetype position = at - items_.begin();
     items_.erase(at);
-    removePartialFolder(id);
+    RemovePartialFolder(id);
     emit itemRemoved(id);
     insertVideos(position, page, *chosen, entries);
     save();
@@ -334,7 +333,7 @@ void DownloadQueue::remove(const QList<qint64> &ids) {
             continue;
         items_.erase(at);
         fresh_.erase(id);
-        removePartialFolder(id);
+        RemovePartialFolder(id);
         removed = true;
         emit itemRemoved(id);
     }
@@ -383,7 +382,7 @@ void DownloadQueue::pauseAll() {
     for (QueueItem &item : items_)
         if (IsRunning(item.state) || item.state == ItemState::Waiting) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(PartialFolder(item.id));
+            item.keptBytes = KeptBytes(item.id);
             emit itemChanged(item.id);
         }
     save();
@@ -399,7 +398,7 @@ void DownloadQueue::clearFinished() {
         return;
     items_.removeIf([](const QueueItem &item) { return item.state == ItemState::Done; });
     for (qint64 id : done) {
-        removePartialFolder(id);
+        RemovePartialFolder(id);
         emit itemRemoved(id);
     }
     save();

@@ -1,8 +1,8 @@
 #include "pipelines/partrecord.h"
 
 #include "core/fileutil.h"
+#include "core/statefolder.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,35 +88,24 @@ bool SavePartRecord(const QString &path, const PartRecord &record, QString *erro
     return false;
 }
 
-std::optional<PartRecord> LoadPartRecord(const QString &path, QString *problem) {
-    problem->clear();
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            *problem = systemError(QStringLiteral("cannot read"), path);
-        return std::nullopt;
-    }
-    struct stat info {};
-    QByteArray data;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestRecord) {
-        ::close(fd);
-        *problem = path + QStringLiteral(" is not a record of ours");
-        return std::nullopt;
-    }
-    data.resize(qsizetype(info.st_size));
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    data.truncate(got);
+namespace {
 
+std::optional<PartRecord> parseRecord(const SavedFile &file, const QString &path,
+                                      QString *problem) {
+    switch (file.outcome) {
+    case SavedFile::Outcome::Missing:
+        return std::nullopt;
+    case SavedFile::Outcome::Unreadable:
+        *problem = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.problem;
+        return std::nullopt;
+    case SavedFile::Outcome::Refused:
+        *problem =
+            path + QStringLiteral(" is not a record of ours (") + file.problem + QLatin1Char(')');
+        return std::nullopt;
+    case SavedFile::Outcome::Read:
+        break;
+    }
+    const QByteArray &data = file.bytes;
     const auto damaged = [&] {
         *problem = path + QStringLiteral(" is damaged");
         return std::nullopt;
@@ -153,8 +142,16 @@ std::optional<PartRecord> LoadPartRecord(const QString &path, QString *problem) 
     return record;
 }
 
+} // namespace
+
+std::optional<PartRecord> LoadPartRecord(const QString &path, QString *problem) {
+    problem->clear();
+    return parseRecord(ReadSavedFile(AT_FDCWD, path, kLargestRecord), path, problem);
+}
+
 bool RecordComplete(const QString &path, QString *error) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = systemError(QStringLiteral("cannot read"), path);
         return false;
@@ -184,12 +181,19 @@ bool CompleteOnDisk(const QString &path) {
     return file.isFile() && !file.isSymLink() && record->fits(file.size());
 }
 
-qint64 KeptBytes(const QString &folder) {
+qint64 KeptBytes(qint64 id) {
+    const Descriptor folder = OpenPartialFolder(id);
+    std::vector<std::string> names;
+    if (!folder.valid() || !FolderNames(folder.get(), names))
+        return 0;
     qint64 bytes = 0;
-    QDirIterator it(folder, {QStringLiteral("*.record")}, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
+    for (const std::string &name : names) {
+        if (!QByteArray::fromStdString(name).endsWith(".record"))
+            continue;
         QString problem;
-        if (const std::optional<PartRecord> record = LoadPartRecord(it.next(), &problem))
+        const QString shown = QString::fromStdString(name);
+        if (const std::optional<PartRecord> record =
+                parseRecord(ReadSavedFile(folder.get(), shown, kLargestRecord), shown, &problem))
             bytes += record->complete ? record->length : record->filledBytes();
     }
     return bytes;

@@ -37,7 +37,8 @@ QString RecordPath(const QString &target);
 bool SavePartRecord(const QString &path, const PartRecord &record, QString *error);
 
 // The record at path; nothing when there is none (*problem empty) or when
-// it cannot be read or is damaged (*problem names why). Never follows a link.
+// it cannot be read or is damaged (*problem names why). Never follows a
+// link, never waits on a FIFO, reads nothing larger than a record can be.
 std::optional<PartRecord> LoadPartRecord(const QString &path, QString *problem);
 
 // Records path, a finished file made by some other step (a merge, yt-dlp),
@@ -48,7 +49,8 @@ bool RecordComplete(const QString &path, QString *error);
 // is the recorded length: a download an earlier attempt finished.
 bool CompleteOnDisk(const QString &path);
 
-// The bytes an item's earlier attempts left in folder to continue from: what
-// the records there list as filled (a part file is as long as its body from
-// the start, so its size says nothing), a complete download whole.
-qint64 KeptBytes(const QString &folder);
+// The bytes item id's earlier attempts left in its partial folder to
+// continue from: what the records there list as filled (a part file is as
+// long as its body from the start, so its size says nothing), a complete
+// download whole. Nothing is read through a link.
+qint64 KeptBytes(qint64 id);

@@ -1,7 +1,9 @@
 // tavrix-cli against hostile pages and unlucky circumstances: huge and
 // trickled pages, a full disk, a read-only folder, planted locks, a killed
-// program, titles with control characters.
+// program, titles with control characters, a tampered state folder.
+#include "canary.h"
 #include "clifixture.h"
+#include "core/queuestore.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "watchpage.h"
 
@@ -287,4 +289,104 @@ TEST_F(CliHardening, NamesAreCleanAndNumberedByTheNameWritten) {
     EXPECT_EQ(audio.exitCode, 0) << audio.err.constData();
     EXPECT_EQ(audio.outText(), userDir() + "/Oddtitle xy.mp3\n");
     EXPECT_TRUE(QFileInfo::exists(userDir() + "/Oddtitle xy.mp3"));
+}
+
+// Links planted in the state folder (the folder itself, partial, an orphan's
+// and a paused item's partial folder) lead nowhere: resume and download
+// (a queue of two addresses) leave the folder they point to as it was, and
+// say what they removed.
+TEST_F(CliHardening, LinksInTheStateFolderLeadNowhere) {
+    const qint64 paused = 777;
+    const struct {
+        const char *name;
+        QString link;
+        bool saved; // cli-queue.json holds the paused item
+        QString said;
+    } plants[] = {
+        {"the state folder", stateDir(), false, "was a symbolic link; it was set aside as "},
+        {"partial", stateDir() + "/partial", false, "was a symbolic link; the link was removed"},
+        {"an orphan's partial folder", stateDir() + "/partial/12345", false,
+         "was a symbolic link; the link was removed"},
+        {"a paused item's partial folder", stateDir() + "/partial/" + QString::number(paused), true,
+         "was a symbolic link; the link was removed"},
+        {"the queue's lock", stateDir() + "/cli-queue.json.lock", false,
+         "was a symbolic link; the link was removed"},
+    };
+    const QStringList commands[] = {{"resume"},
+                                    {"download", watchUrl(), watchUrl(), "--to", userDir()}};
+    for (const auto &plant : plants)
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(std::string(plant.name) + ", " + command.first().toStdString());
+            QDir(home.path() + "/state").removeRecursively();
+            const Canary canary(home.path() + "/canary");
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(plant.link).path()));
+            if (plant.saved) {
+                QueueItem item;
+                item.id = paused;
+                item.pageUrl = watchUrl();
+                item.folder = userDir();
+                item.row = 0;
+                item.state = ItemState::Paused;
+                QString error;
+                ASSERT_TRUE(SaveQueue(stateDir() + "/cli-queue.json", {item}, &error));
+            }
+            ASSERT_TRUE(QFile::link(canary.path(), plant.link));
+            const CliRun r = run(command);
+            EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+            EXPECT_TRUE(
+                r.errText().contains("tavrix-cli: warning: " + plant.link + " " + plant.said))
+                << r.err.constData();
+            EXPECT_EQ(canary.changes(), "");
+            struct stat st {};
+            EXPECT_EQ(::lstat(QFile::encodeName(stateDir()).constData(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700);
+        }
+}
+
+// A saved queue that is a FIFO or larger than any real one is set aside and
+// reported like a damaged file, a FIFO as its lock file is removed; no
+// command waits on either.
+TEST_F(CliHardening, ASavedQueueThatIsAFifoOrHugeIsSetAside) {
+    const QString saved = stateDir() + "/cli-queue.json";
+    const auto fifo = [](const QString &path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    const QString damaged = "tavrix-cli: warning: the saved queue was damaged (%1); it was kept "
+                            "as " +
+                            saved + ".damaged-";
+    const struct {
+        const char *name;
+        std::function<bool()> plant;
+        QString said;
+        int setAside; // files named cli-queue.json.damaged-*
+    } cases[] = {
+        {"a FIFO", [&] { return fifo(saved); }, damaged.arg("it is a FIFO"), 1},
+        {"9 MiB",
+         [&] {
+             QFile f(saved);
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(9 << 20, ' ')) == 9 << 20;
+         },
+         damaged.arg("it is larger than 8 MiB"), 1},
+        {"a FIFO as the lock", [&] { return fifo(saved + ".lock"); },
+         "tavrix-cli: warning: " + saved + ".lock was not a file of ours; it was removed", 0},
+    };
+    const QStringList commands[] = {
+        {"queue"}, {"resume"}, {"download", watchUrl(), watchUrl(), "--to", userDir()}};
+    for (const auto &c : cases)
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(std::string(c.name) + ", " + command.first().toStdString());
+            QDir(stateDir()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(stateDir()));
+            ASSERT_TRUE(c.plant());
+            Options options;
+            options.timeoutMs = 60000;
+            const CliRun r = run(command, options);
+            EXPECT_FALSE(r.timedOut);
+            EXPECT_TRUE(r.errText().contains(c.said)) << r.err.constData();
+            EXPECT_EQ(QDir(stateDir())
+                          .entryList({"cli-queue.json.damaged-*"}, QDir::AllEntries | QDir::System)
+                          .size(),
+                      c.setAside);
+        }
+    EXPECT_EQ(userFiles().size(), 6); // the downloads ran all the same
 }

@@ -1,7 +1,9 @@
 // The window's queue: downloads started one after another, the followed one
 // on the status line, Close while they run, and a restart that resumes them.
 #include "app/queuepanel.h"
+#include "canary.h"
 #include "demosite.h"
+#include "fifoguard.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "watchpage.h"
 #include "windowfixture.h"
@@ -12,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -285,4 +289,41 @@ TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
                   .size(),
               1);
     EXPECT_FALSE(w->queuePanel->isVisible());
+}
+
+// Links planted in the state folder lead nowhere at the window's start: the
+// folder they point to keeps its content and modes, the state folder is a
+// private folder again.
+TEST_F(WindowTest, LinksInTheStateFolderLeadNowhereAtStart) {
+    const QString state = home.path() + "/.local/state/Tavrix";
+    for (const QString &link : {state, state + "/partial", state + "/partial/12345"}) {
+        SCOPED_TRACE(link.toStdString());
+        QDir(state).removeRecursively();
+        QFile::remove(state);
+        const Canary canary(home.path() + "/canary");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QFile::link(canary.path(), link));
+        start().reset();
+        EXPECT_EQ(canary.changes(), "");
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(state).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700);
+    }
+}
+
+// A saved queue that is a FIFO does not keep the window from starting: it
+// is set aside and reported like a damaged file.
+TEST_F(WindowTest, AQueueFileThatIsAFifoIsSetAsideAtStart) {
+    const QString state = home.path() + "/.local/state/Tavrix";
+    ASSERT_TRUE(QDir().mkpath(state));
+    const FifoGuard fifo(state + "/queue.json", 10000);
+    ASSERT_TRUE(fifo.made());
+    auto w = start();
+    EXPECT_FALSE(fifo.hung());
+    w->show();
+    EXPECT_TRUE(heardStatus(*w).startsWith(
+        "STATUS: ERROR: the saved queue was damaged (it is a FIFO); it was kept as " + state +
+        "/queue.json.damaged-"))
+        << heardStatus(*w).toStdString();
 }

@@ -1,12 +1,19 @@
+#include "canary.h"
+#include "core/errors.h"
+#include "core/fileutil.h"
 #include "core/queuestore.h"
+#include "fifoguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +29,21 @@ protected:
     static QByteArray bytes(const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static bool isLink(const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+    static bool isPrivateFolder(const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+               (st.st_mode & 07777) == 0700;
+    }
+    static void writeFile(const QString &path, const QByteArray &content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
     }
 
     QTemporaryDir root;
@@ -219,4 +241,181 @@ TEST_F(QueueStoreTest, StateTextsForLists) {
         item.keptBytes = c.kept;
         EXPECT_EQ(ItemStateText(item), c.text);
     }
+}
+
+// A link planted at the state folder, at partial or at partial/<id> is never
+// followed, chmod'ed or emptied through: whatever reads, makes or removes a
+// partial folder leaves the folder it points to as it was, and the link goes.
+TEST_F(QueueStoreTest, LinksInTheStateFolderLeadNowhere) {
+    const QString state = root.path() + "/state/Tavrix";
+    const struct {
+        const char *name;
+        QString link;
+    } plants[] = {
+        {"partial", state + "/partial"},
+        {"partial/<id>", state + "/partial/12345"},
+    };
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } steps[] = {
+        {"the orphans' removal", [] { RemoveOrphanPartials({}); }},
+        {"the orphans' removal, the id owned", [] { RemoveOrphanPartials({"12345"}); }},
+        {"making the folder",
+         [&] {
+             EXPECT_EQ(MakePartialFolder(12345), state + "/partial/12345/");
+             EXPECT_TRUE(isPrivateFolder(state + "/partial"));
+             EXPECT_TRUE(isPrivateFolder(state + "/partial/12345"));
+         }},
+        {"removing the folder", [] { RemovePartialFolder(12345); }},
+    };
+    for (const auto &plant : plants)
+        for (const auto &step : steps) {
+            SCOPED_TRACE(std::string(plant.name) + ", " + step.name);
+            QDir(root.path() + "/state").removeRecursively();
+            const Canary canary(root.path() + "/canary");
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(plant.link).path()));
+            ASSERT_TRUE(QFile::link(canary.path(), plant.link));
+            step.run();
+            EXPECT_EQ(canary.changes(), "");
+            EXPECT_FALSE(isLink(plant.link));
+        }
+
+    // The state folder itself: set aside, link and all, and made afresh.
+    for (const QString &target : {root.path() + "/canary", root.path() + "/nowhere"}) {
+        SCOPED_TRACE(target.toStdString());
+        QDir(root.path() + "/state").removeRecursively();
+        const Canary canary(root.path() + "/canary");
+        ASSERT_TRUE(QDir().mkpath(root.path() + "/state"));
+        ASSERT_TRUE(QFile::link(target, state));
+        EXPECT_EQ(StateFolder(), state + "/");
+        EXPECT_TRUE(isPrivateFolder(state));
+        const QStringList aside =
+            QDir(root.path() + "/state")
+                .entryList({"Tavrix.aside-*"}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(QFileInfo(root.path() + "/state/" + aside.first()).symLinkTarget(), target);
+        MakePartialFolder(12345);
+        EXPECT_EQ(canary.changes(), "");
+        EXPECT_FALSE(QFileInfo::exists(root.path() + "/nowhere"));
+    }
+}
+
+// A link at the state folder that cannot be set aside (its folder is
+// immutable) is not used either: a private folder in the temporary folder
+// stands in for it.
+TEST_F(QueueStoreTest, AStateFolderThatCannotBeSetAsideIsStoodInFor) {
+    const QString base = root.path() + "/state";
+    const Canary canary(root.path() + "/canary");
+    ASSERT_TRUE(QDir().mkpath(base));
+    ASSERT_TRUE(QFile::link(canary.path(), base + "/Tavrix"));
+    if (QProcess::execute("chattr", {"+i", base}) != 0)
+        GTEST_SKIP() << "needs chattr +i (root, a file system that has it)";
+    qputenv("TMPDIR", (root.path() + "/tmp").toUtf8());
+    const auto undo = qScopeGuard([&] {
+        QProcess::execute("chattr", {"-i", base});
+        qunsetenv("TMPDIR");
+    });
+    QDir().mkpath(root.path() + "/tmp");
+    const QString folder = StateFolder();
+    EXPECT_EQ(folder.toStdString(), (PrivateTempFolder() + "state/").toStdString());
+    MakePartialFolder(7);
+    EXPECT_TRUE(isPrivateFolder(folder + "partial/7"));
+    EXPECT_EQ(canary.changes(), "");
+}
+
+// What stands in a partial folder that Tavrix did not make stays: another
+// user's folder is set aside, a file of another name is kept, and a name
+// that is not an id is never taken for an orphan.
+TEST_F(QueueStoreTest, OnlyWhatTavrixMadeInAPartialFolderIsRemoved) {
+    const QString partial = StateFolder() + "partial/";
+    ASSERT_TRUE(QDir().mkpath(partial + "7"));
+    ASSERT_TRUE(QDir().mkpath(partial + "8"));
+    ASSERT_TRUE(QDir().mkpath(partial + "keep-me"));
+    for (const char *name : {"7/download.mp4", "7/download.mp4.record",
+                             "7/.download.mp4.record.Ab12", "7/notes.txt", "8/download.m4a"})
+        writeFile(partial + name, "x");
+    RemoveOrphanPartials({});
+    EXPECT_EQ(QDir(partial + "7").entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"});
+    EXPECT_FALSE(QFileInfo::exists(partial + "8"));
+    EXPECT_TRUE(QFileInfo::exists(partial + "keep-me"));
+
+    // Another user's folder under an id is never written into.
+    ASSERT_TRUE(QDir().mkpath(partial + "9"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(partial + "9").constData(), 4242, 4242), 0);
+        EXPECT_EQ(MakePartialFolder(9), partial + "9/");
+        EXPECT_TRUE(isPrivateFolder(partial + "9"));
+        const QStringList aside = QDir(partial).entryList({"9.aside-*"}, QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(partial + aside.first()).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4242u);
+    }
+    // A planted link among an item's files goes before anything opens it by name.
+    writeFile(root.path() + "/elsewhere", "theirs");
+    ASSERT_TRUE(QFile::link(root.path() + "/elsewhere", partial + "9/download.mp4.part"));
+    MakePartialFolder(9);
+    EXPECT_FALSE(isLink(partial + "9/download.mp4.part"));
+    EXPECT_EQ(bytes(root.path() + "/elsewhere"), "theirs");
+}
+
+// A saved queue is opened only when it is a regular file, never waited on
+// and never read past its bound: anything else is set aside and reported
+// like a damaged file.
+TEST_F(QueueStoreTest, ASavedQueueIsReadOnlyAsARegularFileOfBoundedSize) {
+    QueueItem item;
+    item.id = 5;
+    item.pageUrl = "http://127.0.0.1/watch";
+    item.state = ItemState::Paused;
+    QString error;
+    const QString outside = root.path() + "/outside.json";
+    ASSERT_TRUE(SaveQueue(outside, {item}, &error)) << error.toStdString();
+    const QByteArray good = bytes(outside);
+    const auto padded = [&](qint64 size) { return good + QByteArray(size - good.size(), ' '); };
+
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        QString cause; // empty: it loads
+    } cases[] = {
+        {"a link to a queue", [&] { QFile::link(outside, file()); }, "it is a symbolic link"},
+        {"a folder", [&] { QDir().mkpath(file()); }, "it is a folder"},
+        {"a queue of 8 MiB and a byte", [&] { writeFile(file(), padded((8 << 20) + 1)); },
+         "it is larger than 8 MiB"},
+        {"a queue of 8 MiB", [&] { writeFile(file(), padded(8 << 20)); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(StateFolder()).removeRecursively();
+        StateFolder();
+        c.plant();
+        const QueueLoad load = LoadQueue(file());
+        if (c.cause.isEmpty()) {
+            EXPECT_EQ(load.items.size(), 1);
+            EXPECT_EQ(load.warning, "");
+            continue;
+        }
+        EXPECT_TRUE(load.items.isEmpty());
+        const QStringList aside =
+            QDir(StateFolder())
+                .entryList({"queue.json.damaged-*"}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(load.warning, "the saved queue was damaged (" + c.cause + "); it was kept as " +
+                                    StateFolder() + aside.first());
+    }
+    EXPECT_EQ(bytes(outside), good);
+
+    QDir(StateFolder()).removeRecursively();
+    StateFolder();
+    QueueLoad load;
+    {
+        const FifoGuard fifo(file(), 10000);
+        ASSERT_TRUE(fifo.made());
+        load = LoadQueue(file());
+        EXPECT_FALSE(fifo.hung());
+    }
+    EXPECT_EQ(load.warning.left(load.warning.indexOf(" it was kept")),
+              "the saved queue was damaged (it is a FIFO);");
+    EXPECT_EQ(QDir(StateFolder()).entryList({"queue.json.damaged-*"}, QDir::System).size(), 1);
 }

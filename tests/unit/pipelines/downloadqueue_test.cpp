@@ -1,9 +1,11 @@
 #include "../media/audiometer.h"
 #include "core/audiooptions.h"
+#include "canary.h"
 #include "core/fileutil.h"
 #include "core/joblock.h"
 #include "core/queuestore.h"
 #include "demosite.h"
+#include "fifoguard.h"
 #include "otherpages.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pipelines/downloadqueue.h"
@@ -300,8 +302,19 @@ TEST_F(DownloadQueueTest, PartialFoldersOfAnotherQueueAreKept) {
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("{\"items\": [");
     other.close();
+    {
+        DownloadQueue queue(stateFile());
+        queue.load();
+    }
+    EXPECT_TRUE(QFileInfo::exists(StateFolder() + "partial/42"));
+
+    // Nor is one that is a FIFO waited on.
+    ASSERT_TRUE(QFile::remove(StateFolder() + "cli-queue.json"));
+    const FifoGuard fifo(StateFolder() + "cli-queue.json", 10000);
+    ASSERT_TRUE(fifo.made());
     DownloadQueue queue(stateFile());
     queue.load();
+    EXPECT_FALSE(fifo.hung());
     EXPECT_TRUE(QFileInfo::exists(StateFolder() + "partial/42"));
 }
 
@@ -382,5 +395,55 @@ TEST_F(DownloadQueueTest, AFailedItemCarriesTheKindOfItsCause) {
         const JobResult result = finished.first().at(1).value<JobResult>();
         EXPECT_EQ(result.status, JobResult::Status::Failed);
         EXPECT_EQ(result.kind, c.kind) << result.error.toStdString();
+    }
+}
+
+// A link planted in the state folder (the folder itself, partial, an
+// orphan's or a paused item's partial folder) leaves the folder it points
+// to as it was, at the queue's load and through a download to its end.
+TEST_F(DownloadQueueTest, LinksInTheStateFolderLeadNowhere) {
+    const QString state = root.path() + "/state/Tavrix";
+    const qint64 paused = 777;
+    const struct {
+        const char *name;
+        QString link;
+        bool saved; // the saved queue holds the paused item
+    } cases[] = {
+        {"the state folder", state, false},
+        {"partial", state + "/partial", false},
+        {"an orphan's partial folder", state + "/partial/12345", false},
+        {"a paused item's partial folder", state + "/partial/" + QString::number(paused), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root.path() + "/state").removeRecursively();
+        const Canary canary(root.path() + "/canary");
+        if (c.saved) {
+            QueueItem item = video(site.watchUrl());
+            item.id = paused;
+            item.state = ItemState::Paused;
+            QString error;
+            ASSERT_TRUE(SaveQueue(stateFile(), {item}, &error)) << error.toStdString();
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path()));
+        ASSERT_TRUE(QFile::link(canary.path(), c.link));
+        {
+            DownloadQueue queue(stateFile());
+            EXPECT_EQ(queue.load(), "");
+            if (c.saved)
+                queue.resumeAll();
+            else
+                queue.add(video(site.watchUrl()));
+            ASSERT_TRUE(waitIdle(queue));
+            ASSERT_EQ(queue.items().size(), 1);
+            EXPECT_EQ(queue.items().first().state, ItemState::Done)
+                << queue.items().first().cause.toStdString();
+        }
+        EXPECT_EQ(canary.changes(), "");
+        EXPECT_TRUE(QDir(state + "/partial")
+                        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        QDir(userDir()).removeRecursively();
+        QDir().mkpath(userDir());
     }
 }

@@ -1,3 +1,4 @@
+#include "fifoguard.h"
 #include "pipelines/partrecord.h"
 #include "pipelines/retrypolicy.h"
 #include "transferfixture.h"
@@ -73,7 +74,21 @@ TEST(PartRecord, ReadsBackWhatItWroteAndNamesWhatItCannotRead) {
     ASSERT_TRUE(QFile::link(dir.path() + "/elsewhere", path));
     SavePartRecord(dir.path() + "/elsewhere", written, &error);
     EXPECT_FALSE(LoadPartRecord(path, &problem)); // a link is never followed
-    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(problem, path + " is not a record of ours (it is a symbolic link)");
+
+    // Nor is a FIFO waited on, or a file larger than any record read.
+    QFile::remove(path);
+    {
+        const FifoGuard fifo(path, 10000);
+        ASSERT_TRUE(fifo.made());
+        EXPECT_FALSE(LoadPartRecord(path, &problem));
+        EXPECT_FALSE(fifo.hung());
+        EXPECT_EQ(problem, path + " is not a record of ours (it is a FIFO)");
+    }
+    QFile::remove(path);
+    writeFile(path, QByteArray(256 * 1024 + 1, ' '));
+    EXPECT_FALSE(LoadPartRecord(path, &problem));
+    EXPECT_EQ(problem, path + " is not a record of ours (it is larger than 256 KiB)");
 }
 
 TEST(PartRecord, FitsOnlyAPartFileItCanDescribe) {
