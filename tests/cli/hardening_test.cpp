@@ -288,3 +288,14 @@ TEST_F(CliHardening, NamesAreCleanAndNumberedByTheNameWritten) {
     EXPECT_EQ(audio.outText(), userDir() + "/Oddtitle xy.mp3\n");
     EXPECT_TRUE(QFileInfo::exists(userDir() + "/Oddtitle xy.mp3"));
 }
+
+TEST_F(CliHardening, ARightToLeftOverrideStaysInTheTitleNotInTheName) {
+    // Shown as "photoexe.jpg.MP4" if the override reached the name.
+    const QString page = titledPage("/rlo", "photo\xE2\x80\xAEgpj.exe");
+    const CliRun r = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value("title").toString(), u"photo\u202Egpj.exe"_qs);
+    EXPECT_EQ(o.value("result").toString(), userDir() + "/photogpj.exe.MP4");
+    EXPECT_EQ(userFiles(), QStringList{"photogpj.exe.MP4"});
+}
