@@ -102,12 +102,6 @@ bool DomainCovers(QByteArray domain, const QString &host) {
     return !d.isEmpty() && (h == d || h.endsWith(QLatin1Char('.') + d));
 }
 
-bool IsWebAddress(const QUrl &url) {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 // A field that holds an address: absent or null names none; anything else
 // must be a web address.
 bool WebOrAbsent(const QJsonValue &value) {
@@ -117,6 +111,12 @@ bool WebOrAbsent(const QJsonValue &value) {
 }
 
 } // namespace
+
+bool IsWebAddress(const QUrl &url) {
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 
 QString AddressRefusal(const QJsonObject &format) {
     const QJsonValue base = format.value(QLatin1String("fragment_base_url"));

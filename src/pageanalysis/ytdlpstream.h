@@ -40,6 +40,10 @@ struct YtdlpStream {
 // headers our own transfer sets itself.
 std::optional<YtdlpStream> ReadYtdlpStream(const QJsonObject &format);
 
+// True for an http or https address with a host: the only kind yt-dlp,
+// ffmpeg or our transfer is handed.
+bool IsWebAddress(const QUrl &url);
+
 // Why the format must not reach yt-dlp, ffmpeg or our transfer: yt-dlp and
 // ffmpeg read file://, ftp://, data: and more, so an answer naming a local
 // file would deliver it as the download. Every address the format names is

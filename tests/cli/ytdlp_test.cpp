@@ -283,6 +283,13 @@ TEST_F(CliYtdlpTest, FormatsOfLocalFilesAreRefused) {
         EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(' ').toStdString();
         EXPECT_TRUE(strayProcesses().isEmpty());
     }
+
+    // A page of videos whose own addresses are local files: none is read.
+    ScopedEnv players("YTDLP_STANDIN_MODE", "players");
+    const CliRun r = run({"check", server.base() + "/players", "--json"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_EQ(json(r).value("error").toString(), "the page's address is not http or https");
+    EXPECT_FALSE(fileBytes(args).contains("file:")) << fileBytes(args).constData();
 }
 
 // When yt-dlp fails, the cause the user reads is yt-dlp's, not the page test's.
