@@ -334,10 +334,6 @@ int linkNoReplace(const QByteArray &from, const QByteArray &to) {
     return err;
 }
 
-} // namespace
-
-namespace {
-
 // Format characters that are text: signs shown over the digits that follow
 // (Arabic, Syriac, Kaithi) and the controls Egyptian hieroglyphs and
 // shorthand are written with.
