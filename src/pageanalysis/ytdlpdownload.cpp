@@ -93,6 +93,9 @@ QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
                                       ? QByteArrayList{request_.videoId}
                                       : QByteArrayList{request_.videoId, request_.audioId};
     // The last look before yt-dlp (and the ffmpeg it runs) reads any address.
+    // One video, as it was looked at: an answer of another type ("url",
+    // "playlist") would have yt-dlp read an address anew.
+    video.insert(QLatin1String("_type"), QStringLiteral("video"));
     if (const QString refusal = KeepWebFormats(video, wanted); !refusal.isEmpty()) {
         *error = refusal;
         return {};

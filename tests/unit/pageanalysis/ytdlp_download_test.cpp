@@ -155,7 +155,8 @@ TEST_F(YtdlpDownloadTest, UnknownFormatFailsWithYtdlpsCauseAndLeavesNothing) {
 
 // The last look before yt-dlp: a format naming a local file, chosen alone,
 // as a side of a pair or as an answer of one address, fails before any child
-// starts; the JSON yt-dlp gets for a web format holds no such format at all.
+// starts; the JSON yt-dlp gets for a web format holds no such format at all,
+// and is one video's.
 TEST_F(YtdlpDownloadTest, OnlyWebFormatsReachYtdlp) {
     const YtdlpDownload::Request hls = HlsRequest();
     ASSERT_FALSE(hls.infoJson.isEmpty());
@@ -202,8 +203,10 @@ TEST_F(YtdlpDownloadTest, OnlyWebFormatsReachYtdlp) {
         EXPECT_EQ(Entries(folder.path()), QStringList()) << c.name;
     }
 
+    // Of another type, yt-dlp would read an address anew: it gets one video.
+    video["_type"] = "url";
     YtdlpDownload::Request request = hls;
-    request.infoJson = withLocal;
+    request.infoJson = QJsonDocument(video).toJson();
     YtdlpDownload job;
     const YtdlpDownloadResult r = RunDownload(job, request);
     ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
@@ -211,6 +214,7 @@ TEST_F(YtdlpDownloadTest, OnlyWebFormatsReachYtdlp) {
     ASSERT_TRUE(given.open(QIODevice::ReadOnly));
     const QByteArray loaded = given.readAll();
     EXPECT_FALSE(loaded.contains("file:")) << loaded.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(loaded).object().value("_type"), "video");
     EXPECT_EQ(QJsonDocument::fromJson(loaded).object().value("formats").toArray().size(),
               formats.size() - 1);
 }
