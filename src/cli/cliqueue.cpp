@@ -6,11 +6,44 @@
 #include "pipelines/partrecord.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+QString ErrnoText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the lock file could not be made, in the system's words: the state
+// folder is missing or not a folder, cannot be written (a read-only file
+// system) or is full; else what the lock says.
+QString LockProblem(const QLockFile &lock) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(lock.fileName()).absolutePath());
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return ErrnoText(errno);
+    if (!S_ISDIR(st.st_mode))
+        return ErrnoText(ENOTDIR);
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return ErrnoText(errno);
+    struct statvfs space {};
+    if (::statvfs(folder.constData(), &space) == 0 && space.f_bavail == 0)
+        return ErrnoText(ENOSPC);
+    return lock.error() == QLockFile::PermissionError ? ErrnoText(EACCES)
+                                                      : QStringLiteral("unknown error");
+}
+
+} // namespace
 
 CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup)
     : options_(options), watch_(watch), setup_(std::move(setup)), view_(stderr, IsTerminal(stderr)),
@@ -43,6 +76,8 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &loop_, [this](const QString &cause) {
         view_.message(QStringLiteral("tavrix-cli: warning: ") + cause);
+        if (saveFailure_.isEmpty())
+            saveFailure_ = cause;
     });
     QObject::connect(&queue_, &DownloadQueue::idle, &loop_, &QEventLoop::quit);
     // Running items stop with their partial files kept, and the queue is saved.
@@ -74,20 +109,23 @@ bool CliQueue::addresses(QStringList *urls) {
 
 bool CliQueue::takeLock() {
     ClearStateLock(FileName() + QStringLiteral(".lock"));
-    if (lock_.tryLock(0))
-        return true;
-    if (lock_.error() != QLockFile::LockFailedError) {
-        PrintLine(stderr, QStringLiteral("tavrix-cli: cannot lock ") + lock_.fileName());
-        return false;
-    }
-    view_.message(QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
+    bool said = false;
     // Checked between pauses, so Ctrl-C ends the wait within one pause.
     while (watch_.signalNumber() == 0) {
+        if (lock_.tryLock(0))
+            return true;
+        if (lock_.error() != QLockFile::LockFailedError) {
+            PrintLine(stderr, QStringLiteral("tavrix-cli: cannot lock ") + lock_.fileName() +
+                                  QStringLiteral(": ") + LockProblem(lock_));
+            return false;
+        }
+        if (!said)
+            view_.message(
+                QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
+        said = true;
         QEventLoop pause;
         QTimer::singleShot(200, &pause, &QEventLoop::quit);
         pause.exec();
-        if (lock_.tryLock(0))
-            return true;
     }
     return false;
 }
@@ -96,9 +134,25 @@ bool CliQueue::open() {
     if (!takeLock())
         return false;
     const QString warning = queue_.load();
-    if (!warning.isEmpty())
-        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+    if (warning.isEmpty())
+        return true;
+    // A file set aside leaves an empty queue to go on with; one that still
+    // stands unread would be replaced by the next save.
+    if (QFileInfo::exists(queue_.stateFile()) || QFileInfo(queue_.stateFile()).isSymLink()) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + warning);
+        return false;
+    }
+    view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+    setAside_ = true;
     return true;
+}
+
+int CliQueue::notOpened() {
+    // Interrupted while waiting for the lock, or the queue could not be had: nothing ran.
+    if (watch_.signalNumber() != 0)
+        return conclude();
+    view_.finish();
+    return ExitFailed;
 }
 
 int CliQueue::download(const QList<YtdlpEntry> &checked) {
@@ -110,7 +164,7 @@ int CliQueue::download(const QList<YtdlpEntry> &checked) {
         return ExitUsage;
     }
     if (!open())
-        return conclude();
+        return notOpened();
     for (const QString &url : urls) {
         QueueItem item;
         item.pageUrl = url;
@@ -138,13 +192,14 @@ int CliQueue::download(const QList<YtdlpEntry> &checked) {
 
 int CliQueue::resume() {
     if (!open())
-        return conclude();
+        return notOpened();
     for (const QueueItem &item : queue_.items())
         if (item.state == ItemState::Paused)
             mine_.insert(item.id);
     if (mine_.isEmpty()) {
         PrintLine(stderr, QStringLiteral("tavrix-cli: nothing to resume"));
-        return ExitDone;
+        // What was saved could not be read: it was not resumed.
+        return setAside_ ? ExitFailed : ExitDone;
     }
     queue_.resumeAll();
     return run();
@@ -248,13 +303,16 @@ int CliQueue::conclude() {
     if (left > 0)
         summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left) +
                    (kept > 0 ? QStringLiteral(" (%1 bytes kept)").arg(kept) : QString());
-    if (total > 0)
+    // The saved queue may not say what is left: resume could not be trusted.
+    if (!saveFailure_.isEmpty())
+        summary += QStringLiteral("; ") + saveFailure_;
+    if (total > 0 || !saveFailure_.isEmpty())
         PrintLine(stderr, summary);
     if (signal != 0) {
         PrintLine(stderr, QStringLiteral("STATUS: Download Cancelled..."));
         return ExitSignalBase + signal;
     }
-    return failures_.isEmpty() && left == 0 ? ExitDone : ExitFailed;
+    return failures_.isEmpty() && left == 0 && saveFailure_.isEmpty() ? ExitDone : ExitFailed;
 }
 
 int CliQueue::list(const CliOptions &options) {

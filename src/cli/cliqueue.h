@@ -40,8 +40,12 @@ private:
     // Reads the addresses of the command line and the batch file; false (a
     // usage error, said) when the batch file cannot be read.
     bool addresses(QStringList *urls);
+    // The lock, waited for while another tavrix-cli holds it; false, said,
+    // when it cannot be made or a signal came.
     bool takeLock();
-    bool open(); // the lock, then the saved queue
+    // The lock, then the saved queue; false, said, when either cannot be had.
+    bool open();
+    int notOpened(); // the exit code when open() failed
     int run();
     void show(bool force);
     void itemEnded(qint64 id, const JobResult &result);
@@ -57,5 +61,7 @@ private:
     QSet<qint64> mine_;                       // the items of this run
     QList<QPair<QString, QString>> failures_; // name, cause
     int done_ = 0;
+    bool setAside_ = false; // the saved queue was unreadable and set aside
+    QString saveFailure_;   // the first failed save's cause
     QEventLoop loop_;
 };

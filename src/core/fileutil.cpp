@@ -318,18 +318,80 @@ int linkNoReplace(const QByteArray &from, const QByteArray &to) {
     return err;
 }
 
+// Format characters that are text: signs shown over the digits that follow
+// (Arabic, Syriac, Kaithi) and the controls Egyptian hieroglyphs and
+// shorthand are written with.
+bool VisibleFormat(char32_t c) {
+    return (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x070F || c == 0x0890 ||
+           c == 0x0891 || c == 0x08E2 || c == 0x110BD || c == 0x110CD ||
+           (c >= 0x13430 && c <= 0x1345F) || (c >= 0x1BCA0 && c <= 0x1BCA3);
+}
+
+bool Shown(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return !QChar::isSpace(c) && category != QChar::Other_Control &&
+           category != QChar::Other_Format;
+}
+
+// Which characters of a title a file name leaves out: controls (C0, DEL,
+// C1), line and paragraph separators, and invisible format characters, the
+// bidirectional ones among them, which make "x\u202Egpj.exe" show as
+// "xexe.jpg". Kept as text: ZWNJ and ZWJ between two shown characters (the
+// spelling of Persian and Indic words, emoji sequences), the tags of an
+// emoji flag, and the format characters that show (VisibleFormat).
+QList<bool> LeftOut(const QList<uint> &text) {
+    QList<bool> out(text.size(), false);
+    QList<bool> flagTag(text.size(), false);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != 0x1F3F4)
+            continue;
+        qsizetype end = i + 1;
+        while (end < text.size() && text[end] >= 0xE0020 && text[end] <= 0xE007E)
+            ++end;
+        if (end > i + 1 && end < text.size() && text[end] == 0xE007F)
+            for (qsizetype k = i + 1; k <= end; ++k)
+                flagTag[k] = true;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            out[i] = true;
+            break;
+        case QChar::Other_Format:
+            if (c == 0x200C || c == 0x200D)
+                out[i] =
+                    i == 0 || i + 1 == text.size() || !Shown(text[i - 1]) || !Shown(text[i + 1]);
+            else
+                out[i] = !flagTag[i] && !VisibleFormat(c);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QString FileNameTitle(const QString &title) {
     // Characters FAT, exFAT and Windows shares refuse: the file must survive a
     // copy to a stick or a share.
     static const QString refused = QStringLiteral("\\:*?\"<>|");
+    const QList<uint> text = title.toUcs4();
+    const QList<bool> leftOut = LeftOut(text);
     QString name;
     name.reserve(title.size());
-    for (const QChar c : title) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/'))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (leftOut[i] || c == U'/')
             continue;
-        name += refused.contains(c) ? QLatin1Char('_') : c;
+        if (c < 0x80 && refused.contains(QChar(c)))
+            name += QLatin1Char('_');
+        else
+            name += QString::fromUcs4(&c, 1);
     }
     return trimNameEnds(name);
 }

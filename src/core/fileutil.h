@@ -57,10 +57,17 @@ QString DefaultDownloadFolder();
 // empty when neither has it.
 QString FindProgram(const QString &name);
 
-// A title as a file name that travels to FAT, exFAT and Windows shares:
-// control characters (C0 and DEL) and "/" removed, \ : * ? " < > | replaced
-// by "_", then leading and trailing blanks and dots removed, so no title
-// makes a hidden file or a name another file system changes. May be empty.
+// A title as a file name that shows what it is and travels to FAT, exFAT and
+// Windows shares: control characters (C0, DEL, C1), line and paragraph
+// separators, invisible format characters (the bidirectional controls that
+// make "photo\u202Egpj.exe" show as "photoexe.jpg", zero-width spaces, soft
+// hyphens, byte order marks, ...) and "/" removed, \ : * ? " < > | replaced by
+// "_", then leading and trailing blanks and dots removed, so no title makes a
+// hidden file or a name another file system changes. Format characters that
+// are text stay: ZWNJ and ZWJ between two shown characters (Persian and Indic
+// spelling, emoji sequences), the tags of an emoji flag, and the signs that
+// show (Arabic number signs, hieroglyph controls). The title itself, in tags
+// and on screen, keeps them all. May be empty.
 QString FileNameTitle(const QString &title);
 
 // The first free target name: folder + "/" + title + "." + ext, then

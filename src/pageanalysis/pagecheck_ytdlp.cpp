@@ -114,8 +114,14 @@ void PageCheck::logEntries() {
 void PageCheck::takeVideo(const QJsonObject &info, const QByteArray &json) {
     const bool answered = !ytdlpAfterMap_;
     YtdlpMedia media = ReadYtdlpMedia(info);
+    for (qsizetype i = 0; i < media.refused.size() && i < kEntriesLogged; ++i)
+        log(QStringLiteral("Format %1 left out: %2")
+                .arg(media.refused.at(i).first, media.refused.at(i).second));
     if (media.qualities.isEmpty()) {
-        log(QStringLiteral("yt-dlp found no format Tavrix can download on this page"));
+        // Formats left out for their addresses: that is the cause to name.
+        log(QStringLiteral("yt-dlp found no format Tavrix can download on this page") +
+            (media.refused.isEmpty() ? QString()
+                                     : QStringLiteral(": ") + media.refused.constFirst().second));
         final_ = answered;
         return ytdlpFailed();
     }

@@ -57,16 +57,48 @@ bool Rename(QJsonObject &video, const QByteArray &id, const QString &name) {
     return false;
 }
 
+// Takes every format naming an address that is not http or https out of the
+// video, so that whatever yt-dlp selects it reads from the web only (an answer
+// of one address is its own format). The cause when one of wanted went, or the
+// video itself is such an answer.
+QString KeepWebFormats(QJsonObject &video, const QByteArrayList &wanted) {
+    if (!video.contains(QLatin1String("formats")))
+        return AddressRefusal(video);
+    QJsonArray kept;
+    QString cause;
+    for (const QJsonValue &value : video.value(QLatin1String("formats")).toArray()) {
+        const QJsonObject format = value.toObject();
+        const QString refusal = AddressRefusal(format);
+        if (refusal.isEmpty())
+            kept.append(value);
+        else if (wanted.contains(format.value(QLatin1String("format_id")).toString().toUtf8()))
+            cause = refusal;
+    }
+    video.insert(QLatin1String("formats"), kept);
+    return cause;
+}
+
 } // namespace
 
 QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
-    QByteArray json = request_.infoJson;
     QByteArrayList ids;
-    bool renamed = false;
-    QJsonObject video = QJsonDocument::fromJson(json).object();
+    const QJsonDocument answer = QJsonDocument::fromJson(request_.infoJson);
+    if (!answer.isObject()) {
+        *error = QStringLiteral("the page analysis's answer is not a JSON object");
+        return {};
+    }
+    QJsonObject video = answer.object();
     const QByteArrayList wanted = request_.audioId.isEmpty()
                                       ? QByteArrayList{request_.videoId}
                                       : QByteArrayList{request_.videoId, request_.audioId};
+    // The last look before yt-dlp (and the ffmpeg it runs) reads any address.
+    // One video, as it was looked at: an answer of another type ("url",
+    // "playlist") would have yt-dlp read an address anew.
+    video.insert(QLatin1String("_type"), QStringLiteral("video"));
+    if (const QString refusal = KeepWebFormats(video, wanted); !refusal.isEmpty()) {
+        *error = refusal;
+        return {};
+    }
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         if (SafeForSelection(wanted.at(i))) {
             ids.append(wanted.at(i));
@@ -80,10 +112,10 @@ QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
             return {};
         }
         ids.append(name.toUtf8());
-        renamed = true;
     }
-    if (renamed)
-        json = QJsonDocument(video).toJson(QJsonDocument::Compact);
+    // Always our own writing of what was looked at: yt-dlp's JSON reader must
+    // not read the text otherwise (a key given twice, say).
+    const QByteArray json = QJsonDocument(video).toJson(QJsonDocument::Compact);
     *selection = ids.join('+');
 
     QFile info(work_->filePath(QStringLiteral("info.json")));

@@ -17,7 +17,9 @@ class YtdlpRun;
 // DASH segments, ...): yt-dlp is given the JSON of the page analysis back
 // (--load-info-json), so the page is not asked again, and the format to
 // fetch. An id yt-dlp's format selection would misread is renamed in the JSON
-// it is given, so the selection names it plainly. It works in a folder of its own inside the given
+// it is given, so the selection names it plainly. Formats naming an address
+// that is not http or https are taken out of that JSON, and a download of one
+// of them fails before yt-dlp starts. It works in a folder of its own inside the given
 // private folder; the finished file is moved to folder/stem.<its extension>, and nothing of a
 // failed or cancelled download stays. Exactly one finished() per start(), always from the event
 // loop.
@@ -49,7 +51,8 @@ signals:
     void finished(const YtdlpDownloadResult &result);
 
 private:
-    // Writes the JSON yt-dlp loads, with unsafe ids renamed; the selection
+    // Writes the JSON yt-dlp loads, with unsafe ids renamed and only formats
+    // of web addresses; the selection
     // for -f in *selection. Empty when it cannot be written, *error then says why.
     QString writeInfo(QByteArray *selection, QString *error) const;
     void onOutput(const QByteArray &chunk);

@@ -2,6 +2,7 @@
 
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
+#include "pageanalysis/ytdlpstream.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -19,12 +20,18 @@ YtdlpExtract::~YtdlpExtract() {
 
 void YtdlpExtract::start(const QString &url) {
     url_ = url;
-    QString whyMissing;
-    program_ = FindYtdlp(&whyMissing);
+    QString cause;
+    program_ = FindYtdlp(&cause);
+    // A video's address from an earlier answer comes back here too: yt-dlp
+    // reads a local file as readily as a page.
+    if (!program_.isEmpty() && !IsWebAddress(QUrl(url))) {
+        program_.clear();
+        cause = QStringLiteral("the page's address is not http or https");
+    }
     if (program_.isEmpty()) {
         // Later, like every other end: the caller may still be inside start().
-        QTimer::singleShot(0, this, [this, whyMissing] {
-            finish({YtdlpStatus::Failed, {}, {}, whyMissing});
+        QTimer::singleShot(0, this, [this, cause] {
+            finish({YtdlpStatus::Failed, {}, {}, cause});
         });
         return;
     }

@@ -170,7 +170,14 @@ YtdlpMedia ReadYtdlpMedia(const QJsonObject &info) {
     QHash<QByteArray, YtdlpStream> bestSound; // per container family
     QList<Group> groups;
     for (const QJsonValue &value : YtdlpFormats(info)) {
-        const std::optional<YtdlpStream> s = ReadYtdlpStream(value.toObject());
+        const QJsonObject format = value.toObject();
+        if (const QString cause = AddressRefusal(format); !cause.isEmpty()) {
+            QString id = format.value(QLatin1String("format_id")).toString().left(128);
+            id.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+            media.refused.append({id, cause});
+            continue;
+        }
+        const std::optional<YtdlpStream> s = ReadYtdlpStream(format);
         if (!s)
             continue;
         if (!s->video) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -32,6 +33,8 @@ struct YtdlpMedia {
     QByteArray title;                     // cleaned for use as a file name
     QList<YtdlpQuality> qualities;        // best first, at most MaxQualities
     std::optional<YtdlpStream> bestAudio; // the best sound-only stream, for "Audio only "
+    // The formats left out for their addresses: id and cause.
+    QList<QPair<QString, QString>> refused;
 };
 
 constexpr int MaxQualities = 15;
@@ -58,6 +61,7 @@ constexpr int MaxQualities = 15;
 // (lowest heights first), then whole heights from the bottom.
 //
 // A video with sound only lists its sound-only streams, one per container.
+// A format naming an address that is not http or https is never offered.
 YtdlpMedia ReadYtdlpMedia(const QJsonObject &video);
 
 // The format objects of one video: its list, or the video itself when yt-dlp

@@ -2,6 +2,7 @@
 
 #include "core/origin.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QRegularExpression>
 
@@ -101,7 +102,47 @@ bool DomainCovers(QByteArray domain, const QString &host) {
     return !d.isEmpty() && (h == d || h.endsWith(QLatin1Char('.') + d));
 }
 
+// A field that holds an address: absent or null names none; anything else
+// must be a web address.
+bool WebOrAbsent(const QJsonValue &value) {
+    if (value.isUndefined() || value.isNull())
+        return true;
+    return value.isString() && IsWebAddress(QUrl(value.toString()));
+}
+
 } // namespace
+
+bool IsWebAddress(const QUrl &url) {
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString AddressRefusal(const QJsonObject &format) {
+    const QJsonValue base = format.value(QLatin1String("fragment_base_url"));
+    bool web =
+        WebOrAbsent(format.value(QLatin1String("url"))) &&
+        WebOrAbsent(format.value(QLatin1String("manifest_url"))) && WebOrAbsent(base) &&
+        WebOrAbsent(format.value(QLatin1String("hls_aes")).toObject().value(QLatin1String("uri")));
+    const QJsonValue fragments = format.value(QLatin1String("fragments"));
+    if (!fragments.isUndefined() && !fragments.isNull() && !fragments.isArray())
+        web = false;
+    for (const QJsonValue &value : fragments.toArray()) {
+        if (!web)
+            break;
+        const QJsonObject fragment = value.toObject();
+        const QJsonValue url = fragment.value(QLatin1String("url"));
+        if (url.isString()) {
+            web = IsWebAddress(QUrl(url.toString()));
+            continue;
+        }
+        // yt-dlp joins the path to the base; a path that is an address of its own stays itself.
+        const QJsonValue path = fragment.value(QLatin1String("path"));
+        web =
+            path.isString() && IsWebAddress(QUrl(base.toString()).resolved(QUrl(path.toString())));
+    }
+    return web ? QString() : QStringLiteral("the format's address is not http or https");
+}
 
 QByteArray CookieHeader(const QByteArray &cookies, const QString &host) {
     QByteArrayList pairs;
@@ -143,7 +184,8 @@ std::optional<YtdlpStream> ReadYtdlpStream(const QJsonObject &format) {
         return std::nullopt;
     s.video = Carries(format.value(QLatin1String("vcodec")));
     s.audio = Carries(format.value(QLatin1String("acodec")));
-    if ((!s.video && !s.audio) || format.value(QLatin1String("has_drm")).toBool())
+    if ((!s.video && !s.audio) || format.value(QLatin1String("has_drm")).toBool() ||
+        !AddressRefusal(format).isEmpty())
         return std::nullopt;
     s.vcodec = Codec(format.value(QLatin1String("vcodec")));
     s.acodec = Codec(format.value(QLatin1String("acodec")));
@@ -202,11 +244,8 @@ bool SafeForSelection(const QByteArray &formatId) {
 }
 
 bool ForOwnTransfer(const YtdlpStream &stream) {
-    const QUrl url(QString::fromUtf8(stream.url), QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    return (stream.protocol == "http" || stream.protocol == "https") && url.isValid() &&
-           !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return (stream.protocol == "http" || stream.protocol == "https") &&
+           IsWebAddress(QUrl(QString::fromUtf8(stream.url), QUrl::StrictMode));
 }
 
 HeaderList HeadersFor(const YtdlpStream &stream, const QUrl &target) {

@@ -34,10 +34,23 @@ struct YtdlpStream {
 };
 
 // The format object as a stream; nothing for one that cannot be offered: no
-// usable id or extension, neither picture nor sound (storyboards), or DRM.
+// usable id or extension, neither picture nor sound (storyboards), DRM, or an
+// address that is not http or https (AddressRefusal).
 // Header lines that could split a request are dropped, and so are the
 // headers our own transfer sets itself.
 std::optional<YtdlpStream> ReadYtdlpStream(const QJsonObject &format);
+
+// True for an http or https address with a host: the only kind yt-dlp,
+// ffmpeg or our transfer is handed.
+bool IsWebAddress(const QUrl &url);
+
+// Why the format must not reach yt-dlp, ffmpeg or our transfer: yt-dlp and
+// ffmpeg read file://, ftp://, data: and more, so an answer naming a local
+// file would deliver it as the download. Every address the format names is
+// looked at: url, manifest_url, fragment_base_url, the key's hls_aes.uri, and
+// of each fragment its url or its path joined to fragment_base_url. Empty
+// when each of them is an http or https address with a host.
+QString AddressRefusal(const QJsonObject &format);
 
 // True when the id can go to yt-dlp's -f as it is: nothing its format
 // selection reads as an operator or a filter ("/+,[]()*?<>=!", spaces, a

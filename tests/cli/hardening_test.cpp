@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -31,6 +32,7 @@ namespace {
 struct Mount {
     QByteArray path;
     qint64 tmpfsBytes = 0; // 0: the folder itself, read-only
+    bool full = false;     // the tmpfs filled up to its last byte
 };
 
 // Root only: the program runs in its own mount namespace with these mounts,
@@ -39,15 +41,19 @@ std::function<void()> PrivateMounts(const QList<Mount> &mounts) {
     if (::geteuid() != 0 || QProcess::execute("unshare", {"-m", "true"}) != 0)
         return {};
     // Everything the child needs is made here: it runs between fork and exec.
-    auto plan = std::make_shared<std::vector<std::pair<QByteArray, QByteArray>>>();
+    struct Step {
+        QByteArray path, options, filler; // filler: empty unless the tmpfs is filled
+    };
+    auto plan = std::make_shared<std::vector<Step>>();
     for (const Mount &m : mounts)
-        plan->emplace_back(m.path, m.tmpfsBytes ? "size=" + QByteArray::number(m.tmpfsBytes)
-                                                : QByteArray());
+        plan->push_back({m.path,
+                         m.tmpfsBytes ? "size=" + QByteArray::number(m.tmpfsBytes) : QByteArray(),
+                         m.full ? m.path + "/filler" : QByteArray()});
     return [plan] {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             ::_exit(120);
-        for (const auto &[path, options] : *plan) {
+        for (const auto &[path, options, filler] : *plan) {
             const bool done =
                 options.isEmpty()
                     ? ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -56,6 +62,13 @@ std::function<void()> PrivateMounts(const QList<Mount> &mounts) {
                     : ::mount("tmpfs", path.constData(), "tmpfs", 0, options.constData()) == 0;
             if (!done)
                 ::_exit(121);
+            if (!filler.isEmpty()) {
+                static const char block[4096] = {};
+                const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
+                while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
+                }
+                ::close(fd);
+            }
         }
     };
 }
@@ -389,4 +402,109 @@ TEST_F(CliHardening, ASavedQueueThatIsAFifoOrHugeIsSetAside) {
                       c.setAside);
         }
     EXPECT_EQ(userFiles().size(), 6); // the downloads ran all the same
+}
+
+TEST_F(CliHardening, ARightToLeftOverrideStaysInTheTitleNotInTheName) {
+    // Shown as "photoexe.jpg.MP4" if the override reached the name.
+    const QString page = titledPage("/rlo", "photo\xE2\x80\xAEgpj.exe");
+    const CliRun r = run({"download", page, "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value("title").toString(), u"photo\u202Egpj.exe"_qs);
+    EXPECT_EQ(o.value("result").toString(), userDir() + "/photogpj.exe.MP4");
+    EXPECT_EQ(userFiles(), QStringList{"photogpj.exe.MP4"});
+}
+
+// A queue command that cannot have its saved queue (the state folder is a
+// file, read-only or full) downloads nothing and fails, naming the cause.
+TEST_F(CliHardening, QueueCommandsThatCannotHaveTheQueueFail) {
+    const QString batch = home.path() + "/batch.txt";
+    QFile list(batch);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(watchUrl().toUtf8() + "\n" + watchUrl().toUtf8() + "\n");
+    list.close();
+    const QList<QStringList> commands = {
+        {"resume"},
+        {"download", watchUrl(), watchUrl(), "--to", userDir()},
+        {"download", "--batch-file", batch, "--to", userDir()},
+    };
+    const QByteArray state = QFile::encodeName(home.path() + "/state");
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        bool mounted;
+        std::function<void()> childSetup; // empty when mounts are not possible here
+        QString cause;
+    } cases[] = {
+        {"a state folder that is a file",
+         [this] {
+             QDir().mkpath(home.path() + "/state");
+             QFile f(stateDir());
+             f.open(QIODevice::WriteOnly);
+         },
+         false,
+         {},
+         "Not a directory"},
+        {"a read-only state folder", [this] { QDir().mkpath(stateDir()); }, true,
+         PrivateMounts({{state, 0}}), "Read-only file system"},
+        {"a full state folder", [this] { QDir().mkpath(home.path() + "/state"); }, true,
+         PrivateMounts({{state, 64 * 1024, true}}), "No space left on device"},
+    };
+    bool skipped = false;
+    for (const auto &c : cases) {
+        QFile::remove(stateDir());
+        QDir(stateDir()).removeRecursively();
+        c.plant();
+        if (c.mounted && !c.childSetup) {
+            skipped = true; // needs root and mount namespaces
+            continue;
+        }
+        for (const QStringList &command : commands) {
+            Options options;
+            options.childSetup = c.childSetup;
+            const CliRun r = run(command, options);
+            EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err.constData();
+            EXPECT_TRUE(r.errText().contains("tavrix-cli: cannot lock " + stateDir() +
+                                             "/cli-queue.json.lock: " + c.cause + "\n"))
+                << c.name << ": " << r.err.constData();
+            EXPECT_EQ(mediaRequests, 0) << c.name;
+            EXPECT_TRUE(userFiles().isEmpty()) << c.name;
+        }
+    }
+    QFile::remove(stateDir());
+    if (skipped)
+        GTEST_SKIP() << "the read-only and full cases need root and mount namespaces";
+}
+
+// A saved queue that stands but cannot be read is neither resumed from nor
+// replaced.
+TEST_F(CliHardening, AnUnreadableSavedQueueIsNotResumed) {
+    const QString saved = stateDir() + "/cli-queue.json";
+    ASSERT_TRUE(QDir().mkpath(saved + "/inside"));
+    const CliRun r = run({"resume"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(saved)) << r.err.constData();
+    // Still there, or set aside for the user to look at.
+    EXPECT_TRUE(QFileInfo::exists(saved + "/inside") ||
+                !QDir(stateDir()).entryList({"cli-queue.json.damaged-*"}).isEmpty());
+}
+
+// Downloads that arrive while the queue cannot be saved any more: the saved
+// queue no longer says what is left, so the run is no success.
+TEST_F(CliHardening, AQueueSaveThatFailsMidRunIsAFailure) {
+    const QString slow = variantPage("/slow", "&rate=200000");
+    const QString saved = stateDir() + "/cli-queue.json";
+    Options options;
+    options.trigger = "downloading: ";
+    options.onTrigger = [saved](QProcess &) {
+        // A folder where the file was: the rename of every later save fails.
+        QFile::remove(saved);
+        QDir().mkpath(saved + "/inside");
+    };
+    const CliRun r = run({"download", slow, slow, "--to", userDir()}, options);
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("tavrix-cli: 2 of 2 downloaded; cannot save the queue " +
+                                     saved + ": Is a directory\n"))
+        << r.err.constData();
+    EXPECT_EQ(userFiles().size(), 2);
 }

@@ -259,6 +259,39 @@ TEST_F(CliYtdlpTest, H264WithOpusIsMergedIntoMkv) {
     EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "opus");
 }
 
+// An answer whose formats, of every protocol, name local files: the check
+// lists none and names why, no download starts, and no local file becomes
+// the result.
+TEST_F(CliYtdlpTest, FormatsOfLocalFilesAreRefused) {
+    QTemporaryDir canaries;
+    for (const char *name : {"canary.mp4", "canary.m4a", "canary.m3u8", "master.m3u8"})
+        ASSERT_TRUE(QFile::copy(media + "/clip240.mp4", canaries.filePath(name)));
+    const QString args = home.path() + "/args";
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", ("file://" + canaries.path()).toUtf8());
+    ScopedEnv file("YTDLP_STANDIN_JSON", "localfiles.json");
+    ScopedEnv record("YTDLP_STANDIN_ARGS", args.toUtf8());
+    for (const QStringList &kind : {QStringList{}, QStringList{"--audio", "2"}}) {
+        const CliRun r = run(QStringList{"download", server.base() + "/watch?v=local0001", "--to",
+                                         userDir(), "--json"} +
+                             kind);
+        EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+        EXPECT_EQ(json(r).value("error").toString(),
+                  "yt-dlp found no format Tavrix can download on this page: the format's "
+                  "address is not http or https");
+        EXPECT_FALSE(fileBytes(args).contains("--load-info-json")); // the last yt-dlp checked
+        EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(' ').toStdString();
+        EXPECT_TRUE(strayProcesses().isEmpty());
+    }
+
+    // A page of videos whose own addresses are local files: none is read.
+    ScopedEnv players("YTDLP_STANDIN_MODE", "players");
+    const CliRun r = run({"check", server.base() + "/players", "--json"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_EQ(json(r).value("error").toString(), "the page's address is not http or https");
+    EXPECT_FALSE(fileBytes(args).contains("file:")) << fileBytes(args).constData();
+}
+
 // When yt-dlp fails, the cause the user reads is yt-dlp's, not the page test's.
 TEST_F(CliYtdlpTest, YtdlpsCauseReachesTheUser) {
     server.add("/plain.html",
@@ -305,7 +338,8 @@ TEST_F(CliYtdlpTest, CookieOptionsReachYtdlp) {
     QDir().mkpath(configDir());
     QFile cfg(configDir() + "/ytdlp.cfg");
     ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-    cfg.write("# for yt-dlp\n--cookies-from-browser firefox:default\n--print title\n");
+    cfg.write("# for yt-dlp\n--cookies-from-browser firefox:default\n--print title\n"
+              "--enable-file-urls\n");
     cfg.close();
     const CliRun r = run({"check", page});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
@@ -313,6 +347,7 @@ TEST_F(CliYtdlpTest, CookieOptionsReachYtdlp) {
     EXPECT_EQ(seen.mid(seen.indexOf("--cookies-from-browser"), 2),
               QStringList({"--cookies-from-browser", "firefox:default"}));
     EXPECT_FALSE(seen.contains("--print"));
+    EXPECT_FALSE(seen.contains("--enable-file-urls"));
 
     EXPECT_EQ(run({"check", page, "--cookies", home.path() + "/missing.txt"}).exitCode, 2);
 }

@@ -207,6 +207,40 @@ TEST(FreeTargetName, TitlesMakeNoHiddenFileAndNoControlCharacter) {
     EXPECT_EQ(FreeTargetName(dir.path(), ".hidden\n", "mp3"), dir.path() + "/hidden.mp3");
 }
 
+// A name shows what the file is: a right-to-left override makes
+// "photo\u202Egpj.exe" look like "photoexe.jpg"; invisible characters make two
+// names look alike. What is text in a script or an emoji stays.
+TEST(FreeTargetName, NamesShowWhatTheyAre) {
+    const struct {
+        const char *name;
+        QString title, fileName;
+    } cases[] = {
+        {"right-to-left override", u"photo\u202Egpj.exe"_qs, "photogpj.exe"},
+        {"embeddings, isolates and marks",
+         u"\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2067f\u2068g\u2069h\u200Ei\u200Fj\u061Ck"_qs,
+         "abcdefghijk"},
+        {"zero-width, joiners, soft hyphen, BOM",
+         u"\uFEFFzero\u200Bwidth\u2060join\u00ADed\u180E"_qs, "zerowidthjoined"},
+        {"C1 controls and separators", u"a\u0085b\u009Bc\u2028d\u2029e"_qs, "abcde"},
+        {"an override that hides a leading dot", u"\u202E.bashrc"_qs, "bashrc"},
+        {"language tag", u"a\U000E0001\U000E0065b"_qs, "ab"},
+        {"a joiner at the ends or by a blank", u"\u200Da \u200Cb\u200D"_qs, "a b"},
+        // Text: Persian spelling, an emoji family, a flag, an Arabic number sign.
+        {"Persian ZWNJ", u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"_qs,
+         u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"_qs},
+        {"emoji ZWJ sequence", u"\U0001F468\u200D\U0001F469\u200D\U0001F467 family"_qs,
+         u"\U0001F468\u200D\U0001F469\u200D\U0001F467 family"_qs},
+        {"emoji flag of tags",
+         u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F go"_qs,
+         u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F go"_qs},
+        {"Arabic number sign", u"\u0600\u0661\u0662"_qs, u"\u0600\u0661\u0662"_qs},
+        {"letters of every script", u"Caf\u00E9 \u65E5\u672C \u05E9\u05DC\u05D5\u05DD"_qs,
+         u"Caf\u00E9 \u65E5\u672C \u05E9\u05DC\u05D5\u05DD"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileNameTitle(c.title), c.fileName) << c.name;
+}
+
 TEST(DownloadTarget, NamesTheTitleUnnumberedAndChecksTheFolderFirst) {
     Quality mp4;
     mp4.name = "720p";

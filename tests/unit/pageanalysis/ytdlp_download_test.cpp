@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -149,6 +151,72 @@ TEST_F(YtdlpDownloadTest, UnknownFormatFailsWithYtdlpsCauseAndLeavesNothing) {
     EXPECT_EQ(r.status, YtdlpStatus::Failed);
     EXPECT_TRUE(r.error.contains("Requested format is not available")) << r.error.toStdString();
     EXPECT_EQ(Entries(folder.path()), QStringList());
+}
+
+// The last look before yt-dlp: a format naming a local file, chosen alone,
+// as a side of a pair or as an answer of one address, fails before any child
+// starts; the JSON yt-dlp gets for a web format holds no such format at all,
+// and is one video's.
+TEST_F(YtdlpDownloadTest, OnlyWebFormatsReachYtdlp) {
+    const YtdlpDownload::Request hls = HlsRequest();
+    ASSERT_FALSE(hls.infoJson.isEmpty());
+    const QString canary = media + "/clip120.webm";
+    QTemporaryDir seen;
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv args("YTDLP_STANDIN_ARGS", seen.filePath("args").toUtf8());
+    ScopedEnv info("YTDLP_STANDIN_INFO", seen.filePath("info.json").toUtf8());
+
+    QJsonObject video = QJsonDocument::fromJson(hls.infoJson).object();
+    QJsonArray formats = video.value("formats").toArray();
+    formats.append(QJsonObject{{"format_id", "local"},
+                               {"ext", "webm"},
+                               {"protocol", "m3u8"},
+                               {"url", "file://" + canary}});
+    video["formats"] = formats;
+    const QByteArray withLocal = QJsonDocument(video).toJson();
+    QJsonObject single = video;
+    single.remove("formats");
+    single["url"] = "file://" + canary;
+    single["format_id"] = "0";
+    single["protocol"] = "https";
+
+    const struct {
+        const char *name;
+        QByteArray json;
+        QByteArray videoId;
+        QByteArray audioId;
+    } refused[] = {
+        {"the local format", withLocal, "local", {}},
+        {"a pair with a local sound", withLocal, hls.videoId, "local"},
+        {"an answer of one local address", QJsonDocument(single).toJson(), "0", {}},
+    };
+    for (const auto &c : refused) {
+        YtdlpDownload::Request request = hls;
+        request.infoJson = c.json;
+        request.videoId = c.videoId;
+        request.audioId = c.audioId;
+        YtdlpDownload job;
+        const YtdlpDownloadResult r = RunDownload(job, request);
+        EXPECT_EQ(r.status, YtdlpStatus::Failed) << c.name;
+        EXPECT_EQ(r.error, "the format's address is not http or https") << c.name;
+        EXPECT_FALSE(QFile::exists(seen.filePath("args"))) << c.name; // no yt-dlp ran
+        EXPECT_EQ(Entries(folder.path()), QStringList()) << c.name;
+    }
+
+    // Of another type, yt-dlp would read an address anew: it gets one video.
+    video["_type"] = "url";
+    YtdlpDownload::Request request = hls;
+    request.infoJson = QJsonDocument(video).toJson();
+    YtdlpDownload job;
+    const YtdlpDownloadResult r = RunDownload(job, request);
+    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    QFile given(seen.filePath("info.json"));
+    ASSERT_TRUE(given.open(QIODevice::ReadOnly));
+    const QByteArray loaded = given.readAll();
+    EXPECT_FALSE(loaded.contains("file:")) << loaded.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(loaded).object().value("_type"), "video");
+    EXPECT_EQ(QJsonDocument::fromJson(loaded).object().value("formats").toArray().size(),
+              formats.size() - 1);
 }
 
 namespace {

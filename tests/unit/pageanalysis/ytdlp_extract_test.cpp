@@ -115,7 +115,7 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
     ScopedEnv args("YTDLP_STANDIN_ARGS", argsFile.toUtf8());
     ScopedEnv base("YTDLP_STANDIN_BASE", "http://127.0.0.1:9");
     const QString url =
-        "--exec=x http://127.0.0.1:9/v?a=1&b=$(touch " + dir.filePath("pwned") + ");c='d' \"e\"";
+        "http://127.0.0.1:9/v --exec=x?a=1&b=$(touch " + dir.filePath("pwned") + ");c='d' \"e\"";
     QStringList log;
     for (int run = 0; run < 2; ++run) {
         YtdlpExtract job;
@@ -129,6 +129,16 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
                                "--no-playlist", "--no-warnings", "--", url}));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("pwned")));
+    // What is not an http or https address is never handed over.
+    QFile::remove(argsFile);
+    for (const QString &other : {QString("--exec=x http://127.0.0.1:9/v"),
+                                 QString("file:///etc/passwd"), QString("127.0.0.1:9/v")}) {
+        YtdlpExtract job;
+        const YtdlpExtractResult r = RunExtract(job, other);
+        EXPECT_EQ(r.status, YtdlpStatus::Failed) << other.toStdString();
+        EXPECT_EQ(r.error, "the page's address is not http or https");
+        EXPECT_FALSE(QFile::exists(argsFile)) << other.toStdString();
+    }
     // From the answer itself: no run of "yt-dlp --version".
     EXPECT_EQ(log.filter("yt-dlp 2099.01.01 (").size(), 1) << log.join('\n').toStdString();
     EXPECT_EQ(log.filter("--dump-single-json").size(), 2);

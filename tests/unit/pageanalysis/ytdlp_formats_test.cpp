@@ -328,13 +328,99 @@ TEST(YtdlpStreamTest, OnlyHttpFormatsGoToOurTransfer) {
         {"http", "http://127.0.0.1:8/v", true},
         {"m3u8_native", "https://cdn.example/v.m3u8", false},
         {"http_dash_segments", "https://cdn.example/v.mpd", false},
-        {"https", "file:///etc/passwd", false},
-        {"https", "ftp://cdn.example/v", false},
-        {"https", "", false},
     };
     for (const auto &c : cases) {
         QJsonObject f = Format("v", "mp4", 720, "avc1", "mp4a", c.protocol);
         f["url"] = c.url;
         EXPECT_EQ(ForOwnTransfer(*ReadYtdlpStream(f)), c.own) << c.protocol << " " << c.url;
     }
+}
+
+// yt-dlp and the ffmpeg it runs read file://, ftp://, data: and more: an
+// answer naming a local file in any address of a format, whatever its
+// protocol, must not get that file delivered as the download.
+TEST(YtdlpStreamTest, OnlyWebAddressesAreOffered) {
+    const QJsonArray baseFragments{QJsonObject{{"path", "seg1.m4s"}}};
+    const struct {
+        const char *name;
+        const char *protocol;
+        QJsonObject fields; // over a format whose url is https
+        bool offered;
+    } cases[] = {
+        {"https", "https", {}, true},
+        {"scheme in capitals", "https", {{"url", "HTTPS://cdn.example/v"}}, true},
+        {"a local file", "https", {{"url", "file:///etc/passwd"}}, false},
+        {"HLS of a local file", "m3u8", {{"url", "file:///tmp/canary.m3u8"}}, false},
+        {"native HLS from a local master",
+         "m3u8_native",
+         {{"manifest_url", "file:///tmp/master.m3u8"}},
+         false},
+        {"HLS key from a local file",
+         "m3u8_native",
+         {{"hls_aes", QJsonObject{{"uri", "file:///tmp/key"}}}},
+         false},
+        {"DASH from a local base",
+         "http_dash_segments",
+         {{"fragment_base_url", "file:///tmp/"}, {"fragments", baseFragments}},
+         false},
+        {"DASH from a web base",
+         "http_dash_segments",
+         {{"fragment_base_url", "https://cdn.example/dash/"}, {"fragments", baseFragments}},
+         true},
+        {"DASH fragment whose path is an address",
+         "http_dash_segments",
+         {{"fragment_base_url", "https://cdn.example/dash/"},
+          {"fragments", QJsonArray{QJsonObject{{"path", "file:///etc/passwd"}}}}},
+         false},
+        {"DASH fragment path without a base",
+         "http_dash_segments",
+         {{"fragments", baseFragments}},
+         false},
+        {"DASH fragment of a local file",
+         "http_dash_segments",
+         {{"fragments", QJsonArray{QJsonObject{{"url", "https://cdn.example/s0"}},
+                                   QJsonObject{{"url", "file:///tmp/s1"}}}}},
+         false},
+        {"fragments that are no list", "http_dash_segments", {{"fragments", "file:///x"}}, false},
+        {"F4M over FTP", "f4m", {{"url", "ftp://cdn.example/v.f4m"}}, false},
+        {"ISM of data", "ism", {{"url", "data:video/mp4;base64,AAAA"}}, false},
+        {"RTMP", "rtmp", {{"url", "rtmp://cdn.example/app/v"}}, false},
+        {"http without a host", "http", {{"url", "http:///etc/passwd"}}, false},
+        {"an address that is no text", "https", {{"url", 42}}, false},
+        {"an empty address", "https", {{"url", ""}}, false},
+    };
+    for (const auto &c : cases) {
+        QJsonObject f = Format("v", "mp4", 720, "avc1", "mp4a", c.protocol);
+        for (auto it = c.fields.begin(); it != c.fields.end(); ++it)
+            f[it.key()] = it.value();
+        EXPECT_EQ(ReadYtdlpStream(f).has_value(), c.offered) << c.name;
+        const YtdlpMedia m = ReadYtdlpMedia(Answer({f}));
+        EXPECT_EQ(m.qualities.size(), c.offered ? 1 : 0) << c.name;
+        using Refused = QList<QPair<QString, QString>>;
+        const Refused refused{{"v", "the format's address is not http or https"}};
+        EXPECT_EQ(m.refused, c.offered ? Refused() : refused) << c.name;
+    }
+}
+
+// The sound of a pair that names a local file is never chosen; a picture that
+// does leaves only the sound to offer. An answer of one address is its own format.
+TEST(YtdlpFormatsTest, APairNeverTakesALocalSide) {
+    QJsonObject localM4a = Format("140", "m4a", 0, "none", "mp4a");
+    localM4a["url"] = "file:///tmp/canary.m4a";
+    const YtdlpMedia sound =
+        ReadYtdlpMedia(Answer({Format("137", "mp4", 1080, "avc1", "none"),
+                               Format("251", "webm", 0, "none", "opus"), localM4a}));
+    EXPECT_EQ(Summary(sound), QStringList({"1080p - MKV = 137+251"}));
+    EXPECT_EQ(sound.bestAudio->formatId, "251");
+
+    QJsonObject localPicture = Format("137", "mp4", 1080, "avc1", "none");
+    localPicture["url"] = "file:///tmp/canary.mp4";
+    const YtdlpMedia picture =
+        ReadYtdlpMedia(Answer({localPicture, Format("140", "m4a", 0, "none", "mp4a")}));
+    EXPECT_EQ(Summary(picture), QStringList({"Audio - M4A = 140"}));
+
+    const YtdlpMedia single = ReadYtdlpMedia(
+        {{"title", "t"}, {"url", "file:///tmp/canary.mp4"}, {"ext", "mp4"}, {"protocol", "file"}});
+    EXPECT_TRUE(single.qualities.isEmpty());
+    EXPECT_EQ(single.refused.size(), 1);
 }
