@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/settings.h"
+#include "core/userinfo.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/transfersettings.h"
@@ -237,7 +238,7 @@ void MainWindow::AppException(const std::exception *error) {
 }
 
 void MainWindow::showCause(const QString &cause) {
-    qWarning("Tavrix: %s", qPrintable(cause));
+    qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
     showStatus(CauseStatus(cause), QColor(255, 0, 0));
     renewCommand(); // the error state hears the next Cancel
@@ -246,7 +247,7 @@ void MainWindow::showCause(const QString &cause) {
 }
 
 void MainWindow::showJobError(const QString &cause) {
-    qWarning("Tavrix: %s", qPrintable(cause));
+    qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
     progressBar->setValue(0);
     // A transfer that failed says so; a cause of ours (a folder removed,
@@ -288,7 +289,7 @@ void MainWindow::jobEnded(const JobResult &result) {
             cancelReset.stop();
             log(result.error);
             showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
-            statusLine->setToolTip(result.error);
+            statusLine->setToolTip(WithoutUserInfo(result.error));
             if (!QFileInfo::exists(QFileInfo(jobTarget_).absolutePath()))
                 offerFolderAgain(result.path);
         }
@@ -340,7 +341,8 @@ void MainWindow::offerFolderAgain(const QString &kept) {
     showStatus(QStringLiteral("STATUS: READY"));
 }
 
-void MainWindow::notice(const QString &text) {
+void MainWindow::notice(const QString &rawText) {
+    const QString text = WithoutUserInfo(rawText);
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString(), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());

@@ -50,8 +50,8 @@ void YtdlpExtract::askPage() {
     const YtdlpUserOptions options = CurrentYtdlpOptions(&warnings);
     for (const QString &warning : warnings)
         emit logLine(warning);
-    const QStringList args = YtdlpExtractArguments(url_, options.arguments());
-    emit logLine(YtdlpCommandText(program_, args));
+    const YtdlpCommand command = YtdlpExtractCommand(url_, options.arguments());
+    emit logLine(YtdlpCommandText(program_, command.args));
     run_ = new YtdlpRun(this);
     connect(run_, &YtdlpRun::output, this, [this](const QByteArray &chunk) {
         if (output_.size() + chunk.size() > maxOutput_) {
@@ -62,7 +62,7 @@ void YtdlpExtract::askPage() {
         output_ += chunk;
     });
     connect(run_, &YtdlpRun::finished, this, &YtdlpExtract::onPage);
-    run_->start(program_, args);
+    run_->start(program_, command.args, command.input);
 }
 
 void YtdlpExtract::onPage(const YtdlpRunEnd &end) {
