@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/userinfo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -57,7 +58,9 @@ QString MakePartialFolder(qint64 id) {
 QJsonObject QueueItemToJson(const QueueItem &item) {
     QJsonObject o{
         {QStringLiteral("id"), QString::number(item.id)},
-        {QStringLiteral("pageUrl"), item.pageUrl},
+        // Credentials stay only while the item may run again (the file is 0600).
+        {QStringLiteral("pageUrl"),
+         item.state == ItemState::Done ? WithoutUserInfo(item.pageUrl) : item.pageUrl},
         {QStringLiteral("entry"), item.entry},
         {QStringLiteral("title"), item.title},
         {QStringLiteral("audio"), item.audio},
