@@ -33,6 +33,8 @@ void YtdlpRun::start(const QString &program, const QStringList &args, const QByt
         return;
     }
     process_.start(program, args, QIODevice::ReadWrite);
+    if (process_.state() == QProcess::NotRunning)
+        return; // errorOccurred() tells
     // Buffered until the child runs; the channel closes once all is written.
     process_.write(input);
     process_.closeWriteChannel();
