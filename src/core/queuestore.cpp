@@ -58,11 +58,12 @@ QString MakePartialFolder(qint64 id) {
 QJsonObject QueueItemToJson(const QueueItem &item) {
     QJsonObject o{
         {QStringLiteral("id"), QString::number(item.id)},
-        // Credentials stay only while the item may run again (the file is 0600).
+        // Credentials stay only in the address of an item that may run again
+        // (the file is 0600): a request needs them, a text never does.
         {QStringLiteral("pageUrl"),
          item.state == ItemState::Done ? WithoutUserInfo(item.pageUrl) : item.pageUrl},
         {QStringLiteral("entry"), item.entry},
-        {QStringLiteral("title"), item.title},
+        {QStringLiteral("title"), WithoutUserInfo(item.title)},
         {QStringLiteral("audio"), item.audio},
         {QStringLiteral("row"), item.row},
         {QStringLiteral("folder"), item.folder},
@@ -71,7 +72,7 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("state"), ItemStateName(item.state)},
         {QStringLiteral("percent"), item.percent},
         {QStringLiteral("path"), item.path},
-        {QStringLiteral("cause"), item.cause},
+        {QStringLiteral("cause"), WithoutUserInfo(item.cause)},
         {QStringLiteral("keptBytes"), double(item.keptBytes)},
         {QStringLiteral("wholePage"), item.wholePage},
         {QStringLiteral("entries"), item.entries},

@@ -165,13 +165,15 @@ TEST_F(QueueStoreTest, StateTextsForLists) {
 }
 
 // The saved queue keeps an address's credentials for the items that may run
-// again, in a file only its owner reads; a finished item's are dropped.
+// again, in a file only its owner reads; a finished item's, and those in
+// texts, are dropped.
 TEST_F(QueueStoreTest, CredentialsAreKeptOnlyForItemsThatMayRunAgain) {
     QList<QueueItem> items;
     for (const ItemState state : {ItemState::Paused, ItemState::Failed, ItemState::Done}) {
         QueueItem item;
         item.id = 10 + items.size();
         item.pageUrl = "http://tavrix:Pa55w0rd@127.0.0.1/page";
+        item.cause = "ERROR: Unsupported URL: " + item.pageUrl;
         item.state = state;
         items << item;
     }
@@ -185,4 +187,6 @@ TEST_F(QueueStoreTest, CredentialsAreKeptOnlyForItemsThatMayRunAgain) {
     EXPECT_EQ(load.items.at(0).pageUrl, items.at(0).pageUrl);
     EXPECT_EQ(load.items.at(1).pageUrl, items.at(1).pageUrl);
     EXPECT_EQ(load.items.at(2).pageUrl, "http://127.0.0.1/page");
+    for (const QueueItem &item : load.items)
+        EXPECT_EQ(item.cause, "ERROR: Unsupported URL: http://127.0.0.1/page");
 }
