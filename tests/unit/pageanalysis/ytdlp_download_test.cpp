@@ -203,3 +203,29 @@ TEST(YtdlpBigSiteTest, PairFetchedWithItsHeadersMerges) {
     EXPECT_EQ(FirstStream(probe, "video").value("codec_name").toString(), "h264");
     EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
 }
+
+// A page address with credentials: the file yt-dlp loads is its owner's
+// alone, and the Referer it sends to the format's host names the page
+// without them (the host answers only to the bare page address).
+TEST(YtdlpBigSiteTest, TheLoadedInfoIsPrivateAndItsRefererHoldsNoCredentials) {
+    MediaServer server;
+    ASSERT_FALSE(ServeYtdlpSite(server).isEmpty());
+    QTemporaryDir dir;
+    const QString infoMode = dir.filePath("mode");
+    const QByteArray base = server.base().toUtf8().replace("http://", "http://viewer:Pa55w0rd@");
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv standinBase("YTDLP_STANDIN_BASE", base);
+    ScopedEnv info("YTDLP_STANDIN_INFO", infoMode.toUtf8());
+    YtdlpExtract extract;
+    const YtdlpExtractResult r =
+        RunExtract(extract, QString::fromUtf8(base + "/watch?v=standin0001"));
+    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_TRUE(r.json.contains("Pa55w0rd")); // the answer as yt-dlp gives it
+
+    YtdlpDownload job;
+    const YtdlpDownloadResult d = RunDownload(job, {r.json, "18", {}, {}, dir.path(), "vou"});
+    ASSERT_EQ(d.status, YtdlpStatus::Done) << d.error.toStdString();
+    QFile mode(infoMode);
+    ASSERT_TRUE(mode.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mode.readAll().trimmed(), "600");
+}
