@@ -159,7 +159,8 @@ public:
     QString folder() const;
     void resetToReady();
     // The one way the status line changes: its text, colour, and the
-    // announcement to screen readers.
+    // announcement to screen readers. Like the log and the notices, it shows
+    // addresses without their credentials (WithoutUserInfo).
     void showStatus(const QString &text, const QColor &color = Qt::black);
     // The cancelled state: "Download Cancelled...", then the reset of resetToReady.
     void showCancelled();

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/queueitem.h"
+#include "core/userinfo.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/formattable.h"
@@ -53,7 +54,8 @@ void MainWindow::updateFolderMarker() {
     folderMarker->setAccessibleDescription(problem);
 }
 
-void MainWindow::showStatus(const QString &text, const QColor &color) {
+void MainWindow::showStatus(const QString &rawText, const QColor &color) {
+    const QString text = WithoutUserInfo(rawText);
     QPalette palette = statusLine->palette();
     palette.setColor(QPalette::WindowText, color);
     statusLine->setPalette(palette);

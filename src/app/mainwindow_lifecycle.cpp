@@ -10,6 +10,7 @@
 #include "core/downloadfolder.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/userinfo.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadqueue.h"
 
@@ -269,7 +270,7 @@ void MainWindow::AppException(const std::exception *error) {
 }
 
 void MainWindow::showCause(const QString &cause) {
-    qWarning("Tavrix: %s", qPrintable(cause));
+    qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
     showStatus(CauseStatus(cause), QColor(255, 0, 0));
     renewCommand(); // the error state hears the next Cancel
@@ -278,7 +279,7 @@ void MainWindow::showCause(const QString &cause) {
 }
 
 void MainWindow::showJobError(CauseKind kind, const QString &cause) {
-    qWarning("Tavrix: %s", qPrintable(cause));
+    qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
     progressBar->setValue(0);
     showStatus(JobErrorStatus(kind, cause), QColor(255, 0, 0));
@@ -315,7 +316,7 @@ void MainWindow::jobEnded(const JobResult &result) {
             cancelReset.stop();
             log(result.error);
             showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
-            statusLine->setToolTip(result.error);
+            statusLine->setToolTip(WithoutUserInfo(result.error));
             if (!QFileInfo::exists(QFileInfo(jobTarget_).absolutePath()))
                 offerFolderAgain(result.path);
         }
@@ -367,7 +368,8 @@ void MainWindow::offerFolderAgain(const QString &kept) {
     showStatus(QStringLiteral("STATUS: READY"));
 }
 
-void MainWindow::notice(const QString &text) {
+void MainWindow::notice(const QString &rawText) {
+    const QString text = WithoutUserInfo(rawText);
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString(), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());

@@ -6,6 +6,7 @@
 #include "core/fileutil.h"
 #include "core/queueitem.h"
 #include "core/queuestore.h"
+#include "core/userinfo.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/formattable.h"
 
@@ -35,14 +36,14 @@ QString FormatText(const QueueItem &item) {
 QueueRow RowOf(const QueueItem &item) {
     QueueRow row;
     row.id = item.id;
-    row.title = item.title.isEmpty() ? item.pageUrl : item.title;
+    row.title = WithoutUserInfo(item.title.isEmpty() ? item.pageUrl : item.title);
     row.format = FormatText(item);
     // The cause has a column of its own.
     row.state = item.state == ItemState::Failed || item.state == ItemState::Done
                     ? ItemStateName(item.state)
                     : ItemStateText(item);
     row.percent = IsRunning(item.state) && item.state != ItemState::Checking ? item.percent : -1;
-    row.cause = item.cause;
+    row.cause = WithoutUserInfo(item.cause);
     row.path = item.state == ItemState::Done ? item.path : QString();
     row.canCancel = IsRunning(item.state) || IsUnfinished(item.state);
     row.canRetry = item.state == ItemState::Failed || item.state == ItemState::Cancelled;

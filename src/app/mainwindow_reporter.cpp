@@ -1,6 +1,7 @@
 // How the jobs' progress shows in the window.
 #include "app/failuretext.h"
 #include "app/mainwindow.h"
+#include "core/userinfo.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +23,8 @@ void MainWindow::showStep(const QString &caption) {
 }
 
 void MainWindow::log(const QString &line) {
-    logView->appendPlainText(line);
+    // The log is shown and saved (log.txt): no address in it keeps its credentials.
+    logView->appendPlainText(WithoutUserInfo(line));
 }
 void MainWindow::showMessage(const QString &text) {
     // A check tries the page twice; the user hears about it once.

@@ -1,5 +1,6 @@
 #include "cli/clioutput.h"
 
+#include "core/userinfo.h"
 #include "pipelines/formattable.h"
 
 #include <QJsonDocument>
@@ -27,13 +28,38 @@ int TerminalColumns(std::FILE *stream) {
 }
 
 void PrintLine(std::FILE *stream, const QString &text) {
-    const QByteArray bytes = (IsTerminal(stream) ? Printable(text) : text).toUtf8() + '\n';
+    const QString shown = WithoutUserInfo(text);
+    const QByteArray bytes = (IsTerminal(stream) ? Printable(shown) : shown).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
+namespace {
+
+// Every text of a value without the credentials of its addresses.
+QJsonValue ShownValue(const QJsonValue &value) {
+    if (value.isString())
+        return WithoutUserInfo(value.toString());
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &v : value.toArray())
+            array.append(ShownValue(v));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = ShownValue(it.value());
+        return object;
+    }
+    return value;
+}
+
+} // namespace
+
 void PrintJson(const QJsonObject &object) {
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    const QByteArray bytes =
+        QJsonDocument(ShownValue(object).toObject()).toJson(QJsonDocument::Compact) + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
 }

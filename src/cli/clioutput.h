@@ -19,6 +19,9 @@ bool IsTerminal(std::FILE *stream);
 // The width of the terminal stream writes to; 80 when it tells none.
 int TerminalColumns(std::FILE *stream);
 
+// What tavrix-cli prints (lines, JSON) carries every address without its
+// credentials (WithoutUserInfo).
+
 // One line on the stream; control characters neutralised when it is a terminal.
 void PrintLine(std::FILE *stream, const QString &text);
 

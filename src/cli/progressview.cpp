@@ -2,6 +2,7 @@
 
 #include "cli/clioutput.h"
 #include "cli/progressformat.h"
+#include "core/userinfo.h"
 
 namespace {
 
@@ -22,9 +23,11 @@ void ProgressView::setStep(const QString &caption) {
 }
 
 void ProgressView::setStatus(const QString &text) {
-    if (text == status_)
+    // Before the line is cut to the terminal's width, which could cut the "@".
+    const QString shown = WithoutUserInfo(text);
+    if (shown == status_)
         return;
-    status_ = text;
+    status_ = shown;
     redraw(true);
 }
 
@@ -43,7 +46,8 @@ void ProgressView::setTransfer(qint64 received, qint64 total) {
 void ProgressView::message(const QString &text) {
     if (terminal_ && drawn_)
         write(QStringLiteral("\r\x1b[K"));
-    write((terminal_ ? Printable(text) : text) + QLatin1Char('\n'));
+    const QString shown = WithoutUserInfo(text);
+    write((terminal_ ? Printable(shown) : shown) + QLatin1Char('\n'));
     if (terminal_ && drawn_)
         redraw(true);
 }

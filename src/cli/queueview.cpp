@@ -1,6 +1,7 @@
 #include "cli/queueview.h"
 
 #include "cli/clioutput.h"
+#include "core/userinfo.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ QueueView::QueueView(std::FILE *out, bool terminal) : out_(out), terminal_(termi
 QString QueueView::NameOf(const QueueItem &item) {
     if (!item.title.isEmpty())
         return item.title;
-    return item.entry >= 0 ? item.pageUrl + QStringLiteral(" #") + QString::number(item.entry + 1)
-                           : item.pageUrl;
+    const QString page = WithoutUserInfo(item.pageUrl);
+    return item.entry >= 0 ? page + QStringLiteral(" #") + QString::number(item.entry + 1) : page;
 }
 
 void QueueView::update(const QList<const QueueItem *> &items, bool force) {
@@ -56,7 +57,8 @@ void QueueView::update(const QList<const QueueItem *> &items, bool force) {
 
 void QueueView::message(const QString &text) {
     clear();
-    write((terminal_ ? Printable(text) : text) + QLatin1Char('\n'));
+    const QString shown = WithoutUserInfo(text);
+    write((terminal_ ? Printable(shown) : shown) + QLatin1Char('\n'));
     // Drawn again at the next update.
 }
 

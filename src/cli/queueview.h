@@ -22,7 +22,8 @@ public:
     // Clears the progress lines.
     void finish();
 
-    // "Title", or the page's address (and which of its videos) before the check named it.
+    // "Title", or the page's address without its credentials (and which of
+    // its videos) before the check named it.
     static QString NameOf(const QueueItem &item);
 
 private:

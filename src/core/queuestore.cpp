@@ -1,6 +1,7 @@
 #include "core/queuestore.h"
 
 #include "core/fileutil.h"
+#include "core/userinfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,9 +67,12 @@ std::optional<Quality> QualityFromJson(const QJsonObject &o) {
 QJsonObject QueueItemToJson(const QueueItem &item) {
     QJsonObject o{
         {QStringLiteral("id"), QString::number(item.id)},
-        {QStringLiteral("pageUrl"), item.pageUrl},
+        // Credentials stay only in the address of an item that may run again
+        // (the file is 0600): a request needs them, a text never does.
+        {QStringLiteral("pageUrl"),
+         item.state == ItemState::Done ? WithoutUserInfo(item.pageUrl) : item.pageUrl},
         {QStringLiteral("entry"), item.entry},
-        {QStringLiteral("title"), item.title},
+        {QStringLiteral("title"), WithoutUserInfo(item.title)},
         {QStringLiteral("audio"), item.audio},
         {QStringLiteral("row"), item.row},
         {QStringLiteral("folder"), item.folder},
@@ -78,7 +82,7 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("state"), ItemStateName(item.state)},
         {QStringLiteral("percent"), item.percent},
         {QStringLiteral("path"), item.path},
-        {QStringLiteral("cause"), item.cause},
+        {QStringLiteral("cause"), WithoutUserInfo(item.cause)},
         {QStringLiteral("keptBytes"), double(item.keptBytes)},
         {QStringLiteral("wholePage"), item.wholePage},
         {QStringLiteral("entries"), item.entries},

@@ -30,6 +30,8 @@ QueueLoad LoadQueue(const QString &path);
 // (the cause) when it cannot; the file on disk is then the previous one.
 bool SaveQueue(const QString &path, const QList<QueueItem> &items, QString *error);
 
+// Texts (title, cause) and a finished item's address are saved without their
+// credentials (WithoutUserInfo): nothing will request them again.
 QJsonObject QueueItemToJson(const QueueItem &item);
 // Nothing for an object that is not an item (missing id or address, unknown state).
 std::optional<QueueItem> QueueItemFromJson(const QJsonObject &object);

@@ -1,5 +1,6 @@
 #include "pageanalysis/ytdlpdownload.h"
 
+#include "core/userinfo.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
 #include "pageanalysis/ytdlpstream.h"
@@ -78,6 +79,38 @@ QString KeepWebFormats(QJsonObject &video, const QByteArrayList &wanted) {
     return cause;
 }
 
+// yt-dlp sends a format's http_headers to whatever host the format names: a
+// Referer there names the page without its credentials. True when one changed
+// (RefererWithoutUserInfo).
+bool RefererWithoutUserInfo(QJsonObject &holder) {
+    QJsonObject headers = holder.value(QLatin1String("http_headers")).toObject();
+    bool changed = false;
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        if (it.key().compare(QLatin1String("referer"), Qt::CaseInsensitive) == 0 &&
+            HasUserInfo(it.value().toString())) {
+            it.value() = WithoutUserInfo(it.value().toString());
+            changed = true;
+        }
+    if (changed)
+        holder.insert(QLatin1String("http_headers"), headers);
+    return changed;
+}
+
+void RefererWithoutUserInfoInAll(QJsonObject &video) {
+    RefererWithoutUserInfo(video);
+    QJsonArray formats = video.value(QLatin1String("formats")).toArray();
+    bool formatChanged = false;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        QJsonObject format = formats.at(i).toObject();
+        if (RefererWithoutUserInfo(format)) {
+            formats.replace(i, format);
+            formatChanged = true;
+        }
+    }
+    if (formatChanged)
+        video.insert(QLatin1String("formats"), formats);
+}
+
 } // namespace
 
 QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
@@ -113,14 +146,17 @@ QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
         }
         ids.append(name.toUtf8());
     }
+    RefererWithoutUserInfoInAll(video);
     // Always our own writing of what was looked at: yt-dlp's JSON reader must
     // not read the text otherwise (a key given twice, say).
     const QByteArray json = QJsonDocument(video).toJson(QJsonDocument::Compact);
     *selection = ids.join('+');
 
+    // The page's addresses in it may hold credentials: for our eyes only.
     QFile info(work_->filePath(QStringLiteral("info.json")));
-    if (!info.open(QIODevice::WriteOnly | QIODevice::NewOnly) || info.write(json) != json.size() ||
-        !info.flush()) {
+    if (!info.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        info.write(json) != json.size() || !info.flush()) {
         *error = QStringLiteral("cannot write %1: %2").arg(info.fileName(), info.errorString());
         return {};
     }

@@ -52,8 +52,8 @@ void YtdlpExtract::onTimeLimit() {
 
 void YtdlpExtract::askPage() {
     output_.clear();
-    const QStringList args = YtdlpExtractArguments(url_, userOptions_.arguments());
-    emit logLine(YtdlpCommandText(program_, args));
+    const YtdlpCommand command = YtdlpExtractCommand(url_, userOptions_.arguments());
+    emit logLine(YtdlpCommandText(program_, command.args));
     run_ = new YtdlpRun(this);
     connect(run_, &YtdlpRun::output, this, [this](const QByteArray &chunk) {
         if (output_.size() + chunk.size() > maxOutput_) {
@@ -64,7 +64,7 @@ void YtdlpExtract::askPage() {
         output_ += chunk;
     });
     connect(run_, &YtdlpRun::finished, this, &YtdlpExtract::onPage);
-    run_->start(program_, args);
+    run_->start(program_, command.args, command.input);
 }
 
 void YtdlpExtract::onPage(const YtdlpRunEnd &end) {

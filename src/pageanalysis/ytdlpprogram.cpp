@@ -1,5 +1,7 @@
 #include "pageanalysis/ytdlpprogram.h"
 
+#include "core/userinfo.h"
+
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -19,11 +21,24 @@ QString FindYtdlp(QString *whyMissing) {
     return found;
 }
 
-QStringList YtdlpExtractArguments(const QString &url, const QStringList &userArguments) {
-    return QStringList{QStringLiteral("--ignore-config"), QStringLiteral("--dump-single-json"),
-                       QStringLiteral("--flat-playlist"), QStringLiteral("--no-playlist"),
-                       QStringLiteral("--no-warnings")} +
-           userArguments + QStringList{QStringLiteral("--"), url};
+YtdlpCommand YtdlpExtractCommand(const QString &url, const QStringList &userArguments) {
+    YtdlpCommand command;
+    command.args = {QStringLiteral("--ignore-config"), QStringLiteral("--dump-single-json"),
+                    QStringLiteral("--flat-playlist"), QStringLiteral("--no-playlist"),
+                    QStringLiteral("--no-warnings")};
+    command.args += userArguments;
+    if (!HasUserInfo(url)) {
+        command.args << QStringLiteral("--") << url;
+        return command;
+    }
+    // A batch file holds one address a line: a line break must not make two.
+    command.args << QStringLiteral("--batch-file") << QStringLiteral("/dev/stdin");
+    command.input = QString(url)
+                        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
+                        .replace(QLatin1Char('\n'), QLatin1String("%0A"))
+                        .toUtf8() +
+                    '\n';
+    return command;
 }
 
 QString YtdlpCommandText(const QString &program, const QStringList &args) {

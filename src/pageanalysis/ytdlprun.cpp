@@ -12,7 +12,6 @@ constexpr qsizetype kMessageChars = 500;
 
 YtdlpRun::YtdlpRun(QObject *parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.setStandardInputFile(QProcess::nullDevice());
     connect(&process_, &QProcess::readyReadStandardOutput, this,
             [this] { emit output(process_.readAllStandardOutput()); });
     connect(&process_, &QProcess::readyReadStandardError, this, &YtdlpRun::readStderr);
@@ -26,9 +25,19 @@ YtdlpRun::~YtdlpRun() {
     process_.disconnect(this);
 }
 
-void YtdlpRun::start(const QString &program, const QStringList &args) {
+void YtdlpRun::start(const QString &program, const QStringList &args, const QByteArray &input) {
     program_ = program;
-    process_.start(program, args, QIODevice::ReadOnly);
+    if (input.isEmpty()) {
+        process_.setStandardInputFile(QProcess::nullDevice());
+        process_.start(program, args, QIODevice::ReadOnly);
+        return;
+    }
+    process_.start(program, args, QIODevice::ReadWrite);
+    if (process_.state() == QProcess::NotRunning)
+        return; // errorOccurred() tells
+    // Buffered until the child runs; the channel closes once all is written.
+    process_.write(input);
+    process_.closeWriteChannel();
 }
 
 void YtdlpRun::cancel() {

@@ -22,7 +22,9 @@ public:
     explicit YtdlpRun(QObject *parent = nullptr);
     ~YtdlpRun() override;
 
-    void start(const QString &program, const QStringList &args);
+    // input, when there is any, is written to the child's standard input,
+    // which is then closed; without it standard input is the null device.
+    void start(const QString &program, const QStringList &args, const QByteArray &input = {});
 
     // Ends the child and its group at once. cancel() ends the run as
     // Cancelled, stop() as Failed with the cause given.

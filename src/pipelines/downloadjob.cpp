@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/stagedcopies.h"
+#include "core/userinfo.h"
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
@@ -97,7 +98,8 @@ void DownloadJob::prepare() {
 AudioTags DownloadJob::tagsOf(const QString &title) const {
     AudioTags tags;
     tags.title = title;
-    tags.comment = request_.pageUrl;
+    // A tag travels with every copy of the file: never with the page's credentials.
+    tags.comment = WithoutUserInfo(request_.pageUrl);
     if (!request_.pick)
         return tags;
     // What yt-dlp read from the page: the artist or channel and the day of upload.
@@ -111,7 +113,7 @@ AudioTags DownloadJob::tagsOf(const QString &title) const {
     if (day.size() == 8)
         tags.date = day.left(4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.mid(6);
     if (tags.comment.isEmpty())
-        tags.comment = info.value(QLatin1String("webpage_url")).toString();
+        tags.comment = WithoutUserInfo(info.value(QLatin1String("webpage_url")).toString());
     return tags;
 }
 

@@ -1,6 +1,7 @@
 #include "pipelines/transferjob.h"
 
 #include "core/origin.h"
+#include "core/userinfo.h"
 #include "pipelines/partrecord.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
@@ -198,8 +199,11 @@ void TransferJob::request(TransferConnection *c) {
             headers = options_.headersFor(origin);
             headers.removeIf([](const auto &header) { return isCredential(header.first); });
         }
+        // A Referer names a page, never its credentials: it may go to any host.
         for (const auto &[name, value] : std::as_const(headers))
-            request.setRawHeader(name, value);
+            request.setRawHeader(name, name.compare("referer", Qt::CaseInsensitive) == 0
+                                           ? WithoutUserInfo(value)
+                                           : value);
     }
 
     c->pos = c->offset;

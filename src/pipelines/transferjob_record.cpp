@@ -1,6 +1,7 @@
 // A transfer that outlives its process: the part file and the record beside
 // the target that lists the bytes in it, kept when the transfer stops short
 // and continued by the next one.
+#include "core/userinfo.h"
 #include "pipelines/partrecord.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
@@ -64,7 +65,7 @@ void TransferJob::restore(const PartRecord &record) {
 
 PartRecord TransferJob::currentRecord(bool complete) const {
     PartRecord record;
-    record.url = url_;
+    record.url = WithoutUserInfo(url_); // for the log only
     record.length = length_;
     record.declared = lengthDeclared_;
     record.validator = validator_;

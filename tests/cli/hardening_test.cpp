@@ -4,11 +4,13 @@
 #include "canary.h"
 #include "clifixture.h"
 #include "core/queuestore.h"
+#include "mediacheck.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "watchpage.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -507,4 +510,135 @@ TEST_F(CliHardening, AQueueSaveThatFailsMidRunIsAFailure) {
                                      saved + ": Is a directory\n"))
         << r.err.constData();
     EXPECT_EQ(userFiles().size(), 2);
+}
+
+// The page and its media answer only with the credentials of the address
+// (Basic); yt-dlp is the real one, behind a wrapper that records its command
+// line as /proc shows it to every local user. The password must show in no
+// printed line, no file the runs leave (tags, logs, records) and no command
+// line; the saved queue keeps the address whole, in a file of mode 0600, only
+// while an item waits to be resumed.
+class CliCredentials : public CliHardening {
+protected:
+    static constexpr const char *kPassword = "Pa55-w0rd";
+
+    void SetUp() override {
+        CliHardening::SetUp();
+        QString why;
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(site.prepareYtdlpMedia(mediaDir()));
+        site.requireBasicAuth(QByteArray("tavrix:") + kPassword);
+        QFile wrapper(recorder());
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\n"
+                      "tr '\\000' ' ' < /proc/$$/cmdline >> \"$0.cmdlines\"\n"
+                      "echo >> \"$0.cmdlines\"\n"
+                      "exec yt-dlp \"$@\"\n");
+        wrapper.close();
+        ASSERT_TRUE(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("TAVRIX_YTDLP", recorder().toUtf8());
+    }
+    void TearDown() override { qunsetenv("TAVRIX_YTDLP"); }
+
+    QString recorder() const { return home.path() + "/yt-dlp"; }
+    QString commandLines() const { return QString::fromUtf8(fileBytes(recorder() + ".cmdlines")); }
+    QString address(const QString &path) const {
+        return "http://tavrix:" + QString(kPassword) +
+               "@127.0.0.1:" + QString::number(site.port()) + path;
+    }
+    QString shown(const QString &path) const { return site.baseUrl() + path; }
+
+    // Where the password, or the Authorization value made of it, still
+    // shows: the runs' output and every file under the private home (but except).
+    std::string leaks(const QList<CliRun> &runs, const QString &except = {}) const {
+        const QByteArrayList secrets = {kPassword, (QByteArray("tavrix:") + kPassword).toBase64()};
+        const auto holds = [&](const QByteArray &bytes) {
+            return std::any_of(secrets.begin(), secrets.end(),
+                               [&](const QByteArray &s) { return bytes.contains(s); });
+        };
+        QStringList found;
+        for (const CliRun &r : runs)
+            if (holds(r.out) || holds(r.err))
+                found << "output: " + r.outText() + r.errText();
+        QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file != except && holds(fileBytes(file)))
+                found << file;
+        }
+        return found.join('\n').toStdString();
+    }
+};
+
+TEST_F(CliCredentials, APasswordInTheAddressStaysInTheRequest) {
+    // Without them, nothing is found.
+    EXPECT_EQ(run({"check", shown("/media/clip.mp4")}).exitCode, 1);
+
+    const struct {
+        const char *name;
+        QString path;
+        QStringList options;
+        const char *ytdlpStep; // what the recorded command lines must show
+    } cases[] = {
+        {"a media file's own address, to MP3 with its tags",
+         "/media/clip.mp4",
+         {"--audio", "1"},
+         "--dump-single-json"},
+        {"an HTML5 page, the video as it comes", "/html5", {}, "--dump-single-json"},
+    };
+    for (const auto &c : cases) {
+        const CliRun r =
+            run(QStringList{"download", address(c.path), "--to", userDir(), "--json"} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.err.constData();
+        const QString result = QJsonDocument::fromJson(r.out).object().value("result").toString();
+        ASSERT_TRUE(QFileInfo(result).isFile()) << c.name << r.out.constData();
+        if (!c.options.isEmpty()) {
+            const QJsonObject tags =
+                ProbeMedia(result).value("format").toObject().value("tags").toObject();
+            EXPECT_EQ(tags.value("comment").toString().toStdString(), shown(c.path).toStdString())
+                << c.name;
+        }
+        EXPECT_TRUE(commandLines().contains(c.ytdlpStep)) << c.name << commandLines().toStdString();
+        EXPECT_EQ(leaks({r}), "") << c.name;
+    }
+}
+
+TEST_F(CliCredentials, AnInterruptedDownloadResumesWithoutShowingThePassword) {
+    // Two addresses: a queue, saved for tavrix-cli resume.
+    const QStringList paths = {"/bytes/one.mp4?size=400000&rate=100000",
+                               "/bytes/two.mp4?size=300000&rate=100000"};
+    Options options;
+    options.trigger = "downloading: ";
+    options.onTrigger = [](QProcess &p) {
+        QTimer::singleShot(500, &p, [&p] { ::kill(pid_t(p.processId()), SIGINT); });
+    };
+    const CliRun interrupted =
+        run({"download", address(paths[0]), address(paths[1]), "--to", userDir()}, options);
+    ASSERT_EQ(interrupted.exitCode, 130) << interrupted.err.constData();
+    EXPECT_TRUE(interrupted.errText().contains("2 left for tavrix-cli resume"));
+
+    // Resume needs the address whole: kept in the saved queue, for our eyes only.
+    const QString saved = stateDir() + "/cli-queue.json";
+    for (const QString &path : paths)
+        EXPECT_TRUE(fileBytes(saved).contains(address(path).toUtf8())) << path.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(saved).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const CliRun listed = run({"queue"});
+    EXPECT_TRUE(listed.outText().startsWith("paused")) << listed.out.constData();
+    const CliRun listedJson = run({"queue", "--json"});
+    for (const QString &path : paths)
+        EXPECT_TRUE(listedJson.outText().contains(shown(path))) << listedJson.out.constData();
+    EXPECT_EQ(leaks({interrupted, listed, listedJson}, saved), "");
+
+    const CliRun resumed = run({"resume", "--json"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_EQ(userFiles().size(), 2);
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    // Every check of the pages handed yt-dlp the address on its standard input.
+    EXPECT_GE(commandLines().count("--batch-file /dev/stdin"), 4) << commandLines().toStdString();
+    EXPECT_EQ(leaks({resumed}), "");
 }

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -102,6 +103,58 @@ TEST_F(WindowTest, Html5AudioArrivesWithThePosterAsCover) {
     EXPECT_TRUE(ProbeTag(result, "title").startsWith(DemoHtml5Title()));
     EXPECT_EQ(AttachedPicture(result), QSize(1200, 675));
     EXPECT_TRUE(w->logView->toPlainText().contains("Cover art embedded"));
+}
+
+// An address with a password, on a site that answers only with it: the
+// result's tags, the window's log and the log.txt it saves, the status line
+// and every file left under the home carry the address without it.
+TEST_F(WindowTest, APasswordInTheAddressShowsNowhere) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray password = "Pa55-w0rd";
+    QTemporaryDir media;
+    DemoSite site;
+    ASSERT_TRUE(site.listen());
+    ASSERT_TRUE(site.prepareMedia(media.path()) && site.prepareYtdlpMedia(media.path()));
+    site.requireBasicAuth("tavrix:" + password);
+    const QString shown = site.baseUrl() + DemoHtml5Path();
+    const QString address = QString(shown).replace("http://", "http://tavrix:" + password + "@");
+    const std::unique_ptr<MainWindow> w = start();
+    w->show();
+    w->folderField->setText(downloads());
+
+    QGuiApplication::clipboard()->setText(address);
+    checkUrl(*w);
+    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...")
+        << w->logView->toPlainText().toStdString();
+    w->kindList->setCurrentIndex(1);
+    w->audioFormatList->setCurrentIndex(0);
+    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+    const QStringList files = QDir(downloads()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << w->logView->toPlainText().toStdString();
+    EXPECT_EQ(ProbeTag(downloads() + "/" + files.first(), "comment").toStdString(),
+              shown.toStdString());
+    w->saveLogButton->click();
+    const QByteArray saved = readFile(downloads() + "/log.txt");
+    EXPECT_TRUE(saved.contains("\r\n"));
+
+    const QByteArrayList secrets = {password, ("tavrix:" + password).toBase64()};
+    QStringList found;
+    for (const QByteArray &secret : secrets) {
+        if (w->logView->toPlainText().contains(QString::fromUtf8(secret)))
+            found << "the log";
+        if (w->statusLine->text().contains(QString::fromUtf8(secret)))
+            found << "the status line";
+        QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString file = it.next(); readFile(file).contains(secret))
+                found << file;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
 // A page of two players: the window names both videos below the form and

@@ -53,6 +53,8 @@ QByteArray reason(int status) {
         return "Temporary Redirect";
     case 400:
         return "Bad Request";
+    case 401:
+        return "Unauthorized";
     case 403:
         return "Forbidden";
     case 404:
@@ -143,6 +145,7 @@ void DemoConnection::readRequest() {
     target_ = parts[1];
     range_ = headerValue(buffer_, "range");
     ifRange_ = headerValue(buffer_, "if-range");
+    const QByteArray authorization = headerValue(buffer_, "authorization");
     buffer_.clear();
     if (!site_)
         return;
@@ -152,7 +155,8 @@ void DemoConnection::readRequest() {
     const qsizetype q = target_.indexOf('?');
     faults_ =
         Faults::fromQuery(QUrlQuery(q < 0 ? QString() : QString::fromUtf8(target_.mid(q + 1))));
-    answer_ = site_->answer(method_, target_, faults_);
+    answer_ = site_->authorized(authorization) ? site_->answer(method_, target_, faults_)
+                                               : site_->challenge();
     const int delay = site_->delayMs() + faults_.delayMs;
     QTimer::singleShot(delay, this, &DemoConnection::respond);
 }

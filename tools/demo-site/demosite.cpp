@@ -86,6 +86,16 @@ void DemoSite::addPage(const QString &path, const QByteArray &body, const QByteA
     pages_.insert(path, Page{body, contentType});
 }
 
+bool DemoSite::authorized(const QByteArray &authorization) const {
+    return credentials_.isEmpty() || authorization == "Basic " + credentials_.toBase64();
+}
+
+DemoAnswer DemoSite::challenge() const {
+    DemoAnswer a = textAnswer(401, "Unauthorized\n");
+    a.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"demo\"")));
+    return a;
+}
+
 DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
                             const Faults &faults) {
     const qsizetype q = target.indexOf('?');

@@ -41,7 +41,11 @@ public:
     // own, so that tests of the watch page need not wait for it.
     bool prepareYtdlpMedia(const QString &dir);
 
-    void setDelayMs(int ms);                                // added to every request
+    void setDelayMs(int ms); // added to every request
+    // "user:password": every request must then carry it as Basic
+    // authorization; any other is answered 401 with a Basic challenge.
+    // Empty (the default): none is asked for.
+    void requireBasicAuth(const QByteArray &credentials) { credentials_ = credentials; }
     qint64 bodyBytesSent() const { return bodyBytesSent_; } // since it started
     void addFile(const QString &path, const QString &fileOnDisk);
     void addPage(const QString &path, const QByteArray &body,
@@ -62,6 +66,10 @@ private:
     int delayMs() const { return delayMs_; }
     // faults: those the target's query asks for, parsed once by the connection.
     DemoAnswer answer(const QByteArray &method, const QByteArray &target, const Faults &faults);
+    // Whether a request with that Authorization value may be answered; if
+    // not, the 401 to give it.
+    bool authorized(const QByteArray &authorization) const;
+    DemoAnswer challenge() const;
     // version: 0 for the resource as it is, else the how-manieth change of it.
     DemoAnswer content(const QString &path, const QUrlQuery &query, int version) const;
     QByteArray stats() const;
@@ -75,6 +83,7 @@ private:
     QHash<QString, QString> files_;
     QHash<QString, Page> pages_;
     int delayMs_ = 0;
+    QByteArray credentials_;
     // Per path and query, so that each combination of options starts afresh.
     QHash<QByteArray, int> requestCounts_; // requests, for busy= and changes=
     QHash<QByteArray, int> active_;        // responses in progress, for maxconn=

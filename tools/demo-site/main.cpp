@@ -28,7 +28,11 @@ int main(int argc, char **argv) {
     const QCommandLineOption delayOption(QStringLiteral("delay"),
                                          QStringLiteral("Milliseconds added to every request."),
                                          QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({portOption, mediaOption, delayOption});
+    const QCommandLineOption authOption(
+        QStringLiteral("auth"),
+        QStringLiteral("Answers only requests with these Basic credentials."),
+        QStringLiteral("USER:PASSWORD"));
+    parser.addOptions({portOption, mediaOption, delayOption, authOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -40,6 +44,7 @@ int main(int argc, char **argv) {
     }
     DemoSite site;
     site.setDelayMs(parser.value(delayOption).toInt());
+    site.requireBasicAuth(parser.value(authOption).toUtf8());
     if (!site.prepareMedia(parser.value(mediaOption)) ||
         !site.prepareYtdlpMedia(parser.value(mediaOption))) {
         err << "demo-site: could not make the demo media with ffmpeg in "

@@ -419,3 +419,30 @@ TEST_F(QueueStoreTest, ASavedQueueIsReadOnlyAsARegularFileOfBoundedSize) {
               "the saved queue was damaged (it is a FIFO);");
     EXPECT_EQ(QDir(StateFolder()).entryList({"queue.json.damaged-*"}, QDir::System).size(), 1);
 }
+
+// The saved queue keeps an address's credentials for the items that may run
+// again, in a file only its owner reads; a finished item's, and those in
+// texts, are dropped.
+TEST_F(QueueStoreTest, CredentialsAreKeptOnlyForItemsThatMayRunAgain) {
+    QList<QueueItem> items;
+    for (const ItemState state : {ItemState::Paused, ItemState::Failed, ItemState::Done}) {
+        QueueItem item;
+        item.id = 10 + items.size();
+        item.pageUrl = "http://tavrix:Pa55w0rd@127.0.0.1/page";
+        item.cause = "ERROR: Unsupported URL: " + item.pageUrl;
+        item.state = state;
+        items << item;
+    }
+    QString error;
+    ASSERT_TRUE(SaveQueue(file(), items, &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    const QueueLoad load = LoadQueue(file());
+    ASSERT_EQ(load.items.size(), 3);
+    EXPECT_EQ(load.items.at(0).pageUrl, items.at(0).pageUrl);
+    EXPECT_EQ(load.items.at(1).pageUrl, items.at(1).pageUrl);
+    EXPECT_EQ(load.items.at(2).pageUrl, "http://127.0.0.1/page");
+    for (const QueueItem &item : load.items)
+        EXPECT_EQ(item.cause, "ERROR: Unsupported URL: http://127.0.0.1/page");
+}

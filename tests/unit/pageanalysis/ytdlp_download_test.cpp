@@ -5,6 +5,7 @@
 #include "pageanalysis/ytdlpprogress.h"
 #include "ytdlpfixture.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -270,4 +271,30 @@ TEST(YtdlpBigSiteTest, PairFetchedWithItsHeadersMerges) {
     const QJsonObject probe = ProbeMedia(out);
     EXPECT_EQ(FirstStream(probe, "video").value("codec_name").toString(), "h264");
     EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
+}
+
+// A page address with credentials: the file yt-dlp loads is its owner's
+// alone, and the Referer it sends to the format's host names the page
+// without them (the host answers only to the bare page address).
+TEST(YtdlpBigSiteTest, TheLoadedInfoIsPrivateAndItsRefererHoldsNoCredentials) {
+    MediaServer server;
+    ASSERT_FALSE(ServeYtdlpSite(server).isEmpty());
+    QTemporaryDir dir;
+    const QString infoCopy = dir.filePath("info-copy.json");
+    const QByteArray base = server.base().toUtf8().replace("http://", "http://viewer:Pa55w0rd@");
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv standinBase("YTDLP_STANDIN_BASE", base);
+    ScopedEnv info("YTDLP_STANDIN_INFO", infoCopy.toUtf8());
+    YtdlpExtract extract;
+    const YtdlpExtractResult r =
+        RunExtract(extract, QString::fromUtf8(base + "/watch?v=standin0001"));
+    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_TRUE(r.json.contains("Pa55w0rd")); // the answer as yt-dlp gives it
+
+    YtdlpDownload job;
+    const YtdlpDownloadResult d = RunDownload(job, {r.json, "18", {}, {}, dir.path(), "vou"});
+    ASSERT_EQ(d.status, YtdlpStatus::Done) << d.error.toStdString();
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(infoCopy).constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0600u);
 }

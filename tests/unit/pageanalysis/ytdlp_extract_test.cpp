@@ -144,6 +144,33 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
     EXPECT_EQ(log.filter("--dump-single-json").size(), 2);
 }
 
+// An address with credentials never reaches the command line, which every
+// local user can read: yt-dlp reads it as the one line of its standard input,
+// a line break in it encoded so it stays one address.
+TEST(YtdlpExtractTest, AnAddressWithCredentialsGoesOnStandardInput) {
+    QTemporaryDir dir;
+    const QString argsFile = dir.filePath("args");
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv args("YTDLP_STANDIN_ARGS", argsFile.toUtf8());
+    ScopedEnv mode("YTDLP_STANDIN_MODE", "players"); // answers only a player's own address
+    ScopedEnv base("YTDLP_STANDIN_BASE", "http://127.0.0.1:9");
+    for (const QString url : {"http://tavrix:Pa55w0rd@127.0.0.1:9/player/3",
+                              "http://tavrix:Pa55w0rd@127.0.0.1:9/player/3?a=1\n#b"}) {
+        SCOPED_TRACE(url.toStdString());
+        QStringList log;
+        YtdlpExtract job;
+        QObject::connect(&job, &YtdlpExtract::logLine, [&](const QString &l) { log << l; });
+        const YtdlpExtractResult r = RunExtract(job, url);
+        ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+        EXPECT_EQ(r.info.value("id").toString(), "standin0001");
+        EXPECT_EQ(Lines(argsFile),
+                  QStringList({"--ignore-config", "--dump-single-json", "--flat-playlist",
+                               "--no-playlist", "--no-warnings", "--batch-file", "/dev/stdin"}));
+        EXPECT_EQ(YtdlpExtractCommand(url).input.count('\n'), 1);
+        EXPECT_FALSE(log.join('\n').contains("Pa55w0rd")) << log.join('\n').toStdString();
+    }
+}
+
 namespace {
 
 struct Page {

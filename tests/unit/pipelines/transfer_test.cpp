@@ -285,7 +285,8 @@ TEST_F(TransferTest, RequestsStayWithinTheChunkSize) {
 }
 
 // A stream sent on to another origin (a CDN) is followed; the hop keeps the
-// stream's headers but not its credentials.
+// stream's headers but not its credentials, and no host sees the page's
+// credentials in the Referer.
 TEST_F(TransferTest, ARedirectToAnotherOriginDropsCredentials) {
     DemoSite cdn;
     ASSERT_TRUE(cdn.listen());
@@ -302,14 +303,16 @@ TEST_F(TransferTest, ARedirectToAnotherOriginDropsCredentials) {
         if (to.port() == origin.port())
             headers = {{"Cookie", "session=1"},
                        {"Authorization", "Bearer t"},
-                       {"Referer", "http://example.org/watch"}};
+                       {"Referer", "http://viewer:Pa55w0rd@example.org/watch"}};
         return headers;
     };
     const JobResult r = run(bytes(2000000, "redirectport=" + QString::number(cdn.port())), options);
     EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
     EXPECT_TRUE(result() == pattern(2000000));
     EXPECT_TRUE(atOrigin.contains("Cookie: session=1"));
+    EXPECT_TRUE(atOrigin.contains("Referer: http://example.org/watch")) << atOrigin.toStdString();
     EXPECT_TRUE(atCdn.contains("Referer: http://example.org/watch")) << atCdn.toStdString();
+    EXPECT_FALSE(atOrigin.contains("Pa55w0rd") || atCdn.contains("Pa55w0rd"));
     EXPECT_FALSE(atCdn.contains("Cookie")) << atCdn.toStdString();
     EXPECT_FALSE(atCdn.contains("Authorization")) << atCdn.toStdString();
 }
