@@ -439,10 +439,11 @@ TEST_F(CliHardening, QueueCommandsThatCannotHaveTheQueueFail) {
         std::function<void()> childSetup; // empty when mounts are not possible here
         QString cause;
     } cases[] = {
-        {"a state folder that is a file",
+        // (A file at the state folder itself is set aside and replaced.)
+        {"a file where the state folder's parent should be",
          [this] {
-             QDir().mkpath(home.path() + "/state");
-             QFile f(stateDir());
+             QDir(home.path() + "/state").removeRecursively();
+             QFile f(home.path() + "/state");
              f.open(QIODevice::WriteOnly);
          },
          false,
@@ -455,7 +456,7 @@ TEST_F(CliHardening, QueueCommandsThatCannotHaveTheQueueFail) {
     };
     bool skipped = false;
     for (const auto &c : cases) {
-        QFile::remove(stateDir());
+        QFile::remove(home.path() + "/state");
         QDir(stateDir()).removeRecursively();
         c.plant();
         if (c.mounted && !c.childSetup) {
