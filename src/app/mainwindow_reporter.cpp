@@ -29,10 +29,19 @@ void MainWindow::showMessage(const QString &text) {
         return;
     checkNoticeShown_ = true;
     // The page check's bare "failure" says what failed, in a sentence.
-    if (text == QLatin1String("failure"))
-        notice(QStringLiteral("failure: the page at ") + checkAddress_ +
-               QStringLiteral(" is not a watch page (it links to no video of the site), so "
-                              "there is nothing to download from it."));
-    else
-        notice(text);
+    const QString shown =
+        text == QLatin1String("failure")
+            ? QStringLiteral("failure: the page at ") + checkAddress_ +
+                  QStringLiteral(" is not a watch page (it links to no video of the site), so "
+                                 "there is nothing to download from it.")
+            : text;
+    // Queued: the box waits for the user from the event loop, never inside
+    // the step that reported it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown] {
+            if (!closing_)
+                notice(shown);
+        },
+        Qt::QueuedConnection);
 }

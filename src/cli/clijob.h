@@ -9,20 +9,34 @@
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/transferoptions.h"
 
+#include "core/joblock.h"
+
 #include <QJsonObject>
 #include <QStringList>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
+
+class CliQueue;
 class DownloadJob;
 
 // One check or download command run on the window's engine: the same page
 // analysis, pipelines, runner and normaliser, wired as the window wires them.
+// Driven by the application's event loop: every wait (the check, the job
+// lock, the download, the queue) goes on from a signal.
 class CliJob {
 public:
     explicit CliJob(const CliOptions &options);
+    ~CliJob();
 
-    int run(); // the exit code
+    // Starts the command; done(exit code) comes once, never from inside start().
+    void start(std::function<void(int)> done);
 
 private:
+    // Each returns the exit code, or ExitLater when the command goes on from
+    // the event loop.
+    int run();
     int check();
     int download();
     // Several addresses, a batch file or a page of several videos: the queue.
@@ -33,10 +47,20 @@ private:
     QString targetFolder(int *exitCode);
     QStringList removalFolders() const;
 
-    // The check, and a second run when the first fails, as Check Url does.
-    // An interrupt during the check ends the program at once.
-    bool startUrls();
-    CheckResult runCheck(); // one run, waited for
+    // The check, and a second run when the first fails, as Check Url does,
+    // then then(found). An interrupt during the check ends the program at once.
+    int startUrls(std::function<int(bool)> then);
+    void checkEnded(const CheckResult &result);
+    // The download of the checked page into folder: the quality, the job
+    // lock, then the job.
+    int downloadChecked(const QString &folder);
+    void lockTick();
+    int startJob(const QString &folder, const QString &target);
+    int jobEnded(const JobResult &result);
+    // A step run from the event loop: errors end the command as run() ends it.
+    int guarded(const std::function<int()> &step);
+    // The command's end: code reported, unless it goes on later.
+    void settle(int code);
     int pickQuality(QString *error) const;
     QString settingsFolder();
     // audio.cfg with what the command line says over it.
@@ -61,6 +85,14 @@ private:
     TransferOptions transferOptions_;
     DownloadJob *job_ = nullptr; // the running download
     bool checking_ = false;      // a check runs
+    bool checkRepeated_ = false; // the running check is the second run
+    std::function<int(bool)> afterCheck_;
+    std::function<void(int)> done_;
+    JobLock lock_;
+    QTimer lockWait_; // pauses between attempts at a busy job lock
+    std::function<int()> afterLock_;
+    std::unique_ptr<DownloadJob> download_;
+    std::unique_ptr<CliQueue> queue_;
 
     QString title_;
     QStringList labels_;

@@ -38,5 +38,6 @@ int main(int argc, char **argv) {
         break;
     }
     CliJob job(options);
-    return job.run();
+    job.start([](int code) { QCoreApplication::exit(code); });
+    return QCoreApplication::exec();
 }

@@ -28,7 +28,9 @@ public:
     // Log memo: one line per call.
     virtual void log(const QString &line) = 0;
 
-    // A modal notice whose text may come from the network: shown as plain text.
+    // A notice whose text may come from the network: shown as plain text.
+    // A front end that waits for the user shows it later, from its event
+    // loop, never inside this call.
     virtual void showMessage(const QString &text) = 0;
 
     // Byte counts of a running transfer; total is -1 when unknown.

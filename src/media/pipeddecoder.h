@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QProcess>
+
+#include <memory>
 #include <QString>
 #include <QtGlobal>
 
@@ -36,7 +38,7 @@ private:
     bool readHeader();
     void fail(const QString &why);
 
-    QProcess process_;
+    std::unique_ptr<QProcess> process_ = std::make_unique<QProcess>();
     QString path_;
     QString error_;
     int channels_ = 0;

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,19 @@ private:
     std::optional<SeenBox> seen_;
 };
 
+// The check run to its end and, when it offers a release, the question
+// asked: true only when the user answered Yes.
+bool RunNotice(const QString &source, const QString &localCopy) {
+    UpdateCheck check;
+    std::optional<QString> question;
+    QObject::connect(&check, &UpdateCheck::finished, [&](const QString &q) { question = q; });
+    check.start(source, localCopy);
+    EXPECT_FALSE(question) << "finished() came from inside start()";
+    if (!QTest::qWaitFor([&] { return question.has_value(); }, 10000))
+        return false;
+    return !question->isEmpty() && AskAboutUpdate(nullptr, *question);
+}
+
 class UpdateNoticeTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -122,7 +136,7 @@ TEST_P(AnnouncedVersion, AsksOnlyForANewerVersionAndReturnsTheAnswer) {
     site.body = c.body;
     BoxAnswerer answerer(c.answer);
 
-    EXPECT_EQ(FetchUpdateNotice(nullptr, site.url(), dest()), c.expected);
+    EXPECT_EQ(RunNotice(site.url(), dest()), c.expected);
 
     EXPECT_EQ(site.methods, (QList<QByteArray>{"HEAD", "GET"}));
     QFile copy(dest());
@@ -178,8 +192,8 @@ TEST_F(UpdateNoticeTest, UnreachableSiteGivesFalseQuicklyAndLeavesAnEmptyCopy) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(FetchUpdateNotice(
-        nullptr, QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
+    EXPECT_FALSE(RunNotice(
+        QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(answerer.seen());
@@ -195,7 +209,7 @@ TEST_F(UpdateNoticeTest, StalledSiteIsGivenUpWithinTheTimeOut) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(), dest()));
+    EXPECT_FALSE(RunNotice(site.url(), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(answerer.seen());
@@ -207,7 +221,7 @@ TEST_F(UpdateNoticeTest, ErrorStatusGivesFalseWithoutABox) {
     site.status = 404;
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(), dest()));
+    EXPECT_FALSE(RunNotice(site.url(), dest()));
     EXPECT_FALSE(answerer.seen());
 }
 
@@ -220,7 +234,7 @@ TEST_F(UpdateNoticeTest, CopyThatCannotBeStoredGivesFalseWithoutABox) {
     blocker.close();
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(),
+    EXPECT_FALSE(RunNotice(site.url(),
                                    dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
     EXPECT_FALSE(answerer.seen());
 }
