@@ -21,18 +21,26 @@ void RateLimiter::refill() {
 
 qint64 RateLimiter::take(qint64 wanted) {
     const std::lock_guard lock(mutex_);
-    if (rate_ == 0)
-        return wanted;
-    refill();
-    const qint64 granted = std::min(wanted, qint64(tokens_));
-    tokens_ -= double(granted);
+    qint64 granted = wanted;
+    if (rate_ > 0) {
+        refill();
+        granted = std::min(wanted, qint64(tokens_));
+        tokens_ -= double(granted);
+    }
+    spent_ += granted;
     return granted;
 }
 
 void RateLimiter::giveBack(qint64 bytes) {
     const std::lock_guard lock(mutex_);
+    spent_ -= bytes;
     if (rate_ > 0)
         tokens_ = std::min(double(rate_), tokens_ + double(bytes));
+}
+
+qint64 RateLimiter::spent() const {
+    const std::lock_guard lock(mutex_);
+    return spent_;
 }
 
 int RateLimiter::retryMs() const {

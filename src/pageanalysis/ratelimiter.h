@@ -21,6 +21,8 @@ public:
     void giveBack(qint64 bytes);
     // The wait until the budget holds something again.
     int retryMs() const;
+    // The bytes read on it so far, by every transfer.
+    qint64 spent() const;
 
 private:
     void refill();
@@ -28,5 +30,6 @@ private:
     mutable std::mutex mutex_;
     qint64 rate_ = 0;
     double tokens_ = 0;
+    qint64 spent_ = 0;
     QElapsedTimer clock_;
 };

@@ -1,4 +1,5 @@
 #include "app/updatenotice.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,7 @@ public:
     int status = 200;
     bool stall = false;
     QList<QByteArray> methods;
+    int closed = 0; // connections the client has closed
 
     UpdateSite() {
         server_.listen(QHostAddress::LocalHost);
@@ -32,12 +34,12 @@ public:
             while (QTcpSocket *socket = server_.nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
             }
         });
     }
-    QString url() const {
-        return QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(server_.serverPort());
-    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QString url() const { return base() + QStringLiteral("/update/vertavrix.txt"); }
 
 private:
     void serve(QTcpSocket *socket) {
@@ -240,3 +242,22 @@ TEST_F(UpdateNoticeTest, CopyThatCannotBeStoredGivesFalseWithoutABox) {
 }
 
 } // namespace
+
+// The check at start-up runs beside it: the window is made before the site
+// has even been asked, the site is served by the same event loop while it
+// holds its answer back, and the check then gives up quietly.
+TEST_F(WindowTest, TheUpdateCheckDoesNotHoldUpTheStart) {
+    UpdateSite site;
+    site.body = "2.0\n2014-02-02\n";
+    site.stall = true;
+    qputenv("TAVRIX_SITE", site.base().toUtf8());
+    BoxAnswerer answerer(QMessageBox::Yes);
+
+    auto w = start();
+
+    EXPECT_TRUE(site.methods.isEmpty()) << "the site was served while the window was made";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !site.methods.isEmpty(); }, 5000));
+    EXPECT_EQ(site.methods, QList<QByteArray>{"HEAD"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return site.closed > 0; }, 3 * UpdateCheckTimeoutMs));
+    EXPECT_FALSE(answerer.seen());
+}
