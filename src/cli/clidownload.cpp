@@ -171,8 +171,8 @@ int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
     if (folderText.isEmpty())
         return exitCode;
     queue_ = std::make_unique<CliQueue>(
-        options_, watch_, CliQueue::Setup{folderText, audioOptions(), transferOptions_,
-                                          removalFolders()},
+        options_, watch_,
+        CliQueue::Setup{folderText, audioOptions(), transferOptions_, removalFolders()},
         [this](int code) { settle(code); });
     return queue_->download(checked);
 }

@@ -31,16 +31,18 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     QObject::connect(&queue_, &DownloadQueue::itemChanged, &context_, [this] { show(false); });
     QObject::connect(&queue_, &DownloadQueue::itemFinished, &context_,
                      [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
-    QObject::connect(&queue_, &DownloadQueue::itemLog, &context_, [this](qint64, const QString &line) {
-        // What a user waits on, a quality taken in place of the one asked
-        // for, and what an earlier attempt left to continue from; the rest
-        // of the log stays with the item.
-        if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
-            line.endsWith(QLatin1String("is taken instead")) ||
-            line.startsWith(QLatin1String("Continuing from ")) ||
-            line.startsWith(QLatin1String("The download was complete after an earlier attempt")))
-            view_.message(QStringLiteral("tavrix-cli: ") + line);
-    });
+    QObject::connect(
+        &queue_, &DownloadQueue::itemLog, &context_, [this](qint64, const QString &line) {
+            // What a user waits on, a quality taken in place of the one asked
+            // for, and what an earlier attempt left to continue from; the rest
+            // of the log stays with the item.
+            if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
+                line.endsWith(QLatin1String("is taken instead")) ||
+                line.startsWith(QLatin1String("Continuing from ")) ||
+                line.startsWith(
+                    QLatin1String("The download was complete after an earlier attempt")))
+                view_.message(QStringLiteral("tavrix-cli: ") + line);
+        });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &context_, [this](const QString &cause) {
         view_.message(QStringLiteral("tavrix-cli: warning: ") + cause);
     });
@@ -51,7 +53,8 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     lockWait_.setInterval(200);
     QObject::connect(&lockWait_, &QTimer::timeout, &context_, [this] { lockTick(); });
     // Running items stop with their partial files kept, and the queue is saved.
-    QObject::connect(&watch_, &InterruptWatch::interrupted, &context_, [this] { queue_.pauseAll(); });
+    QObject::connect(&watch_, &InterruptWatch::interrupted, &context_,
+                     [this] { queue_.pauseAll(); });
 }
 
 bool CliQueue::addresses(QStringList *urls) {

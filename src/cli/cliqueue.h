@@ -67,7 +67,7 @@ private:
     int done_ = 0;
     std::function<void(int)> ended_;
     std::function<int()> afterLock_;
-    QTimer lockWait_;        // pauses between attempts at a lock another run holds
-    bool waiting_ = false;   // the run goes on until the queue is idle
-    QObject context_;        // the receiver of the queue's signals
+    QTimer lockWait_;      // pauses between attempts at a lock another run holds
+    bool waiting_ = false; // the run goes on until the queue is idle
+    QObject context_;      // the receiver of the queue's signals
 };

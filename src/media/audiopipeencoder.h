@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QProcess>
 
-#include <memory>
 #include <QStringList>
+#include <memory>
 
 #include <functional>
 

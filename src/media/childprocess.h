@@ -18,6 +18,6 @@ inline constexpr int kChildGraceMs = 3000;
 // returns; a child still running after graceMs is killed. The process
 // object goes with the child: nothing of it reaches its receivers any more,
 // it is watched from the application's thread and deleted once the child
-// has ended (one that is not running, later). A child still ending when the application goes is killed then,
-// so none outlives the program.
+// has ended (one that is not running, later). A child still ending when the application goes is
+// killed then, so none outlives the program.
 void StopChild(std::unique_ptr<QProcess> process, int graceMs = kChildGraceMs);

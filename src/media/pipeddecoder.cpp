@@ -20,9 +20,9 @@ PipedDecoder::PipedDecoder(const QString &ffmpeg, const QString &path) : path_(p
     process_->setStandardInputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
     process_->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                            path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                            QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"),
-                            QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-")});
+                             path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                             QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"),
+                             QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-")});
     if (!process_->waitForStarted()) {
         fail(QStringLiteral("ffmpeg cannot be started: ") + process_->errorString());
         return;

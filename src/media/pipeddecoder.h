@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QProcess>
 
-#include <memory>
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 // A decoding stream over any sound ffmpeg reads (AAC and ALAC, which
 // libsndfile does not): an ffmpeg child decodes to 16-bit WAV on its standard

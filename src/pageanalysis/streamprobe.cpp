@@ -79,8 +79,7 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
         return;
     }
     const qsizetype index = next_++;
-    QNetworkReply *reply =
-        manager->get(PageRequest(urls_[index], RequestKind::Probe, timeoutMs_));
+    QNetworkReply *reply = manager->get(PageRequest(urls_[index], RequestKind::Probe, timeoutMs_));
     inFlight_.append(reply);
     // However slowly the answer trickles, the test ends in time; an abort
     // ends it as not answered unless its status was already known.

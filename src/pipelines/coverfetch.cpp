@@ -144,13 +144,13 @@ void CoverFetch::fetched() {
     scale_->setProcessChannelMode(QProcess::MergedChannels);
     scale_->setStandardInputFile(QProcess::nullDevice());
     scale_->start(ffmpeg_, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                           QStringLiteral("-f"), demuxer, QStringLiteral("-i"), thumb_,
-                           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
-                           QStringLiteral("scale=w='min(%1,iw)':h='min(%1,ih)':"
-                                          "force_original_aspect_ratio=decrease")
-                               .arg(side),
-                           QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-update"),
-                           QStringLiteral("1"), cover_});
+                            QStringLiteral("-f"), demuxer, QStringLiteral("-i"), thumb_,
+                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                            QStringLiteral("scale=w='min(%1,iw)':h='min(%1,ih)':"
+                                           "force_original_aspect_ratio=decrease")
+                                .arg(side),
+                            QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-update"),
+                            QStringLiteral("1"), cover_});
 }
 
 void CoverFetch::scaled() {

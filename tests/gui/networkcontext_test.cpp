@@ -103,7 +103,7 @@ TEST(NetworkContextTest, ItsSettingsReachEveryKindOfRequest) {
     const struct {
         const char *name;
         NetworkSettings settings;
-        QString base; // empty: the recording server's own
+        QString base;             // empty: the recording server's own
         QList<QByteArray> agents; // page, probe, transfer, cover, update (HEAD and GET)
     } cases[] = {
         {"defaults",

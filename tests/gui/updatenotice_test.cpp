@@ -194,8 +194,8 @@ TEST_F(UpdateNoticeTest, UnreachableSiteGivesFalseQuicklyAndLeavesAnEmptyCopy) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(RunNotice(
-        QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
+    EXPECT_FALSE(
+        RunNotice(QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(answerer.seen());
@@ -236,8 +236,7 @@ TEST_F(UpdateNoticeTest, CopyThatCannotBeStoredGivesFalseWithoutABox) {
     blocker.close();
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(RunNotice(site.url(),
-                                   dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
+    EXPECT_FALSE(RunNotice(site.url(), dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
     EXPECT_FALSE(answerer.seen());
 }
 
