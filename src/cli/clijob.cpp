@@ -88,11 +88,9 @@ int CliJob::guarded(const std::function<int()> &step) {
     } catch (const CancelAbort &) {
         return interruptedExit();
     } catch (const std::exception &error) {
-        // The window's application-wide handler; a job that was running
-        // ends with it, as the window's does.
+        // The window's application-wide handler. A job that was running
+        // goes with this object, before the program ends.
         job_ = nullptr;
-        if (download_)
-            download_.release()->deleteLater();
         if (interrupted())
             return interruptedExit();
         return failed(

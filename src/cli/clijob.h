@@ -4,12 +4,11 @@
 #include "cli/clireporter.h"
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
+#include "core/joblock.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/transferoptions.h"
-
-#include "core/joblock.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -22,39 +22,36 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     queue_.setRemovalFolders(setup_.removalFolders);
     if (options_.jobs > 0)
         queue_.setMaxRunning(options_.jobs);
-    QObject::connect(&queue_, &DownloadQueue::itemAdded, &context_, [this](qint64 id) {
+    QObject::connect(&queue_, &DownloadQueue::itemAdded, &self_, [this](qint64 id) {
         mine_.insert(id);
         show(true);
     });
-    QObject::connect(&queue_, &DownloadQueue::itemRemoved, &context_,
+    QObject::connect(&queue_, &DownloadQueue::itemRemoved, &self_,
                      [this](qint64 id) { mine_.remove(id); });
-    QObject::connect(&queue_, &DownloadQueue::itemChanged, &context_, [this] { show(false); });
-    QObject::connect(&queue_, &DownloadQueue::itemFinished, &context_,
+    QObject::connect(&queue_, &DownloadQueue::itemChanged, &self_, [this] { show(false); });
+    QObject::connect(&queue_, &DownloadQueue::itemFinished, &self_,
                      [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
-    QObject::connect(
-        &queue_, &DownloadQueue::itemLog, &context_, [this](qint64, const QString &line) {
-            // What a user waits on, a quality taken in place of the one asked
-            // for, and what an earlier attempt left to continue from; the rest
-            // of the log stays with the item.
-            if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
-                line.endsWith(QLatin1String("is taken instead")) ||
-                line.startsWith(QLatin1String("Continuing from ")) ||
-                line.startsWith(
-                    QLatin1String("The download was complete after an earlier attempt")))
-                view_.message(QStringLiteral("tavrix-cli: ") + line);
-        });
-    QObject::connect(&queue_, &DownloadQueue::saveFailed, &context_, [this](const QString &cause) {
+    QObject::connect(&queue_, &DownloadQueue::itemLog, &self_, [this](qint64, const QString &line) {
+        // What a user waits on, a quality taken in place of the one asked
+        // for, and what an earlier attempt left to continue from; the rest
+        // of the log stays with the item.
+        if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
+            line.endsWith(QLatin1String("is taken instead")) ||
+            line.startsWith(QLatin1String("Continuing from ")) ||
+            line.startsWith(QLatin1String("The download was complete after an earlier attempt")))
+            view_.message(QStringLiteral("tavrix-cli: ") + line);
+    });
+    QObject::connect(&queue_, &DownloadQueue::saveFailed, &self_, [this](const QString &cause) {
         view_.message(QStringLiteral("tavrix-cli: warning: ") + cause);
     });
-    QObject::connect(&queue_, &DownloadQueue::idle, &context_, [this] {
+    QObject::connect(&queue_, &DownloadQueue::idle, &self_, [this] {
         if (std::exchange(waiting_, false))
             ended_(conclude());
     });
     lockWait_.setInterval(200);
-    QObject::connect(&lockWait_, &QTimer::timeout, &context_, [this] { lockTick(); });
+    QObject::connect(&lockWait_, &QTimer::timeout, &self_, [this] { lockTick(); });
     // Running items stop with their partial files kept, and the queue is saved.
-    QObject::connect(&watch_, &InterruptWatch::interrupted, &context_,
-                     [this] { queue_.pauseAll(); });
+    QObject::connect(&watch_, &InterruptWatch::interrupted, &self_, [this] { queue_.pauseAll(); });
 }
 
 bool CliQueue::addresses(QStringList *urls) {

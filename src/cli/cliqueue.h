@@ -69,5 +69,5 @@ private:
     std::function<int()> afterLock_;
     QTimer lockWait_;      // pauses between attempts at a lock another run holds
     bool waiting_ = false; // the run goes on until the queue is idle
-    QObject context_;      // the receiver of the queue's signals
+    QObject self_;         // the receiver of the queue's signals
 };
