@@ -40,6 +40,8 @@ std::unique_ptr<QNetworkAccessManager> NetworkContext::lane() const {
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (settings_.proxy)
         manager->setProxy(*settings_.proxy);
+    if (settings_.silenceMs > 0)
+        manager->setTransferTimeout(settings_.silenceMs);
     return manager;
 }
 

@@ -21,11 +21,15 @@ enum class RequestKind {
 
 // What every request of a thread shares. The defaults are the program's
 // behaviour without any setting: each kind's own agent, Qt's application
-// proxy (the system's), no rate limit. No cookie is shared: the page
+// proxy (the system's), each fetch's own time-outs, no rate limit. No cookie is shared: the page
 // analysis sends none, and a lane keeps only what its own answers set.
 struct NetworkSettings {
     QByteArray userAgent;               // empty: each kind sends its own
     std::optional<QNetworkProxy> proxy; // none: the application proxy
+    // A request that names no time-out of its own (the transfer's, the
+    // update check's) ends after this long without a byte; 0: never. The
+    // page fetch and the probe keep their own.
+    int silenceMs = 0;
     // Spans every transfer of the process: give every thread's context the
     // same one. None: the process's own, unlimited unless told otherwise.
     std::shared_ptr<RateLimiter> rateLimiter;
