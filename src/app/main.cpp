@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
+#include "pageanalysis/networkcontext.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv) {
         return 0;
     instance.listen();
 
+    // What every request of the window's thread shares; it outlives the window.
+    NetworkContext network;
     MainWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      &MainWindow::bringToFront);

@@ -31,7 +31,15 @@ void MainWindow::showMessage(const QString &text) {
     if (checkNoticeShown_)
         return;
     checkNoticeShown_ = true;
-    notice(text);
+    // Queued: the box waits for the user from the event loop, never inside
+    // the step that reported it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            if (!closing_)
+                notice(text);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::showFailure(CauseKind kind) {

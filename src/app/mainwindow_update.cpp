@@ -8,7 +8,15 @@
 #include <QUrl>
 
 void MainWindow::runUpdateCheck() {
-    if (FetchUpdateNotice(this, SiteUrl() + QStringLiteral("/update/vertavrix.txt"),
-                          SettingsFolder() + QStringLiteral("vertavrix.txt")))
-        QDesktopServices::openUrl(QUrl(SiteUrl() + QLatin1Char('/')));
+    // Runs beside the start-up: the window is live while the site answers.
+    auto *check = new UpdateCheck(this);
+    connect(check, &UpdateCheck::finished, this, [this, check](const QString &question) {
+        check->deleteLater();
+        if (question.isEmpty() || closing_)
+            return;
+        if (AskAboutUpdate(this, question) && !closing_)
+            QDesktopServices::openUrl(QUrl(SiteUrl() + QLatin1Char('/')));
+    });
+    check->start(SiteUrl() + QStringLiteral("/update/vertavrix.txt"),
+                 SettingsFolder() + QStringLiteral("vertavrix.txt"));
 }

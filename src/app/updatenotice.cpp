@@ -1,74 +1,19 @@
 #include "app/updatenotice.h"
 
-#include <QDeadlineTimer>
+#include "pageanalysis/networkcontext.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
-#include <algorithm>
 
 namespace {
 
 const QByteArray kOwnVersion = QByteArrayLiteral(TAVRIX_VERSION);
 const QByteArray kBreak = QByteArrayLiteral("\n\r");
-
-// Runs one request to its end or to the deadline, whichever comes first. The
-// body, if `sink` is given, is written to it as it arrives. True when the
-// request finished without a network error or an error status.
-bool Transfer(QNetworkAccessManager &http, const QNetworkRequest &request, bool head, QFile *sink,
-              const QDeadlineTimer &deadline) {
-    if (deadline.hasExpired())
-        return false;
-    QNetworkReply *reply = head ? http.head(request) : http.get(request);
-    QEventLoop loop;
-    bool stored = true;
-    if (sink)
-        QObject::connect(reply, &QIODevice::readyRead, &loop, [&] {
-            const QByteArray chunk = reply->readAll();
-            if (sink->write(chunk) != chunk.size())
-                stored = false;
-        });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(std::max<qint64>(0, deadline.remainingTime()));
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished())
-        reply->abort();
-    if (sink && stored && reply->error() == QNetworkReply::NoError) {
-        const QByteArray rest = reply->readAll();
-        stored = sink->write(rest) == rest.size();
-    }
-    const bool ok = stored && reply->error() == QNetworkReply::NoError;
-    delete reply;
-    return ok;
-}
-
-// Fetches source into localCopy (created or truncated first). False when the
-// file cannot be written or either request fails.
-bool Fetch(const QString &source, const QString &localCopy) {
-    const QDeadlineTimer deadline(UpdateCheckTimeoutMs);
-    // The per-user folder may not exist yet on a first start.
-    QDir().mkpath(QFileInfo(localCopy).absolutePath());
-    QFile file(localCopy);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QNetworkAccessManager http;
-    QNetworkRequest request{QUrl(source)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Tavrix/") + kOwnVersion);
-    if (!Transfer(http, request, true, nullptr, deadline))
-        return false;
-    if (!Transfer(http, request, false, &file, deadline))
-        return false;
-    return file.flush();
-}
 
 // Splits at CR LF, LF or a lone CR; a final line break does not start a line.
 QList<QByteArray> Lines(const QByteArray &text) {
@@ -99,21 +44,96 @@ QString UpdateMessage(const QList<QByteArray> &lines) {
 
 } // namespace
 
-bool FetchUpdateNotice(QWidget *owner, const QString &source, const QString &localCopy) {
-    if (!Fetch(source, localCopy))
-        return false;
-    QFile file(localCopy);
+UpdateCheck::UpdateCheck(QObject *parent) : QObject(parent) {
+    limit_.setSingleShot(true);
+    connect(&limit_, &QTimer::timeout, this, [this] { end({}); });
+}
+
+UpdateCheck::~UpdateCheck() {
+    ended_ = true;
+    if (reply_) {
+        reply_->disconnect(this);
+        delete reply_; // aborts it
+    }
+}
+
+void UpdateCheck::start(const QString &source, const QString &localCopy) {
+    source_ = source;
+    localCopy_ = localCopy;
+    limit_.start(UpdateCheckTimeoutMs);
+    // The per-user folder may not exist yet on a first start.
+    QDir().mkpath(QFileInfo(localCopy).absolutePath());
+    file_ = std::make_unique<QFile>(localCopy);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QTimer::singleShot(0, this, [this] { end({}); });
+        return;
+    }
+    manager_ = NetworkContext::current().lane();
+    send(true);
+}
+
+void UpdateCheck::send(bool head) {
+    head_ = head;
+    QNetworkRequest request{QUrl(source_)};
+    NetworkContext::current().prepare(request, RequestKind::Update);
+    reply_ = head ? manager_->head(request) : manager_->get(request);
+    if (!head)
+        connect(reply_, &QIODevice::readyRead, this, [this] {
+            const QByteArray chunk = reply_->readAll();
+            if (file_->write(chunk) != chunk.size())
+                stored_ = false;
+        });
+    connect(reply_, &QNetworkReply::finished, this, &UpdateCheck::replyEnded);
+}
+
+void UpdateCheck::replyEnded() {
+    QNetworkReply *reply = std::exchange(reply_, nullptr);
+    reply->deleteLater();
+    if (ended_)
+        return;
+    if (reply->error() != QNetworkReply::NoError)
+        return end({});
+    if (head_)
+        return send(false);
+    const QByteArray rest = reply->readAll();
+    stored_ = stored_ && file_->write(rest) == rest.size();
+    if (!stored_ || !file_->flush())
+        return end({});
+    file_->close();
+    end(offer());
+}
+
+QString UpdateCheck::offer() const {
+    QFile file(localCopy_);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QList<QByteArray> lines = Lines(file.readAll());
     if (lines.size() < 2)
-        return false;
+        return {};
     // A comparison of text, not of numbers: QByteArray orders byte by byte,
     // a prefix before the longer text.
     if (!(lines[0] > kOwnVersion))
-        return false;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("New Update Avaiable"),
-                    UpdateMessage(lines), QMessageBox::Yes | QMessageBox::No, owner);
+        return {};
+    return UpdateMessage(lines);
+}
+
+void UpdateCheck::end(const QString &question) {
+    if (ended_)
+        return;
+    ended_ = true;
+    limit_.stop();
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        std::exchange(reply_, nullptr)->deleteLater();
+    }
+    file_.reset();
+    emit finished(question);
+}
+
+bool AskAboutUpdate(QWidget *owner, const QString &question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("New Update Avaiable"), question,
+                    QMessageBox::Yes | QMessageBox::No, owner);
     // The text came from the network: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);
     if (owner)

@@ -3,49 +3,48 @@
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
 
-#include <QEventLoop>
-#include <QScopedValueRollback>
-
-CheckResult CliJob::runCheck() {
-    const QScopedValueRollback<bool> checking(checking_, true);
-    QEventLoop waiting;
-    CheckResult result;
-    QObject::connect(&pageCheck_, &PageCheck::finished, &waiting, [&](const CheckResult &end) {
-        result = end;
-        waiting.quit();
-    });
+int CliJob::startUrls(std::function<int(bool)> then) {
+    afterCheck_ = std::move(then);
+    checkRepeated_ = false;
+    checking_ = true;
     pageCheck_.start(options_.url);
-    waiting.exec();
-    return result;
+    return ExitLater;
 }
 
-bool CliJob::startUrls() {
-    CheckResult result = runCheck();
+void CliJob::checkEnded(const CheckResult &result) {
     // As Check Url: a second run when the first found nothing, unless
     // yt-dlp's answer about the page would only be repeated.
-    if (result.status == CheckStatus::NotFound && !result.final)
-        result = runCheck();
-    if (!result.found()) {
-        reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
-        return false;
+    if (result.status == CheckStatus::NotFound && !result.final && !checkRepeated_) {
+        checkRepeated_ = true;
+        pageCheck_.start(options_.url);
+        return;
     }
-    title_ = pageCheck_.title();
-    qualities_ = pageCheck_.qualities();
-    reporter_.setStatus(QStringLiteral("STATUS: Ready to Download ..."));
-    return true;
+    checking_ = false;
+    settle(guarded([this, found = result.found()] {
+        if (!found) {
+            reporter_.setStatus(QStringLiteral("STATUS: No videos Found..."));
+            return afterCheck_(false);
+        }
+        title_ = pageCheck_.title();
+        qualities_ = pageCheck_.qualities();
+        reporter_.setStatus(QStringLiteral("STATUS: Ready to Download ..."));
+        return afterCheck_(true);
+    }));
 }
 
 int CliJob::check() {
-    if (!startUrls())
-        return failed(reporter_.lastStatus(), reporter_.lastLogLine());
-    view_.finish();
-    if (options_.json) {
-        PrintJson(report(QStringLiteral("ok")));
-        return ExitDone;
-    }
-    PrintLine(stdout, title_);
-    for (qsizetype i = 0; i < qualities_.size(); ++i)
-        PrintLine(stdout, QString::number(i) + QLatin1Char('\t') + qualities_.at(i).label() +
-                              QLatin1Char('\t') + QString::fromUtf8(qualities_.at(i).url));
-    return ExitDone;
+    return startUrls([this](bool found) {
+        if (!found)
+            return failed(reporter_.lastStatus(), reporter_.lastLogLine());
+        view_.finish();
+        if (options_.json) {
+            PrintJson(report(QStringLiteral("ok")));
+            return int(ExitDone);
+        }
+        PrintLine(stdout, title_);
+        for (qsizetype i = 0; i < qualities_.size(); ++i)
+            PrintLine(stdout, QString::number(i) + QLatin1Char('\t') + qualities_.at(i).label() +
+                                  QLatin1Char('\t') + QString::fromUtf8(qualities_.at(i).url));
+        return int(ExitDone);
+    });
 }

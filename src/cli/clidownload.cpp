@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -41,8 +40,14 @@ int CliJob::download() {
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())
         return exitCode;
-    if (!startUrls())
-        return failed(reporter_.lastStatus(), reporter_.lastLogLine());
+    return startUrls([this, folderText](bool found) {
+        if (!found)
+            return failed(reporter_.lastStatus(), reporter_.lastLogLine());
+        return downloadChecked(folderText);
+    });
+}
+
+int CliJob::downloadChecked(const QString &folderText) {
     // A page of several videos: all of them (or --items), unless --entry chose one.
     if (const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
         !options_.entryGiven && found && !found->entries.isEmpty()) {
@@ -72,23 +77,38 @@ int CliJob::download() {
                       QStringLiteral("the page gives no title to name the file by"));
     const QString target = DownloadTarget(folderText, title_, qualities_.at(quality_));
 
-    JobLock lock;
-    JobLock::Attempt attempt = lock.tryAcquire();
-    if (attempt == JobLock::Attempt::Busy)
+    afterLock_ = [this, folderText, target] { return startJob(folderText, target); };
+    const JobLock::Attempt attempt = lock_.tryAcquire();
+    if (attempt == JobLock::Attempt::Busy) {
         view_.message(QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ..."));
-    // Checked between pauses, so Ctrl-C ends the wait within one pause.
-    while (attempt == JobLock::Attempt::Busy && !interrupted()) {
-        QEventLoop pause;
-        QTimer::singleShot(JobLock::kRetryMs, &pause, &QEventLoop::quit);
-        pause.exec();
-        attempt = lock.tryAcquire();
+        // Tried again between pauses, so Ctrl-C ends the wait within one pause.
+        if (!interrupted()) {
+            lockWait_.start();
+            return ExitLater;
+        }
     }
-    const bool locked = attempt == JobLock::Attempt::Held;
     if (interrupted())
         return interruptedExit();
-    if (!locked)
+    if (attempt != JobLock::Attempt::Held)
         throw JobError("cannot lock the temporary folder");
+    return afterLock_();
+}
 
+void CliJob::lockTick() {
+    settle(guarded([this] {
+        const JobLock::Attempt attempt = lock_.tryAcquire();
+        if (attempt == JobLock::Attempt::Busy && !interrupted())
+            return ExitLater;
+        lockWait_.stop();
+        if (interrupted())
+            return interruptedExit();
+        if (attempt != JobLock::Attempt::Held)
+            throw JobError("cannot lock the temporary folder");
+        return afterLock_();
+    }));
+}
+
+int CliJob::startJob(const QString &folderText, const QString &target) {
     reporter_.setStatus(QStringLiteral("STATUS: Starting Download ..."));
 
     DownloadRequest request;
@@ -104,18 +124,18 @@ int CliJob::download() {
     request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, options_.kind == CliKind::Audio);
     request.transfer = transferOptions_;
     request.ytdlp = ytdlpOptions_;
-    DownloadJob job(reporter_, runner_, std::move(request));
-    JobResult result;
-    QEventLoop waiting;
-    QObject::connect(&job, &DownloadJob::finished, &waiting, [&](const JobResult &end) {
-        result = end;
-        waiting.quit();
-    });
-    job_ = &job;
-    job.start();
-    waiting.exec();
-    job_ = nullptr;
+    download_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
+    QObject::connect(download_.get(), &DownloadJob::finished, &watch_,
+                     [this](const JobResult &result) {
+                         job_ = nullptr;
+                         settle(guarded([this, result] { return jobEnded(result); }));
+                     });
+    job_ = download_.get();
+    download_->start();
+    return ExitLater;
+}
 
+int CliJob::jobEnded(const JobResult &result) {
     switch (result.status) {
     case JobResult::Status::Done:
         // Done before a late interrupt could stop it: the file is complete and stays.
@@ -154,13 +174,17 @@ int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())
         return exitCode;
-    CliQueue queue(options_, watch_,
-                   {folderText, audioOptions(), transferOptions_, ytdlpOptions_, removalList_});
-    return queue.download(checked);
+    queue_ = std::make_unique<CliQueue>(
+        options_, watch_,
+        CliQueue::Setup{folderText, audioOptions(), transferOptions_, ytdlpOptions_, removalList_},
+        [this](int code) { settle(code); });
+    return queue_->download(checked);
 }
 
 int CliJob::resume() {
-    CliQueue queue(options_, watch_,
-                   {{}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_});
-    return queue.resume();
+    queue_ = std::make_unique<CliQueue>(
+        options_, watch_, CliQueue::Setup{{}, audioOptions(), transferOptions_, ytdlpOptions_,
+                                       removalList_},
+        [this](int code) { settle(code); });
+    return queue_->resume();
 }

@@ -21,6 +21,10 @@ CliJob::CliJob(const CliOptions &options)
       normalizer_(reporter_) {
     runner_.setNormalizer(&normalizer_);
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
+    QObject::connect(&pageCheck_, &PageCheck::finished, &watch_,
+                     [this](const CheckResult &result) { checkEnded(result); });
+    lockWait_.setInterval(JobLock::kRetryMs);
+    QObject::connect(&lockWait_, &QTimer::timeout, &watch_, [this] { lockTick(); });
 
     pageCheck_.reporter = &reporter_;
     pageCheck_.EntryIndex = options_.entry;
@@ -59,23 +63,42 @@ void CliJob::loadSettings() {
     }
 }
 
+CliJob::~CliJob() = default;
+
+void CliJob::start(std::function<void(int)> done) {
+    done_ = std::move(done);
+    // From the event loop, so that even a command that ends at once ends after start().
+    QTimer::singleShot(0, &watch_, [this] { settle(guarded([this] { return run(); })); });
+}
+
+void CliJob::settle(int code) {
+    if (code == ExitLater || !done_)
+        return;
+    std::exchange(done_, nullptr)(code);
+}
+
 int CliJob::run() {
+    switch (options_.command) {
+    case CliCommand::Check:
+        return check();
+    case CliCommand::Resume:
+        return resume();
+    case CliCommand::Queue:
+        return CliQueue::list(options_);
+    default:
+        return QueueMode(options_) ? queueDownload() : download();
+    }
+}
+
+int CliJob::guarded(const std::function<int()> &step) {
     try {
-        switch (options_.command) {
-        case CliCommand::Check:
-            return check();
-        case CliCommand::Resume:
-            return resume();
-        case CliCommand::Queue:
-            return CliQueue::list(options_);
-        default:
-            return QueueMode(options_) ? queueDownload() : download();
-        }
+        return step();
     } catch (const CancelAbort &) {
         return interruptedExit();
     } catch (const std::exception &error) {
-        // The window's application-wide handler; a job that was running has
-        // ended with the stack that held it.
+        // The window's application-wide handler. A job that was running
+        // goes with this object, before the program ends.
+        job_ = nullptr;
         if (interrupted())
             return interruptedExit();
         return failed(

@@ -5,6 +5,7 @@
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
 #include "core/ytdlpoptions.h"
+#include "core/joblock.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
@@ -12,18 +13,30 @@
 
 #include <QJsonObject>
 #include <QStringList>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
+
+class CliQueue;
 class DownloadJob;
 
 // One check or download command run on the window's engine: the same page
 // analysis, pipelines, runner and normaliser, wired as the window wires them.
+// Driven by the application's event loop: every wait (the check, the job
+// lock, the download, the queue) goes on from a signal.
 class CliJob {
 public:
     explicit CliJob(const CliOptions &options);
+    ~CliJob();
 
-    int run(); // the exit code
+    // Starts the command; done(exit code) comes once, never from inside start().
+    void start(std::function<void(int)> done);
 
 private:
+    // Each returns the exit code, or ExitLater when the command goes on from
+    // the event loop.
+    int run();
     int check();
     int download();
     // Several addresses, a batch file or a page of several videos: the queue.
@@ -33,10 +46,20 @@ private:
     // *exitCode) when it does not exist.
     QString targetFolder(int *exitCode);
 
-    // The check, and a second run when the first fails, as Check Url does.
-    // An interrupt during the check ends the program at once.
-    bool startUrls();
-    CheckResult runCheck(); // one run, waited for
+    // The check, and a second run when the first fails, as Check Url does,
+    // then then(found). An interrupt during the check ends the program at once.
+    int startUrls(std::function<int(bool)> then);
+    void checkEnded(const CheckResult &result);
+    // The download of the checked page into folder: the quality, the job
+    // lock, then the job.
+    int downloadChecked(const QString &folder);
+    void lockTick();
+    int startJob(const QString &folder, const QString &target);
+    int jobEnded(const JobResult &result);
+    // A step run from the event loop: errors end the command as run() ends it.
+    int guarded(const std::function<int()> &step);
+    // The command's end: code reported, unless it goes on later.
+    void settle(int code);
     // transfer.cfg, ytdlp.cfg and remove.cfg, read once at the start with
     // the command line over them; their warnings go to standard error.
     void loadSettings();
@@ -65,6 +88,14 @@ private:
     QByteArrayList removalList_;
     DownloadJob *job_ = nullptr; // the running download
     bool checking_ = false;      // a check runs
+    bool checkRepeated_ = false; // the running check is the second run
+    std::function<int(bool)> afterCheck_;
+    std::function<void(int)> done_;
+    JobLock lock_;
+    QTimer lockWait_; // pauses between attempts at a busy job lock
+    std::function<int()> afterLock_;
+    std::unique_ptr<DownloadJob> download_;
+    std::unique_ptr<CliQueue> queue_;
 
     QString title_;
     QList<Quality> qualities_;

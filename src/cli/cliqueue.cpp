@@ -45,26 +45,27 @@ QString LockProblem(const QLockFile &lock) {
 
 } // namespace
 
-CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup)
+CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup,
+                   std::function<void(int)> done)
     : options_(options), watch_(watch), setup_(std::move(setup)), view_(stderr, IsTerminal(stderr)),
       lock_(StateFolder() + FileName() + QStringLiteral(".lock")),
-      queue_(StateFolder() + FileName()) {
+      queue_(StateFolder() + FileName()), ended_(std::move(done)) {
     lock_.setStaleLockTime(0); // a long queue holds it for its whole run
     queue_.setTransferOptions(setup_.transfer);
     queue_.setYtdlpOptions(setup_.ytdlp);
     queue_.setRemovalList(setup_.removalList);
     if (options_.jobs > 0)
         queue_.setMaxRunning(options_.jobs);
-    QObject::connect(&queue_, &DownloadQueue::itemAdded, &loop_, [this](qint64 id) {
+    QObject::connect(&queue_, &DownloadQueue::itemAdded, &self_, [this](qint64 id) {
         mine_.insert(id);
         show(true);
     });
-    QObject::connect(&queue_, &DownloadQueue::itemRemoved, &loop_,
+    QObject::connect(&queue_, &DownloadQueue::itemRemoved, &self_,
                      [this](qint64 id) { mine_.remove(id); });
-    QObject::connect(&queue_, &DownloadQueue::itemChanged, &loop_, [this] { show(false); });
-    QObject::connect(&queue_, &DownloadQueue::itemFinished, &loop_,
+    QObject::connect(&queue_, &DownloadQueue::itemChanged, &self_, [this] { show(false); });
+    QObject::connect(&queue_, &DownloadQueue::itemFinished, &self_,
                      [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
-    QObject::connect(&queue_, &DownloadQueue::itemLog, &loop_, [this](qint64, const QString &line) {
+    QObject::connect(&queue_, &DownloadQueue::itemLog, &self_, [this](qint64, const QString &line) {
         // What a user waits on, a quality taken in place of the one asked
         // for, and what an earlier attempt left to continue from; the rest
         // of the log stays with the item.
@@ -74,14 +75,19 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
             line.startsWith(QLatin1String("The download was complete after an earlier attempt")))
             view_.message(QStringLiteral("tavrix-cli: ") + line);
     });
-    QObject::connect(&queue_, &DownloadQueue::saveFailed, &loop_, [this](const QString &cause) {
+    QObject::connect(&queue_, &DownloadQueue::saveFailed, &self_, [this](const QString &cause) {
         view_.message(QStringLiteral("tavrix-cli: warning: ") + cause);
         if (saveFailure_.isEmpty())
             saveFailure_ = cause;
     });
-    QObject::connect(&queue_, &DownloadQueue::idle, &loop_, &QEventLoop::quit);
+    QObject::connect(&queue_, &DownloadQueue::idle, &self_, [this] {
+        if (std::exchange(waiting_, false))
+            ended_(conclude());
+    });
+    lockWait_.setInterval(200);
+    QObject::connect(&lockWait_, &QTimer::timeout, &self_, [this] { lockTick(); });
     // Running items stop with their partial files kept, and the queue is saved.
-    QObject::connect(&watch_, &InterruptWatch::interrupted, &loop_, [this] { queue_.pauseAll(); });
+    QObject::connect(&watch_, &InterruptWatch::interrupted, &self_, [this] { queue_.pauseAll(); });
 }
 
 bool CliQueue::addresses(QStringList *urls) {
@@ -107,44 +113,51 @@ bool CliQueue::addresses(QStringList *urls) {
     return true;
 }
 
-bool CliQueue::takeLock() {
+int CliQueue::open(std::function<int()> then) {
+    afterLock_ = std::move(then);
     ClearStateLock(FileName() + QStringLiteral(".lock"));
-    bool said = false;
-    // Checked between pauses, so Ctrl-C ends the wait within one pause.
-    while (watch_.signalNumber() == 0) {
-        if (lock_.tryLock(0))
-            return true;
-        if (lock_.error() != QLockFile::LockFailedError) {
-            PrintLine(stderr, QStringLiteral("tavrix-cli: cannot lock ") + lock_.fileName() +
-                                  QStringLiteral(": ") + LockProblem(lock_));
-            return false;
-        }
-        if (!said)
-            view_.message(
-                QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
-        said = true;
-        QEventLoop pause;
-        QTimer::singleShot(200, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return false;
+    if (lock_.tryLock(0))
+        return opened();
+    if (lock_.error() != QLockFile::LockFailedError)
+        return cannotLock();
+    view_.message(QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
+    // Tried again between pauses, so Ctrl-C ends the wait within one pause.
+    if (watch_.signalNumber() != 0)
+        return conclude();
+    lockWait_.start();
+    return ExitLater;
 }
 
-bool CliQueue::open() {
-    if (!takeLock())
-        return false;
+int CliQueue::cannotLock() {
+    PrintLine(stderr, QStringLiteral("tavrix-cli: cannot lock ") + lock_.fileName() +
+                          QStringLiteral(": ") + LockProblem(lock_));
+    return notOpened();
+}
+
+void CliQueue::lockTick() {
+    const bool locked = lock_.tryLock(0);
+    const bool failed = !locked && lock_.error() != QLockFile::LockFailedError;
+    if (!locked && !failed && watch_.signalNumber() == 0)
+        return;
+    lockWait_.stop();
+    const int code = locked ? opened() : failed ? cannotLock() : conclude();
+    if (code != ExitLater)
+        ended_(code);
+}
+
+int CliQueue::opened() {
     const QString warning = queue_.load();
-    if (warning.isEmpty())
-        return true;
-    // A file set aside leaves an empty queue to go on with; one that still
-    // stands unread would be replaced by the next save.
-    if (QFileInfo::exists(queue_.stateFile()) || QFileInfo(queue_.stateFile()).isSymLink()) {
-        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + warning);
-        return false;
+    if (!warning.isEmpty()) {
+        // A file set aside leaves an empty queue to go on with; one that still
+        // stands unread would be replaced by the next save.
+        if (QFileInfo::exists(queue_.stateFile()) || QFileInfo(queue_.stateFile()).isSymLink()) {
+            PrintLine(stderr, QStringLiteral("tavrix-cli: ") + warning);
+            return notOpened();
+        }
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+        setAside_ = true;
     }
-    view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
-    setAside_ = true;
-    return true;
+    return afterLock_();
 }
 
 int CliQueue::notOpened() {
@@ -163,8 +176,13 @@ int CliQueue::download(const QList<YtdlpEntry> &checked) {
         PrintLine(stderr, QStringLiteral("tavrix-cli: the batch file holds no address"));
         return ExitUsage;
     }
-    if (!open())
-        return notOpened();
+    return open([this, urls, checked] {
+        add(urls, checked);
+        return run();
+    });
+}
+
+void CliQueue::add(const QStringList &urls, const QList<YtdlpEntry> &checked) {
     for (const QString &url : urls) {
         QueueItem item;
         item.pageUrl = url;
@@ -187,28 +205,29 @@ int CliQueue::download(const QList<YtdlpEntry> &checked) {
                           failures_.constLast().second);
         }
     }
-    return run();
 }
 
 int CliQueue::resume() {
-    if (!open())
-        return notOpened();
-    for (const QueueItem &item : queue_.items())
-        if (item.state == ItemState::Paused)
-            mine_.insert(item.id);
-    if (mine_.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("tavrix-cli: nothing to resume"));
-        // What was saved could not be read: it was not resumed.
-        return setAside_ ? ExitFailed : ExitDone;
-    }
-    queue_.resumeAll();
-    return run();
+    return open([this] {
+        for (const QueueItem &item : queue_.items())
+            if (item.state == ItemState::Paused)
+                mine_.insert(item.id);
+        if (mine_.isEmpty()) {
+            PrintLine(stderr, QStringLiteral("tavrix-cli: nothing to resume"));
+            // What was saved could not be read: it was not resumed.
+            return int(setAside_ ? ExitFailed : ExitDone);
+        }
+        queue_.resumeAll();
+        return run();
+    });
 }
 
 int CliQueue::run() {
-    // A signal before the loop runs has paused the queue already.
-    if (queue_.running() && watch_.signalNumber() == 0)
-        loop_.exec();
+    // A signal before the run has paused the queue already.
+    if (queue_.running() && watch_.signalNumber() == 0) {
+        waiting_ = true;
+        return ExitLater;
+    }
     return conclude();
 }
 

@@ -8,14 +8,18 @@
 #include "pipelines/downloadqueue.h"
 #include "pipelines/transferoptions.h"
 
-#include <QEventLoop>
 #include <QLockFile>
+#include <QObject>
 #include <QSet>
+#include <QTimer>
+
+#include <functional>
 
 // tavrix-cli's queue: several addresses, batch files and whole playlists
 // run through the engine's DownloadQueue, saved in cli-queue.json so that an
 // interrupted run can be listed (queue) and continued (resume). One
-// tavrix-cli process runs that queue at a time; a second one waits.
+// tavrix-cli process runs that queue at a time; a second one waits. The
+// waits go on from the event loop.
 class CliQueue {
 public:
     struct Setup {
@@ -25,10 +29,13 @@ public:
         YtdlpUserOptions ytdlp;
         QByteArrayList removalList;
     };
-    CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup);
+    // done: the exit code of a run that went on from the event loop.
+    CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup,
+             std::function<void(int)> done);
 
-    // The exit code. checked: the videos of the one address, when the
-    // caller has just checked its page and found several.
+    // The exit code, or ExitLater when the run goes on and ends with done.
+    // checked: the videos of the one address, when the caller has just
+    // checked its page and found several.
     int download(const QList<YtdlpEntry> &checked = {});
     int resume();
     // The saved queue, read only (another tavrix-cli may be running it).
@@ -40,12 +47,13 @@ private:
     // Reads the addresses of the command line and the batch file; false (a
     // usage error, said) when the batch file cannot be read.
     bool addresses(QStringList *urls);
-    // The lock, waited for while another tavrix-cli holds it; false, said,
-    // when it cannot be made or a signal came.
-    bool takeLock();
-    // The lock, then the saved queue; false, said, when either cannot be had.
-    bool open();
-    int notOpened(); // the exit code when open() failed
+    // The lock (waited for when another run holds it), the saved queue, then then().
+    int open(std::function<int()> then);
+    int opened();
+    int cannotLock(); // says why the lock cannot be made; the exit code
+    int notOpened();  // the exit code when the lock or the saved queue could not be had
+    void add(const QStringList &urls, const QList<YtdlpEntry> &checked);
+    void lockTick();
     int run();
     void show(bool force);
     void itemEnded(qint64 id, const JobResult &result);
@@ -63,5 +71,9 @@ private:
     int done_ = 0;
     bool setAside_ = false; // the saved queue was unreadable and set aside
     QString saveFailure_;   // the first failed save's cause
-    QEventLoop loop_;
+    std::function<void(int)> ended_;
+    std::function<int()> afterLock_;
+    QTimer lockWait_;      // pauses between attempts at a lock another run holds
+    bool waiting_ = false; // the run goes on until the queue is idle
+    QObject self_;         // the receiver of the queue's signals
 };

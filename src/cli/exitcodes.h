@@ -8,3 +8,7 @@ enum ExitCode : int {
     ExitUsage = 2,
     ExitSignalBase = 128,
 };
+
+// Not an exit code: the command goes on from the event loop and says its
+// code when it ends.
+inline constexpr int ExitLater = -1;

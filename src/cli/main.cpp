@@ -3,6 +3,7 @@
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
 #include "cli/interruptwatch.h"
+#include "pageanalysis/networkcontext.h"
 
 #include <QCoreApplication>
 
@@ -37,6 +38,9 @@ int main(int argc, char **argv) {
     case CliCommand::Resume:
         break;
     }
+    // What every request of the process's one thread shares; it outlives the job.
+    NetworkContext network;
     CliJob job(options);
-    return job.run();
+    job.start([](int code) { QCoreApplication::exit(code); });
+    return QCoreApplication::exec();
 }

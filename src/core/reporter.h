@@ -44,7 +44,9 @@ public:
     // The step that starts says what the job does now.
     virtual void setPhase(JobPhase phase) { Q_UNUSED(phase); }
 
-    // A modal notice whose text may come from the network: shown as plain text.
+    // A notice whose text may come from the network: shown as plain text.
+    // A front end that waits for the user shows it later, from its event
+    // loop, never inside this call.
     virtual void showMessage(const QString &text) = 0;
 
     // The notice of a failure the user must hear about at once (a page that

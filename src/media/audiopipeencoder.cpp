@@ -49,18 +49,18 @@ QByteArray streamingWavHeader(int channels, int sampleRate) {
 AudioPipeEncoder::AudioPipeEncoder(const QString &program, const QStringList &arguments,
                                    const QString &name, int channels, int sampleRate)
     : name_(name) {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
     // lame and ffmpeg print progress as it goes; read it so its pipe never fills.
-    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_, [this] {
-        outputTail_ += process_.readAllStandardOutput();
+    QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, process_.get(), [this] {
+        outputTail_ += process_->readAllStandardOutput();
         if (outputTail_.size() > kOutputTailBytes)
             outputTail_.remove(0, outputTail_.size() - kOutputTailBytes);
     });
-    DieWithUs(process_);
-    process_.start(program, arguments);
-    if (!process_.waitForStarted()) {
+    DieWithUs(*process_);
+    process_->start(program, arguments);
+    if (!process_->waitForStarted()) {
         fail(QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
-             process_.errorString());
+             process_->errorString());
         return;
     }
     const QByteArray header = streamingWavHeader(channels, sampleRate);
@@ -68,7 +68,7 @@ AudioPipeEncoder::AudioPipeEncoder(const QString &program, const QStringList &ar
 }
 
 AudioPipeEncoder::~AudioPipeEncoder() {
-    StopChild(process_);
+    StopChild(std::move(process_));
 }
 
 QStringList AudioPipeEncoder::lameArguments(int kbps, const QString &outputPath) {
@@ -94,17 +94,17 @@ bool AudioPipeEncoder::write(const qint16 *samples, qsizetype bytes) {
 bool AudioPipeEncoder::feed(const char *data, qsizetype bytes) {
     if (!error_.isEmpty())
         return false;
-    if (process_.state() != QProcess::Running) {
+    if (process_->state() != QProcess::Running) {
         fail(name_ + QStringLiteral(" ended before its input did"));
         return false;
     }
-    if (process_.write(data, bytes) != bytes) {
+    if (process_->write(data, bytes) != bytes) {
         fail(QStringLiteral("cannot feed ") + name_ + QStringLiteral(": ") +
-             process_.errorString());
+             process_->errorString());
         return false;
     }
-    if (process_.bytesToWrite() > kMaxPendingBytes &&
-        !waitUntil([this] { return process_.bytesToWrite() <= kMaxPendingBytes; })) {
+    if (process_->bytesToWrite() > kMaxPendingBytes &&
+        !waitUntil([this] { return process_->bytesToWrite() <= kMaxPendingBytes; })) {
         fail(name_ + (cancelled_ ? QStringLiteral(" was stopped before it had all its input")
                                  : QStringLiteral(" ended before its input did")));
         return false;
@@ -115,12 +115,12 @@ bool AudioPipeEncoder::feed(const char *data, qsizetype bytes) {
 bool AudioPipeEncoder::finish() {
     if (!error_.isEmpty())
         return false;
-    process_.closeWriteChannel();
-    if (!waitUntil([this] { return process_.state() == QProcess::NotRunning; })) {
+    process_->closeWriteChannel();
+    if (!waitUntil([this] { return process_->state() == QProcess::NotRunning; })) {
         fail(name_ + QStringLiteral(" was stopped before it had finished"));
         return false;
     }
-    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
+    if (process_->exitStatus() != QProcess::NormalExit || process_->exitCode() != 0) {
         fail(name_ + QStringLiteral(" failed"));
         return false;
     }
@@ -131,27 +131,27 @@ bool AudioPipeEncoder::finish() {
 // is requested. QProcess's own waits also drain the program's output.
 bool AudioPipeEncoder::waitUntil(const std::function<bool()> &done) {
     while (!done()) {
-        if (process_.state() == QProcess::NotRunning)
+        if (process_->state() == QProcess::NotRunning)
             return false;
         if (stopRequested_ && stopRequested_()) {
             cancelled_ = true;
             return false;
         }
-        if (process_.bytesToWrite() > 0)
-            process_.waitForBytesWritten(kWaitSliceMs);
+        if (process_->bytesToWrite() > 0)
+            process_->waitForBytesWritten(kWaitSliceMs);
         else
-            process_.waitForFinished(kWaitSliceMs);
+            process_->waitForFinished(kWaitSliceMs);
     }
     return true;
 }
 
 void AudioPipeEncoder::fail(const QString &why) {
     QString text = why;
-    if (process_.state() == QProcess::NotRunning && process_.error() != QProcess::FailedToStart) {
-        if (process_.exitStatus() == QProcess::CrashExit)
+    if (process_->state() == QProcess::NotRunning && process_->error() != QProcess::FailedToStart) {
+        if (process_->exitStatus() == QProcess::CrashExit)
             text += QStringLiteral(" (crashed)");
         else
-            text += QStringLiteral(" (exit code ") + QString::number(process_.exitCode()) +
+            text += QStringLiteral(" (exit code ") + QString::number(process_->exitCode()) +
                     QLatin1Char(')');
     }
     const QString said = lastOutputLine();

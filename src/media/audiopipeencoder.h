@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QProcess>
+
 #include <QStringList>
+#include <memory>
 
 #include <functional>
 
@@ -50,7 +52,7 @@ private:
     void fail(const QString &why);
     QString lastOutputLine() const;
 
-    QProcess process_;
+    std::unique_ptr<QProcess> process_ = std::make_unique<QProcess>();
     QString name_;
     QByteArray outputTail_; // last bytes the program printed, for the error text
     QString error_;

@@ -1,6 +1,9 @@
 #include "media/childprocess.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -8,8 +11,32 @@
 
 namespace {
 
-// A killed child is gone at once; the wait only collects it.
-constexpr int kKillWaitMs = 5000;
+// Holds the children that were asked to end until they have. Its end is the
+// application's: what still runs then is killed and collected, at once.
+class ChildReaper : public QObject {
+public:
+    using QObject::QObject;
+    ~ChildReaper() override {
+        for (QProcess *child : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+            child->kill();
+            child->waitForFinished();
+        }
+    }
+
+    // On the application's thread.
+    static void watch(QProcess *child, int graceMs) {
+        static QPointer<ChildReaper> reaper;
+        if (!reaper)
+            reaper = new ChildReaper(QCoreApplication::instance());
+        child->setParent(reaper);
+        if (child->state() == QProcess::NotRunning) {
+            delete child;
+            return;
+        }
+        QObject::connect(child, &QProcess::finished, child, &QObject::deleteLater);
+        QTimer::singleShot(graceMs, child, [child] { child->kill(); });
+    }
+};
 
 } // namespace
 
@@ -24,12 +51,27 @@ void DieWithUs(QProcess &process) {
     });
 }
 
-void StopChild(QProcess &process, int terminateWaitMs) {
-    if (process.state() == QProcess::NotRunning)
+void StopChild(std::unique_ptr<QProcess> process, int graceMs) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!process || !app)
+        return; // without an event loop to watch it from, deleting it kills and collects it
+    if (process->state() == QProcess::NotRunning) {
+        // Later: this may run inside one of its own signals.
+        process->disconnect();
+        process.release()->deleteLater();
         return;
-    process.terminate();
-    if (process.waitForFinished(terminateWaitMs))
+    }
+    // Its end belongs to no run any more.
+    process->disconnect();
+    process->terminate();
+    QProcess *child = process.release();
+    child->setParent(nullptr);
+    if (child->thread() == app->thread()) {
+        ChildReaper::watch(child, graceMs);
         return;
-    process.kill();
-    process.waitForFinished(kKillWaitMs);
+    }
+    // From a worker thread: handed to the application's, which outlives it.
+    child->moveToThread(app->thread());
+    QMetaObject::invokeMethod(
+        app, [child, graceMs] { ChildReaper::watch(child, graceMs); }, Qt::QueuedConnection);
 }

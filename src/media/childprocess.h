@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QProcess;
 
 // Ties a child process to our life: set up before start(), it makes the
@@ -9,7 +11,13 @@ class QProcess;
 // ffmpeg, its probes, lame. Start a child from a thread that outlives it.
 void DieWithUs(QProcess &process);
 
-// Ends a running child and waits for it: asks it to stop (SIGTERM), kills it
-// when it has not ended after terminateWaitMs, then waits for the kill to take
-// effect. Returns at once when the child is not running.
-void StopChild(QProcess &process, int terminateWaitMs = 3000);
+// How long an ended child may take over SIGTERM before it is killed.
+inline constexpr int kChildGraceMs = 3000;
+
+// Ends a child without waiting for it: asks it to stop (SIGTERM) and
+// returns; a child still running after graceMs is killed. The process
+// object goes with the child: nothing of it reaches its receivers any more,
+// it is watched from the application's thread and deleted once the child
+// has ended (one that is not running, later). A child still ending when the application goes is
+// killed then, so none outlives the program.
+void StopChild(std::unique_ptr<QProcess> process, int graceMs = kChildGraceMs);

@@ -49,12 +49,6 @@ FfmpegRunner::FfmpegRunner(Reporter &reporter, QObject *parent)
     gather_.setSingleShot(true);
     gather_.setInterval(kGatherMs);
     connect(&gather_, &QTimer::timeout, this, &FfmpegRunner::readOutput);
-    connect(&process_, &QProcess::readyReadStandardOutput, this, [this] {
-        if (!gather_.isActive())
-            gather_.start();
-    });
-    connect(&process_, &QProcess::finished, this, &FfmpegRunner::childEnded);
-    connect(&process_, &QProcess::errorOccurred, this, &FfmpegRunner::childFailed);
 }
 
 FfmpegRunner::~FfmpegRunner() {
@@ -110,14 +104,23 @@ void FfmpegRunner::convert(const QString &input, const QString &options, const Q
         throw JobError(why.toStdString(), CauseKind::Local);
     }
     output_ = output;
-    DieWithUs(process_);
-    StartFfmpeg(process_, reporter_, program_, ConversionArguments(input, options, output, extra));
+    // A child of its own for each run: one that is still ending is not waited for.
+    StopChild(std::move(process_));
+    process_ = std::make_unique<QProcess>();
+    connect(process_.get(), &QProcess::readyReadStandardOutput, this, [this] {
+        if (!gather_.isActive())
+            gather_.start();
+    });
+    connect(process_.get(), &QProcess::finished, this, &FfmpegRunner::childEnded);
+    connect(process_.get(), &QProcess::errorOccurred, this, &FfmpegRunner::childFailed);
+    DieWithUs(*process_);
+    StartFfmpeg(*process_, reporter_, program_, ConversionArguments(input, options, output, extra));
     phase_ = Phase::Reading;
 }
 
 void FfmpegRunner::readOutput() {
-    while (phase_ == Phase::Reading && process_.bytesAvailable() > 0) {
-        const QByteArray S = process_.read(kChunkBytes);
+    while (phase_ == Phase::Reading && process_ && process_->bytesAvailable() > 0) {
+        const QByteArray S = process_->read(kChunkBytes);
         tail_.append(S);
         const QString text = decoder_.decode(S);
         const QString T = S.size() > kShortChunk ? text : QString();
@@ -160,7 +163,7 @@ void FfmpegRunner::childEnded() {
     // Success is the verdict text and a normal exit with status 0 together:
     // ffmpeg prints its summary (with the marker) also when it then fails.
     const bool exitedWell =
-        process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+        process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
     if (!tail_.succeeded() || !exitedWell) {
         reporter_.logAs(LogKind::Detail, QStringLiteral("----------->FAILED !"));
         emit converted(false);
@@ -204,11 +207,11 @@ void FfmpegRunner::normalized(const NormalizeResult &result) {
 
 QString FfmpegRunner::failureCause() const {
     QString cause;
-    if (process_.exitStatus() != QProcess::NormalExit)
+    if (process_->exitStatus() != QProcess::NormalExit)
         cause = QStringLiteral("ffmpeg ended abnormally (crashed or killed)");
-    else if (process_.exitCode() != 0)
+    else if (process_->exitCode() != 0)
         cause =
-            QStringLiteral("ffmpeg failed with exit code ") + QString::number(process_.exitCode());
+            QStringLiteral("ffmpeg failed with exit code ") + QString::number(process_->exitCode());
     else
         cause = QStringLiteral("ffmpeg did not report a complete output");
     const QString said = errorLine(tail_.text());
@@ -254,7 +257,5 @@ void FfmpegRunner::cancel() {
 
 void FfmpegRunner::endChild() {
     gather_.stop();
-    StopChild(process_);
-    if (process_.isOpen())
-        process_.readAll(); // output of an ended child belongs to no run
+    StopChild(std::move(process_));
 }

@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <memory>
+
 class Normalizer;
 struct NormalizeResult;
 class Reporter;
@@ -82,7 +84,7 @@ private:
 
     Reporter &reporter_;
     QString program_;
-    QProcess process_;
+    std::unique_ptr<QProcess> process_; // the run's child
     // ffmpeg writes a line in several pieces: what arrives within this single
     // shot of the first piece is read as one chunk, so log lines stay whole
     // and the short-chunk rule keeps its meaning. Started by the output only.

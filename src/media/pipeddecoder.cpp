@@ -16,15 +16,15 @@ constexpr quint32 kLargestHeaderChunk = 1 << 20;
 } // namespace
 
 PipedDecoder::PipedDecoder(const QString &ffmpeg, const QString &path) : path_(path) {
-    DieWithUs(process_);
-    process_.setStandardInputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                            path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                            QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"),
-                            QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-")});
-    if (!process_.waitForStarted()) {
-        fail(QStringLiteral("ffmpeg cannot be started: ") + process_.errorString());
+    DieWithUs(*process_);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    process_->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                             path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                             QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"),
+                             QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-")});
+    if (!process_->waitForStarted()) {
+        fail(QStringLiteral("ffmpeg cannot be started: ") + process_->errorString());
         return;
     }
     if (!readHeader() && error_.isEmpty())
@@ -32,7 +32,7 @@ PipedDecoder::PipedDecoder(const QString &ffmpeg, const QString &path) : path_(p
 }
 
 PipedDecoder::~PipedDecoder() {
-    StopChild(process_);
+    StopChild(std::move(process_));
 }
 
 void PipedDecoder::fail(const QString &why) {
@@ -43,9 +43,9 @@ void PipedDecoder::fail(const QString &why) {
 QByteArray PipedDecoder::take(qint64 size) {
     QByteArray bytes;
     while (bytes.size() < size) {
-        if (process_.bytesAvailable() == 0 && !process_.waitForReadyRead(kSilenceMs))
+        if (process_->bytesAvailable() == 0 && !process_->waitForReadyRead(kSilenceMs))
             break; // ended, or silent too long
-        bytes += process_.read(size - bytes.size());
+        bytes += process_->read(size - bytes.size());
     }
     return bytes;
 }
@@ -88,9 +88,9 @@ qsizetype PipedDecoder::read(qint16 *buffer, qsizetype maxBytes) {
     if (whole < maxBytes / frameBytes * frameBytes) {
         ended_ = true;
         // waitForFinished is false also for a child that has already ended.
-        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(kSilenceMs))
+        if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(kSilenceMs))
             fail(QStringLiteral("ffmpeg fell silent"));
-        else if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0)
+        else if (process_->exitStatus() != QProcess::NormalExit || process_->exitCode() != 0)
             fail(QStringLiteral("ffmpeg failed while decoding"));
     }
     return whole;

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QProcess>
+
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 // A decoding stream over any sound ffmpeg reads (AAC and ALAC, which
 // libsndfile does not): an ffmpeg child decodes to 16-bit WAV on its standard
@@ -36,7 +38,7 @@ private:
     bool readHeader();
     void fail(const QString &why);
 
-    QProcess process_;
+    std::unique_ptr<QProcess> process_ = std::make_unique<QProcess>();
     QString path_;
     QString error_;
     int channels_ = 0;

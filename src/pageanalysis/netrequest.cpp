@@ -1,8 +1,8 @@
 #include "pageanalysis/netrequest.h"
 
-QNetworkRequest PageRequest(const QUrl &url, const QByteArray &agent, int timeoutMs) {
+QNetworkRequest PageRequest(const QUrl &url, RequestKind kind, int timeoutMs) {
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, agent);
+    NetworkContext::current().prepare(request, kind);
     request.setRawHeader("Accept", "*/*");
     request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Cache-Control", "no-cache");

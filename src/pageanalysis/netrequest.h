@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pageanalysis/networkcontext.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QNetworkRequest>
@@ -10,11 +12,12 @@
 constexpr qint64 kMaxPageBytes = 16 * 1024 * 1024;
 
 // A request with the properties every fetch of the page analysis shares:
-// the given agent, Accept "*/*", nothing from or to a cache, no cookies,
+// what the thread's network context gives a request of kind (its agent),
+// Accept "*/*", nothing from or to a cache, no cookies,
 // redirects followed only when they are not less safe, and a time-out that
 // ends a request when nothing arrives for timeoutMs (connect or stall).
 // TLS is verified (Qt's default; nothing here relaxes it).
-QNetworkRequest PageRequest(const QUrl &url, const QByteArray &agent, int timeoutMs);
+QNetworkRequest PageRequest(const QUrl &url, RequestKind kind, int timeoutMs);
 
 // The bounds of one page fetch.
 struct FetchLimits {

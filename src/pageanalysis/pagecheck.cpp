@@ -176,8 +176,8 @@ bool PageCheck::acceptPage(const QByteArray &page) {
 }
 
 void PageCheck::refused(quint64 run) {
-    // The notice of a refused page may wait for the user, with the event loop
-    // running: the check may have been cancelled, or another started, meanwhile.
+    // Whoever hears the notice of a refused page may have cancelled the
+    // check from inside it, or started another.
     if (running_ && run == run_)
         end(CheckStatus::NotFound);
 }

@@ -2,6 +2,7 @@
 
 #include "core/canceltoken.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
@@ -65,8 +66,8 @@ void PageFetch::start() {
         return failLater(QStringLiteral("no time was left for it"), false);
     totalMs_ = left < 0 ? limits_.totalMs : int(qMin<qint64>(limits_.totalMs, left));
 
-    reply_.reset(
-        manager_.get(PageRequest(url_, QByteArrayLiteral("Mozila/5.0"), limits_.silenceMs)));
+    manager_ = NetworkContext::current().lane();
+    reply_.reset(manager_->get(PageRequest(url_, RequestKind::Page, limits_.silenceMs)));
     // Qt reads ahead of us without limit otherwise.
     reply_->setReadBufferSize(1 << 20);
     connect(reply_.get(), &QNetworkReply::metaDataChanged, this, &PageFetch::onMetaData);

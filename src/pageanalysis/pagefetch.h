@@ -3,7 +3,6 @@
 #include "pageanalysis/netrequest.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,6 +10,7 @@
 #include <memory>
 
 class CancelToken;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // How one page fetch ended: the whole body whatever the status (an error page
@@ -53,7 +53,7 @@ private:
     QUrl url_;
     FetchLimits limits_;
     const CancelToken *cancel_;
-    QNetworkAccessManager manager_;
+    std::unique_ptr<QNetworkAccessManager> manager_; // a lane of the thread's network
     std::unique_ptr<QNetworkReply> reply_;
     QByteArray body_;
     QTimer total_;

@@ -1,8 +1,10 @@
 #include "pageanalysis/streamprobe.h"
 #include "core/canceltoken.h"
 #include "pageanalysis/netrequest.h"
+#include "pageanalysis/networkcontext.h"
 #include "pageanalysis/pagetest.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -50,7 +52,7 @@ void StreamProbe::start(const QByteArrayList &addresses) {
     next_ = 0;
     const qsizetype lanes = qMin<qsizetype>(parallel_, urls_.size());
     while (qsizetype(lanes_.size()) < lanes)
-        lanes_.push_back(std::make_unique<QNetworkAccessManager>());
+        lanes_.push_back(NetworkContext::current().lane());
     starting_ = true;
     for (qsizetype i = 0; i < lanes; ++i)
         startNext(lanes_[size_t(i)].get());
@@ -77,8 +79,7 @@ void StreamProbe::startNext(QNetworkAccessManager *manager) {
         return;
     }
     const qsizetype index = next_++;
-    QNetworkReply *reply =
-        manager->get(PageRequest(urls_[index], QByteArrayLiteral("InetURL:/1.0"), timeoutMs_));
+    QNetworkReply *reply = manager->get(PageRequest(urls_[index], RequestKind::Probe, timeoutMs_));
     inFlight_.append(reply);
     // However slowly the answer trickles, the test ends in time; an abort
     // ends it as not answered unless its status was already known.

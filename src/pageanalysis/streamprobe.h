@@ -3,12 +3,12 @@
 #include <QByteArrayList>
 #include <QDeadlineTimer>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <memory>
 #include <vector>
 
 class CancelToken;
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // The reachability tests of one list of stream addresses: each address gets
@@ -52,7 +52,8 @@ private:
     int timeoutMs_;
     int testLimitMs_ = 10000;
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
-    // One manager per lane: a manager opens at most six connections to a host.
+    // A lane of the thread's network each: a manager opens at most six
+    // connections to a host.
     std::vector<std::unique_ptr<QNetworkAccessManager>> lanes_;
     QList<QUrl> urls_;
     QList<bool> answers_;

@@ -76,11 +76,6 @@ CoverFetch::CoverFetch(Reporter &reporter, JobTemporaries &temporaries, QString 
         leaveOut(QStringLiteral("not fetched within ") + QString::number(kCoverTimeLimitMs / 1000) +
                  QStringLiteral(" s"));
     });
-    connect(&scale_, &QProcess::finished, this, &CoverFetch::scaled);
-    connect(&scale_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            leaveOut(QStringLiteral("ffmpeg cannot be started: ") + scale_.errorString());
-    });
 }
 
 CoverFetch::~CoverFetch() {
@@ -138,25 +133,32 @@ void CoverFetch::fetched() {
         return;
     }
     const QString side = QString::number(kCoverSide);
-    DieWithUs(scale_);
-    scale_.setProcessChannelMode(QProcess::MergedChannels);
-    scale_.setStandardInputFile(QProcess::nullDevice());
-    scale_.start(ffmpeg_, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                           QStringLiteral("-f"), demuxer, QStringLiteral("-i"), thumb_,
-                           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
-                           QStringLiteral("scale=w='min(%1,iw)':h='min(%1,ih)':"
-                                          "force_original_aspect_ratio=decrease")
-                               .arg(side),
-                           QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-update"),
-                           QStringLiteral("1"), cover_});
+    StopChild(std::move(scale_));
+    scale_ = std::make_unique<QProcess>();
+    connect(scale_.get(), &QProcess::finished, this, &CoverFetch::scaled);
+    connect(scale_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            leaveOut(QStringLiteral("ffmpeg cannot be started: ") + scale_->errorString());
+    });
+    DieWithUs(*scale_);
+    scale_->setProcessChannelMode(QProcess::MergedChannels);
+    scale_->setStandardInputFile(QProcess::nullDevice());
+    scale_->start(ffmpeg_, {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                            QStringLiteral("-f"), demuxer, QStringLiteral("-i"), thumb_,
+                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                            QStringLiteral("scale=w='min(%1,iw)':h='min(%1,ih)':"
+                                           "force_original_aspect_ratio=decrease")
+                                .arg(side),
+                            QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-update"),
+                            QStringLiteral("1"), cover_});
 }
 
 void CoverFetch::scaled() {
     if (done_)
         return;
-    const bool good = scale_.exitStatus() == QProcess::NormalExit && scale_.exitCode() == 0 &&
+    const bool good = scale_->exitStatus() == QProcess::NormalExit && scale_->exitCode() == 0 &&
                       QFileInfo::exists(cover_) && QFileInfo(cover_).size() > 0;
-    const QString said = QString::fromUtf8(scale_.readAll()).trimmed();
+    const QString said = QString::fromUtf8(scale_->readAll()).trimmed();
     if (!good) {
         reporter_.log(QStringLiteral("Cover art: ") + url_ +
                       QStringLiteral(" cannot be read as a picture") +
@@ -197,5 +199,5 @@ void CoverFetch::end(const QString &jpeg) {
 void CoverFetch::stop() {
     limit_.stop();
     delete std::exchange(transfer_, nullptr);
-    StopChild(scale_);
+    StopChild(std::move(scale_));
 }

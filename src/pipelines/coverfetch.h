@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 class JobTemporaries;
 class Reporter;
 class TransferJob;
@@ -70,7 +72,7 @@ private:
     QString thumb_; // the fetched picture, as the site serves it
     QString cover_; // the scaled JPEG
     TransferJob *transfer_ = nullptr;
-    QProcess scale_;
+    std::unique_ptr<QProcess> scale_; // ffmpeg scaling the picture
     QTimer limit_;
     bool tooLarge_ = false;
     bool done_ = false;

@@ -1,7 +1,9 @@
 #include "pipelines/transferconnection.h"
 
-TransferConnection::TransferConnection(int id, QObject *parent) : QObject(parent), id(id) {
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+#include "pageanalysis/networkcontext.h"
+
+TransferConnection::TransferConnection(int id, QObject *parent)
+    : QObject(parent), id(id), manager(NetworkContext::current().lane()) {
     backoff.setSingleShot(true);
 }
 

@@ -12,9 +12,10 @@
 
 #include <memory>
 
-// One connection of a transfer: its own network manager (Qt opens at most
-// six connections per host and manager), the request under way, and the
-// wait before its next attempt. The transfer job drives it.
+// One connection of a transfer: a lane of the thread's network context (Qt
+// opens at most six connections per host and manager, and a transfer runs
+// up to eight, two transfers at once to one host), the request under way,
+// and the wait before its next attempt. The transfer job drives it.
 class TransferConnection : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
     bool tick(qint64 limitMs);
 
     const int id;
-    QNetworkAccessManager manager;
+    const std::unique_ptr<QNetworkAccessManager> manager;
     QPointer<QNetworkReply> reply;
     QTimer backoff;
     // The server's silence, counted in ticks: a gap between two ticks much

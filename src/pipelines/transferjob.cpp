@@ -2,6 +2,7 @@
 
 #include "core/origin.h"
 #include "core/userinfo.h"
+#include "pageanalysis/networkcontext.h"
 #include "pipelines/partrecord.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
@@ -172,6 +173,7 @@ void TransferJob::request(TransferConnection *c) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    NetworkContext::current().prepare(request, RequestKind::Transfer);
     // Ranges count the bytes as sent: a body Qt decompressed would not add up.
     request.setRawHeader("Accept-Encoding", "identity");
     if (!noRange_) {
@@ -213,7 +215,7 @@ void TransferJob::request(TransferConnection *c) {
     c->answerEnd = -1;
     c->added = 0;
     c->headChecked = false;
-    QNetworkReply *reply = c->manager.get(request);
+    QNetworkReply *reply = c->manager->get(request);
     // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us without limit.
     reply->setReadBufferSize(kReplyBuffer);
     c->reply = reply;

@@ -112,6 +112,8 @@ private:
     bool continueInto(TransferConnection *c);
     void learnLength(qint64 length);
     void readData(TransferConnection *c);
+    // The rate limit holds the body back: read again once it allows more.
+    void readLater(TransferConnection *c);
     // The answer's body bytes ready to read: as sent, or decoded from gzip.
     bool bodyReady(TransferConnection *c) const;
     // Up to max of them into into; 0 when none is ready, -1 after a failure.

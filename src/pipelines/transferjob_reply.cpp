@@ -1,5 +1,7 @@
 // One answer of the server: is it the body asked for, where do its bytes go,
 // and what does its end mean.
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelines/responsecheck.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
@@ -7,6 +9,7 @@
 
 #include <QDateTime>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <cstring>
 
@@ -226,6 +229,7 @@ void TransferJob::readData(TransferConnection *c) {
     if (!checkHead(c) || !compareOverlap(c))
         return;
     QNetworkReply *reply = c->reply;
+    RateLimiter &limiter = NetworkContext::current().rateLimiter();
     qint64 wrote = 0;
     while (bodyReady(c)) {
         SegmentPlan::Segment &s = plan_.at(c->segment);
@@ -237,7 +241,14 @@ void TransferJob::readData(TransferConnection *c) {
             break;
         if (room <= 0)
             continue;
-        const qint64 n = readBody(c, buffer_.data(), room);
+        const qint64 allowed = limiter.take(room);
+        if (allowed <= 0) {
+            readLater(c);
+            break;
+        }
+        const qint64 n = readBody(c, buffer_.data(), allowed);
+        if (n < allowed)
+            limiter.giveBack(allowed - qMax<qint64>(0, n));
         if (n <= 0)
             break;
         QString error;
@@ -262,6 +273,18 @@ void TransferJob::readData(TransferConnection *c) {
         c->stop();
         findWork(c);
     }
+}
+
+void TransferJob::readLater(TransferConnection *c) {
+    // What the reply holds stays there until the budget allows it; the
+    // server is not silent meanwhile, only held back by us.
+    QTimer::singleShot(NetworkContext::current().rateLimiter().retryMs(), c,
+                       [this, c, reply = c->reply] {
+                           if (!ended_ && reply && reply == c->reply) {
+                               c->heard();
+                               readData(c);
+                           }
+                       });
 }
 
 bool TransferJob::continueInto(TransferConnection *c) {

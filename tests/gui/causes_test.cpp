@@ -138,5 +138,6 @@ TEST_F(WindowTest, ANoticeWithALongAddressIsSizedToItsText) {
     });
     poll.start(10);
     w->showMessage(text);
-    EXPECT_TRUE(seen);
+    // Shown from the event loop, after the call that reported it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 5000));
 }

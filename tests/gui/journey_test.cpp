@@ -352,7 +352,11 @@ TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
     site.addPage("/other",
                  QByteArray("<html><body>") + QByteArray(200, 'x') + QByteArray("</body></html>"));
     QGuiApplication::clipboard()->setText(site.baseUrl() + "/other");
-    const auto boxes = answerBoxes(QMessageBox::Ok, [&] { checkUrl(*w); });
+    const auto boxes = answerBoxes(QMessageBox::Ok, [&] {
+        checkUrl(*w);
+        // The notice is queued: it opens from the event loop, after the check.
+        QCoreApplication::sendPostedEvents();
+    });
     ASSERT_EQ(boxes.size(), 1);
     // The notice says what failed, and of which address.
     EXPECT_TRUE(boxes[0].text.startsWith("failure: the page at " + site.baseUrl() +

@@ -1,4 +1,5 @@
 #include "app/updatenotice.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ public:
     int status = 200;
     bool stall = false;
     QList<QByteArray> methods;
+    int closed = 0; // connections the client has closed
 
     UpdateSite() {
         server_.listen(QHostAddress::LocalHost);
@@ -31,12 +34,12 @@ public:
             while (QTcpSocket *socket = server_.nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
             }
         });
     }
-    QString url() const {
-        return QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(server_.serverPort());
-    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QString url() const { return base() + QStringLiteral("/update/vertavrix.txt"); }
 
 private:
     void serve(QTcpSocket *socket) {
@@ -92,6 +95,19 @@ private:
     std::optional<SeenBox> seen_;
 };
 
+// The check run to its end and, when it offers a release, the question
+// asked: true only when the user answered Yes.
+bool RunNotice(const QString &source, const QString &localCopy) {
+    UpdateCheck check;
+    std::optional<QString> question;
+    QObject::connect(&check, &UpdateCheck::finished, [&](const QString &q) { question = q; });
+    check.start(source, localCopy);
+    EXPECT_FALSE(question) << "finished() came from inside start()";
+    if (!QTest::qWaitFor([&] { return question.has_value(); }, 10000))
+        return false;
+    return !question->isEmpty() && AskAboutUpdate(nullptr, *question);
+}
+
 class UpdateNoticeTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -122,7 +138,7 @@ TEST_P(AnnouncedVersion, AsksOnlyForANewerVersionAndReturnsTheAnswer) {
     site.body = c.body;
     BoxAnswerer answerer(c.answer);
 
-    EXPECT_EQ(FetchUpdateNotice(nullptr, site.url(), dest()), c.expected);
+    EXPECT_EQ(RunNotice(site.url(), dest()), c.expected);
 
     EXPECT_EQ(site.methods, (QList<QByteArray>{"HEAD", "GET"}));
     QFile copy(dest());
@@ -178,8 +194,8 @@ TEST_F(UpdateNoticeTest, UnreachableSiteGivesFalseQuicklyAndLeavesAnEmptyCopy) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(FetchUpdateNotice(
-        nullptr, QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
+    EXPECT_FALSE(
+        RunNotice(QStringLiteral("http://127.0.0.1:%1/update/vertavrix.txt").arg(port), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(answerer.seen());
@@ -195,7 +211,7 @@ TEST_F(UpdateNoticeTest, StalledSiteIsGivenUpWithinTheTimeOut) {
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(), dest()));
+    EXPECT_FALSE(RunNotice(site.url(), dest()));
 
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_FALSE(answerer.seen());
@@ -207,7 +223,7 @@ TEST_F(UpdateNoticeTest, ErrorStatusGivesFalseWithoutABox) {
     site.status = 404;
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(), dest()));
+    EXPECT_FALSE(RunNotice(site.url(), dest()));
     EXPECT_FALSE(answerer.seen());
 }
 
@@ -220,9 +236,27 @@ TEST_F(UpdateNoticeTest, CopyThatCannotBeStoredGivesFalseWithoutABox) {
     blocker.close();
     BoxAnswerer answerer(QMessageBox::Yes);
 
-    EXPECT_FALSE(FetchUpdateNotice(nullptr, site.url(),
-                                   dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
+    EXPECT_FALSE(RunNotice(site.url(), dir.filePath(QStringLiteral("blocker/vertavrix.txt"))));
     EXPECT_FALSE(answerer.seen());
 }
 
 } // namespace
+
+// The check at start-up runs beside it: the window is made before the site
+// has even been asked, the site is served by the same event loop while it
+// holds its answer back, and the check then gives up quietly.
+TEST_F(WindowTest, TheUpdateCheckDoesNotHoldUpTheStart) {
+    UpdateSite site;
+    site.body = "2.0\n2014-02-02\n";
+    site.stall = true;
+    qputenv("TAVRIX_SITE", site.base().toUtf8());
+    BoxAnswerer answerer(QMessageBox::Yes);
+
+    auto w = start();
+
+    EXPECT_TRUE(site.methods.isEmpty()) << "the site was served while the window was made";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !site.methods.isEmpty(); }, 5000));
+    EXPECT_EQ(site.methods, QList<QByteArray>{"HEAD"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return site.closed > 0; }, 3 * UpdateCheckTimeoutMs));
+    EXPECT_FALSE(answerer.seen());
+}

@@ -244,7 +244,8 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
             EXPECT_EQ(cancelling.statuses, QStringList{"STATUS: Normalizando"});
         else
             EXPECT_TRUE(lameSeen);
-        EXPECT_TRUE(ChildProcesses("lame").isEmpty());
+        // Asked to end, and gone soon after.
+        EXPECT_TRUE(WaitUntil([] { return ChildProcesses("lame").isEmpty(); }));
         EXPECT_EQ(files(), QStringList{QStringLiteral("aou") + c.ext});
         EXPECT_TRUE(cancelling.logLines.filter("failed").isEmpty());
         // Nothing the cancelled run had still to say arrives afterwards.

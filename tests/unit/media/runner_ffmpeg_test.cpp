@@ -111,7 +111,8 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
 
         EXPECT_EQ(ended.size(), 1);
         EXPECT_EQ(qvariant_cast<JobResult>(ended.at(0).at(0)).status, JobResult::Status::Cancelled);
-        EXPECT_TRUE(ChildProcesses("ffmpeg").isEmpty());
+        // Asked to end, and gone soon after.
+        EXPECT_TRUE(WaitUntil([] { return ChildProcesses("ffmpeg").isEmpty(); }));
         EXPECT_FALSE(runner.running());
         EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
         EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));

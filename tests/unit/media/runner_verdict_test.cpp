@@ -362,7 +362,8 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
 
     // Once cancelled (as the error handler does), the next run starts.
     runner.cancel();
-    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    // Asked to end, and gone soon after.
+    EXPECT_TRUE(WaitUntil([] { return ChildProcesses("sleep").isEmpty(); }));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     standIn.endNormally();
@@ -382,7 +383,8 @@ TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
     runner.cancel();
-    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    // Asked to end, and gone soon after.
+    EXPECT_TRUE(WaitUntil([] { return ChildProcesses("sleep").isEmpty(); }));
     EXPECT_FALSE(runner.running());
     EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
     ASSERT_EQ(ended.size(), 1);
@@ -401,6 +403,7 @@ TEST_F(RunnerJob, DestroyedRunnerLeavesNoChildBehind) {
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
     closing.reset(); // the window closes
-    EXPECT_TRUE(ChildProcesses("sleep").isEmpty());
+    // Asked to end, and gone soon after.
+    EXPECT_TRUE(WaitUntil([] { return ChildProcesses("sleep").isEmpty(); }));
     EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
 }
