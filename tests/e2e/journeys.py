@@ -832,9 +832,10 @@ def journey_format_switch(s):
     # Down four times: "WAV", while the audio is being extracted as MP3.
     s.choose("audioFormatList", 4)
     s.screenshot("wav-chosen-during-the-job")
-    # ffmpeg only decodes now and may be through already; lame then encodes.
-    expect("the job still converting when the list changed",
-           bool({"ffmpeg", "lame"} & set(s.children())), True)
+    # The job still runs: its file arrives only at the end, by rename. (No
+    # child need be running: between ffmpeg's decode and lame's encode the
+    # peak is measured in-process.)
+    expect("the job still running when the list changed", s.files(), [])
     path = s.wait_file(r"\.(mp3|wav)$", timeout=JOB_TIMEOUT * 2)
     s.screenshot("done")
     audio = stream(probe(path), "audio")

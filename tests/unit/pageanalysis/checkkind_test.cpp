@@ -26,7 +26,9 @@ TEST_F(SiteTest, ACheckEndsWithTheKindOfItsCause) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
-        r.failures.clear();
+        // Emptied to a list without storage: Qt 6.4 compares two empty lists
+        // of which one keeps its storage through memcmp with a null pointer.
+        r.failures = {};
         const CheckResult result = RunCheck(y, QString::fromUtf8(url(c.path)));
         EXPECT_EQ(result.status, CheckStatus::NotFound);
         EXPECT_EQ(result.kind, c.kind);
