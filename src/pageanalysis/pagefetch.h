@@ -23,9 +23,6 @@ struct PageFetchResult {
     bool media = false; // the address serves media, not a page; nothing was read
 };
 
-// True for a Content-Type of audio, video or a streaming playlist.
-bool IsMediaType(const QByteArray &contentType);
-
 // GET one address and collect the whole body. A fetch that does not end well
 // has failed: a time-out in silence or in total, a broken or refused
 // connection, a body over the bound, cancel. Exactly one finished() per
