@@ -18,7 +18,7 @@ class QNetworkReply;
 // plain words.
 struct PageFetchResult {
     QByteArray body;
-    QString error; // empty when the body is the page
+    QString cause; // empty when the body is the page
     bool cancelled = false;
     bool media = false; // the address serves media, not a page; nothing was read
 };
