@@ -2,7 +2,8 @@
 //  1. A whole check on a page of 15 streams, the site adding 100 ms to every
 //     request: the concurrent reachability tests against testing one stream
 //     after the other, in the same run (goal: at least 5 times faster).
-//  2. PassesPageTest, AnalyzeStreamMap and PageTitle on a 5 MB page and on a hostile page
+//  2. PassesPageTest, the stream map (PlanStreamTests, then ListAnswered with
+//     every address answering) and PageTitle on a 5 MB page and on a hostile page
 //     (20,000 occurrences of the domain, no watch link), against the literal
 //     regular expressions they stand for (goal: under 50 ms each).
 #include "benchsupport.h"
@@ -134,11 +135,11 @@ void RoutineSpeed() {
         {"PassesPageTest",
          [](const QByteArray &p) { return QByteArray(PassesPageTest(p) ? "1" : "0"); },
          QStringLiteral("(http:\\/\\/|www|http:\\/\\/www)\\.youtube.com.*(&|\\/)watch\\?v=.+")},
-        {"AnalyzeStreamMap",
+        {"Stream map",
          [](const QByteArray &p) {
+             const StreamTests tests = PlanStreamTests(p, {});
              QList<Quality> qualities;
-             AnalyzeStreamMap(p, qualities, {},
-                              EachAddress([](const QByteArray &) { return true; }));
+             ListAnswered(tests, QList<bool>(tests.addresses.size(), true), qualities);
              return QByteArray::number(qualities.size());
          },
          QStringLiteral("stream_map\"([^&]*)")},

@@ -167,7 +167,8 @@ void MainWindow::buildControls() {
     headerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     logo = place(new QLabel(parent), 32, 19, 100, 100);
     banner = place(new QLabel(parent), 208, 32, 495, 63);
-    versionLabel = place(new QLabel(QStringLiteral("Ver.  1.10"), parent), 893, 107, 47, 15);
+    versionLabel =
+        place(new QLabel(QStringLiteral("Ver.  " TAVRIX_VERSION), parent), 893, 107, 47, 15);
     versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FitText(versionLabel, versionLabel->text(), 0);
 

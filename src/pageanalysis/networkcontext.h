@@ -53,8 +53,6 @@ public:
     // The context of the calling thread.
     static NetworkContext &current();
 
-    const NetworkSettings &settings() const { return settings_; }
-
     // A manager for one connection (or one lane of tests), set up from the
     // settings. It belongs to the caller and to the calling thread.
     std::unique_ptr<QNetworkAccessManager> lane() const;

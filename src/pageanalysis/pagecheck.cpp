@@ -103,12 +103,12 @@ void PageCheck::fetchPage() {
 void PageCheck::onPage(const PageFetchResult &fetched) {
     sender()->deleteLater();
     if (fetched.media) {
-        log(QStringLiteral("No page was read: ") + fetched.error);
+        log(QStringLiteral("No page was read: ") + fetched.cause);
         page_.clear();
         return askYtdlp(false);
     }
-    if (!fetched.error.isEmpty() && !fetched.cancelled)
-        log(QStringLiteral("Fetching the page failed: ") + fetched.error);
+    if (!fetched.cause.isEmpty() && !fetched.cancelled)
+        log(QStringLiteral("Fetching the page failed: ") + fetched.cause);
     examinePage(fetched.body);
 }
 

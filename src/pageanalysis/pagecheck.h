@@ -104,7 +104,6 @@ public:
     // yt-dlp call (ytdlp.cfg's, the command line's): for the checks that
     // start after.
     void setRemovalList(const QByteArrayList &list) { removalList_ = list; }
-    const QByteArrayList &removalList() const { return removalList_; }
     void setYtdlpOptions(const YtdlpUserOptions &options) { ytdlpOptions_ = options; }
 
 signals:

@@ -32,14 +32,15 @@ QString Seconds(int ms) {
     return QString::number((ms + 999) / 1000) + QStringLiteral(" s");
 }
 
-} // namespace
-
+// True for a Content-Type of audio, video or a streaming playlist.
 bool IsMediaType(const QByteArray &contentType) {
     const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
     return type.startsWith("video/") || type.startsWith("audio/") ||
            type == "application/vnd.apple.mpegurl" || type == "application/x-mpegurl" ||
            type == "application/dash+xml";
 }
+
+} // namespace
 
 PageFetch::PageFetch(const QUrl &url, const FetchLimits &limits, const CancelToken *cancel,
                      QObject *parent)

@@ -18,13 +18,10 @@ class QNetworkReply;
 // plain words.
 struct PageFetchResult {
     QByteArray body;
-    QString error; // empty when the body is the page
+    QString cause; // empty when the body is the page
     bool cancelled = false;
     bool media = false; // the address serves media, not a page; nothing was read
 };
-
-// True for a Content-Type of audio, video or a streaming playlist.
-bool IsMediaType(const QByteArray &contentType);
 
 // GET one address and collect the whole body. A fetch that does not end well
 // has failed: a time-out in silence or in total, a broken or refused

@@ -9,11 +9,6 @@ void RateLimiter::setBytesPerSecond(qint64 rate) {
     clock_.start();
 }
 
-qint64 RateLimiter::bytesPerSecond() const {
-    const std::lock_guard lock(mutex_);
-    return rate_;
-}
-
 void RateLimiter::refill() {
     const qint64 elapsed = clock_.restart();
     tokens_ = std::min(double(rate_), tokens_ + double(rate_) * double(elapsed) / 1000.0);

@@ -12,7 +12,6 @@
 class RateLimiter {
 public:
     void setBytesPerSecond(qint64 rate);
-    qint64 bytesPerSecond() const;
 
     // Up to wanted bytes may be read now: the count granted, taken from the
     // budget. 0 when the budget is spent; ask again after retryMs().

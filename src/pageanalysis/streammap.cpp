@@ -86,16 +86,6 @@ bool StreamCandidates(const QByteArray &page, const QByteArrayList &removalList,
     return true;
 }
 
-Reachability EachAddress(std::function<bool(const QByteArray &)> test) {
-    return [test = std::move(test)](const QByteArrayList &addresses) {
-        QList<bool> answers;
-        answers.reserve(addresses.size());
-        for (const QByteArray &a : addresses)
-            answers.append(test(a));
-        return answers;
-    };
-}
-
 namespace {
 
 // The distinct addresses to test in page order, at most kMaxTests: of every
@@ -153,14 +143,4 @@ bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QList<Qu
             qualities.append(StreamMapQuality(*bySlot[s]->format, bySlot[s]->listed));
     }
     return !qualities.isEmpty();
-}
-
-bool AnalyzeStreamMap(const QByteArray &page, QList<Quality> &qualities,
-                      const QByteArrayList &removalList, const Reachability &test,
-                      qsizetype *untested) {
-    const StreamTests tests = PlanStreamTests(page, removalList);
-    if (untested)
-        *untested = tests.untested;
-    return ListAnswered(tests, tests.addresses.isEmpty() ? QList<bool>() : test(tests.addresses),
-                        qualities);
 }

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
-#include <QStringList>
-#include <functional>
 
 // One stream the map offers, after the piece chain: the address the
 // reachability test is given, the address that is listed when it answers,
@@ -23,14 +21,8 @@ struct StreamCandidate {
 bool StreamCandidates(const QByteArray &page, const QByteArrayList &removalList,
                       QList<StreamCandidate> &candidates);
 
-// Tests a list of addresses; entry i of the result answers address i.
-using Reachability = std::function<QList<bool>(const QByteArrayList &addresses)>;
-
-// A Reachability that asks a predicate about one address at a time.
-Reachability EachAddress(std::function<bool(const QByteArray &)> test);
-
-// The reachability tests one call of AnalyzeStreamMap makes at most: the list holds
-// one stream per slot, so a page cannot make us ask its hosts for more.
+// The reachability tests one page's check makes at most: the list holds one
+// stream per slot, so a page cannot make us ask its hosts for more.
 constexpr int kMaxTests = 2 * SlotCount;
 
 // The reachability tests a page's stream map asks for. At most kMaxTests
@@ -50,9 +42,3 @@ StreamTests PlanStreamTests(const QByteArray &page, const QByteArrayList &remova
 // answering); a later stream of a format replaces an earlier one that
 // answered. True when at least one stream was listed.
 bool ListAnswered(const StreamTests &tests, const QList<bool> &answers, QList<Quality> &qualities);
-
-// Both steps with the tests answered at once: the page's whole analysis.
-// *untested (when given) is how many addresses were left untested.
-bool AnalyzeStreamMap(const QByteArray &page, QList<Quality> &qualities,
-                      const QByteArrayList &removalList, const Reachability &test,
-                      qsizetype *untested = nullptr);

@@ -107,7 +107,7 @@ QByteArray PageTitle(const QByteArray &page) {
     t = ReplaceRepeatedly(std::move(t), "&lt;", "<");
     t = ReplaceRepeatedly(std::move(t), "&gt;", ">");
     t = ReplaceRepeatedly(std::move(t), "&quot;", "`");
-    t = TestFileName(RemExcessSpaces(RemoveControls(std::move(t))), true);
+    t = TestFileName(RemExcessSpaces(RemoveControls(std::move(t))));
     // Leading dots too: a title must not make a hidden file ("." ".." ".bashrc").
     qsizetype lead = 0;
     while (lead < t.size() && (t[lead] == ' ' || t[lead] == '.'))
@@ -149,9 +149,9 @@ QByteArray RemExcessSpaces(QByteArray S) {
     return S;
 }
 
-QByteArray TestFileName(QByteArray FileName, bool IsLong) {
+QByteArray TestFileName(QByteArray FileName) {
     bool forbidden[256] = {};
-    for (char c : IsLong ? QByteArrayView("\"*/:<>?\\|") : QByteArrayView("\"'*+/:;<=>?[\\]|"))
+    for (char c : QByteArrayView("\"*/:<>?\\|"))
         forbidden[uchar(c)] = true;
     char *d = FileName.data();
     qsizetype w = 0;

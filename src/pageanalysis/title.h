@@ -23,9 +23,9 @@ QByteArray RemExcessSpaces(QByteArray S);
 // which RemExcessSpaces turns into blanks.
 QByteArray RemoveControls(QByteArray S);
 
-// The text without the characters " * / : < > ? \ | (IsLong) or without
-// " ' * + / : ; < = > ? [ \ ] | (not IsLong).
-QByteArray TestFileName(QByteArray FileName, bool IsLong);
+// The text without the characters a file name must not hold:
+// " * / : < > ? \ |
+QByteArray TestFileName(QByteArray FileName);
 
 // One replacement rule of the title: replace the first occurrence of search,
 // then search again from the start, until none is left. Linear in the text;

@@ -197,7 +197,6 @@ std::optional<YtdlpStream> ReadYtdlpStream(const QJsonObject &format) {
     const QJsonValue range = format.value(QLatin1String("dynamic_range"));
     s.hdr = range.isString() &&
             range.toString().compare(QLatin1String("SDR"), Qt::CaseInsensitive) != 0;
-    s.bitrate = qMax(0.0, format.value(QLatin1String("tbr")).toDouble());
     for (const char *key : {"filesize", "filesize_approx"}) {
         const double bytes = format.value(QLatin1String(key)).toDouble(-1);
         if (bytes >= 0 && s.size < 0)

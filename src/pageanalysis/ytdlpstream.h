@@ -25,8 +25,7 @@ struct YtdlpStream {
     QByteArray acodec;
     bool video = true; // what it carries; a codec yt-dlp does not know counts
     bool audio = true;
-    double bitrate = 0; // kbit/s, 0 when unknown
-    qint64 size = -1;   // bytes, exact or approximate; -1 when unknown
+    qint64 size = -1; // bytes, exact or approximate; -1 when unknown
     // The largest byte range one request may ask for (yt-dlp's
     // http_chunk_size: sites throttle larger ranges); 0 for no limit.
     qint64 chunkSize = 0;

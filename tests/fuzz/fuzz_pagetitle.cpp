@@ -12,7 +12,8 @@ QByteArray NaiveRule(QByteArray text, const QByteArray &search, const QByteArray
     return text;
 }
 
-// PageTitle as the steps read, with the literal pattern and the slow rules;
+// PageTitle as the steps read, with the literal pattern and the slow rules
+// (control characters out, no leading blank or dot);
 // only for titles without ":" (whose rule differs in how much it removes).
 bool Reference(const QByteArray &page, QByteArray &out) {
     static const QRegularExpression pattern(QStringLiteral("<title>.*([^<]*).*>"),
@@ -36,8 +37,9 @@ bool Reference(const QByteArray &page, QByteArray &out) {
     t = NaiveRule(t, "&lt;", "<");
     t = NaiveRule(t, "&gt;", ">");
     t = NaiveRule(t, "&quot;", "`");
-    t = TestFileName(RemExcessSpaces(t), true);
-    while (t.startsWith(' '))
+    t.removeIf([](char c) { return (uchar(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F; });
+    t = TestFileName(RemExcessSpaces(t));
+    while (t.startsWith(' ') || t.startsWith('.'))
         t.remove(0, 1);
     out = t;
     return true;

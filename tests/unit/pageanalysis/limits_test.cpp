@@ -36,7 +36,7 @@ TEST_F(Limits, APageOver16MiBIsRefusedWithItsCause) {
     for (const auto &c : cases) {
         const PageFetchResult fetched = Fetch(url(c.query));
         EXPECT_EQ(fetched.body.size(), c.kept ? bound : 0) << c.query.toStdString();
-        EXPECT_EQ(fetched.error.toStdString(), c.kept ? "" : "the page is larger than 16 MiB")
+        EXPECT_EQ(fetched.cause.toStdString(), c.kept ? "" : "the page is larger than 16 MiB")
             << c.query.toStdString();
     }
 }

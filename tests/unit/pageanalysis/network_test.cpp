@@ -37,13 +37,13 @@ TEST_F(Network, APageFetchReturnsAnyBody) {
     for (const auto &c : cases) {
         const PageFetchResult r = Fetch(url(c.path));
         EXPECT_EQ(r.body, c.body) << c.path.toStdString();
-        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.cause.isEmpty()) << r.cause.toStdString();
     }
     EXPECT_EQ(Fetch(url("/bytes?size=100000")).body.size(), 100000);
     const PageFetchResult refused =
         Fetch("http://127.0.0.1:" + QByteArray::number(ClosedPort()) + "/x");
     EXPECT_TRUE(refused.body.isEmpty());
-    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_FALSE(refused.cause.isEmpty());
 }
 
 TEST_F(Network, AFetchThatDoesNotEndWellHasFailed) {
@@ -66,8 +66,8 @@ TEST_F(Network, AFetchThatDoesNotEndWellHasFailed) {
         const PageFetchResult r = Fetch(url(QString("/page") + c.query), limits);
         EXPECT_TRUE(r.body.isEmpty()) << c.query;
         EXPECT_LT(t.elapsed(), 5000) << c.query;
-        EXPECT_FALSE(r.error.isEmpty()) << c.query;
-        EXPECT_TRUE(r.error.startsWith(c.cause)) << r.error.toStdString();
+        EXPECT_FALSE(r.cause.isEmpty()) << c.query;
+        EXPECT_TRUE(r.cause.startsWith(c.cause)) << r.cause.toStdString();
     }
 }
 

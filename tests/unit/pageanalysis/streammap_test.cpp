@@ -23,16 +23,21 @@ struct Listing {
     QStringList labels;
     QByteArrayList urls;
     QByteArrayList tested;
+    qsizetype untested = 0;
 };
 
+// The check's two steps, with answers in place of the probe's.
 Listing ListStreams(const QByteArray &page, const QByteArrayList &quita = {},
                     std::function<bool(const QByteArray &)> answers = {}) {
     Listing l;
+    const StreamTests tests = PlanStreamTests(page, quita);
+    l.tested = tests.addresses;
+    l.untested = tests.untested;
+    QList<bool> answered;
+    for (const QByteArray &a : tests.addresses)
+        answered << (answers ? answers(a) : true);
     QList<Quality> qualities;
-    l.found = AnalyzeStreamMap(page, qualities, quita, EachAddress([&](const QByteArray &a) {
-                                   l.tested << a;
-                                   return answers ? answers(a) : true;
-                               }));
+    l.found = ListAnswered(tests, answered, qualities);
     l.labels = QualityLabels(qualities);
     for (const Quality &q : qualities)
         l.urls << q.url;
@@ -135,10 +140,7 @@ TEST(StreamMap, TestsAreCappedAndTheWinnersAreTestedFirst) {
     EXPECT_EQ(l.tested, expected);
     EXPECT_EQ(l.urls, QByteArrayList({"http://h/v?n=37&itag=22&title=DMS&signature=S",
                                       "http://h/v?n=49&itag=18&title=DMS&signature=S"}));
-    qsizetype untested = -1;
-    QList<Quality> qualities;
-    AnalyzeStreamMap(Page(entries), qualities, {}, EachAddress(answers), &untested);
-    EXPECT_EQ(untested, 20);
+    EXPECT_EQ(l.untested, 20);
 }
 
 TEST(StreamMap, DemoPageGivesItsKnownListing) {

@@ -60,9 +60,8 @@ TEST(Title, RemExcessSpacesTestFileNameNombreSinExtension) {
     EXPECT_EQ(RemExcessSpaces("a  "), "a");
     EXPECT_EQ(RemExcessSpaces(""), "");
     EXPECT_EQ(RemExcessSpaces("\r\n a\tb"), " a\tb");
-    EXPECT_EQ(TestFileName("a+b=c", false), "abc");
-    EXPECT_EQ(TestFileName("a+b=c", true), "a+b=c");
-    EXPECT_EQ(TestFileName("a \"b\" |c|", true), "a b c");
+    EXPECT_EQ(TestFileName("a+b=c"), "a+b=c");
+    EXPECT_EQ(TestFileName("a \"b\" |c|"), "a b c");
     const std::pair<QString, QString> names[] = {
         {"video.mp4", "video"}, {"a.b.c", "a.b"},  {"dir.x\\file", "dir.x\\file"},
         {".mp3", ""},           {"name.", "name"}, {"/tmp/a.b/c", "/tmp/a.b/c"},
