@@ -78,6 +78,22 @@ protected:
     }
 };
 
+// The form's state follows each command and the followed download's end.
+TEST_F(JourneyTest, TheFormMovesThroughItsStates) {
+    using State = MainWindow::State;
+    EXPECT_EQ(w->state(), State::Ready);
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Checking);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->state() != State::Checking; }, 150000));
+    EXPECT_EQ(w->state(), State::Checked);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Following);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(w->state(), State::Ready);
+    EXPECT_EQ(w->downloads()->item(w->followedId())->state, ItemState::Done);
+}
+
 TEST_F(JourneyTest, CheckUrlListsTheDemoStreams) {
     check();
     EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), site.watchUrl());

@@ -311,6 +311,25 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
               QColor(Qt::black));
 }
 
+// A check that finds nothing, a download that fails, and Cancel after it.
+TEST_F(WindowTest, TheFormStatesOfFailures) {
+    using State = MainWindow::State;
+    auto w = start();
+    w->show();
+    QGuiApplication::clipboard()->setText("not an address");
+    checkUrl(*w);
+    EXPECT_EQ(w->state(), State::NotFound);
+    fillForm(*w, "Clip", downloads());
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Following);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 30000));
+    EXPECT_EQ(w->state(), State::Failed);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Ready);
+}
+
 TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
     auto w = start();
     w->show();
