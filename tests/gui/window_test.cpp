@@ -7,6 +7,7 @@
 #include "pipelines/formattable.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -82,6 +83,32 @@ TEST_F(WindowTest, StartsReadyWithTheLayoutsControls) {
               "4. Select Download Format:     (Video or Audio only)");
     EXPECT_EQ(control<QLabel>(*w, "versionLabel")->text(), "Ver.  1.10");
     EXPECT_EQ(control<QLabel>(*w, "progressLabel")->text(), "6. Progress Download::");
+}
+
+// Every control has a name of its own, by which tests and tools find it.
+TEST_F(WindowTest, EveryControlIsNamed) {
+    auto w = start();
+    QStringList names;
+    const auto isControl = [](const QWidget *widget) {
+        return qobject_cast<const QAbstractButton *>(widget) ||
+               qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+               qobject_cast<const QAbstractItemView *>(widget) ||
+               qobject_cast<const QPlainTextEdit *>(widget) ||
+               qobject_cast<const QProgressBar *>(widget) || qobject_cast<const QLabel *>(widget) ||
+               qobject_cast<const QGroupBox *>(widget) ||
+               qobject_cast<const ValidationMarker *>(widget) ||
+               qobject_cast<const BusyBar *>(widget);
+    };
+    for (const QWidget *widget : w->findChildren<QWidget *>()) {
+        // The parts of a list or a view are its own, as are its popups.
+        if (!isControl(widget) || isControl(widget->parentWidget()) || widget->window() != w.get())
+            continue;
+        EXPECT_FALSE(widget->objectName().isEmpty()) << widget->metaObject()->className();
+        names << widget->objectName();
+    }
+    EXPECT_TRUE(names.contains("statusLine") && names.contains("clearFinishedButton"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << names.join(',').toStdString();
 }
 
 // What shows below the form is laid out, one part under the other, at the
