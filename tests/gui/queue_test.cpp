@@ -253,26 +253,38 @@ TEST_F(QueueTest, VideosOfAPageAreAddedTickedOrAll) {
     EXPECT_EQ(readFile(w->downloads()->items().at(1).path), clip());
 }
 
-// The normalise box reaches the followed download while it runs.
+// The normalise box reaches the followed download while it runs, when its
+// format normalises: not a video, even with the form switched to audio since.
 TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
-    QGuiApplication::clipboard()->setText(slowUrl);
-    checkUrl(*w);
-    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
-    control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0); // MP3 320: one that normalises
-    control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
-    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QueueItem *item = w->downloads()->item(w->followedId());
-            return item && item->state == ItemState::Downloading;
-        },
-        60000));
-    const auto normalizes = [&] { return w->downloads()->item(w->followedId())->normalize; };
-    control<QCheckBox>(*w, "normalizeBox")->setChecked(false);
-    EXPECT_FALSE(normalizes());
-    control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
-    EXPECT_TRUE(normalizes());
-    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    const struct {
+        const char *name;
+        int kind;
+        bool follows;
+    } cases[] = {{"MP3 320", 1, true}, {"video", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(slowUrl);
+        checkUrl(*w);
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(c.kind);
+        control<QComboBox>(*w, "audioFormatList")
+            ->setCurrentIndex(0); // MP3 320: one that normalises
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QueueItem *item = w->downloads()->item(w->followedId());
+                return item && item->state == ItemState::Downloading;
+            },
+            60000));
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+        const auto normalizes = [&] { return w->downloads()->item(w->followedId())->normalize; };
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(false);
+        EXPECT_FALSE(normalizes());
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+        EXPECT_EQ(normalizes(), c.follows);
+        QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(allEnded());
+    }
 }
 
 // A damaged queue file is not read as an empty queue in silence: the window
