@@ -6,6 +6,7 @@
 #include <QString>
 
 class DownloadQueue;
+struct QueueItem;
 
 // The download the window follows: the item its Download added last. Passes
 // on that item's status, step, position and end from the queue, and acts on
@@ -15,10 +16,10 @@ class FollowedDownload : public QObject {
 public:
     explicit FollowedDownload(DownloadQueue &queue, QObject *parent = nullptr);
 
-    // The id is known only once the queue has added the item: its signals
-    // about it (the new row among them) arrive while adding() holds.
-    void startAdding() { adding_ = true; }
-    void follow(qint64 id);
+    // Adds item to the queue and follows it from now on. The id is known
+    // only once the queue has added it: its signals about it (the new row
+    // among them) arrive while adding() holds.
+    void start(const QueueItem &item);
     bool adding() const { return adding_; }
 
     // 0 when nothing is followed (or the item was removed).

@@ -146,8 +146,7 @@ void MainWindow::download() {
     renewCommand();
     setState(State::Following);
     // The new row is the followed one: it alone does not show the list.
-    followed_->startAdding();
-    followed_->follow(queue_->add(*item));
+    followed_->start(*item);
     showQueueItem(followed_->id());
     // The next address can be checked while this one downloads.
     checkUrlButton->setEnabled(true);
