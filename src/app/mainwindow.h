@@ -17,10 +17,10 @@
 
 class ClickLabel;
 class DownloadQueue;
+class FollowedDownload;
 class QueuePanel;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,128 +46,35 @@ public:
     // Shows, restores and activates the window (a second start asked for it).
     void bringToFront();
 
+    // What the form is at: each command moves it on.
+    enum class State {
+        Ready,     // the form is empty
+        Checking,  // Check Url runs, from its press to its outcome
+        Checked,   // the check found qualities: Download can start
+        NotFound,  // the check found nothing
+        Following, // Download has started the followed item
+        Failed,    // an error is shown, kept until the next command
+        Closing,   // the window is closing: nothing more is shown
+    };
+    State state() const { return state_; }
+
     // The followed download (the one the user started last) waits or runs:
     // from Download until its result or Cancel.
     bool jobRunning() const;
     // The item the status line, step label and bar follow: the one started
     // last; 0 when none (or it was removed).
-    qint64 followedId() const { return followed_; }
-
-    // Controls, named by their role. They sit on client,
-    // which scrolls when the screen is smaller than the window.
-    QWidget *client = nullptr;
-    QFrame *headerFrame = nullptr;
-    QLabel *logo = nullptr;
-    QLabel *banner = nullptr;
-    QLabel *versionLabel = nullptr;
-    QFrame *addressBand = nullptr;
-    QLabel *addressLabel = nullptr;
-    QLabel *checkingLabel = nullptr;
-    BusyBar *busyBar = nullptr;
-    QLineEdit *addressField = nullptr;
-    QPushButton *checkUrlButton = nullptr;
-    ValidationMarker *addressMarker = nullptr;
-    QLabel *titleLabel = nullptr;
-    QLineEdit *titleField = nullptr;
-    ValidationMarker *titleMarker = nullptr;
-    QLabel *qualityLabel = nullptr;
-    QComboBox *qualityList = nullptr;
-    ValidationMarker *qualityMarker = nullptr;
-    QLabel *kindLabel = nullptr;
-    QComboBox *kindList = nullptr;
-    ValidationMarker *formatMarker = nullptr;
-    QGroupBox *videoOptions = nullptr;
-    QLabel *videoFormatLabel = nullptr;
-    QComboBox *videoFormatList = nullptr;
-    QGroupBox *audioOptions = nullptr;
-    QLabel *audioFormatLabel = nullptr;
-    QComboBox *audioFormatList = nullptr;
-    QCheckBox *normalizeBox = nullptr;
-    QLabel *folderLabel = nullptr;
-    QLineEdit *folderField = nullptr;
-    QPushButton *selectFolderButton = nullptr;
-    ValidationMarker *folderMarker = nullptr;
-    QLabel *stepLabel = nullptr;
-    QLabel *statusLine = nullptr;
-    QFrame *progressBand = nullptr;
-    QLabel *progressLabel = nullptr;
-    QProgressBar *progressBar = nullptr;
-    QPushButton *downloadButton = nullptr;
-    ClickLabel *donatePicture = nullptr;
-    QLabel *donateLabel = nullptr;
-    QPushButton *cancelButton = nullptr;
-    QPushButton *closeButton = nullptr;
-    QPushButton *helpButton = nullptr;
-    QPushButton *logToggle = nullptr; // "Show log" grows the window to show the log
-    QPlainTextEdit *logView = nullptr;
-    QPushButton *saveLogButton = nullptr;
-    // A page of several videos: which one the quality list is of. Below the
-    // form, shown only after such a check.
-    QLabel *videosLabel = nullptr;
-    QListWidget *videosList = nullptr;
-    QPushButton *checkVideoButton = nullptr;
-    // Add the ticked videos, or all of them, to the downloads.
-    QPushButton *addCheckedButton = nullptr;
-    QPushButton *addAllButton = nullptr;
-    // The queue's items, below the form (and the videos of a page), shown
-    // once it holds more than the download the window follows.
-    QueuePanel *queuePanel = nullptr;
-
-    QTimer cancelReset;        // one-shot reset after Cancel
-    QString folderDialogStart; // initial folder of the folder dialog
-
-    JobState jobState;      // of the running job
-    QList<Quality> qualities; // of the last successful check, as the quality list shows them
-    QString settingsFile;   // full path of cfg.txt
-    QString defaultFolder;  // default download folder
-    std::unique_ptr<PageCheck> pageCheck;
+    qint64 followedId() const;
     // Every Download is an item of it; saved in the state folder.
-    std::unique_ptr<DownloadQueue> queue;
-
-    // The window's record of Cancel. commandCancelled: the current command's token has
-    // fired (Cancel, or a reset to ready); Check Url, Download and the error
-    // state go on with one that has not. cancelResetDone: the one-shot reset after
-    // Cancel has run.
+    DownloadQueue *downloads() const { return queue_.get(); }
+    bool checkRunning() const;
+    // Cancel, or a reset to ready, has fired the current command's token.
     bool commandCancelled() const { return command_->isCancelled(); }
-    bool cancelResetDone = false;
-
-    // Commands.
-    void checkUrl(); // the address on the clipboard
-    // The address as typed or pasted (Enter in the address field).
-    void checkAddress(const QString &text);
-    // Checks the video selected in videosList, of the page checked last.
-    void checkVideo();
-    void download();
-    // The videos of a page of several, each an item of the queue.
-    void addVideos(bool all);
-    void cancel();
-    void closeWindow();
-    void finishCancelReset();
-    void kindChanged();
-    void normalizeToggled();
-    void selectFolder();
-    void saveLog();
-    void toggleLog();
-    bool logShown() const;
-    void showHelp();
-    void openDonation();
 
     void updateMarkers();
-    // The folder field resolved (~, relative) and its marker with the reason
-    // it is red.
-    void updateFolderMarker();
-    QString folder() const;
-    void resetToReady();
-    // The one way the status line changes: its text, colour, and the
-    // announcement to screen readers. Like the log and the notices, it shows
-    // addresses without their credentials (WithoutUserInfo).
-    void showStatus(const QString &text, const QColor &color = Qt::black);
-    // The cancelled state: "Download Cancelled...", then the reset of resetToReady.
-    void showCancelled();
-    void AppException(const std::exception *error);
+    // "Show log" grows the window to show the log.
+    void toggleLog();
 
     // Reporter
-    JobState &job() override { return jobState; }
     void setStatus(const QString &text) override;
     void setPosition(int percent) override;
     void showStep(const QString &caption) override;
@@ -185,11 +92,50 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend struct WindowInternals; // the tests' view of what no control shows
+
+    JobState &job() override { return jobState_; }
+
+    // Commands.
+    void checkUrl(); // the address on the clipboard
+    // The address as typed or pasted (Enter in the address field).
+    void checkAddress(const QString &text);
+    // Checks the video selected in videosList, of the page checked last.
+    void checkVideo();
+    void download();
+    // The videos of a page of several, each an item of the queue.
+    void addVideos(bool all);
+    void cancel();
+    void finishCancelReset();
+    void kindChanged();
+    void selectFolder();
+    void saveLog();
+    bool logShown() const;
+    void showHelp();
+    void openDonation();
+
+    // The folder field resolved (~, relative) and its marker with the reason
+    // it is red.
+    void updateFolderMarker();
+    QString folder() const;
+    void resetToReady();
+    // The one way the status line changes: its text, colour, and the
+    // announcement to screen readers. Like the log and the notices, it shows
+    // addresses without their credentials (WithoutUserInfo).
+    void showStatus(const QString &text, const QColor &color = Qt::black);
+    // The cancelled state: "Download Cancelled...", then the reset of resetToReady.
+    void showCancelled();
+    void AppException(const std::exception *error);
+    // Closing stays closing: nothing that ends meanwhile brings the form back.
+    void setState(State state);
+    bool closing() const { return state_ == State::Closing; }
+
     void buildControls();
+    void buildBelow();
     // The built-in pictures at the screen's device pixel ratio.
     void showPictures();
-    // Places what shows below the form (the videos of the page, the log) one
-    // under the other and grows the window to hold them.
+    // Fits what shows below the form (the videos of the page, the queue, the
+    // log) and grows the window to hold them.
     void layoutBelow();
     // The item a Download of the form makes, and the file it is meant to
     // become; none when a marker is red (the status says so). Throws
@@ -221,7 +167,9 @@ private:
     // the followed item, the status line, the step label and the bar.
     void setUpQueue();
     void showQueueItem(qint64 id);
-    void queueItemEnded(qint64 id, const JobResult &result);
+    // The followed item ended: the window resets from its result, unless the
+    // form has moved on to another address.
+    void followedEnded(const JobResult &result);
     // Shown when the queue holds more than the followed item.
     void updateQueueShown();
     void openItemFolder(qint64 id);
@@ -248,7 +196,7 @@ private:
     // to make the folder again and move the file there, and does so.
     void offerFolderAgain(const QString &kept);
     // A check or a command is running.
-    bool working() const { return busy_ || checking_; }
+    bool working() const { return busy_ || checkRunning(); }
     // The end of one run of the check: a second run, or the outcome shown.
     void checkEnded(const CheckResult &result);
 
@@ -256,25 +204,88 @@ private:
     // the command silently, and a command never starts inside another one.
     template <typename Handler> void guarded(Handler handler, bool exclusive = false);
 
+    // Controls, named by their role (each has it as its objectName). They
+    // sit on client, which scrolls when the screen is smaller than the window.
+    QWidget *client = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *banner = nullptr;
+    QLabel *addressLabel = nullptr;
+    QLabel *checkingLabel = nullptr;
+    BusyBar *busyBar = nullptr;
+    QLineEdit *addressField = nullptr;
+    QPushButton *checkUrlButton = nullptr;
+    ValidationMarker *addressMarker = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLineEdit *titleField = nullptr;
+    ValidationMarker *titleMarker = nullptr;
+    QLabel *qualityLabel = nullptr;
+    QComboBox *qualityList = nullptr;
+    ValidationMarker *qualityMarker = nullptr;
+    QLabel *kindLabel = nullptr;
+    QComboBox *kindList = nullptr;
+    ValidationMarker *formatMarker = nullptr;
+    QGroupBox *videoOptions = nullptr;
+    QLabel *videoFormatLabel = nullptr;
+    QComboBox *videoFormatList = nullptr;
+    QGroupBox *audioOptions = nullptr;
+    QLabel *audioFormatLabel = nullptr;
+    QComboBox *audioFormatList = nullptr;
+    QCheckBox *normalizeBox = nullptr;
+    QLabel *folderLabel = nullptr;
+    QLineEdit *folderField = nullptr;
+    QPushButton *selectFolderButton = nullptr;
+    ValidationMarker *folderMarker = nullptr;
+    QLabel *stepLabel = nullptr;
+    QLabel *statusLine = nullptr;
+    QLabel *progressLabel = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPushButton *downloadButton = nullptr;
+    ClickLabel *donatePicture = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *closeButton = nullptr;
+    QPushButton *helpButton = nullptr;
+    QPushButton *logToggle = nullptr;
+    // Below the form, one under the other as they show: the videos of a page
+    // of several, the queue, the log.
+    QWidget *below = nullptr;
+    QWidget *videosPart = nullptr;
+    QLabel *videosLabel = nullptr;
+    QListWidget *videosList = nullptr;
+    QPushButton *checkVideoButton = nullptr;
+    // Add the ticked videos, or all of them, to the downloads.
+    QPushButton *addCheckedButton = nullptr;
+    QPushButton *addAllButton = nullptr;
+    // The queue's items, shown once it holds more than the followed download.
+    QueuePanel *queuePanel = nullptr;
+    QWidget *logPart = nullptr;
+    QPlainTextEdit *logView = nullptr;
+    QPushButton *saveLogButton = nullptr;
+    QScrollArea *scroller_ = nullptr;
+
+    State state_ = State::Ready;
     std::unique_ptr<CancelToken> command_ = std::make_unique<CancelToken>();
     bool busy_ = false; // a check or a download command is running
-    qint64 followed_ = 0;
-    bool followedCancelled_ = false; // Cancel has stopped it
-    bool addingFollowed_ = false;    // Download is adding it: its id is not known yet
-    // A check has started since the followed Download: the form is the
-    // next download's, and the followed one's end leaves it as it is.
-    bool formReused_ = false;
-    bool closing_ = false;
-    bool checking_ = false;         // Check Url runs, from its press to its outcome
+    // The one-shot reset after Cancel, and whether it has run.
+    QTimer cancelReset_;
+    bool cancelResetDone_ = false;
+    // Running while "Download Cancelled..." is shown after Cancel; READY follows.
+    QTimer cancelNotice_;
+    QString folderDialogStart_; // initial folder of the folder dialog
+
+    JobState jobState_;        // of the page check, which reports to the window
+    QList<Quality> qualities_; // of the last successful check, as the quality list shows them
+    QString settingsFile_;     // full path of cfg.txt
+    QString defaultFolder_;    // default download folder
+    std::unique_ptr<PageCheck> pageCheck_;
+    std::unique_ptr<DownloadQueue> queue_;
+    std::unique_ptr<FollowedDownload> followed_;
+
     bool checkRepeated_ = false;    // the running check is the second run
     QString checkAddress_;          // the address the running check reads
     bool entryChosen_ = false;      // the running check is of a video the user chose
     bool checkNoticeShown_ = false; // the running check has shown its notice
     SettingsModel settings_;        // as the settings files said when last read
     QString jobTarget_;             // the running job's file as the user asked for it
-    QScrollArea *scroller_ = nullptr;
-    // Running while "Download Cancelled..." is shown after Cancel; READY follows.
-    QTimer cancelNotice_;
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

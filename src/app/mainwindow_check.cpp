@@ -1,4 +1,5 @@
 // Check Url: the page check and what the window shows of its outcome.
+#include "app/followeddownload.h"
 #include "app/inputtext.h"
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
@@ -31,7 +32,7 @@ void MainWindow::checkVideo() {
 }
 
 void MainWindow::startCheck(const QString &address, int entry) {
-    cancelReset.stop();
+    cancelReset_.stop();
     cancelNotice_.stop();
     renewCommand();
     checkNoticeShown_ = false;
@@ -49,39 +50,37 @@ void MainWindow::startCheck(const QString &address, int entry) {
     busyBar->setPosition(0);
     busyBar->setAnimating(true);
 
-    checking_ = true;
-    formReused_ = true;
+    setState(State::Checking);
+    followed_->releaseForm(); // the form is the next download's now
     checkRepeated_ = false;
     checkAddress_ = addressField->text();
-    pageCheck->EntryIndex = entry;
+    pageCheck_->EntryIndex = entry;
     refreshSettings(); // an edit of ytdlp.cfg counts at the next check
-    connect(pageCheck.get(), &PageCheck::finished, this, &MainWindow::checkEnded,
+    connect(pageCheck_.get(), &PageCheck::finished, this, &MainWindow::checkEnded,
             Qt::UniqueConnection);
-    connect(command_.get(), &CancelToken::cancelled, pageCheck.get(), &PageCheck::cancel,
+    connect(command_.get(), &CancelToken::cancelled, pageCheck_.get(), &PageCheck::cancel,
             Qt::UniqueConnection);
-    pageCheck->start(checkAddress_);
+    pageCheck_->start(checkAddress_);
 }
 
 void MainWindow::checkEnded(const CheckResult &result) {
     // A run ended by Cancel or by closing the window is not tried again, and
     // what it found is not shown: the window has been reset meanwhile.
-    if (result.status == CheckStatus::Cancelled || closing_ || commandCancelled()) {
-        checking_ = false;
+    if (result.status == CheckStatus::Cancelled || closing() || commandCancelled())
         return;
-    }
     // A stream-map page may list its streams on a second fetch; yt-dlp's
     // answer about a page would only be repeated.
     if (!result.found() && !result.final && !checkRepeated_) {
         checkRepeated_ = true;
-        pageCheck->start(checkAddress_);
+        pageCheck_->start(checkAddress_);
         return;
     }
-    checking_ = false;
     if (result.found()) {
-        titleField->setText(pageCheck->title());
+        setState(State::Checked);
+        titleField->setText(pageCheck_->title());
         qualityList->clear();
-        qualities = pageCheck->qualities();
-        qualityList->addItems(QualityLabels(qualities));
+        qualities_ = pageCheck_->qualities();
+        qualityList->addItems(QualityLabels(qualities_));
         qualityList->setCurrentIndex(0);
         checkUrlButton->setEnabled(true);
         downloadButton->setEnabled(true);
@@ -95,8 +94,9 @@ void MainWindow::checkEnded(const CheckResult &result) {
         return;
     }
     // The previous check's qualities go too: Download must not reach stale addresses.
+    setState(State::NotFound);
     qualityList->clear();
-    qualities.clear();
+    qualities_.clear();
     updateMarkers();
     titleField->setText(QStringLiteral("No video Found"));
     showStatus(QStringLiteral("STATUS: No videos Found..."));
@@ -113,7 +113,7 @@ void MainWindow::checkEnded(const CheckResult &result) {
 }
 
 void MainWindow::showVideos() {
-    const auto &found = pageCheck->ytdlpFound();
+    const auto &found = pageCheck_->ytdlpFound();
     const bool several = found && found->entries.size() > 1;
     if (several) {
         const QList<YtdlpEntry> &entries = found->entries;
@@ -139,12 +139,8 @@ void MainWindow::showVideos() {
 }
 
 void MainWindow::setVideosShown(bool shown) {
-    if (shown == videosList->isVisibleTo(client))
+    if (shown == videosPart->isVisibleTo(client))
         return;
-    videosLabel->setVisible(shown);
-    videosList->setVisible(shown);
-    checkVideoButton->setVisible(shown);
-    addCheckedButton->setVisible(shown);
-    addAllButton->setVisible(shown);
+    videosPart->setVisible(shown);
     layoutBelow();
 }

@@ -16,7 +16,7 @@
 #include <QUrl>
 
 void MainWindow::selectFolder() {
-    QFileDialog dialog(this, QString(), folderDialogStart);
+    QFileDialog dialog(this, QString(), folderDialogStart_);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setPalette(palette());

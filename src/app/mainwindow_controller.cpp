@@ -1,5 +1,6 @@
 // The commands of the check-and-download flow and the window's reset.
 #include "app/accessibility.h"
+#include "app/followeddownload.h"
 #include "app/inputtext.h"
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
@@ -69,9 +70,15 @@ void MainWindow::showStatus(const QString &rawText, const QColor &color) {
     emit statusShown(text);
 }
 
+void MainWindow::setState(State state) {
+    if (!closing())
+        state_ = state;
+}
+
 void MainWindow::resetToReady() {
+    setState(State::Ready);
     command_->fire();
-    cancelReset.start();
+    cancelReset_.start();
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
@@ -107,9 +114,9 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     if (formatRow < 0)
         throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
     const int quality = SelectedRow(qualityList);
-    if (quality < 0 || quality >= qualities.size())
+    if (quality < 0 || quality >= qualities_.size())
         throw JobError("no quality entry is selected");
-    *target = DownloadTarget(folder(), titleField->text(), qualities.at(quality));
+    *target = DownloadTarget(folder(), titleField->text(), qualities_.at(quality));
 
     refreshSettings(); // the item runs with audio.cfg and ytdlp.cfg as they are now
     // Everything the item needs is taken now: changing the lists later does
@@ -117,13 +124,13 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     // (stream addresses expire) and finds the quality in the fresh list.
     QueueItem item;
     item.pageUrl = addressField->text();
-    if (const auto &found = pageCheck->ytdlpFound(); found && found->entries.size() > 1)
+    if (const auto &found = pageCheck_->ytdlpFound(); found && found->entries.size() > 1)
         item.entry = found->entry;
     item.title = titleField->text();
     item.audio = kind == 1;
     item.row = formatRow;
     item.folder = folder();
-    item.quality.quality = qualities.at(quality);
+    item.quality.quality = qualities_.at(quality);
     item.normalize = normalizeBox->isChecked();
     return item;
 }
@@ -137,13 +144,10 @@ void MainWindow::download() {
     showStatus(QStringLiteral("STATUS: Starting Download ..."));
     jobTarget_ = target;
     renewCommand();
-    formReused_ = false;
-    followedCancelled_ = false;
+    setState(State::Following);
     // The new row is the followed one: it alone does not show the list.
-    addingFollowed_ = true;
-    followed_ = queue->add(*item);
-    addingFollowed_ = false;
-    showQueueItem(followed_);
+    followed_->start(*item);
+    showQueueItem(followed_->id());
     // The next address can be checked while this one downloads.
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(false);
@@ -175,26 +179,30 @@ void MainWindow::addVideos(bool all) {
             item.quality = {};
         item.entry = entry;
         item.title.clear();
-        queue->add(item);
+        queue_->add(item);
     }
     showStatus(QStringLiteral("STATUS: %1 videos added to the downloads").arg(entries.size()));
 }
 
 bool MainWindow::jobRunning() const {
-    const QueueItem *item = followed_ && queue ? queue->item(followed_) : nullptr;
-    return item && !followedCancelled_ &&
-           (IsRunning(item->state) || item->state == ItemState::Waiting);
+    return followed_ && followed_->running();
+}
+
+qint64 MainWindow::followedId() const {
+    return followed_ ? followed_->id() : 0;
+}
+
+bool MainWindow::checkRunning() const {
+    return pageCheck_->running();
 }
 
 void MainWindow::cancel() {
     // A check running ends; else the followed download does.
-    const bool checking = checking_;
+    const bool checking = checkRunning();
     command_->fire();
-    if (!checking && jobRunning()) {
-        queue->cancel(followed_);
-        followedCancelled_ = true; // it ends in a moment; for the window, now
-    }
-    cancelReset.start();
+    if (!checking)
+        followed_->cancel(); // it ends in a moment; for the window, now
+    cancelReset_.start();
     // The confirmation stays readable a moment before READY comes back.
     cancelNotice_.start();
     showCancelled();
@@ -202,9 +210,9 @@ void MainWindow::cancel() {
 }
 
 void MainWindow::finishCancelReset() {
-    cancelResetDone = true;
+    cancelResetDone_ = true;
     showCancelled();
-    cancelReset.stop();
+    cancelReset_.stop();
 }
 
 void MainWindow::showCancelled() {
@@ -212,10 +220,6 @@ void MainWindow::showCancelled() {
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
     resetToReady();
-}
-
-void MainWindow::closeWindow() {
-    close();
 }
 
 void MainWindow::kindChanged() {
@@ -231,14 +235,4 @@ void MainWindow::kindChanged() {
     default:
         break;
     }
-}
-
-void MainWindow::normalizeToggled() {
-    // Ticking the box reaches the followed job only when its format admits normalisation.
-    JobState *followed = followed_ ? queue->jobState(followed_) : nullptr;
-    JobState &state = followed ? *followed : jobState;
-    const int row = state.audioRow; // the running job's, set when it started
-    const bool admits =
-        !followed || (row >= 0 && row < kAudioRowCount && AudioRow(row).normalizable);
-    state.normalize = normalizeBox->isChecked() && admits;
 }

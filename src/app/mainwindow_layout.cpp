@@ -34,13 +34,19 @@
 namespace {
 
 const QSize kClientSize(964, 678);
-// What shows below the form (the videos of a page, the log) starts here and
-// grows the window by its height.
+// What shows below the form (the videos of a page, the queue, the log)
+// starts here and grows the window by its height.
 constexpr int kBelowTop = 684;
 constexpr int kLogHeight = 132;
 constexpr int kVideosListHeight = 88;
-// Where the hidden log waits: just below the client area, of no height.
-const QRect kLogHidden(16, 680, 776, 0);
+// The list or log on the left, the buttons on the right of it.
+constexpr int kSideButtonWidth = 154;
+constexpr int kSideGap = 10;
+const QMargins kBelowMargins(16, 0, 8, 0);
+// The room after each part of what shows below the form.
+constexpr int kAfterVideos = 8;
+constexpr int kAfterQueue = 15; // with the panel's own room below its buttons
+constexpr int kAfterLog = 7;
 const QColor kBand(65, 67, 79);
 const QColor kMaroon(128, 0, 0);
 constexpr int kFieldFontPx = 13;  // input fields and lists
@@ -117,6 +123,32 @@ QPushButton *button(QWidget *parent, const QString &text, int left, int top, int
     return b;
 }
 
+// A button of the column beside a list below the form.
+QPushButton *sideButton(QWidget *parent, const QString &text) {
+    auto *b = new QPushButton(text, parent);
+    b->setFixedSize(kSideButtonWidth, 25);
+    FitText(b, text, 10);
+    return b;
+}
+
+// A part below the form: a list or log that takes the width, the buttons
+// beside it, and the room after it.
+QHBoxLayout *sideBySide(QWidget *part, int after) {
+    auto *row = new QHBoxLayout(part);
+    row->setContentsMargins(0, 0, 0, after);
+    row->setSpacing(kSideGap);
+    return row;
+}
+
+QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons) {
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    for (QPushButton *b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    return column;
+}
+
 ValidationMarker *marker(QWidget *parent, int left, int top) {
     auto *sw = place(new ValidationMarker(parent), left, top, 28, 28);
     sw->setCaption(QStringLiteral(" "));
@@ -163,7 +195,9 @@ void MainWindow::buildControls() {
     layout->addWidget(scroller_);
     QWidget *const parent = client;
 
-    headerFrame = place(new QFrame(parent), 10, 8, 942, 120);
+    // Parts no command changes; named with the controls all the same.
+    QLabel *versionLabel = nullptr;
+    auto *headerFrame = place(new QFrame(parent), 10, 8, 942, 120);
     headerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     logo = place(new QLabel(parent), 32, 19, 100, 100);
     banner = place(new QLabel(parent), 208, 32, 495, 63);
@@ -172,7 +206,7 @@ void MainWindow::buildControls() {
     versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FitText(versionLabel, versionLabel->text(), 0);
 
-    addressBand = place(new QFrame(parent), 8, 136, 946, 26);
+    auto *addressBand = place(new QFrame(parent), 8, 136, 946, 26);
     paintBand(addressBand, kBand);
 
     addressLabel = autoLabel(parent, QStringLiteral("1. YouTube URL:"), 32, 177);
@@ -238,7 +272,7 @@ void MainWindow::buildControls() {
                                          Qt::black, 112, 517, 716, 19);
     logToggle = button(parent, QStringLiteral("Show log"), 834, 514);
 
-    progressBand = place(new QFrame(parent), 8, 553, 946, 66);
+    auto *progressBand = place(new QFrame(parent), 8, 553, 946, 66);
     paintBand(progressBand, kBand);
     progressLabel = autoLabel(progressBand, QStringLiteral("6. Progress Download::"), 23, 7);
     QPalette bandText = progressLabel->palette();
@@ -253,7 +287,7 @@ void MainWindow::buildControls() {
     donatePicture = place(new ClickLabel(parent), 21, 642, 92, 26);
     donatePicture->setCursor(Qt::PointingHandCursor);
     donatePicture->setFocusPolicy(Qt::StrongFocus);
-    donateLabel = autoLabel(
+    auto *donateLabel = autoLabel(
         parent,
         QStringLiteral("You can make a donation if you would like to support our work. Thanks!"),
         120, 648);
@@ -261,34 +295,67 @@ void MainWindow::buildControls() {
     closeButton = button(parent, QStringLiteral("Close"), 740, 643);
     helpButton = button(parent, QStringLiteral("Help"), 832, 642);
 
-    // The log and its button sit just below the client area, hidden until
-    // "Show log" grows the window to show them; the log keeps collecting.
-    videosLabel = autoLabel(parent, QString(), 16, kBelowTop);
-    videosLabel->setFixedWidth(776);
-    videosList = place(new QListWidget(parent), 16, kBelowTop + 18, 776, kVideosListHeight);
-    videosList->setFont(UiFont(kFieldFontPx, true));
-    checkVideoButton = button(parent, QStringLiteral("Check this video"), 802, kBelowTop + 18, 154);
-    addCheckedButton = button(parent, QStringLiteral("Add ticked"), 802, kBelowTop + 45, 154);
-    addAllButton = button(parent, QStringLiteral("Add all"), 802, kBelowTop + 72, 154);
-    videosLabel->setBuddy(videosList);
-    for (QWidget *w : std::initializer_list<QWidget *>{videosLabel, videosList, checkVideoButton,
-                                                       addCheckedButton, addAllButton})
-        w->hide();
+    buildBelow();
 
-    queuePanel = new QueuePanel(parent);
-    queuePanel->move(16, kBelowTop);
-    queuePanel->hide();
-
-    logView = place(new QPlainTextEdit(parent), kLogHidden.x(), kLogHidden.y(), kLogHidden.width(),
-                    kLogHidden.height());
-    logView->setReadOnly(true);
-    // Read-only, yet read by keyboard: the caret moves and selects, Tab leaves.
-    logView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    logView->setFocusPolicy(Qt::StrongFocus);
-    logView->setTabChangesFocus(true);
-    logView->hide();
-    saveLogButton = button(parent, QStringLiteral("Save log"), 802, 680, 154);
-    saveLogButton->hide();
+    const std::pair<QWidget *, const char *> named[] = {
+        {client, "client"},
+        {headerFrame, "headerFrame"},
+        {logo, "logo"},
+        {banner, "banner"},
+        {versionLabel, "versionLabel"},
+        {addressBand, "addressBand"},
+        {addressLabel, "addressLabel"},
+        {checkingLabel, "checkingLabel"},
+        {busyBar, "busyBar"},
+        {addressField, "addressField"},
+        {checkUrlButton, "checkUrlButton"},
+        {addressMarker, "addressMarker"},
+        {titleLabel, "titleLabel"},
+        {titleField, "titleField"},
+        {titleMarker, "titleMarker"},
+        {qualityLabel, "qualityLabel"},
+        {qualityList, "qualityList"},
+        {qualityMarker, "qualityMarker"},
+        {kindLabel, "kindLabel"},
+        {kindList, "kindList"},
+        {formatMarker, "formatMarker"},
+        {videoOptions, "videoOptions"},
+        {videoFormatLabel, "videoFormatLabel"},
+        {videoFormatList, "videoFormatList"},
+        {audioOptions, "audioOptions"},
+        {audioFormatLabel, "audioFormatLabel"},
+        {audioFormatList, "audioFormatList"},
+        {normalizeBox, "normalizeBox"},
+        {folderLabel, "folderLabel"},
+        {folderField, "folderField"},
+        {selectFolderButton, "selectFolderButton"},
+        {folderMarker, "folderMarker"},
+        {stepLabel, "stepLabel"},
+        {statusLine, "statusLine"},
+        {logToggle, "logToggle"},
+        {progressBand, "progressBand"},
+        {progressLabel, "progressLabel"},
+        {progressBar, "progressBar"},
+        {downloadButton, "downloadButton"},
+        {donatePicture, "donatePicture"},
+        {donateLabel, "donateLabel"},
+        {cancelButton, "cancelButton"},
+        {closeButton, "closeButton"},
+        {helpButton, "helpButton"},
+        {below, "below"},
+        {videosPart, "videosPart"},
+        {videosLabel, "videosLabel"},
+        {videosList, "videosList"},
+        {checkVideoButton, "checkVideoButton"},
+        {addCheckedButton, "addCheckedButton"},
+        {addAllButton, "addAllButton"},
+        {queuePanel, "queuePanel"},
+        {logPart, "logPart"},
+        {logView, "logView"},
+        {saveLogButton, "saveLogButton"},
+    };
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
 
     // A style reaches no child by itself: each control gets the visible ring.
     auto *focusStyle = new FocusRingStyle;
@@ -296,10 +363,66 @@ void MainWindow::buildControls() {
     for (QWidget *control : client->findChildren<QWidget *>())
         control->setStyle(focusStyle);
 
-    cancelReset.setInterval(100);
-    cancelReset.setSingleShot(false);
+    cancelReset_.setInterval(100);
+    cancelReset_.setSingleShot(false);
     showPictures();
     describeForAssistiveTools();
+}
+
+void MainWindow::buildBelow() {
+    // Laid out rather than placed, so that it can take another width; each
+    // part takes no room while hidden.
+    below = new QWidget(client);
+    below->move(0, kBelowTop);
+    auto *parts = new QVBoxLayout(below);
+    parts->setContentsMargins(kBelowMargins);
+    parts->setSpacing(0);
+
+    // A page of several videos: which one the quality list is of.
+    videosPart = new QWidget(below);
+    auto *videos = new QVBoxLayout(videosPart);
+    videos->setContentsMargins(0, 0, 0, kAfterVideos);
+    videos->setSpacing(0);
+    videosLabel = new QLabel(videosPart);
+    videosLabel->setFixedHeight(18);
+    videosLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    videos->addWidget(videosLabel);
+    auto *listRow = new QHBoxLayout;
+    listRow->setSpacing(kSideGap);
+    videosList = new QListWidget(videosPart);
+    videosList->setFixedHeight(kVideosListHeight);
+    videosList->setFont(UiFont(kFieldFontPx, true));
+    listRow->addWidget(videosList);
+    checkVideoButton = sideButton(videosPart, QStringLiteral("Check this video"));
+    addCheckedButton = sideButton(videosPart, QStringLiteral("Add ticked"));
+    addAllButton = sideButton(videosPart, QStringLiteral("Add all"));
+    listRow->addLayout(buttonColumn({checkVideoButton, addCheckedButton, addAllButton}));
+    videos->addLayout(listRow);
+    videosLabel->setBuddy(videosList);
+    videosPart->hide();
+    parts->addWidget(videosPart);
+
+    queuePanel = new QueuePanel(below);
+    queuePanel->layout()->setContentsMargins(0, 0, 0, kAfterQueue);
+    queuePanel->hide();
+    parts->addWidget(queuePanel);
+
+    // The log keeps collecting while hidden; "Show log" grows the window to show it.
+    logPart = new QWidget(below);
+    QHBoxLayout *logRow = sideBySide(logPart, kAfterLog);
+    logView = new QPlainTextEdit(logPart);
+    logView->setFixedHeight(kLogHeight);
+    logView->setReadOnly(true);
+    // Read-only, yet read by keyboard: the caret moves and selects, Tab leaves.
+    logView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    logView->setFocusPolicy(Qt::StrongFocus);
+    logView->setTabChangesFocus(true);
+    logRow->addWidget(logView);
+    saveLogButton = sideButton(logPart, QStringLiteral("Save log"));
+    logRow->addLayout(buttonColumn({saveLogButton}));
+    logPart->hide();
+    parts->addWidget(logPart);
+    parts->addStretch();
 }
 
 void MainWindow::showPictures() {
@@ -388,13 +511,12 @@ void MainWindow::fitToScreen() {
 }
 
 bool MainWindow::logShown() const {
-    return logView->isVisibleTo(client);
+    return logPart->isVisibleTo(client);
 }
 
 void MainWindow::toggleLog() {
     const bool show = !logShown();
-    logView->setVisible(show);
-    saveLogButton->setVisible(show);
+    logPart->setVisible(show);
     logToggle->setText(show ? QStringLiteral("Hide log") : QStringLiteral("Show log"));
     layoutBelow();
     if (show)
@@ -402,28 +524,11 @@ void MainWindow::toggleLog() {
 }
 
 void MainWindow::layoutBelow() {
-    int top = kBelowTop;
-    if (videosList->isVisibleTo(client)) {
-        videosLabel->move(16, top);
-        videosList->move(16, top + 18);
-        checkVideoButton->move(802, top + 18);
-        addCheckedButton->move(802, top + 45);
-        addAllButton->move(802, top + 72);
-        top += 18 + kVideosListHeight + 8;
-    }
-    if (queuePanel->isVisibleTo(client)) {
-        queuePanel->move(16, top);
-        top += QueuePanel::kHeight + 8;
-    }
-    if (logShown()) {
-        logView->setGeometry(16, top, 776, kLogHeight);
-        saveLogButton->move(802, top);
-        top += kLogHeight + 7;
-    } else {
-        logView->setGeometry(kLogHidden);
-        saveLogButton->move(802, kLogHidden.y());
-    }
-    client->setFixedSize(kClientSize.width(), top == kBelowTop ? kClientSize.height() : top);
+    below->layout()->activate();
+    const int height = below->sizeHint().height();
+    below->resize(kClientSize.width(), height);
+    client->setFixedSize(kClientSize.width(),
+                         height == 0 ? kClientSize.height() : kBelowTop + height);
     fitToScreen();
 }
 
@@ -431,36 +536,13 @@ void MainWindow::setTabOrder() {
     // The rows from top to bottom, each with its button, then the buttons at
     // the bottom, then the log when it shows. Markers, labels and hidden
     // controls are no stops.
-    QWidget *chain[] = {addressField,
-                        checkUrlButton,
-                        titleField,
-                        qualityList,
-                        kindList,
-                        videoFormatList,
-                        audioFormatList,
-                        normalizeBox,
-                        folderField,
-                        selectFolderButton,
-                        logToggle,
-                        downloadButton,
-                        donatePicture,
-                        cancelButton,
-                        closeButton,
-                        helpButton,
-                        videosList,
-                        checkVideoButton,
-                        addCheckedButton,
-                        addAllButton,
-                        queuePanel->view,
-                        queuePanel->cancelButton,
-                        queuePanel->removeButton,
-                        queuePanel->retryButton,
-                        queuePanel->resumeButton,
-                        queuePanel->openFolderButton,
-                        queuePanel->resumeAllButton,
-                        queuePanel->clearFinishedButton,
-                        logView,
-                        saveLogButton};
-    for (size_t i = 1; i < std::size(chain); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    QWidget *chain[] = {addressField,  checkUrlButton,     titleField,       qualityList,
+                        kindList,      videoFormatList,    audioFormatList,  normalizeBox,
+                        folderField,   selectFolderButton, logToggle,        downloadButton,
+                        donatePicture, cancelButton,       closeButton,      helpButton,
+                        videosList,    checkVideoButton,   addCheckedButton, addAllButton};
+    QList<QWidget *> order(std::begin(chain), std::end(chain));
+    order << queuePanel->focusChain() << logView << saveLogButton;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }

@@ -4,12 +4,14 @@
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
 #include "app/failuretext.h"
+#include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/normalizemenu.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/statefolder.h"
 #include "core/userinfo.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadqueue.h"
@@ -36,7 +38,9 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      pageCheck(std::make_unique<PageCheck>()) {
+      pageCheck_(std::make_unique<PageCheck>()),
+      queue_(std::make_unique<DownloadQueue>(StateFolder() + QStringLiteral("queue.json"))),
+      followed_(std::make_unique<FollowedDownload>(*queue_)) {
     InstallAccessibility();
     buildControls();
     setTabOrder();
@@ -58,10 +62,10 @@ template <typename Handler> void MainWindow::guarded(Handler handler, bool exclu
     } catch (const CancelAbort &) {
         // The user cancelled: the command ends without a message.
     } catch (const std::exception &error) {
-        if (!closing_)
+        if (!closing())
             AppException(&error);
     } catch (...) {
-        if (!closing_)
+        if (!closing())
             AppException(nullptr);
     }
     busy_ = wasBusy;
@@ -75,7 +79,7 @@ void MainWindow::connectHandlers() {
     bind(checkUrlButton, &MainWindow::checkUrl, true);
     bind(downloadButton, &MainWindow::download, true);
     bind(cancelButton, &MainWindow::cancel);
-    bind(closeButton, &MainWindow::closeWindow);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     bind(selectFolderButton, &MainWindow::selectFolder);
     bind(saveLogButton, &MainWindow::saveLog);
     bind(logToggle, &MainWindow::toggleLog);
@@ -95,7 +99,7 @@ void MainWindow::connectHandlers() {
     bind(helpButton, &MainWindow::showHelp);
     connect(donatePicture, &ClickLabel::clicked, this,
             [this] { guarded([this] { openDonation(); }); });
-    connect(&cancelReset, &QTimer::timeout, this,
+    connect(&cancelReset_, &QTimer::timeout, this,
             [this] { guarded([this] { finishCancelReset(); }); });
     cancelNotice_.setSingleShot(true);
     cancelNotice_.setInterval(1500);
@@ -105,8 +109,9 @@ void MainWindow::connectHandlers() {
     });
     connect(kindList, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { kindChanged(); }); });
-    connect(normalizeBox, &QCheckBox::toggled, this,
-            [this] { guarded([this] { normalizeToggled(); }); });
+    connect(normalizeBox, &QCheckBox::toggled, this, [this](bool checked) {
+        guarded([this, checked] { followed_->setNormalize(checked); });
+    });
 }
 
 void MainWindow::setUpKeyboard() {
@@ -126,12 +131,11 @@ void MainWindow::setUp() {
     // Each step runs on its own: one that fails must not leave the window half set up.
     guarded([this] { runUpdateCheck(); });
     guarded([this] { QDir().mkpath(SettingsFolder()); });
-    settingsFile = SettingsFolder() + WindowSettingsName();
+    settingsFile_ = SettingsFolder() + WindowSettingsName();
     InstallNormalizeMenu(normalizeBox, SettingsFolder() + AudioSettingsName(),
                          [this](const AudioOptions &options) {
                              settings_.audio = options;
-                             if (queue)
-                                 queue->setAudioOptions(options);
+                             queue_->setAudioOptions(options);
                          });
     loadSettings();
     progressBar->setMaximum(100);
@@ -140,16 +144,16 @@ void MainWindow::setUp() {
     fitToScreen();
     banner->move((client->width() - banner->width()) / 2, banner->y());
     resetToReady();
-    qualities.clear();
-    defaultFolder = DefaultDownloadFolder();
+    qualities_.clear();
+    defaultFolder_ = DefaultDownloadFolder();
     guarded([this] { applySettings(); });
-    if (QString why; !MakeDefaultDownloadFolder(folderField->text(), defaultFolder, &why)) {
+    if (QString why; !MakeDefaultDownloadFolder(folderField->text(), defaultFolder_, &why)) {
         qWarning("Tavrix: %s", qPrintable(why));
         log(why);
     }
     kindChanged();
-    folderDialogStart = folderField->text();
-    pageCheck->reporter = this;
+    folderDialogStart_ = folderField->text();
+    pageCheck_->reporter = this;
     setUpQueue();
 }
 
@@ -168,7 +172,7 @@ void MainWindow::loadSettings() {
         settings_.removal = ReadRemovalList(
             {QCoreApplication::applicationDirPath() + QLatin1Char('/'), SettingsFolder()});
     });
-    pageCheck->setRemovalList(settings_.removal);
+    pageCheck_->setRemovalList(settings_.removal);
     refreshSettings();
 }
 
@@ -181,27 +185,25 @@ void MainWindow::refreshSettings() {
     settings_.ytdlp = ReadYtdlpConfig(SettingsFolder() + YtdlpConfigName(), &warnings);
     for (const QString &line : warnings)
         log(line);
-    pageCheck->setYtdlpOptions(settings_.ytdlp);
-    if (queue) {
-        queue->setAudioOptions(settings_.audio);
-        queue->setYtdlpOptions(settings_.ytdlp);
-    }
+    pageCheck_->setYtdlpOptions(settings_.ytdlp);
+    queue_->setAudioOptions(settings_.audio);
+    queue_->setYtdlpOptions(settings_.ytdlp);
 }
 
 void MainWindow::applySettings() {
-    if (QFileInfo::exists(settingsFile)) {
+    if (QFileInfo::exists(settingsFile_)) {
         QString warning;
-        settings_.window = ReadWindowSettings(settingsFile, &warning);
+        settings_.window = ReadWindowSettings(settingsFile_, &warning);
         if (!warning.isEmpty()) {
             qWarning("Tavrix: %s", qPrintable(warning));
             log(warning);
         }
     } else {
-        settings_.window = DefaultWindowSettings(defaultFolder);
-        WriteWindowSettings(settingsFile, settings_.window);
+        settings_.window = DefaultWindowSettings(defaultFolder_);
+        WriteWindowSettings(settingsFile_, settings_.window);
     }
     const WindowSettings &window = settings_.window;
-    folderField->setText(window.folder.isEmpty() ? defaultFolder : window.folder);
+    folderField->setText(window.folder.isEmpty() ? defaultFolder_ : window.folder);
     // A row the list does not have keeps the list's default.
     const auto choose = [](QComboBox *list, int row) {
         if (row >= 0 && row < list->count())
@@ -228,20 +230,19 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    if (!closing_ && !confirmClose()) {
+    if (!closing() && !confirmClose()) {
         event->ignore();
         return;
     }
     saveAndClear();
     // What still runs stops, its partial files kept; the next start shows it paused.
-    if (queue)
-        queue->pauseAll();
+    queue_->pauseAll();
     event->accept();
 }
 
 void MainWindow::saveAndClear() {
-    closing_ = true;
-    cancelReset.stop();
+    setState(State::Closing);
+    cancelReset_.stop();
     cancelNotice_.stop();
     // A check still running ends here, as on Cancel.
     command_->fire();
@@ -261,8 +262,8 @@ void MainWindow::saveAndClear() {
     downloadButton->setEnabled(false);
     progressBar->setValue(0);
 
-    if (QFileInfo::exists(settingsFile) && !WriteWindowSettings(settingsFile, settings))
-        qWarning("Tavrix: could not write %s", qPrintable(settingsFile));
+    if (QFileInfo::exists(settingsFile_) && !WriteWindowSettings(settingsFile_, settings))
+        qWarning("Tavrix: could not write %s", qPrintable(settingsFile_));
 }
 
 void MainWindow::AppException(const std::exception *error) {
@@ -281,6 +282,7 @@ void MainWindow::showCause(const QString &cause) {
 void MainWindow::showJobError(CauseKind kind, const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
+    setState(State::Failed);
     progressBar->setValue(0);
     showStatus(JobErrorStatus(kind, cause), QColor(255, 0, 0));
     checkUrlButton->setEnabled(true);
@@ -295,7 +297,8 @@ void MainWindow::showConversionFailure(const QString &cause) {
     resetToReady();
     // The reset armed the one-shot timer, whose "READY" would make a failure
     // look like a success.
-    cancelReset.stop();
+    cancelReset_.stop();
+    setState(State::Failed);
     showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause),
                QColor(255, 0, 0));
 }
@@ -313,7 +316,7 @@ void MainWindow::jobEnded(const JobResult &result) {
         NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
         if (!result.error.isEmpty()) {
             // The chosen folder could not take it: the file is kept elsewhere.
-            cancelReset.stop();
+            cancelReset_.stop();
             log(result.error);
             showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
             statusLine->setToolTip(WithoutUserInfo(result.error));
@@ -323,7 +326,7 @@ void MainWindow::jobEnded(const JobResult &result) {
         checkUrlButton->setFocus();
         break;
     case JobResult::Status::Failed:
-        if (closing_)
+        if (closing())
             break;
         // The conversion has logged its verdict and cause already.
         if (result.kind == CauseKind::Conversion)
@@ -348,7 +351,7 @@ void MainWindow::offerFolderAgain(const QString &kept) {
     ask.setDefaultButton(QMessageBox::Yes);
     ask.setTextFormat(Qt::PlainText);
     ask.setPalette(palette());
-    if (ask.exec() != QMessageBox::Yes || closing_)
+    if (ask.exec() != QMessageBox::Yes || closing())
         return;
     if (!QDir().mkpath(folder))
         return showCause(QStringLiteral("cannot create the folder ") + folder +

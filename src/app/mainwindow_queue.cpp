@@ -1,6 +1,7 @@
 // The download queue in the window: its panel, and the followed item on the
 // status line, the step label and the bar.
 #include "app/desktopnotice.h"
+#include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/queuepanel.h"
 #include "core/fileutil.h"
@@ -55,110 +56,99 @@ QueueRow RowOf(const QueueItem &item) {
 } // namespace
 
 void MainWindow::setUpQueue() {
-    queue = std::make_unique<DownloadQueue>(StateFolder() + QStringLiteral("queue.json"));
-    queue->setMaxRunning(settings_.queue.parallel);
+    queue_->setMaxRunning(settings_.queue.parallel);
     TransferOptions transfer;
     transfer.connections = settings_.transfer.connections;
-    queue->setTransferOptions(transfer);
-    queue->setAudioOptions(settings_.audio);
-    queue->setYtdlpOptions(settings_.ytdlp);
-    queue->setRemovalList(settings_.removal);
+    queue_->setTransferOptions(transfer);
+    queue_->setAudioOptions(settings_.audio);
+    queue_->setYtdlpOptions(settings_.ytdlp);
+    queue_->setRemovalList(settings_.removal);
 
-    connect(queue.get(), &DownloadQueue::itemAdded, this, &MainWindow::showQueueItem);
-    connect(queue.get(), &DownloadQueue::itemChanged, this, &MainWindow::showQueueItem);
-    connect(queue.get(), &DownloadQueue::itemRemoved, this, [this](qint64 id) {
+    connect(queue_.get(), &DownloadQueue::itemAdded, this, &MainWindow::showQueueItem);
+    connect(queue_.get(), &DownloadQueue::itemChanged, this, &MainWindow::showQueueItem);
+    connect(queue_.get(), &DownloadQueue::itemRemoved, this, [this](qint64 id) {
         queuePanel->model()->removeId(id);
-        if (id == followed_)
-            followed_ = 0;
         updateQueueShown();
     });
-    connect(queue.get(), &DownloadQueue::itemStatus, this, [this](qint64 id, const QString &text) {
-        // The item's own check of its page speaks of a form it does not show.
-        const QueueItem *item = queue->item(id);
-        if (id == followed_ && !checking_ && item && item->state != ItemState::Checking)
+    connect(followed_.get(), &FollowedDownload::status, this, [this](const QString &text) {
+        if (!checkRunning())
             showStatus(text);
     });
-    connect(queue.get(), &DownloadQueue::itemStep, this, [this](qint64 id, const QString &caption) {
-        if (id == followed_)
-            showStep(caption);
-    });
-    connect(queue.get(), &DownloadQueue::itemPosition, this, [this](qint64 id, int percent) {
-        if (id == followed_)
-            setPosition(percent);
-    });
-    connect(queue.get(), &DownloadQueue::itemLog, this, [this](qint64 id, const QString &line) {
-        const QueueItem *item = queue->item(id);
+    connect(followed_.get(), &FollowedDownload::step, this, &MainWindow::showStep);
+    connect(followed_.get(), &FollowedDownload::position, this, &MainWindow::setPosition);
+    connect(followed_.get(), &FollowedDownload::ended, this, &MainWindow::followedEnded);
+    connect(queue_.get(), &DownloadQueue::itemLog, this, [this](qint64 id, const QString &line) {
+        const QueueItem *item = queue_->item(id);
         // Lines of the other downloads say whose they are.
-        if (id == followed_ || !item)
+        if (followed_->is(id) || !item)
             log(line);
         else
             log(QLatin1Char('[') + item->title.left(60) + QStringLiteral("] ") + line);
     });
-    connect(queue.get(), &DownloadQueue::itemFinished, this, &MainWindow::queueItemEnded);
-    connect(queue.get(), &DownloadQueue::saveFailed, this, [this](const QString &cause) {
+    connect(queue_.get(), &DownloadQueue::saveFailed, this, [this](const QString &cause) {
         log(QStringLiteral("The queue could not be saved: ") + cause);
     });
 
     // The followed download stopped from the list resets the window as
     // Cancel does, unless the form already holds the next address.
     auto stopFollowed = [this](qint64 id) {
-        if (id != followed_ || !jobRunning())
+        if (!followed_->is(id) || !jobRunning())
             return;
-        if (!checking_ && !formReused_)
+        if (!checkRunning() && followed_->holdsForm())
             cancel();
-        followedCancelled_ = true;
+        followed_->markStopped();
     };
     connect(queuePanel, &QueuePanel::cancelRequested, this, [this, stopFollowed](qint64 id) {
         stopFollowed(id);
-        queue->cancel(id);
+        queue_->cancel(id);
     });
     connect(queuePanel, &QueuePanel::removeRequested, this, [this, stopFollowed](qint64 id) {
         stopFollowed(id);
-        queue->remove(id);
+        queue_->remove(id);
     });
     // An edit of audio.cfg or ytdlp.cfg counts for what starts again.
     connect(queuePanel, &QueuePanel::retryRequested, this, &MainWindow::refreshSettings);
     connect(queuePanel, &QueuePanel::resumeRequested, this, &MainWindow::refreshSettings);
     connect(queuePanel, &QueuePanel::resumeAllRequested, this, &MainWindow::refreshSettings);
-    connect(queuePanel, &QueuePanel::retryRequested, queue.get(), &DownloadQueue::retry);
-    connect(queuePanel, &QueuePanel::resumeRequested, queue.get(), &DownloadQueue::resume);
-    connect(queuePanel, &QueuePanel::resumeAllRequested, queue.get(), &DownloadQueue::resumeAll);
-    connect(queuePanel, &QueuePanel::clearFinishedRequested, queue.get(),
+    connect(queuePanel, &QueuePanel::retryRequested, queue_.get(), &DownloadQueue::retry);
+    connect(queuePanel, &QueuePanel::resumeRequested, queue_.get(), &DownloadQueue::resume);
+    connect(queuePanel, &QueuePanel::resumeAllRequested, queue_.get(), &DownloadQueue::resumeAll);
+    connect(queuePanel, &QueuePanel::clearFinishedRequested, queue_.get(),
             &DownloadQueue::clearFinished);
     connect(queuePanel, &QueuePanel::openFolderRequested, this, &MainWindow::openItemFolder);
 
     // Downloads left unfinished by the last run come back paused.
-    const QString loaded = queue->load();
-    for (const QueueItem &item : queue->items())
+    const QString loaded = queue_->load();
+    for (const QueueItem &item : queue_->items())
         showQueueItem(item.id);
     if (!loaded.isEmpty())
         showCause(loaded);
 }
 
 void MainWindow::showQueueItem(qint64 id) {
-    if (const QueueItem *item = queue->item(id))
+    if (const QueueItem *item = queue_->item(id))
         queuePanel->model()->setRow(RowOf(*item));
     updateQueueShown();
 }
 
 void MainWindow::updateQueueShown() {
-    if (addingFollowed_)
+    if (followed_->adding())
         return;
     const int rows = queuePanel->model()->rowCount();
-    const bool shown = rows > 1 || (rows == 1 && queuePanel->model()->row(0).id != followed_);
+    const bool shown = rows > 1 || (rows == 1 && !followed_->is(queuePanel->model()->row(0).id));
     if (shown == queuePanel->isVisibleTo(client))
         return;
     queuePanel->setVisible(shown);
     layoutBelow();
 }
 
-void MainWindow::queueItemEnded(qint64 id, const JobResult &result) {
-    if (id != followed_ || closing_)
+void MainWindow::followedEnded(const JobResult &result) {
+    if (closing())
         return;
     // The form already holds the next download's address: it stays, and the
     // list, shown now, tells how this one ended.
-    if (formReused_) {
-        followed_ = 0;
+    if (!followed_->holdsForm()) {
+        followed_->forget();
         updateQueueShown();
         if (result.status == JobResult::Status::Done) {
             log(QStringLiteral("Saved: ") + result.path);
@@ -170,7 +160,7 @@ void MainWindow::queueItemEnded(qint64 id, const JobResult &result) {
 }
 
 void MainWindow::openItemFolder(qint64 id) {
-    const QueueItem *item = queue->item(id);
+    const QueueItem *item = queue_->item(id);
     if (!item || item->path.isEmpty())
         return;
     const QString folder = QFileInfo(item->path).absolutePath();
@@ -180,7 +170,7 @@ void MainWindow::openItemFolder(qint64 id) {
 
 bool MainWindow::confirmClose() {
     int running = 0;
-    for (const QueueItem &item : queue ? queue->items() : QList<QueueItem>())
+    for (const QueueItem &item : queue_->items())
         running += IsRunning(item.state) || item.state == ItemState::Waiting ? 1 : 0;
     if (running == 0)
         return true;

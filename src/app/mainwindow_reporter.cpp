@@ -36,7 +36,7 @@ void MainWindow::showMessage(const QString &text) {
     QMetaObject::invokeMethod(
         this,
         [this, text] {
-            if (!closing_)
+            if (!closing())
                 notice(text);
         },
         Qt::QueuedConnection);

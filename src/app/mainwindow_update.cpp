@@ -12,9 +12,9 @@ void MainWindow::runUpdateCheck() {
     auto *check = new UpdateCheck(this);
     connect(check, &UpdateCheck::finished, this, [this, check](const QString &question) {
         check->deleteLater();
-        if (question.isEmpty() || closing_)
+        if (question.isEmpty() || closing())
             return;
-        if (AskAboutUpdate(this, question) && !closing_)
+        if (AskAboutUpdate(this, question) && !closing())
             QDesktopServices::openUrl(QUrl(SiteUrl() + QLatin1Char('/')));
     });
     check->start(SiteUrl() + QStringLiteral("/update/vertavrix.txt"),

@@ -7,23 +7,32 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr int kWidth = 940;
 constexpr int kViewHeight = 96;
-constexpr int kButtonTop = 18 + kViewHeight + 6;
+constexpr int kCaptionHeight = 18;
+constexpr int kGap = 6;
+constexpr int kBottom = 7; // below the buttons
 
 } // namespace
 
 QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
-    resize(kWidth, kHeight);
-    caption = new QLabel(QStringLiteral("Downloads:"), this);
-    caption->move(0, 0);
-    caption->adjustSize();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, kBottom);
+    layout->setSpacing(0);
+    auto *caption = new QLabel(QStringLiteral("Downloads:"), this);
+    caption->setObjectName(QStringLiteral("queueCaption"));
+    caption->setFixedHeight(kCaptionHeight);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(caption);
 
     view = new QTableView(this);
-    view->setGeometry(0, 18, kWidth, kViewHeight);
+    view->setObjectName(QStringLiteral("queueView"));
+    view->setFixedHeight(kViewHeight);
+    layout->addWidget(view);
+    layout->addSpacing(kGap);
     view->setModel(&model_);
     view->setFont(UiFont(12, false));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -46,25 +55,30 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
 
     const struct {
         QPushButton **button;
+        const char *name;
         const char *text;
         int width;
     } buttons[] = {
-        {&cancelButton, "Cancel item", 110},
-        {&removeButton, "Remove", 90},
-        {&retryButton, "Retry", 90},
-        {&resumeButton, "Resume", 90},
-        {&openFolderButton, "Open folder", 110},
-        {&resumeAllButton, "Resume all", 110},
-        {&clearFinishedButton, "Clear finished", 130},
+        {&cancelButton, "cancelItemButton", "Cancel item", 110},
+        {&removeButton, "removeItemButton", "Remove", 90},
+        {&retryButton, "retryButton", "Retry", 90},
+        {&resumeButton, "resumeButton", "Resume", 90},
+        {&openFolderButton, "openFolderButton", "Open folder", 110},
+        {&resumeAllButton, "resumeAllButton", "Resume all", 110},
+        {&clearFinishedButton, "clearFinishedButton", "Clear finished", 130},
     };
-    int left = 0;
+    auto *row = new QHBoxLayout;
+    row->setSpacing(kGap);
     for (const auto &b : buttons) {
         *b.button = new QPushButton(QString::fromLatin1(b.text), this);
-        (*b.button)->setGeometry(left, kButtonTop, b.width, 25);
+        (*b.button)->setObjectName(QLatin1String(b.name));
+        (*b.button)->setFixedSize(b.width, 25);
         (*b.button)->setAutoDefault(true);
         FitText(*b.button, (*b.button)->text(), 10);
-        left += b.width + 6;
+        row->addWidget(*b.button);
     }
+    row->addStretch();
+    layout->addLayout(row);
 
     auto withSelected = [this](QPushButton *button, void (QueuePanel::*signal)(qint64)) {
         connect(button, &QPushButton::clicked, this, [this, signal] {
@@ -99,6 +113,11 @@ void QueuePanel::select(qint64 id) {
     const int at = model_.indexOf(id);
     if (at >= 0)
         view->selectRow(at);
+}
+
+QList<QWidget *> QueuePanel::focusChain() const {
+    return {view,         cancelButton,     removeButton,    retryButton,
+            resumeButton, openFolderButton, resumeAllButton, clearFinishedButton};
 }
 
 void QueuePanel::updateButtons() {

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -20,19 +19,8 @@ public:
     // The selected item's id, 0 when none is selected.
     qint64 selectedId() const;
     void select(qint64 id);
-
-    QLabel *caption = nullptr;
-    QTableView *view = nullptr;
-    QPushButton *cancelButton = nullptr;
-    QPushButton *removeButton = nullptr;
-    QPushButton *retryButton = nullptr;
-    QPushButton *resumeButton = nullptr;
-    QPushButton *openFolderButton = nullptr;
-    QPushButton *resumeAllButton = nullptr;
-    QPushButton *clearFinishedButton = nullptr;
-
-    // The height the panel needs at its fixed width.
-    static constexpr int kHeight = 152;
+    // Its list, then its buttons, as Tab goes.
+    QList<QWidget *> focusChain() const;
 
 signals:
     void cancelRequested(qint64 id);
@@ -48,4 +36,13 @@ private:
     void updateButtons();
 
     QueueModel model_;
+    // Named by their objectNames, with "Item" where the window has a control of the same role.
+    QTableView *view = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *removeButton = nullptr;
+    QPushButton *retryButton = nullptr;
+    QPushButton *resumeButton = nullptr;
+    QPushButton *openFolderButton = nullptr;
+    QPushButton *resumeAllButton = nullptr;
+    QPushButton *clearFinishedButton = nullptr;
 };

@@ -121,9 +121,14 @@ const QueueItem *DownloadQueue::item(qint64 id) const {
     return nullptr;
 }
 
-JobState *DownloadQueue::jobState(qint64 id) {
-    const auto run = runs_.find(id);
-    return run == runs_.end() ? nullptr : &run->second->reporter().job();
+void DownloadQueue::setNormalize(qint64 id, bool normalize) {
+    QueueItem *item = find(id);
+    if (!item || item->normalize == normalize)
+        return;
+    item->normalize = normalize;
+    if (const auto run = runs_.find(id); run != runs_.end())
+        run->second->reporter().job().normalize = normalize;
+    changed(id);
 }
 
 void DownloadQueue::setMaxRunning(int count) {

@@ -65,9 +65,9 @@ public:
 
     const QList<QueueItem> &items() const { return items_; }
     const QueueItem *item(qint64 id) const;
-    // The running item's job state (the window's normalise box writes
-    // normalize there); null when the item does not run.
-    JobState *jobState(qint64 id);
+    // Whether the item normalises its audio; a running one hears it before
+    // its normalisation starts.
+    void setNormalize(qint64 id, bool normalize);
     bool running() const { return !runs_.empty(); }
     QString stateFile() const { return stateFile_; }
     // The last save's failure, empty when it worked.

@@ -38,34 +38,35 @@ TEST_F(WindowTest, FieldsAreLabelledByTheirCaptions) {
         QWidget *widget;
         const char *name;
     } fields[] = {
-        {w->addressField, "1. YouTube URL:"},
-        {w->titleField, "2. Title:"},
-        {w->qualityList, "3. Select Download Quality:"},
-        {w->kindList, "4. Select Download Format:     (Video or Audio only)"},
-        {w->videoFormatList, "Video Convert"},
-        {w->audioFormatList, "Format"},
-        {w->folderField, "5. Download to:"},
-        {w->progressBar, "6. Progress Download::"},
+        {control<QLineEdit>(*w, "addressField"), "1. YouTube URL:"},
+        {control<QLineEdit>(*w, "titleField"), "2. Title:"},
+        {control<QComboBox>(*w, "qualityList"), "3. Select Download Quality:"},
+        {control<QComboBox>(*w, "kindList"),
+         "4. Select Download Format:     (Video or Audio only)"},
+        {control<QComboBox>(*w, "videoFormatList"), "Video Convert"},
+        {control<QComboBox>(*w, "audioFormatList"), "Format"},
+        {control<QLineEdit>(*w, "folderField"), "5. Download to:"},
+        {control<QProgressBar>(*w, "progressBar"), "6. Progress Download::"},
     };
     for (const auto &f : fields)
         EXPECT_EQ(captionOf(f.widget), f.name);
-    EXPECT_EQ(nameOf(w->addressField), "1. YouTube URL:");
-    EXPECT_EQ(face(w->progressBar)->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(nameOf(control<QLineEdit>(*w, "addressField")), "1. YouTube URL:");
+    EXPECT_EQ(face(control<QProgressBar>(*w, "progressBar"))->role(), QAccessible::ProgressBar);
 }
 
 TEST_F(WindowTest, MarkersReadAsCheckBoxesWithTheirRowAndState) {
     auto w = start();
     w->show();
-    w->folderField->setText(home.path() + "/none");
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/none");
     w->updateMarkers();
     const struct {
         ValidationMarker *marker;
         const char *row;
-    } markers[] = {{w->addressMarker, "Address"},
-                   {w->titleMarker, "Title"},
-                   {w->qualityMarker, "Quality"},
-                   {w->formatMarker, "Format"},
-                   {w->folderMarker, "Folder"}};
+    } markers[] = {{control<ValidationMarker>(*w, "addressMarker"), "Address"},
+                   {control<ValidationMarker>(*w, "titleMarker"), "Title"},
+                   {control<ValidationMarker>(*w, "qualityMarker"), "Quality"},
+                   {control<ValidationMarker>(*w, "formatMarker"), "Format"},
+                   {control<ValidationMarker>(*w, "folderMarker"), "Folder"}};
     for (const auto &m : markers) {
         QAccessibleInterface *marker = face(m.marker);
         ASSERT_EQ(marker->role(), QAccessible::CheckBox) << m.row;
@@ -74,29 +75,29 @@ TEST_F(WindowTest, MarkersReadAsCheckBoxesWithTheirRowAndState) {
         EXPECT_EQ(marker->text(QAccessible::Name),
                   QString(m.row) + (on ? ": correct" : ": missing"));
     }
-    w->addressField->setText("http://x/watch?v=1");
+    control<QLineEdit>(*w, "addressField")->setText("http://x/watch?v=1");
     w->updateMarkers();
-    EXPECT_EQ(nameOf(w->addressMarker), "Address: correct");
-    EXPECT_TRUE(face(w->addressMarker)->state().checked);
+    EXPECT_EQ(nameOf(control<ValidationMarker>(*w, "addressMarker")), "Address: correct");
+    EXPECT_TRUE(face(control<ValidationMarker>(*w, "addressMarker"))->state().checked);
 }
 
 TEST_F(WindowTest, BusyBarAndDonatePictureHaveTheirRoles) {
     auto w = start();
     w->show();
-    QAccessibleInterface *busy = face(w->busyBar);
+    QAccessibleInterface *busy = face(control<BusyBar>(*w, "busyBar"));
     EXPECT_EQ(busy->role(), QAccessible::ProgressBar);
     EXPECT_FALSE(busy->state().busy);
-    w->busyBar->setAnimating(true);
+    control<BusyBar>(*w, "busyBar")->setAnimating(true);
     EXPECT_TRUE(busy->state().busy);
-    w->busyBar->setAnimating(false);
-    EXPECT_FALSE(nameOf(w->busyBar).isEmpty());
+    control<BusyBar>(*w, "busyBar")->setAnimating(false);
+    EXPECT_FALSE(nameOf(control<BusyBar>(*w, "busyBar")).isEmpty());
 
-    QAccessibleInterface *donate = face(w->donatePicture);
+    QAccessibleInterface *donate = face(control<ClickLabel>(*w, "donatePicture"));
     EXPECT_EQ(donate->role(), QAccessible::Button);
     EXPECT_EQ(donate->text(QAccessible::Name), "Donate");
     QAccessibleActionInterface *action = donate->actionInterface();
     ASSERT_NE(action, nullptr);
-    QSignalSpy clicked(w->donatePicture, &ClickLabel::clicked);
+    QSignalSpy clicked(control<ClickLabel>(*w, "donatePicture"), &ClickLabel::clicked);
     // Pressed through the interface it opens the page like a click; offscreen
     // that ends in the notice that no browser could be started.
     answerBoxes(QMessageBox::Ok,
@@ -108,15 +109,15 @@ TEST_F(WindowTest, BusyBarAndDonatePictureHaveTheirRoles) {
 TEST_F(WindowTest, ListsAreNamedByTheirCaptions) {
     auto w = start();
     w->show();
-    w->qualityList->addItems({"720p - MP4"});
+    control<QComboBox>(*w, "qualityList")->addItems({"720p - MP4"});
     const struct {
         QComboBox *list;
         const char *name;
     } lists[] = {
-        {w->qualityList, "Select Download Quality"},
-        {w->kindList, "Select Download Format (Video or Audio only)"},
-        {w->videoFormatList, "Video Convert"},
-        {w->audioFormatList, "Format"},
+        {control<QComboBox>(*w, "qualityList"), "Select Download Quality"},
+        {control<QComboBox>(*w, "kindList"), "Select Download Format (Video or Audio only)"},
+        {control<QComboBox>(*w, "videoFormatList"), "Video Convert"},
+        {control<QComboBox>(*w, "audioFormatList"), "Format"},
     };
     for (const auto &l : lists) {
         EXPECT_EQ(nameOf(l.list), l.name);
@@ -133,16 +134,17 @@ TEST_F(WindowTest, TheStatusLineIsAStatusBarAndTheWindowAFrame) {
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     EXPECT_EQ(face(w.get())->role(), QAccessible::Window);
-    EXPECT_EQ(face(w->statusLine)->role(), QAccessible::StatusBar);
-    EXPECT_EQ(nameOf(w->statusLine), "STATUS: READY");
+    EXPECT_EQ(face(control<QLabel>(*w, "statusLine"))->role(), QAccessible::StatusBar);
+    EXPECT_EQ(nameOf(control<QLabel>(*w, "statusLine")), "STATUS: READY");
 
-    w->titleField->setFocus();
+    control<QLineEdit>(*w, "titleField")->setFocus();
     fillForm(*w, "..", downloads());
-    w->downloadButton->click();
-    EXPECT_TRUE(nameOf(w->statusLine).contains("the title leaves no file name"));
-    EXPECT_EQ(QApplication::focusWidget(), w->titleField);
-    w->cancelButton->click();
-    EXPECT_EQ(nameOf(w->statusLine), "STATUS: Download Cancelled...");
+    control<QPushButton>(*w, "downloadButton")->click();
+    EXPECT_TRUE(
+        nameOf(control<QLabel>(*w, "statusLine")).contains("the title leaves no file name"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(*w, "titleField"));
+    control<QPushButton>(*w, "cancelButton")->click();
+    EXPECT_EQ(nameOf(control<QLabel>(*w, "statusLine")), "STATUS: Download Cancelled...");
 
     for (ValidationMarker *marker : w->findChildren<ValidationMarker *>()) {
         EXPECT_TRUE(face(marker)->state().readOnly);
@@ -154,17 +156,18 @@ TEST_F(WindowTest, TheStatusLineIsAStatusBarAndTheWindowAFrame) {
 TEST_F(WindowTest, ARedFolderMarkerSaysWhy) {
     auto w = start();
     w->show();
-    w->folderField->setText(home.path() + "/nowhere");
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/nowhere");
     w->updateMarkers();
-    EXPECT_FALSE(w->folderMarker->isOn());
-    const QString why = face(w->folderMarker)->text(QAccessible::Description);
+    EXPECT_FALSE(control<ValidationMarker>(*w, "folderMarker")->isOn());
+    const QString why =
+        face(control<ValidationMarker>(*w, "folderMarker"))->text(QAccessible::Description);
     EXPECT_TRUE(why.contains(home.path() + "/nowhere")) << why.toStdString();
     EXPECT_TRUE(why.contains("No such file or directory")) << why.toStdString();
-    EXPECT_EQ(w->folderMarker->toolTip(), why);
-    w->folderField->setText(downloads());
+    EXPECT_EQ(control<ValidationMarker>(*w, "folderMarker")->toolTip(), why);
+    control<QLineEdit>(*w, "folderField")->setText(downloads());
     w->updateMarkers();
-    EXPECT_TRUE(w->folderMarker->isOn());
-    EXPECT_TRUE(w->folderMarker->toolTip().isEmpty());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "folderMarker")->isOn());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "folderMarker")->toolTip().isEmpty());
 }
 
 // The log, once shown, is read-only text a keyboard user can reach.
@@ -172,8 +175,8 @@ TEST_F(WindowTest, TheShownLogIsReadOnlyTextInTheTabOrder) {
     auto w = start();
     w->show();
     w->toggleLog();
-    QAccessibleInterface *log = face(w->logView);
-    EXPECT_EQ(nameOf(w->logView), "Log");
+    QAccessibleInterface *log = face(control<QPlainTextEdit>(*w, "logView"));
+    EXPECT_EQ(nameOf(control<QPlainTextEdit>(*w, "logView")), "Log");
     EXPECT_TRUE(log->state().readOnly);
     EXPECT_TRUE(log->state().focusable);
     EXPECT_NE(log->textInterface(), nullptr);

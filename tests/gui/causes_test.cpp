@@ -34,16 +34,21 @@ TEST_F(WindowTest, ADownloadThatCannotStartNamesItsCause) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " in " + c.folder.toStdString());
         fillForm(*w, c.title, c.folder);
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         EXPECT_FALSE(w->jobRunning());
         EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: ")) << heardStatus(*w).toStdString();
         EXPECT_TRUE(heardStatus(*w).contains(c.cause)) << heardStatus(*w).toStdString();
-        EXPECT_TRUE(w->logView->document()->lastBlock().text().contains(c.cause));
-        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        EXPECT_TRUE(w->downloadButton->isEnabled());
-        EXPECT_TRUE(w->checkUrlButton->isEnabled());
-        w->cancelButton->click();
-        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+        EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                        ->document()
+                        ->lastBlock()
+                        .text()
+                        .contains(c.cause));
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+                  QColor(255, 0, 0));
+        EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+        control<QPushButton>(*w, "cancelButton")->click();
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
     }
     ::chmod(QFile::encodeName(readOnly).constData(), 0755);
 }
@@ -53,15 +58,16 @@ TEST_F(WindowTest, ADownloadThatCannotStartNamesItsCause) {
 TEST_F(WindowTest, SaveLogThatFailsNamesTheCauseAndEnablesNothing) {
     auto w = start();
     w->show();
-    w->folderField->setText(home.path() + "/missing");
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/missing");
     w->toggleLog();
-    w->saveLogButton->click();
+    control<QPushButton>(*w, "saveLogButton")->click();
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log as " + home.path() +
                                            "/missing/log.txt: "))
         << heardStatus(*w).toStdString();
-    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_FALSE(w->downloadButton->isEnabled());
-    EXPECT_TRUE(w->checkUrlButton->isEnabled());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
 }
 
 // A cause too long for the status line keeps its end, where the reason is;
@@ -73,13 +79,16 @@ TEST_F(WindowTest, ALongCauseIsShortenedInTheMiddle) {
                          QString(30, 'h') + "/" + QString(30, 'i');
     fillForm(*w, "..", deep);
     QDir().mkpath(deep);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     const QString full = heardStatus(*w);
     EXPECT_TRUE(full.contains("the title leaves no file name")) << full.toStdString();
-    EXPECT_LE(w->statusLine->fontMetrics().horizontalAdvance(w->statusLine->text()),
-              w->statusLine->width());
-    EXPECT_EQ(w->statusLine->toolTip(),
-              full.length() > w->statusLine->text().length() ? full : QString());
+    EXPECT_LE(control<QLabel>(*w, "statusLine")
+                  ->fontMetrics()
+                  .horizontalAdvance(control<QLabel>(*w, "statusLine")->text()),
+              control<QLabel>(*w, "statusLine")->width());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->toolTip(),
+              full.length() > control<QLabel>(*w, "statusLine")->text().length() ? full
+                                                                                 : QString());
 }
 
 // The log is one press away: the window grows to show it, and shrinks back.
@@ -88,24 +97,26 @@ TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
     w->show();
     w->log("a line of the log");
     const QSize small = w->size();
-    EXPECT_FALSE(w->logView->isVisible());
-    EXPECT_FALSE(w->saveLogButton->isVisible());
-    EXPECT_EQ(w->logToggle->text(), "Show log");
-    QTest::mouseClick(w->logToggle, Qt::LeftButton);
-    EXPECT_TRUE(w->logView->isVisible());
-    EXPECT_TRUE(w->saveLogButton->isVisible());
-    EXPECT_EQ(w->logToggle->text(), "Hide log");
+    EXPECT_FALSE(control<QPlainTextEdit>(*w, "logView")->isVisible());
+    EXPECT_FALSE(control<QPushButton>(*w, "saveLogButton")->isVisible());
+    EXPECT_EQ(control<QPushButton>(*w, "logToggle")->text(), "Show log");
+    QTest::mouseClick(control<QPushButton>(*w, "logToggle"), Qt::LeftButton);
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")->isVisible());
+    EXPECT_TRUE(control<QPushButton>(*w, "saveLogButton")->isVisible());
+    EXPECT_EQ(control<QPushButton>(*w, "logToggle")->text(), "Hide log");
     EXPECT_GT(w->height(), small.height() + 100);
     EXPECT_EQ(w->width(), small.width());
     // Wholly inside the window, under the form.
-    const QRect log = QRect(w->logView->mapTo(w.get(), QPoint()), w->logView->size());
+    const QRect log = QRect(control<QPlainTextEdit>(*w, "logView")->mapTo(w.get(), QPoint()),
+                            control<QPlainTextEdit>(*w, "logView")->size());
     EXPECT_TRUE(w->rect().contains(log));
-    EXPECT_GT(log.top(), w->progressBand->geometry().bottom());
+    EXPECT_GT(log.top(), control<QFrame>(*w, "progressBand")->geometry().bottom());
     EXPECT_GT(log.height(), 100);
-    EXPECT_TRUE(w->logView->toPlainText().contains("a line of the log"));
-    QTest::mouseClick(w->logToggle, Qt::LeftButton);
+    EXPECT_TRUE(
+        control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("a line of the log"));
+    QTest::mouseClick(control<QPushButton>(*w, "logToggle"), Qt::LeftButton);
     EXPECT_EQ(w->size(), small);
-    EXPECT_FALSE(w->logView->isVisible());
+    EXPECT_FALSE(control<QPlainTextEdit>(*w, "logView")->isVisible());
 }
 
 // A notice is sized to its text: a sentence holding a long address wraps

@@ -38,13 +38,13 @@ TEST_F(WindowTest, StartMakesTheDefaultDownloadFolderOnly) {
         auto w = start();
         QTest::qWait(300); // the folder marker follows at the first reset after the settings
         if (!c.made.isEmpty()) {
-            EXPECT_EQ(w->folderField->text(), home.path() + "/" + c.made);
+            EXPECT_EQ(control<QLineEdit>(*w, "folderField")->text(), home.path() + "/" + c.made);
             EXPECT_TRUE(QFileInfo(home.path() + "/" + c.made).isDir());
         }
         if (!c.absent.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(home.path() + "/" + c.absent));
         }
-        EXPECT_EQ(w->folderMarker->isOn(), !c.made.isEmpty());
+        EXPECT_EQ(control<ValidationMarker>(*w, "folderMarker")->isOn(), !c.made.isEmpty());
     }
 }
 
@@ -53,8 +53,9 @@ TEST_F(WindowTest, ADefaultFolderThatCannotBeMadeStaysRedAndIsLogged) {
     writeFile(downloads(), "a file where the folder belongs");
     auto w = start();
     QTest::qWait(300);
-    EXPECT_FALSE(w->folderMarker->isOn());
-    EXPECT_TRUE(
-        w->logView->toPlainText().contains("cannot create the download folder " + downloads()))
-        << w->logView->toPlainText().toStdString();
+    EXPECT_FALSE(control<ValidationMarker>(*w, "folderMarker")->isOn());
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                    ->toPlainText()
+                    .contains("cannot create the download folder " + downloads()))
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
 }

@@ -55,13 +55,13 @@ protected:
         ASSERT_TRUE(site.prepareMedia(media.path()));
         w = start();
         w->show();
-        w->folderField->setText(downloads());
+        control<QLineEdit>(*w, "folderField")->setText(downloads());
     }
 
     void check() {
         QGuiApplication::clipboard()->setText(site.watchUrl());
         checkUrl(*w);
-        ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+        ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
     }
 
     QStringList userFiles() const {
@@ -70,42 +70,64 @@ protected:
 
     bool waitReady(int ms = 60000) {
         return QTest::qWaitFor(
-            [&] { return !w->jobRunning() && !w->queue->running() && w->stepLabel->isHidden(); },
+            [&] {
+                return !w->jobRunning() && !w->downloads()->running() &&
+                       control<QLabel>(*w, "stepLabel")->isHidden();
+            },
             ms);
     }
 };
 
+// The form's state follows each command and the followed download's end.
+TEST_F(JourneyTest, TheFormMovesThroughItsStates) {
+    using State = MainWindow::State;
+    EXPECT_EQ(w->state(), State::Ready);
+    QGuiApplication::clipboard()->setText(site.watchUrl());
+    QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Checking);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->state() != State::Checking; }, 150000));
+    EXPECT_EQ(w->state(), State::Checked);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Following);
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(w->state(), State::Ready);
+    EXPECT_EQ(w->downloads()->item(w->followedId())->state, ItemState::Done);
+}
+
 TEST_F(JourneyTest, CheckUrlListsTheDemoStreams) {
     check();
-    EXPECT_EQ(w->addressField->text(), site.watchUrl());
-    EXPECT_FALSE(w->titleField->text().isEmpty());
-    EXPECT_GT(w->qualityList->count(), 1);
-    EXPECT_EQ(w->qualityList->currentIndex(), 0);
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), site.watchUrl());
+    EXPECT_FALSE(control<QLineEdit>(*w, "titleField")->text().isEmpty());
+    EXPECT_GT(control<QComboBox>(*w, "qualityList")->count(), 1);
+    EXPECT_EQ(control<QComboBox>(*w, "qualityList")->currentIndex(), 0);
     QStringList shown;
-    for (int i = 0; i < w->qualityList->count(); ++i)
-        shown << w->qualityList->itemText(i);
-    EXPECT_EQ(QualityLabels(w->qualities), shown);
-    EXPECT_TRUE(w->downloadButton->isEnabled());
-    EXPECT_TRUE(w->checkingLabel->isHidden());
-    EXPECT_FALSE(w->busyBar->isAnimating());
-    for (ValidationMarker *marker :
-         {w->addressMarker, w->titleMarker, w->formatMarker, w->qualityMarker, w->folderMarker})
+    for (int i = 0; i < control<QComboBox>(*w, "qualityList")->count(); ++i)
+        shown << control<QComboBox>(*w, "qualityList")->itemText(i);
+    EXPECT_EQ(QualityLabels(WindowInternals::qualities(*w)), shown);
+    EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+    EXPECT_TRUE(control<QLabel>(*w, "checkingLabel")->isHidden());
+    EXPECT_FALSE(control<BusyBar>(*w, "busyBar")->isAnimating());
+    for (ValidationMarker *marker : {control<ValidationMarker>(*w, "addressMarker"),
+                                     control<ValidationMarker>(*w, "titleMarker"),
+                                     control<ValidationMarker>(*w, "formatMarker"),
+                                     control<ValidationMarker>(*w, "qualityMarker"),
+                                     control<ValidationMarker>(*w, "folderMarker")})
         EXPECT_TRUE(marker->isOn());
 }
 
 TEST_F(JourneyTest, DownloadKeepsTheStreamThenAgainUnderAFreeName) {
     check();
-    const QString title = w->titleField->text();
-    const QString label = w->qualityList->currentText();
+    const QString title = control<QLineEdit>(*w, "titleField")->text();
+    const QString label = control<QComboBox>(*w, "qualityList")->currentText();
     const QString ext = label.mid(label.indexOf("- ") + 2);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(waitReady());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
     EXPECT_EQ(userFiles(), QStringList{title + "." + ext});
-    EXPECT_TRUE(w->logView->toPlainText().contains("Empezamos ..."));
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("Empezamos ..."));
 
     check();
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     EXPECT_TRUE(userFiles().contains(title + "(1)." + ext));
 }
@@ -119,16 +141,17 @@ TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileAndAsksToMakeItAg
         SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
         const QString chosen = home.path() + "/chosen";
         QDir().mkpath(chosen);
-        w->folderField->setText(chosen);
+        control<QLineEdit>(*w, "folderField")->setText(chosen);
         check();
-        const QString label = w->qualityList->currentText();
-        const QString name = w->titleField->text() + "." + label.mid(label.indexOf("- ") + 2);
+        const QString label = control<QComboBox>(*w, "qualityList")->currentText();
+        const QString name =
+            control<QLineEdit>(*w, "titleField")->text() + "." + label.mid(label.indexOf("- ") + 2);
         // Every answer a second late: the folder goes before the stream's bytes come.
         site.setDelayMs(1000);
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                const QueueItem *item = w->queue->item(w->followedId());
+                const QueueItem *item = w->downloads()->item(w->followedId());
                 return item && item->state == ItemState::Downloading;
             },
             30000));
@@ -147,7 +170,9 @@ TEST_F(JourneyTest, AFolderRemovedDuringTheDownloadKeepsTheFileAndAsksToMakeItAg
         EXPECT_TRUE(statuses.contains("STATUS: Saved in " + downloads() +
                                       " (download folder: No such file or directory)"))
             << statuses.join('|').toStdString();
-        EXPECT_TRUE(w->logView->toPlainText().contains("kept as " + downloads() + "/" + name));
+        EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                        ->toPlainText()
+                        .contains("kept as " + downloads() + "/" + name));
         const QString where = answer == QMessageBox::Yes ? chosen : downloads();
         EXPECT_EQ(userFiles(), answer == QMessageBox::Yes ? QStringList() : QStringList{name});
         EXPECT_EQ(readFile(where + "/" + name), readFile(media.filePath("clip.mp4")));
@@ -169,23 +194,24 @@ TEST_F(JourneyTest, EnterInTheAddressFieldRunsCheckUrlOnce) {
                          pages += target.startsWith("/watch") ? 1 : 0;
                      });
     QGuiApplication::clipboard()->setText("http://127.0.0.1:9/other");
-    w->addressField->setFocus();
-    w->addressField->setText("  " + site.watchUrl() + "\t");
-    QTest::keyClick(w->addressField, Qt::Key_Return);
+    control<QLineEdit>(*w, "addressField")->setFocus();
+    control<QLineEdit>(*w, "addressField")->setText("  " + site.watchUrl() + "\t");
+    QTest::keyClick(control<QLineEdit>(*w, "addressField"), Qt::Key_Return);
     for (int i = 0; i < 5; ++i) {
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
-        QApplication::sendEvent(w->addressField, &held);
+        QApplication::sendEvent(control<QLineEdit>(*w, "addressField"), &held);
     }
-    EXPECT_EQ(w->addressField->text(), site.watchUrl());
-    EXPECT_TRUE(w->busyBar->isAnimating());
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), site.watchUrl());
+    EXPECT_TRUE(control<BusyBar>(*w, "busyBar")->isAnimating());
     // While it runs, neither Check Url nor Download can act, and both look it.
-    EXPECT_FALSE(w->checkUrlButton->isEnabled());
-    EXPECT_FALSE(w->downloadButton->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 60000));
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
+    EXPECT_FALSE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !control<BusyBar>(*w, "busyBar")->isAnimating(); }, 60000));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
     EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(w->checkUrlButton->isEnabled());
-    EXPECT_TRUE(w->downloadButton->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
 }
 
 // Pressing a button that turns itself off hands the focus on to the control
@@ -195,49 +221,54 @@ TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QGuiApplication::clipboard()->setText(site.watchUrl());
-    w->checkUrlButton->setFocus();
-    QTest::keyClick(w->checkUrlButton, Qt::Key_Space);
-    EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 60000));
-    EXPECT_EQ(QApplication::focusWidget(), w->downloadButton);
+    control<QPushButton>(*w, "checkUrlButton")->setFocus();
+    QTest::keyClick(control<QPushButton>(*w, "checkUrlButton"), Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !control<BusyBar>(*w, "busyBar")->isAnimating(); }, 60000));
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "downloadButton"));
 
     site.setDelayMs(1000); // the download's own check of the page takes seconds
-    QTest::keyClick(w->downloadButton, Qt::Key_Space);
+    QTest::keyClick(control<QPushButton>(*w, "downloadButton"), Qt::Key_Space);
     ASSERT_TRUE(w->jobRunning());
-    EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
     QTest::qWait(300);
-    EXPECT_EQ(QApplication::focusWidget(), w->cancelButton);
-    QTest::keyClick(w->cancelButton, Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
+    QTest::keyClick(control<QPushButton>(*w, "cancelButton"), Qt::Key_Space);
     EXPECT_FALSE(w->jobRunning());
-    EXPECT_EQ(QApplication::focusWidget(), w->checkUrlButton);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "checkUrlButton"));
 }
 
 TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     check();
-    w->videoFormatList->setCurrentIndex(2);
+    control<QComboBox>(*w, "videoFormatList")->setCurrentIndex(2);
     QStringList steps;
     QStringList statuses; // every text the status line showed, as it showed it
     const auto sampleStep = [&] {
-        if (!w->stepLabel->isHidden() && !steps.contains(w->stepLabel->text()))
-            steps << w->stepLabel->text();
+        if (!control<QLabel>(*w, "stepLabel")->isHidden() &&
+            !steps.contains(control<QLabel>(*w, "stepLabel")->text()))
+            steps << control<QLabel>(*w, "stepLabel")->text();
     };
     const QMetaObject::Connection sampling =
         QObject::connect(w.get(), &MainWindow::statusShown, [&](const QString &text) {
             statuses << text;
             sampleStep();
         });
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     QObject::disconnect(sampling);
     EXPECT_TRUE(steps.contains("Step2/2")) << steps.join(",").toStdString();
     EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const QString &text) {
         return text.startsWith("STATUS: ") && text.endsWith("% Converting Video Format...");
     })) << statuses.join(",").toStdString();
-    EXPECT_TRUE(w->logView->toPlainText().contains("----------->Success !"));
-    EXPECT_TRUE(w->logView->toPlainText().contains("Comando a ejecutar: ---------"));
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_TRUE(
+        control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("----------->Success !"));
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                    ->toPlainText()
+                    .contains("Comando a ejecutar: ---------"));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
     // The run cleared the address caption; the ready state shows it again.
-    EXPECT_EQ(w->addressLabel->text(), "1. YouTube URL:");
+    EXPECT_EQ(control<QLabel>(*w, "addressLabel")->text(), "1. YouTube URL:");
     ASSERT_EQ(userFiles().size(), 1);
     EXPECT_TRUE(userFiles().first().endsWith(".avi"));
     EXPECT_EQ(FirstStream(ProbeMedia(downloads() + "/" + userFiles().first()), "video")
@@ -261,11 +292,14 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
                                       QDBusConnection::ExportAllSlots));
 
     check();
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(waitReady());
     ASSERT_EQ(userFiles().size(), 1);
     const QString saved = downloads() + "/" + userFiles().first();
-    EXPECT_TRUE(w->logView->toPlainText().split('\n').contains("Saved: " + saved));
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                    ->toPlainText()
+                    .split('\n')
+                    .contains("Saved: " + saved));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.summaries.isEmpty(); }, 5000));
     EXPECT_EQ(service.summaries, QStringList{"Saved: " + userFiles().first()});
     EXPECT_EQ(service.apps, QStringList{"Tavrix"});
@@ -276,17 +310,18 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
 
 TEST_F(JourneyTest, AudioMp3NormalisedToFullScale) {
     check();
-    w->kindList->setCurrentIndex(1);
-    w->audioFormatList->setCurrentIndex(0);
-    w->normalizeBox->setChecked(true);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0);
+    control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(waitReady());
-    ASSERT_EQ(userFiles().size(), 1) << w->logView->toPlainText().toStdString();
+    ASSERT_EQ(userFiles().size(), 1)
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
     EXPECT_TRUE(userFiles().first().endsWith(".mp3"));
     const QJsonObject audio =
         FirstStream(ProbeMedia(downloads() + "/" + userFiles().first()), "audio");
     EXPECT_EQ(audio.value("bit_rate").toString().toInt(), 320000);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
 }
 
 // Cancel and Escape alike.
@@ -297,20 +332,20 @@ TEST_F(JourneyTest, CancelDuringTheTransferThenCheckAgain) {
         site.setDelayMs(3000);
         QTimer::singleShot(300, [&] {
             if (escape)
-                QTest::keyClick(w->videoFormatList, Qt::Key_Escape);
+                QTest::keyClick(control<QComboBox>(*w, "videoFormatList"), Qt::Key_Escape);
             else
-                QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
         });
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         ASSERT_TRUE(w->jobRunning()); // the window stays live while the transfer waits
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 10000));
-        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
         EXPECT_TRUE(userFiles().isEmpty());
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         site.setDelayMs(0);
         check();
-        EXPECT_TRUE(w->downloadButton->isEnabled());
-        w->cancelButton->click();
+        EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+        control<QPushButton>(*w, "cancelButton")->click();
     }
 }
 
@@ -328,21 +363,21 @@ TEST_F(JourneyTest, CancelDuringACheckEndsIt) {
         site.setDelayMs(400);
         QTimer::singleShot(200, w.get(), [&] {
             if (escape)
-                QTest::keyClick(w->addressField, Qt::Key_Escape);
+                QTest::keyClick(control<QLineEdit>(*w, "addressField"), Qt::Key_Escape);
             else
-                QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
         });
         QGuiApplication::clipboard()->setText(site.watchUrl());
         checkUrl(*w);
         QTest::qWait(300); // the one-shot reset after Cancel
         QObject::disconnect(counting);
         EXPECT_EQ(pageRequests, 1);
-        EXPECT_TRUE(w->addressField->text().isEmpty());
-        EXPECT_TRUE(w->titleField->text().isEmpty());
-        EXPECT_TRUE(w->qualityList->currentText().isEmpty());
-        EXPECT_FALSE(w->downloadButton->isEnabled());
-        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
-        EXPECT_FALSE(w->busyBar->isAnimating());
+        EXPECT_TRUE(control<QLineEdit>(*w, "addressField")->text().isEmpty());
+        EXPECT_TRUE(control<QLineEdit>(*w, "titleField")->text().isEmpty());
+        EXPECT_TRUE(control<QComboBox>(*w, "qualityList")->currentText().isEmpty());
+        EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
+        EXPECT_FALSE(control<BusyBar>(*w, "busyBar")->isAnimating());
         site.setDelayMs(0);
     }
 }
@@ -363,7 +398,7 @@ TEST_F(JourneyTest, OneNoticePerCheckOfAPageThatIsNotAWatchPage) {
                                          "/other is not a "
                                          "watch page"))
         << boxes[0].text.toStdString();
-    EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: No videos Found...");
 }
 
 // A job uses the choices taken at Download: switching the audio format
@@ -372,15 +407,15 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
     for (const int later : {4 /* WAV */, 9 /* OGG */}) {
         SCOPED_TRACE(later);
         check();
-        w->kindList->setCurrentIndex(1);
-        w->audioFormatList->setCurrentIndex(0);
-        w->normalizeBox->setChecked(true);
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+        control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0);
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return converting(*w); }, 60000));
-        w->audioFormatList->setCurrentIndex(later);
+        control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(later);
         ASSERT_TRUE(waitReady());
-        EXPECT_EQ(w->statusLine->text(), "STATUS: READY")
-            << w->logView->toPlainText().toStdString();
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY")
+            << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
         const QStringList mp3 = userFiles().filter(QRegularExpression("\\.mp3$"));
         ASSERT_EQ(mp3.size(), 1) << userFiles().join(",").toStdString();
         const QJsonObject audio = FirstStream(ProbeMedia(downloads() + "/" + mp3[0]), "audio");
@@ -424,25 +459,27 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         SCOPED_TRACE(c.name);
         c.arrange();
         check();
-        w->kindList->setCurrentIndex(1);
-        w->audioFormatList->setCurrentIndex(0);
-        w->normalizeBox->setChecked(true);
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+        control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0);
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 60000));
         QTest::qWait(400); // longer than the one-shot reset after a job
         // The cause is on the window too, not only in the log.
         EXPECT_TRUE(heardStatus(*w).startsWith(QString("STATUS: ERROR: ") + c.cause))
             << heardStatus(*w).toStdString();
-        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        const QString last = w->logView->document()->lastBlock().text();
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+                  QColor(255, 0, 0));
+        const QString last = control<QPlainTextEdit>(*w, "logView")->document()->lastBlock().text();
         EXPECT_TRUE(last.startsWith(c.cause)) << last.toStdString();
-        EXPECT_TRUE(w->checkUrlButton->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
         EXPECT_TRUE(userFiles().isEmpty());
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         // The next command starts afresh, in black.
-        w->cancelButton->click();
-        EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
-        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
+        control<QPushButton>(*w, "cancelButton")->click();
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+                  QColor(Qt::black));
     }
 }
 
@@ -457,11 +494,11 @@ TEST_F(JourneyTest, ClosingDuringACheckEndsIt) {
                      });
     site.setDelayMs(300);
     QGuiApplication::clipboard()->setText(site.watchUrl());
-    QTest::mouseClick(w->checkUrlButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->isHidden(); }, 10000));
-    EXPECT_FALSE(w->pageCheck->running()); // ended, and no second run started
+    EXPECT_FALSE(w->checkRunning()); // ended, and no second run started
     EXPECT_EQ(pageRequests, 1);
-    EXPECT_TRUE(w->qualityList->currentText().isEmpty());
+    EXPECT_TRUE(control<QComboBox>(*w, "qualityList")->currentText().isEmpty());
 }
 
 // Closing while lame encodes the normalised audio of a long clip: the
@@ -472,9 +509,9 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
     ASSERT_TRUE(MakeClip(longClip, 240, "64x48"));
     site.addFile(DemoSite::mediaPath("clip.mp4"), longClip);
     check();
-    w->kindList->setCurrentIndex(1);
-    w->audioFormatList->setCurrentIndex(0);
-    w->normalizeBox->setChecked(true);
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0);
+    control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
     bool closed = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -486,10 +523,10 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
         QCoreApplication::exit(0);
     });
     watch.start(20);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return closed && !childPrograms().contains("lame"); }, 120000))
-        << w->logView->toPlainText().toStdString();
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
     EXPECT_TRUE(childPrograms().isEmpty()) << childPrograms().join(",").toStdString();
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
     EXPECT_TRUE(userFiles().isEmpty());
@@ -497,8 +534,8 @@ TEST_F(JourneyTest, ClosingDuringTheNormalizationEndsItsEncoder) {
 
 TEST_F(JourneyTest, ClosingDuringAConversionEndsItsChild) {
     check();
-    w->videoFormatList->setCurrentIndex(3);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    control<QComboBox>(*w, "videoFormatList")->setCurrentIndex(3);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return converting(*w); }, 60000));
     const QList<ShownBox> asked = answerBoxes(QMessageBox::Yes, [&] { w->close(); });
     ASSERT_EQ(asked.size(), 1);

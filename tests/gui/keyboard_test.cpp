@@ -75,24 +75,30 @@ protected:
 // Tab follows the rows from top to bottom, each with its button, then the
 // buttons at the foot; no marker and nothing hidden or disabled is a stop.
 TEST_F(KeyboardTest, TabFollowsTheRowsThenTheButtons) {
-    const QList<QWidget *> form{w->addressField,  w->checkUrlButton,     w->titleField,
-                                w->qualityList,   w->kindList,           w->videoFormatList,
-                                w->folderField,   w->selectFolderButton, w->logToggle,
-                                w->donatePicture, w->cancelButton,       w->closeButton,
-                                w->helpButton};
-    EXPECT_EQ(tabStops(w->addressField), form);
+    const QList<QWidget *> form{
+        control<QLineEdit>(*w, "addressField"),   control<QPushButton>(*w, "checkUrlButton"),
+        control<QLineEdit>(*w, "titleField"),     control<QComboBox>(*w, "qualityList"),
+        control<QComboBox>(*w, "kindList"),       control<QComboBox>(*w, "videoFormatList"),
+        control<QLineEdit>(*w, "folderField"),    control<QPushButton>(*w, "selectFolderButton"),
+        control<QPushButton>(*w, "logToggle"),    control<ClickLabel>(*w, "donatePicture"),
+        control<QPushButton>(*w, "cancelButton"), control<QPushButton>(*w, "closeButton"),
+        control<QPushButton>(*w, "helpButton")};
+    EXPECT_EQ(tabStops(control<QLineEdit>(*w, "addressField")), form);
 
     // Audio only: its options take the video list's place; with the log
     // shown, the log and Save log come last. Download joins once it can act.
-    w->kindList->setCurrentIndex(1);
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
     w->toggleLog();
-    w->downloadButton->setEnabled(true);
+    control<QPushButton>(*w, "downloadButton")->setEnabled(true);
     QList<QWidget *> audio = form;
-    audio.replace(audio.indexOf(w->videoFormatList), w->audioFormatList);
-    audio.insert(audio.indexOf(w->audioFormatList) + 1, w->normalizeBox);
-    audio.insert(audio.indexOf(w->donatePicture), w->downloadButton);
-    audio << w->logView << w->saveLogButton;
-    EXPECT_EQ(tabStops(w->addressField), audio);
+    audio.replace(audio.indexOf(control<QComboBox>(*w, "videoFormatList")),
+                  control<QComboBox>(*w, "audioFormatList"));
+    audio.insert(audio.indexOf(control<QComboBox>(*w, "audioFormatList")) + 1,
+                 control<QCheckBox>(*w, "normalizeBox"));
+    audio.insert(audio.indexOf(control<ClickLabel>(*w, "donatePicture")),
+                 control<QPushButton>(*w, "downloadButton"));
+    audio << control<QPlainTextEdit>(*w, "logView") << control<QPushButton>(*w, "saveLogButton");
+    EXPECT_EQ(tabStops(control<QLineEdit>(*w, "addressField")), audio);
 }
 
 // The markers only show state: a click or Space on one changes nothing (the
@@ -106,20 +112,25 @@ TEST_F(KeyboardTest, MarkersAreReadOnly) {
         EXPECT_FALSE(marker->hasFocus());
         EXPECT_EQ(marker->focusPolicy(), Qt::NoFocus);
     }
-    EXPECT_FALSE(w->titleMarker->isOn());
+    EXPECT_FALSE(control<ValidationMarker>(*w, "titleMarker")->isOn());
 }
 
 // The focus shows at better than 3:1 against the unfocused look, on every
 // kind of stop, the Donate picture included; Space on Donate presses it.
 TEST_F(KeyboardTest, TheFocusRingStandsOutAndDonateIsAButton) {
-    w->kindList->setCurrentIndex(1);
-    for (QWidget *widget : QList<QWidget *>{w->checkUrlButton, w->addressField, w->qualityList,
-                                            w->normalizeBox, w->donatePicture}) {
-        QWidget *elsewhere = widget == w->titleField ? w->folderField : w->titleField;
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    for (QWidget *widget : QList<QWidget *>{
+             control<QPushButton>(*w, "checkUrlButton"), control<QLineEdit>(*w, "addressField"),
+             control<QComboBox>(*w, "qualityList"), control<QCheckBox>(*w, "normalizeBox"),
+             control<ClickLabel>(*w, "donatePicture")}) {
+        QWidget *elsewhere = widget == control<QLineEdit>(*w, "titleField")
+                                 ? control<QLineEdit>(*w, "folderField")
+                                 : control<QLineEdit>(*w, "titleField");
         EXPECT_GE(focusContrast(widget, elsewhere), 3.0) << widget->metaObject()->className();
     }
-    QSignalSpy pressed(w->donatePicture, &ClickLabel::clicked);
-    w->donatePicture->setFocus();
-    answerBoxes(QMessageBox::Ok, [&] { QTest::keyClick(w->donatePicture, Qt::Key_Space); });
+    QSignalSpy pressed(control<ClickLabel>(*w, "donatePicture"), &ClickLabel::clicked);
+    control<ClickLabel>(*w, "donatePicture")->setFocus();
+    answerBoxes(QMessageBox::Ok,
+                [&] { QTest::keyClick(control<ClickLabel>(*w, "donatePicture"), Qt::Key_Space); });
     EXPECT_EQ(pressed.count(), 1);
 }

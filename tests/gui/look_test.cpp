@@ -48,10 +48,14 @@ QImage picture(MainWindow &w, const QString &name) {
 TEST_F(WindowTest, OpenListsShowTheirEntries) {
     auto w = start();
     w->show();
-    w->qualityList->addItems({"720p - MP4", "Medium - MP4", "WebM 360p - WebM", "360p - FLV",
-                              "Mobile Medium Quality - 3GP"});
-    w->kindList->setCurrentIndex(1); // the audio list is enabled with its kind
-    for (QComboBox *box : {w->qualityList, w->kindList, w->videoFormatList, w->audioFormatList}) {
+    control<QComboBox>(*w, "qualityList")
+        ->addItems({"720p - MP4", "Medium - MP4", "WebM 360p - WebM", "360p - FLV",
+                    "Mobile Medium Quality - 3GP"});
+    control<QComboBox>(*w, "kindList")
+        ->setCurrentIndex(1); // the audio list is enabled with its kind
+    for (QComboBox *box :
+         {control<QComboBox>(*w, "qualityList"), control<QComboBox>(*w, "kindList"),
+          control<QComboBox>(*w, "videoFormatList"), control<QComboBox>(*w, "audioFormatList")}) {
         SCOPED_TRACE(box->currentText().toStdString());
         EXPECT_GE(box->maxVisibleItems(), box->count());
         EXPECT_TRUE(showsAllEntries(box));
@@ -75,14 +79,15 @@ TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
     w->windowHandle()->setScreen(small);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() <= 800; }, 2000));
     EXPECT_TRUE(small->availableGeometry().contains(w->frameGeometry()));
-    EXPECT_EQ(w->client->size(), QSize(964, 678)); // the controls keep their places
+    EXPECT_EQ(control<QWidget>(*w, "client")->size(),
+              QSize(964, 678)); // the controls keep their places
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return scroller->horizontalScrollBar()->isVisible() &&
                scroller->verticalScrollBar()->isVisible();
     }));
     // The last row of buttons can be scrolled into view.
-    scroller->ensureWidgetVisible(w->helpButton);
-    EXPECT_FALSE(w->helpButton->visibleRegion().isEmpty());
+    scroller->ensureWidgetVisible(control<QPushButton>(*w, "helpButton"));
+    EXPECT_FALSE(control<QPushButton>(*w, "helpButton")->visibleRegion().isEmpty());
     picture(*w, "small-screen");
 
     w->windowHandle()->setScreen(large);
@@ -107,8 +112,9 @@ TEST_F(WindowTest, OnAShortScreenOnlyTheHeightScrolls) {
     QTest::qWait(100);
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(shortScreen->availableGeometry().contains(w->frameGeometry()));
-    scroller->ensureWidgetVisible(w->addressMarker);
-    EXPECT_EQ(w->addressMarker->visibleRegion().boundingRect().width(), 28);
+    scroller->ensureWidgetVisible(control<ValidationMarker>(*w, "addressMarker"));
+    EXPECT_EQ(
+        control<ValidationMarker>(*w, "addressMarker")->visibleRegion().boundingRect().width(), 28);
 }
 
 // Under a dark desktop theme the window keeps its own light face: white
@@ -124,21 +130,26 @@ TEST_F(WindowTest, ADarkThemeLeavesTheWindowsColours) {
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->addressField->setText("http://127.0.0.1:9/watch?v=1");
+    control<QLineEdit>(*w, "addressField")->setText("http://127.0.0.1:9/watch?v=1");
     const QImage image = picture(*w, "dark-theme");
     QApplication::setPalette(before);
 
-    const QPalette field = w->addressField->palette();
+    const QPalette field = control<QLineEdit>(*w, "addressField")->palette();
     EXPECT_EQ(field.color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(field.color(QPalette::Text), QColor(Qt::black));
-    EXPECT_EQ(w->qualityList->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(w->checkUrlButton->palette().color(QPalette::ButtonText), QColor(Qt::black));
-    EXPECT_GT(w->checkUrlButton->palette().color(QPalette::Button).lightness(), 200);
-    EXPECT_EQ(w->addressLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(control<QComboBox>(*w, "qualityList")->palette().color(QPalette::Base),
+              QColor(Qt::white));
+    EXPECT_EQ(control<QPushButton>(*w, "checkUrlButton")->palette().color(QPalette::ButtonText),
+              QColor(Qt::black));
+    EXPECT_GT(
+        control<QPushButton>(*w, "checkUrlButton")->palette().color(QPalette::Button).lightness(),
+        200);
+    EXPECT_EQ(control<QLabel>(*w, "addressLabel")->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
     EXPECT_EQ(w->palette().color(QPalette::Window), QColor(212, 208, 199));
     // And on screen: the face around the controls, a white field.
     EXPECT_EQ(image.pixelColor(5, 300), QColor(212, 208, 199));
-    const QRect field_ = w->addressField->geometry();
+    const QRect field_ = control<QLineEdit>(*w, "addressField")->geometry();
     EXPECT_EQ(image.pixelColor(field_.right() - 10, field_.center().y()), QColor(Qt::white));
 }
 
@@ -157,7 +168,9 @@ TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
     const struct {
         QLabel *label;
         const char *name;
-    } pictures[] = {{w->logo, "logo"}, {w->banner, "banner"}, {w->donatePicture, "donate"}};
+    } pictures[] = {{control<QLabel>(*w, "logo"), "logo"},
+                    {control<QLabel>(*w, "banner"), "banner"},
+                    {control<ClickLabel>(*w, "donatePicture"), "donate"}};
     for (const auto &p : pictures) {
         SCOPED_TRACE(p.name);
         const QPixmap shown = p.label->pixmap();
@@ -169,11 +182,14 @@ TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
     if (ratio == 1.0) {
         // Compared premultiplied, as the pixmap holds them: undoing the
         // premultiplication rounds differently on each processor's SIMD path.
-        EXPECT_EQ(w->logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        EXPECT_EQ(control<QLabel>(*w, "logo")
+                      ->pixmap()
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                   QImage(":/images/logo.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     // The Donate picture's magenta ground is transparent, also where scaling blends edges.
-    const QImage donate = w->donatePicture->pixmap().toImage();
+    const QImage donate = control<ClickLabel>(*w, "donatePicture")->pixmap().toImage();
     int magenta = 0;
     for (int y = 0; y < donate.height(); ++y)
         for (int x = 0; x < donate.width(); ++x) {
@@ -183,9 +199,9 @@ TEST_F(WindowTest, PicturesAreDrawnAtTheScreensPixelRatio) {
     EXPECT_EQ(magenta, 0);
 
     // The green disc of a marker (radius 12 of 28) is whole and centred.
-    w->addressField->setText("http://example.org/watch?v=1");
+    control<QLineEdit>(*w, "addressField")->setText("http://example.org/watch?v=1");
     w->updateMarkers();
-    const QImage marker = w->addressMarker->grab().toImage();
+    const QImage marker = control<ValidationMarker>(*w, "addressMarker")->grab().toImage();
     ASSERT_EQ(marker.size(), QSize(qCeil(28 * ratio), qCeil(28 * ratio)));
     int left = 0, right = 0;
     for (int y = 0; y < marker.height(); ++y)

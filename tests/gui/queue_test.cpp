@@ -56,28 +56,28 @@ protected:
         slowUrl = site.baseUrl() + "/slow";
         w = start();
         w->show();
-        w->folderField->setText(downloads());
+        control<QLineEdit>(*w, "folderField")->setText(downloads());
     }
 
     // Check Url on address, then Download under title.
     void download(const QString &address, const QString &title) {
         QGuiApplication::clipboard()->setText(address);
         checkUrl(*w);
-        ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-        w->titleField->setText(title);
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+        control<QLineEdit>(*w, "titleField")->setText(title);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         ASSERT_TRUE(w->jobRunning());
         // Free at once for the next address.
-        EXPECT_TRUE(w->checkUrlButton->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
     }
 
     bool allEnded(int ms = 120000) {
         return QTest::qWaitFor(
             [&] {
-                for (const QueueItem &item : w->queue->items())
+                for (const QueueItem &item : w->downloads()->items())
                     if (IsRunning(item.state) || item.state == ItemState::Waiting)
                         return false;
-                return !w->queue->items().isEmpty();
+                return !w->downloads()->items().isEmpty();
             },
             ms);
     }
@@ -92,9 +92,10 @@ TEST_F(QueueTest, OneDownloadLeavesTheWindowAsItWas) {
     w->installEventFilter(&counter);
     download(site.watchUrl(), "Only");
     ASSERT_TRUE(allEnded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control<QLabel>(*w, "statusLine")->text() == "STATUS: READY"; }, 5000));
     EXPECT_EQ(counter.resizes, 0);
-    EXPECT_FALSE(w->queuePanel->isVisible());
+    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
     EXPECT_EQ(readFile(downloads() + "/Only.MP4"), clip());
 }
 
@@ -103,34 +104,36 @@ TEST_F(QueueTest, OneDownloadLeavesTheWindowAsItWas) {
 // them, and the window ends on the last one started, as after one download.
 TEST_F(QueueTest, ThreeDownloadsStartedWhileTheFirstRunsAllArrive) {
     int mostRunning = 0;
-    QObject::connect(w->queue.get(), &DownloadQueue::itemChanged, [&] {
+    QObject::connect(w->downloads(), &DownloadQueue::itemChanged, [&] {
         int running = 0;
-        for (const QueueItem &item : w->queue->items())
+        for (const QueueItem &item : w->downloads()->items())
             running += IsRunning(item.state);
         mostRunning = qMax(mostRunning, running);
     });
     download(slowUrl, "First");
     download(site.watchUrl() + "&n=2", "Second");
-    const QueueItem *first = w->queue->item(w->queue->items().first().id);
+    const QueueItem *first = w->downloads()->item(w->downloads()->items().first().id);
     ASSERT_TRUE(first && first->state != ItemState::Done); // still under way
     download(site.watchUrl() + "&n=3", "Third");
-    EXPECT_TRUE(w->queuePanel->isVisible());
-    EXPECT_EQ(w->queuePanel->model()->rowCount(), 3);
+    EXPECT_TRUE(control<QueuePanel>(*w, "queuePanel")->isVisible());
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 3);
 
     ASSERT_TRUE(allEnded());
-    EXPECT_EQ(States(*w->queue), QList<ItemState>(3, ItemState::Done));
+    EXPECT_EQ(States(*w->downloads()), QList<ItemState>(3, ItemState::Done));
     EXPECT_LE(mostRunning, 2);
     for (const char *title : {"First", "Second", "Third"})
         EXPECT_EQ(readFile(downloads() + "/" + title + ".MP4"), clip()) << title;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 5000));
-    EXPECT_TRUE(w->addressField->text().isEmpty());
-    EXPECT_EQ(w->queuePanel->model()->row(0).state, "done");
-    EXPECT_EQ(w->queuePanel->model()->row(0).path, downloads() + "/First.MP4");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control<QLabel>(*w, "statusLine")->text() == "STATUS: READY"; }, 5000));
+    EXPECT_TRUE(control<QLineEdit>(*w, "addressField")->text().isEmpty());
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->row(0).state, "done");
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->row(0).path,
+              downloads() + "/First.MP4");
 
     // Clear finished empties the list, and the panel goes.
-    QTest::mouseClick(w->queuePanel->clearFinishedButton, Qt::LeftButton);
-    EXPECT_EQ(w->queuePanel->model()->rowCount(), 0);
-    EXPECT_FALSE(w->queuePanel->isVisible());
+    QTest::mouseClick(control<QPushButton>(*w, "clearFinishedButton"), Qt::LeftButton);
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 0);
+    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
 }
 
 // The next address checked while a download runs stays in the form when
@@ -139,14 +142,14 @@ TEST_F(QueueTest, ADownloadEndingAfterTheNextCheckLeavesTheFormAlone) {
     download(slowUrl, "Earlier");
     QGuiApplication::clipboard()->setText(site.watchUrl());
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-    EXPECT_FALSE(w->queuePanel->isVisible());
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
     ASSERT_TRUE(allEnded());
     QTest::qWait(300); // past any reset the end could have started
-    EXPECT_EQ(w->addressField->text(), site.watchUrl());
-    EXPECT_TRUE(w->downloadButton->isEnabled());
-    EXPECT_TRUE(w->queuePanel->isVisible());
-    EXPECT_EQ(w->queuePanel->model()->row(0).state, "done");
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), site.watchUrl());
+    EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+    EXPECT_TRUE(control<QueuePanel>(*w, "queuePanel")->isVisible());
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->row(0).state, "done");
     EXPECT_EQ(readFile(downloads() + "/Earlier.MP4"), clip());
 }
 
@@ -156,17 +159,17 @@ TEST_F(QueueTest, CancelStopsTheFollowedDownloadOnly) {
     download(slowUrl, "Earlier");
     download(slowUrl, "Followed");
     const qint64 followed = w->followedId();
-    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
     EXPECT_FALSE(w->jobRunning());
     ASSERT_TRUE(allEnded());
-    EXPECT_EQ(w->queue->item(followed)->state, ItemState::Cancelled);
+    EXPECT_EQ(w->downloads()->item(followed)->state, ItemState::Cancelled);
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"Earlier.MP4"});
     EXPECT_EQ(readFile(downloads() + "/Earlier.MP4"), clip());
     // A cancelled item can be tried again from the list.
-    w->queuePanel->select(followed);
-    ASSERT_TRUE(w->queuePanel->retryButton->isEnabled());
-    QTest::mouseClick(w->queuePanel->retryButton, Qt::LeftButton);
+    control<QueuePanel>(*w, "queuePanel")->select(followed);
+    ASSERT_TRUE(control<QPushButton>(*w, "retryButton")->isEnabled());
+    QTest::mouseClick(control<QPushButton>(*w, "retryButton"), Qt::LeftButton);
     ASSERT_TRUE(allEnded());
     EXPECT_EQ(readFile(downloads() + "/Followed.MP4"), clip());
 }
@@ -176,7 +179,8 @@ TEST_F(QueueTest, CancelStopsTheFollowedDownloadOnly) {
 // download paused, and Resume all brings the whole file.
 TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
     download(slowUrl, "Resumed");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->progressBar->value() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control<QProgressBar>(*w, "progressBar")->value() > 0; }, 60000));
     QList<ShownBox> asked = answerBoxes(QMessageBox::No, [&] { w->close(); });
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].text.startsWith("A download is running. Stop and close?"))
@@ -191,21 +195,21 @@ TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
 
     w = start();
     w->show();
-    ASSERT_TRUE(w->queuePanel->isVisible());
-    ASSERT_EQ(w->queuePanel->model()->rowCount(), 1);
-    const QueueRow paused = w->queuePanel->model()->row(0);
+    ASSERT_TRUE(control<QueuePanel>(*w, "queuePanel")->isVisible());
+    ASSERT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 1);
+    const QueueRow paused = control<QueuePanel>(*w, "queuePanel")->model()->row(0);
     EXPECT_EQ(paused.title, "Resumed");
     EXPECT_TRUE(paused.state.startsWith("paused")) << paused.state.toStdString();
     // What the first run fetched is kept for the next, not fetched again.
     EXPECT_TRUE(paused.state.contains(" bytes kept")) << paused.state.toStdString();
     EXPECT_TRUE(paused.canResume);
-    ASSERT_TRUE(w->queuePanel->resumeAllButton->isEnabled());
-    QTest::mouseClick(w->queuePanel->resumeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(control<QPushButton>(*w, "resumeAllButton")->isEnabled());
+    QTest::mouseClick(control<QPushButton>(*w, "resumeAllButton"), Qt::LeftButton);
     ASSERT_TRUE(allEnded());
-    EXPECT_EQ(States(*w->queue), QList<ItemState>{ItemState::Done});
+    EXPECT_EQ(States(*w->downloads()), QList<ItemState>{ItemState::Done});
     EXPECT_EQ(readFile(downloads() + "/Resumed.MP4"), clip());
     // The queue's own end is in the list; the form stays as it was.
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
 }
 
 // A page of several videos: the ticked ones, or all of them, go to the
@@ -216,61 +220,71 @@ TEST_F(QueueTest, VideosOfAPageAreAddedTickedOrAll) {
         GTEST_SKIP() << why.toStdString();
     QGuiApplication::clipboard()->setText(site.baseUrl() + "/several");
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-    ASSERT_EQ(w->videosList->count(), 3);
-    EXPECT_TRUE(w->addCheckedButton->isVisible());
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    ASSERT_EQ(control<QListWidget>(*w, "videosList")->count(), 3);
+    EXPECT_TRUE(control<QPushButton>(*w, "addCheckedButton")->isVisible());
 
     // Nothing ticked: nothing added, and the status says why.
-    QTest::mouseClick(w->addCheckedButton, Qt::LeftButton);
-    EXPECT_TRUE(w->queue->items().isEmpty());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: No video is ticked in the list");
+    QTest::mouseClick(control<QPushButton>(*w, "addCheckedButton"), Qt::LeftButton);
+    EXPECT_TRUE(w->downloads()->items().isEmpty());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: No video is ticked in the list");
 
     // Video 3 ticked by keyboard (Space), then Add ticked.
-    w->videosList->setFocus();
-    w->videosList->setCurrentRow(2);
-    QTest::keyClick(w->videosList, Qt::Key_Space);
-    QTest::mouseClick(w->addCheckedButton, Qt::LeftButton);
-    ASSERT_EQ(w->queue->items().size(), 1);
-    EXPECT_EQ(w->queue->items().at(0).entry, 2);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: 1 videos added to the downloads");
+    control<QListWidget>(*w, "videosList")->setFocus();
+    control<QListWidget>(*w, "videosList")->setCurrentRow(2);
+    QTest::keyClick(control<QListWidget>(*w, "videosList"), Qt::Key_Space);
+    QTest::mouseClick(control<QPushButton>(*w, "addCheckedButton"), Qt::LeftButton);
+    ASSERT_EQ(w->downloads()->items().size(), 1);
+    EXPECT_EQ(w->downloads()->items().at(0).entry, 2);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: 1 videos added to the downloads");
 
-    QTest::mouseClick(w->addAllButton, Qt::LeftButton);
-    ASSERT_EQ(w->queue->items().size(), 4);
-    EXPECT_TRUE(w->queuePanel->isVisible());
+    QTest::mouseClick(control<QPushButton>(*w, "addAllButton"), Qt::LeftButton);
+    ASSERT_EQ(w->downloads()->items().size(), 4);
+    EXPECT_TRUE(control<QueuePanel>(*w, "queuePanel")->isVisible());
     ASSERT_TRUE(allEnded());
-    EXPECT_EQ(States(*w->queue), QList<ItemState>(4, ItemState::Done))
-        << w->logView->toPlainText().toStdString();
+    EXPECT_EQ(States(*w->downloads()), QList<ItemState>(4, ItemState::Done))
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
     // Each under the title its check found; the third twice, the second time as (1).
     QStringList files = QDir(downloads()).entryList(QDir::Files);
     EXPECT_EQ(files.size(), 4) << files.join(',').toStdString();
-    for (const QueueItem &item : w->queue->items())
+    for (const QueueItem &item : w->downloads()->items())
         EXPECT_TRUE(QFileInfo(item.path).fileName().startsWith(item.title))
             << item.path.toStdString();
-    EXPECT_EQ(readFile(w->queue->items().at(1).path), clip());
+    EXPECT_EQ(readFile(w->downloads()->items().at(1).path), clip());
 }
 
-// The normalise box reaches the followed download's job while it runs, as
-// it reached the window's own job.
+// The normalise box reaches the followed download while it runs, when its
+// format normalises: not a video, even with the form switched to audio since.
 TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
-    QGuiApplication::clipboard()->setText(slowUrl);
-    checkUrl(*w);
-    w->kindList->setCurrentIndex(1);
-    w->audioFormatList->setCurrentIndex(0); // MP3 320: one that normalises
-    w->normalizeBox->setChecked(true);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QueueItem *item = w->queue->item(w->followedId());
-            return item && item->state == ItemState::Downloading;
-        },
-        60000));
-    JobState *job = w->queue->jobState(w->followedId());
-    ASSERT_TRUE(job);
-    w->normalizeBox->setChecked(false);
-    EXPECT_FALSE(job->normalize);
-    w->normalizeBox->setChecked(true);
-    EXPECT_TRUE(job->normalize);
-    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
+    const struct {
+        const char *name;
+        int kind;
+        bool follows;
+    } cases[] = {{"MP3 320", 1, true}, {"video", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(slowUrl);
+        checkUrl(*w);
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(c.kind);
+        control<QComboBox>(*w, "audioFormatList")
+            ->setCurrentIndex(0); // MP3 320: one that normalises
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QueueItem *item = w->downloads()->item(w->followedId());
+                return item && item->state == ItemState::Downloading;
+            },
+            60000));
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+        const auto normalizes = [&] { return w->downloads()->item(w->followedId())->normalize; };
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(false);
+        EXPECT_FALSE(normalizes());
+        control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+        EXPECT_EQ(normalizes(), c.follows);
+        QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+        ASSERT_TRUE(allEnded());
+    }
 }
 
 // A damaged queue file is not read as an empty queue in silence: the window
@@ -282,13 +296,14 @@ TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
     w->show();
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: the saved queue was damaged"))
         << heardStatus(*w).toStdString();
-    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
     EXPECT_FALSE(QFileInfo::exists(saved));
     EXPECT_EQ(QDir(home.path() + "/.local/state/Tavrix")
                   .entryList({"queue.json.damaged-*"}, QDir::Files)
                   .size(),
               1);
-    EXPECT_FALSE(w->queuePanel->isVisible());
+    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
 }
 
 // Links planted in the state folder lead nowhere at the window's start: the

@@ -1,5 +1,6 @@
 // The queue panel alone: what it shows of rows and what its buttons ask for.
 #include "app/queuepanel.h"
+#include "windowfixture.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -48,30 +49,32 @@ TEST(QueuePanel, ButtonsActOnTheSelectedItem) {
     EXPECT_EQ(panel.model()->index(1, QueueModel::Cause).data().toString(), "Connection refused");
 
     // Nothing selected: only what acts on the whole list.
-    EXPECT_FALSE(panel.cancelButton->isEnabled());
-    EXPECT_FALSE(panel.removeButton->isEnabled());
-    EXPECT_TRUE(panel.resumeAllButton->isEnabled());
-    EXPECT_TRUE(panel.clearFinishedButton->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(panel, "cancelItemButton")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(panel, "removeItemButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(panel, "resumeAllButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(panel, "clearFinishedButton")->isEnabled());
 
     const struct {
         qint64 id;
         QPushButton *enabled;
         void (QueuePanel::*signal)(qint64);
     } cases[] = {
-        {7, panel.cancelButton, &QueuePanel::cancelRequested},
-        {8, panel.retryButton, &QueuePanel::retryRequested},
-        {9, panel.openFolderButton, &QueuePanel::openFolderRequested},
-        {10, panel.resumeButton, &QueuePanel::resumeRequested},
+        {7, control<QPushButton>(panel, "cancelItemButton"), &QueuePanel::cancelRequested},
+        {8, control<QPushButton>(panel, "retryButton"), &QueuePanel::retryRequested},
+        {9, control<QPushButton>(panel, "openFolderButton"), &QueuePanel::openFolderRequested},
+        {10, control<QPushButton>(panel, "resumeButton"), &QueuePanel::resumeRequested},
     };
-    const QList<QPushButton *> perItem{panel.cancelButton, panel.retryButton,
-                                       panel.openFolderButton, panel.resumeButton};
+    const QList<QPushButton *> perItem{control<QPushButton>(panel, "cancelItemButton"),
+                                       control<QPushButton>(panel, "retryButton"),
+                                       control<QPushButton>(panel, "openFolderButton"),
+                                       control<QPushButton>(panel, "resumeButton")};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         panel.select(c.id);
         EXPECT_EQ(panel.selectedId(), c.id);
         for (QPushButton *b : perItem)
             EXPECT_EQ(b->isEnabled(), b == c.enabled) << b->text().toStdString();
-        EXPECT_TRUE(panel.removeButton->isEnabled());
+        EXPECT_TRUE(control<QPushButton>(panel, "removeItemButton")->isEnabled());
         QSignalSpy asked(&panel, c.signal);
         QTest::mouseClick(c.enabled, Qt::LeftButton);
         ASSERT_EQ(asked.size(), 1);
@@ -83,7 +86,7 @@ TEST(QueuePanel, ButtonsActOnTheSelectedItem) {
     failed.state = "waiting";
     panel.model()->setRow(failed);
     panel.select(8);
-    EXPECT_FALSE(panel.retryButton->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(panel, "retryButton")->isEnabled());
     panel.model()->removeId(8);
     EXPECT_EQ(panel.model()->indexOf(8), -1);
     EXPECT_EQ(panel.model()->indexOf(9), 1);
@@ -94,8 +97,10 @@ TEST(QueuePanel, ListIsNamedAndItsColumnsToo) {
     QueuePanel panel;
     panel.show();
     panel.model()->setRow(Row(1, "waiting"));
-    EXPECT_EQ(panel.caption->buddy(), panel.view);
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(panel.view);
+    EXPECT_EQ(control<QLabel>(panel, "queueCaption")->buddy(),
+              control<QTableView>(panel, "queueView"));
+    QAccessibleInterface *list =
+        QAccessible::queryAccessibleInterface(control<QTableView>(panel, "queueView"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->text(QAccessible::Name), "Downloads");
     EXPECT_EQ(list->role(), QAccessible::Table);

@@ -1,4 +1,5 @@
 #include "app/clicklabel.h"
+#include "app/queuepanel.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
 #include "demosite.h"
@@ -6,6 +7,7 @@
 #include "pipelines/formattable.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -51,37 +53,90 @@ TEST_F(WindowTest, StartsReadyWithTheLayoutsControls) {
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    EXPECT_TRUE(w->addressField->text().isEmpty());
-    EXPECT_TRUE(w->titleField->text().isEmpty());
-    EXPECT_TRUE(w->qualityList->currentText().isEmpty());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
-    EXPECT_TRUE(w->stepLabel->isHidden());
-    EXPECT_TRUE(w->checkingLabel->isHidden());
-    EXPECT_FALSE(w->busyBar->isAnimating());
-    EXPECT_EQ(w->progressBar->value(), 0);
-    EXPECT_EQ(w->progressBar->maximum(), 100);
-    EXPECT_FALSE(w->downloadButton->isEnabled());
-    EXPECT_TRUE(w->checkUrlButton->isEnabled());
-    EXPECT_TRUE(w->videoOptions->isEnabled());
-    EXPECT_FALSE(w->audioOptions->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(*w, "addressField")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*w, "titleField")->text().isEmpty());
+    EXPECT_TRUE(control<QComboBox>(*w, "qualityList")->currentText().isEmpty());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
+    EXPECT_TRUE(control<QLabel>(*w, "stepLabel")->isHidden());
+    EXPECT_TRUE(control<QLabel>(*w, "checkingLabel")->isHidden());
+    EXPECT_FALSE(control<BusyBar>(*w, "busyBar")->isAnimating());
+    EXPECT_EQ(control<QProgressBar>(*w, "progressBar")->value(), 0);
+    EXPECT_EQ(control<QProgressBar>(*w, "progressBar")->maximum(), 100);
+    EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>(*w, "videoOptions")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(*w, "audioOptions")->isEnabled());
 
-    EXPECT_EQ(w->banner->geometry(), QRect(234, 32, 495, 63));
-    EXPECT_EQ(w->addressField->geometry(), QRect(48, 195, 782, 24));
-    EXPECT_EQ(w->downloadButton->geometry(), QRect(832, 24, 88, 25));
-    EXPECT_EQ(w->videoFormatList->geometry(), QRect(90, 6, 300, 24));
-    EXPECT_EQ(w->statusLine->geometry(), QRect(112, 517, 716, 19));
-    EXPECT_EQ(w->saveLogButton->geometry(), QRect(802, 680, 154, 25));
-    EXPECT_EQ(w->logView->geometry(), QRect(16, 680, 776, 0));
-    EXPECT_EQ(w->folderMarker->geometry(), QRect(926, 481, 28, 28));
+    EXPECT_EQ(control<QLabel>(*w, "banner")->geometry(), QRect(234, 32, 495, 63));
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->geometry(), QRect(48, 195, 782, 24));
+    EXPECT_EQ(control<QPushButton>(*w, "downloadButton")->geometry(), QRect(832, 24, 88, 25));
+    EXPECT_EQ(control<QComboBox>(*w, "videoFormatList")->geometry(), QRect(90, 6, 300, 24));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->geometry(), QRect(112, 517, 716, 19));
+    EXPECT_EQ(control<ValidationMarker>(*w, "folderMarker")->geometry(), QRect(926, 481, 28, 28));
 
-    EXPECT_EQ(w->kindList->itemText(0), "Video ");
-    EXPECT_EQ(w->kindList->itemText(1), "Audio only ");
-    EXPECT_EQ(w->videoFormatList->count(), 9);
-    EXPECT_EQ(w->audioFormatList->count(), 12);
-    EXPECT_EQ(w->audioFormatList->itemText(3), "MP3  96   (Low Quality)");
-    EXPECT_EQ(w->kindLabel->text(), "4. Select Download Format:     (Video or Audio only)");
-    EXPECT_EQ(w->versionLabel->text(), "Ver.  1.10");
-    EXPECT_EQ(w->progressLabel->text(), "6. Progress Download::");
+    EXPECT_EQ(control<QComboBox>(*w, "kindList")->itemText(0), "Video ");
+    EXPECT_EQ(control<QComboBox>(*w, "kindList")->itemText(1), "Audio only ");
+    EXPECT_EQ(control<QComboBox>(*w, "videoFormatList")->count(), 9);
+    EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->count(), 12);
+    EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->itemText(3), "MP3  96   (Low Quality)");
+    EXPECT_EQ(control<QLabel>(*w, "kindLabel")->text(),
+              "4. Select Download Format:     (Video or Audio only)");
+    EXPECT_EQ(control<QLabel>(*w, "versionLabel")->text(), "Ver.  1.10");
+    EXPECT_EQ(control<QLabel>(*w, "progressLabel")->text(), "6. Progress Download::");
+}
+
+// Every control has a name of its own, by which tests and tools find it.
+TEST_F(WindowTest, EveryControlIsNamed) {
+    auto w = start();
+    QStringList names;
+    const auto isControl = [](const QWidget *widget) {
+        return qobject_cast<const QAbstractButton *>(widget) ||
+               qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+               qobject_cast<const QAbstractItemView *>(widget) ||
+               qobject_cast<const QPlainTextEdit *>(widget) ||
+               qobject_cast<const QProgressBar *>(widget) || qobject_cast<const QLabel *>(widget) ||
+               qobject_cast<const QGroupBox *>(widget) ||
+               qobject_cast<const ValidationMarker *>(widget) ||
+               qobject_cast<const BusyBar *>(widget);
+    };
+    for (const QWidget *widget : w->findChildren<QWidget *>()) {
+        // The parts of a list or a view are its own, as are its popups.
+        if (!isControl(widget) || isControl(widget->parentWidget()) || widget->window() != w.get())
+            continue;
+        EXPECT_FALSE(widget->objectName().isEmpty()) << widget->metaObject()->className();
+        names << widget->objectName();
+    }
+    EXPECT_TRUE(names.contains("statusLine") && names.contains("clearFinishedButton"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << names.join(',').toStdString();
+}
+
+// What shows below the form is laid out, one part under the other, at the
+// places the form's look gives them.
+TEST_F(WindowTest, ThePartsBelowTheFormKeepTheirPlaces) {
+    auto w = start();
+    w->show();
+    auto *client = control<QWidget>(*w, "client");
+    const auto place = [&](const char *name) {
+        auto *widget = control<QWidget>(*w, name);
+        return QRect(widget->mapTo(client, QPoint()), widget->size());
+    };
+    w->toggleLog();
+    EXPECT_EQ(place("logView"), QRect(16, 684, 776, 132));
+    EXPECT_EQ(place("saveLogButton"), QRect(802, 684, 154, 25));
+    EXPECT_EQ(client->height(), 684 + 132 + 7);
+
+    // A second download in the list shows the queue between the form and the log.
+    fillForm(*w, "One", downloads());
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    fillForm(*w, "Two", downloads());
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(control<QueuePanel>(*w, "queuePanel")->isVisible());
+    EXPECT_EQ(place("queueView"), QRect(16, 684 + 18, 940, 96));
+    EXPECT_EQ(place("cancelItemButton"), QRect(16, 684 + 120, 110, 25));
+    EXPECT_EQ(place("clearFinishedButton"), QRect(652, 684 + 120, 130, 25));
+    EXPECT_EQ(place("logView"), QRect(16, 684 + 160, 776, 132));
+    EXPECT_EQ(client->height(), 684 + 160 + 132 + 7);
 }
 
 // Run also with DejaVu's faces only (ctest gui_captions_dejavu_only), wider
@@ -102,11 +157,16 @@ TEST_F(WindowTest, NoCaptionIsClipped) {
     for (QPushButton *b : w->findChildren<QPushButton *>())
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width())
             << b->text().toStdString();
-    EXPECT_LE(w->normalizeBox->sizeHint().width(), w->normalizeBox->width());
+    EXPECT_LE(control<QCheckBox>(*w, "normalizeBox")->sizeHint().width(),
+              control<QCheckBox>(*w, "normalizeBox")->width());
     // Captions end before their lists, and a long entry shows its start.
-    EXPECT_LT(w->videoFormatLabel->geometry().right(), w->videoFormatList->x());
-    EXPECT_LT(w->audioFormatLabel->geometry().right(), w->audioFormatList->x());
-    for (QComboBox *list : {w->videoFormatList, w->audioFormatList, w->kindList}) {
+    EXPECT_LT(control<QLabel>(*w, "videoFormatLabel")->geometry().right(),
+              control<QComboBox>(*w, "videoFormatList")->x());
+    EXPECT_LT(control<QLabel>(*w, "audioFormatLabel")->geometry().right(),
+              control<QComboBox>(*w, "audioFormatList")->x());
+    for (QComboBox *list :
+         {control<QComboBox>(*w, "videoFormatList"), control<QComboBox>(*w, "audioFormatList"),
+          control<QComboBox>(*w, "kindList")}) {
         list->setCurrentIndex(1);
         EXPECT_EQ(list->lineEdit()->cursorPosition(), 0) << list->currentText().toStdString();
     }
@@ -117,12 +177,13 @@ TEST_F(WindowTest, FirstStartCreatesTheSettingsFileWithDefaults) {
     QTest::qWait(300); // the folder marker follows at the first reset after the settings
     const QString folder = home.path() + "/Downloads";
     EXPECT_EQ(readFile(cfg()), (folder + "\r\n0\r\n0\r\n0\r\n1\r\n").toUtf8());
-    EXPECT_EQ(w->folderField->text(), folder);
-    EXPECT_EQ(w->kindList->currentText(), "Video ");
-    EXPECT_EQ(w->videoFormatList->currentText(), "Without Convert (Same as Downloaded)");
-    EXPECT_EQ(w->audioFormatList->currentText(), "MP3  320 (Best Quality) ");
-    EXPECT_TRUE(w->normalizeBox->isChecked());
-    EXPECT_TRUE(w->folderMarker->isOn());
+    EXPECT_EQ(control<QLineEdit>(*w, "folderField")->text(), folder);
+    EXPECT_EQ(control<QComboBox>(*w, "kindList")->currentText(), "Video ");
+    EXPECT_EQ(control<QComboBox>(*w, "videoFormatList")->currentText(),
+              "Without Convert (Same as Downloaded)");
+    EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->currentText(), "MP3  320 (Best Quality) ");
+    EXPECT_TRUE(control<QCheckBox>(*w, "normalizeBox")->isChecked());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "folderMarker")->isOn());
 }
 
 TEST_F(WindowTest, SettingsLinesApplyOrKeepDefaults) {
@@ -142,36 +203,38 @@ TEST_F(WindowTest, SettingsLinesApplyOrKeepDefaults) {
         SCOPED_TRACE(c.name);
         writeFile(cfg(), c.content);
         auto w = start();
-        EXPECT_EQ(w->folderField->text(), "/srv/videos");
-        EXPECT_EQ(w->kindList->currentIndex(), c.kind);
-        EXPECT_EQ(w->videoFormatList->currentIndex(), c.video);
-        EXPECT_EQ(w->audioFormatList->currentIndex(), c.audio);
-        EXPECT_EQ(w->normalizeBox->isChecked(), c.normalize);
-        EXPECT_EQ(w->audioOptions->isEnabled(), c.kind == 1);
-        EXPECT_EQ(w->videoOptions->isEnabled(), c.kind == 0);
-        EXPECT_FALSE(w->folderMarker->isOn()); // /srv/videos does not exist here
+        EXPECT_EQ(control<QLineEdit>(*w, "folderField")->text(), "/srv/videos");
+        EXPECT_EQ(control<QComboBox>(*w, "kindList")->currentIndex(), c.kind);
+        EXPECT_EQ(control<QComboBox>(*w, "videoFormatList")->currentIndex(), c.video);
+        EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->currentIndex(), c.audio);
+        EXPECT_EQ(control<QCheckBox>(*w, "normalizeBox")->isChecked(), c.normalize);
+        EXPECT_EQ(control<QGroupBox>(*w, "audioOptions")->isEnabled(), c.kind == 1);
+        EXPECT_EQ(control<QGroupBox>(*w, "videoOptions")->isEnabled(), c.kind == 0);
+        EXPECT_FALSE(control<ValidationMarker>(*w, "folderMarker")
+                         ->isOn()); // /srv/videos does not exist here
     }
 }
 
 TEST_F(WindowTest, CloseWritesTheFiveSettings) {
     auto w = start();
     w->show();
-    w->kindList->setCurrentIndex(1);
-    w->videoFormatList->setCurrentIndex(3);
-    w->audioFormatList->setCurrentIndex(9);
-    w->normalizeBox->setChecked(false);
-    w->folderField->setText(home.path());
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    control<QComboBox>(*w, "videoFormatList")->setCurrentIndex(3);
+    control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(9);
+    control<QCheckBox>(*w, "normalizeBox")->setChecked(false);
+    control<QLineEdit>(*w, "folderField")->setText(home.path());
     w->close();
     EXPECT_EQ(readFile(cfg()), (home.path() + "\r\n1\r\n3\r\n9\r\n0\r\n").toUtf8());
 
     // A list whose text was typed by hand has no selected entry.
     auto again = start();
     again->show();
-    again->audioFormatList->setEditText("my own");
+    control<QComboBox>(*again, "audioFormatList")->setEditText("my own");
     again->close();
     EXPECT_TRUE(readFile(cfg()).contains("\r\n-1\r\n"));
     auto third = start();
-    EXPECT_EQ(third->audioFormatList->currentIndex(), 0); // -1 keeps the default
+    EXPECT_EQ(control<QComboBox>(*third, "audioFormatList")->currentIndex(),
+              0); // -1 keeps the default
 }
 
 TEST_F(WindowTest, UnwritableSettingsDoNotKeepTheWindowFromClosing) {
@@ -187,106 +250,128 @@ TEST_F(WindowTest, UnwritableSettingsDoNotKeepTheWindowFromClosing) {
 TEST_F(WindowTest, UnreadableSettingsAreNamedInTheLogAndDefaultsApply) {
     QDir().mkpath(cfg()); // a folder where the file should be
     auto w = start();
-    EXPECT_TRUE(w->logView->toPlainText().contains("cannot read the settings file " + cfg() + ": "))
-        << w->logView->toPlainText().toStdString();
-    EXPECT_EQ(w->folderField->text(), downloads());
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                    ->toPlainText()
+                    .contains("cannot read the settings file " + cfg() + ": "))
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
+    EXPECT_EQ(control<QLineEdit>(*w, "folderField")->text(), downloads());
 }
 
 TEST_F(WindowTest, MarkersFollowTheirRows) {
     auto w = start();
     QTest::qWait(300);
-    EXPECT_FALSE(w->addressMarker->isOn());
-    EXPECT_FALSE(w->titleMarker->isOn());
-    EXPECT_TRUE(w->formatMarker->isOn());
-    EXPECT_FALSE(w->qualityMarker->isOn());
-    EXPECT_TRUE(w->folderMarker->isOn());
-    w->addressField->setText("http://x/watch?v=1");
-    w->titleField->setText("Clip");
-    w->qualityList->setEditText("720p - MP4");
-    w->folderField->setText(home.path() + "/none");
+    EXPECT_FALSE(control<ValidationMarker>(*w, "addressMarker")->isOn());
+    EXPECT_FALSE(control<ValidationMarker>(*w, "titleMarker")->isOn());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "formatMarker")->isOn());
+    EXPECT_FALSE(control<ValidationMarker>(*w, "qualityMarker")->isOn());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "folderMarker")->isOn());
+    control<QLineEdit>(*w, "addressField")->setText("http://x/watch?v=1");
+    control<QLineEdit>(*w, "titleField")->setText("Clip");
+    control<QComboBox>(*w, "qualityList")->setEditText("720p - MP4");
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/none");
     w->updateMarkers();
-    EXPECT_TRUE(w->addressMarker->isOn());
-    EXPECT_TRUE(w->titleMarker->isOn());
-    EXPECT_TRUE(w->qualityMarker->isOn());
-    EXPECT_FALSE(w->folderMarker->isOn());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "addressMarker")->isOn());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "titleMarker")->isOn());
+    EXPECT_TRUE(control<ValidationMarker>(*w, "qualityMarker")->isOn());
+    EXPECT_FALSE(control<ValidationMarker>(*w, "folderMarker")->isOn());
 }
 
 TEST_F(WindowTest, DownloadWithARedMarkerStartsNothing) {
     auto w = start();
     w->show();
-    w->downloadButton->setEnabled(true);
-    w->addressField->setText("http://127.0.0.1:9/watch?v=1");
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Errors. See Red markers and correct ...");
-    EXPECT_TRUE(w->checkUrlButton->isEnabled());
+    control<QPushButton>(*w, "downloadButton")->setEnabled(true);
+    control<QLineEdit>(*w, "addressField")->setText("http://127.0.0.1:9/watch?v=1");
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(),
+              "STATUS: Errors. See Red markers and correct ...");
+    EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
 }
 
 TEST_F(WindowTest, CancelWhileReadyResetsAndSetsCanceladoLater) {
     auto w = start();
     w->show();
     QTest::qWait(300); // the start-up reset's one-shot timer has fired
-    w->cancelResetDone = false;
-    w->addressField->setText("something");
-    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_TRUE(w->addressField->text().isEmpty());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    WindowInternals::cancelResetDone(*w) = false;
+    control<QLineEdit>(*w, "addressField")->setText("something");
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_TRUE(control<QLineEdit>(*w, "addressField")->text().isEmpty());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
     EXPECT_TRUE(w->commandCancelled());
-    EXPECT_FALSE(w->cancelResetDone);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelResetDone; }, 1000));
+    EXPECT_FALSE(WindowInternals::cancelResetDone(*w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowInternals::cancelResetDone(*w); }, 1000));
     // The confirmation stays readable a moment longer, then READY.
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->statusLine->text() == "STATUS: READY"; }, 3000));
-    EXPECT_FALSE(w->cancelReset.isActive()); // fires once, then stays off
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return control<QLabel>(*w, "statusLine")->text() == "STATUS: READY"; }, 3000));
+    EXPECT_FALSE(WindowInternals::cancelReset(*w).isActive()); // fires once, then stays off
 }
 
 TEST_F(WindowTest, KindSwitchesTheOptionGroups) {
     auto w = start();
-    w->kindList->setCurrentIndex(1);
-    EXPECT_FALSE(w->videoOptions->isEnabled());
-    EXPECT_TRUE(w->audioOptions->isEnabled());
-    w->kindList->setCurrentIndex(0);
-    EXPECT_TRUE(w->videoOptions->isEnabled());
-    EXPECT_FALSE(w->audioOptions->isEnabled());
-    w->normalizeBox->setChecked(false);
-    EXPECT_FALSE(w->jobState.normalize);
-    w->normalizeBox->setChecked(true);
-    EXPECT_TRUE(w->jobState.normalize);
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    EXPECT_FALSE(control<QGroupBox>(*w, "videoOptions")->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>(*w, "audioOptions")->isEnabled());
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(0);
+    EXPECT_TRUE(control<QGroupBox>(*w, "videoOptions")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>(*w, "audioOptions")->isEnabled());
 }
 
 TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     auto w = start();
     w->show();
     // All markers on, but the quality text was typed by hand: no entry to download.
-    w->addressField->setText("http://127.0.0.1:9/watch?v=1");
-    w->titleField->setText("Clip");
-    w->qualityList->setEditText("typed - MP4");
-    w->downloadButton->setEnabled(true);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: ERROR: no quality entry is selected");
-    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_TRUE(w->checkUrlButton->isEnabled());
-    EXPECT_TRUE(w->downloadButton->isEnabled());
+    control<QLineEdit>(*w, "addressField")->setText("http://127.0.0.1:9/watch?v=1");
+    control<QLineEdit>(*w, "titleField")->setText("Clip");
+    control<QComboBox>(*w, "qualityList")->setEditText("typed - MP4");
+    control<QPushButton>(*w, "downloadButton")->setEnabled(true);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(),
+              "STATUS: ERROR: no quality entry is selected");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_FALSE(w->commandCancelled());
-    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
-    EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
+}
+
+// A check that finds nothing, a download that fails, and Cancel after it.
+TEST_F(WindowTest, TheFormStatesOfFailures) {
+    using State = MainWindow::State;
+    auto w = start();
+    w->show();
+    QGuiApplication::clipboard()->setText("not an address");
+    checkUrl(*w);
+    EXPECT_EQ(w->state(), State::NotFound);
+    fillForm(*w, "Clip", downloads());
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Following);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 30000));
+    EXPECT_EQ(w->state(), State::Failed);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_EQ(w->state(), State::Ready);
 }
 
 TEST_F(WindowTest, FailedCheckShowsNoVideoAndDropsOldQualities) {
     auto w = start();
     w->show();
-    w->qualityList->addItems({"720p - MP4"});
-    w->qualities = {Mp4At("http://old/stream")};
+    control<QComboBox>(*w, "qualityList")->addItems({"720p - MP4"});
+    WindowInternals::qualities(*w) = {Mp4At("http://old/stream")};
     QGuiApplication::clipboard()->setText("not an address");
     checkUrl(*w);
-    EXPECT_EQ(w->addressField->text(), "not an address");
-    EXPECT_EQ(w->titleField->text(), "No video Found");
-    EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
-    EXPECT_EQ(w->qualityList->count(), 0);
-    EXPECT_TRUE(w->qualities.isEmpty());
-    EXPECT_FALSE(w->qualityMarker->isOn());
-    EXPECT_TRUE(w->checkingLabel->isHidden());
-    EXPECT_FALSE(w->busyBar->isAnimating());
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), "not an address");
+    EXPECT_EQ(control<QLineEdit>(*w, "titleField")->text(), "No video Found");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: No videos Found...");
+    EXPECT_EQ(control<QComboBox>(*w, "qualityList")->count(), 0);
+    EXPECT_TRUE(WindowInternals::qualities(*w).isEmpty());
+    EXPECT_FALSE(control<ValidationMarker>(*w, "qualityMarker")->isOn());
+    EXPECT_TRUE(control<QLabel>(*w, "checkingLabel")->isHidden());
+    EXPECT_FALSE(control<BusyBar>(*w, "busyBar")->isAnimating());
 }
 
 // While the page server holds its answer the window stays live: its timers
@@ -305,11 +390,11 @@ TEST_F(WindowTest, ACheckKeepsTheWindowLiveAndCancelEndsItAtOnce) {
     w->show();
     QTest::qWait(300); // the start-up reset's one-shot timer has fired
     QGuiApplication::clipboard()->setText(site.watchUrl());
-    QTest::mouseClick(w->checkUrlButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"), Qt::LeftButton);
     // The press has returned while the check waits for the page.
-    ASSERT_TRUE(w->pageCheck->running());
-    EXPECT_TRUE(w->busyBar->isAnimating());
-    EXPECT_EQ(w->statusLine->text(), "STATUS : Checking URL...");
+    ASSERT_TRUE(w->checkRunning());
+    EXPECT_TRUE(control<BusyBar>(*w, "busyBar")->isAnimating());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS : Checking URL...");
 
     int ticks = 0;
     QTimer ticker;
@@ -322,33 +407,34 @@ TEST_F(WindowTest, ACheckKeepsTheWindowLiveAndCancelEndsItAtOnce) {
             return false;
         }
     } counter;
-    w->statusLine->installEventFilter(&counter);
-    w->statusLine->setText("STATUS : Checking URL... ");
+    control<QLabel>(*w, "statusLine")->installEventFilter(&counter);
+    control<QLabel>(*w, "statusLine")->setText("STATUS : Checking URL... ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3 && counter.paints > 0; }, 1000));
-    EXPECT_TRUE(w->pageCheck->running()); // all of it before the page came
+    EXPECT_TRUE(w->checkRunning()); // all of it before the page came
 
     QGuiApplication::clipboard()->setText("http://127.0.0.1:9/other");
-    QTest::mouseClick(w->checkUrlButton, Qt::LeftButton); // a check runs: ignored
-    EXPECT_EQ(w->addressField->text(), site.watchUrl());
+    QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"),
+                      Qt::LeftButton); // a check runs: ignored
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), site.watchUrl());
 
-    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_FALSE(w->pageCheck->running());
-    EXPECT_FALSE(w->busyBar->isAnimating());
-    EXPECT_TRUE(w->checkUrlButton->isEnabled());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(w->checkRunning());
+    EXPECT_FALSE(control<BusyBar>(*w, "busyBar")->isAnimating());
+    EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
     // Past the time the page would have come: no outcome, no second run.
     QTest::qWait(2000);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
-    EXPECT_TRUE(w->titleField->text().isEmpty());
-    EXPECT_EQ(w->qualityList->count(), 0);
-    EXPECT_FALSE(w->busyBar->isAnimating());
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
+    EXPECT_TRUE(control<QLineEdit>(*w, "titleField")->text().isEmpty());
+    EXPECT_EQ(control<QComboBox>(*w, "qualityList")->count(), 0);
+    EXPECT_FALSE(control<BusyBar>(*w, "busyBar")->isAnimating());
     EXPECT_EQ(pageRequests, 1);
 
     // The window is ready again: a Check Url of another page runs to its end.
     site.setDelayMs(0);
     QGuiApplication::clipboard()->setText("not an address");
     checkUrl(*w);
-    EXPECT_EQ(w->statusLine->text(), "STATUS: No videos Found...");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: No videos Found...");
 }
 
 // An error shown while a check runs (the log cannot be saved) must not cut
@@ -360,16 +446,16 @@ TEST_F(WindowTest, AnErrorDuringACheckLeavesItToCancel) {
     auto w = start();
     w->show();
     QGuiApplication::clipboard()->setText(site.watchUrl());
-    QTest::mouseClick(w->checkUrlButton, Qt::LeftButton);
-    ASSERT_TRUE(w->pageCheck->running());
-    w->folderField->setText(home.path() + "/missing");
-    w->saveLogButton->click();
+    QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"), Qt::LeftButton);
+    ASSERT_TRUE(w->checkRunning());
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/missing");
+    control<QPushButton>(*w, "saveLogButton")->click();
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log"));
     EXPECT_FALSE(w->commandCancelled());
-    QTest::mouseClick(w->cancelButton, Qt::LeftButton);
-    EXPECT_FALSE(w->pageCheck->running());
+    QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(w->checkRunning());
     EXPECT_TRUE(w->commandCancelled());
-    EXPECT_EQ(w->statusLine->text(), "STATUS: Download Cancelled...");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Download Cancelled...");
 }
 
 TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
@@ -377,27 +463,29 @@ TEST_F(WindowTest, TabReachesSaveLogAndSpaceSavesIt) {
     w->show();
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->folderField->setText(home.path());
-    QTest::keyClick(w->logToggle, Qt::Key_Space); // the log and its button show
+    control<QLineEdit>(*w, "folderField")->setText(home.path());
+    QTest::keyClick(control<QPushButton>(*w, "logToggle"),
+                    Qt::Key_Space); // the log and its button show
     w->log("first line");
     w->log("second");
-    w->helpButton->setFocus();
-    for (int i = 0; i < 40 && QApplication::focusWidget() != w->saveLogButton; ++i)
+    control<QPushButton>(*w, "helpButton")->setFocus();
+    for (int i = 0;
+         i < 40 && QApplication::focusWidget() != control<QPushButton>(*w, "saveLogButton"); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), w->saveLogButton);
-    QTest::keyClick(w->saveLogButton, Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "saveLogButton"));
+    QTest::keyClick(control<QPushButton>(*w, "saveLogButton"), Qt::Key_Space);
     EXPECT_EQ(readFile(home.path() + "/log.txt"), "first line\r\nsecond\r\n");
 }
 
 TEST_F(WindowTest, SaveLogPathsAndErrors) {
     auto w = start();
     w->show();
-    w->folderField->setText(home.path() + "/");
-    w->saveLogButton->click();
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/");
+    control<QPushButton>(*w, "saveLogButton")->click();
     EXPECT_TRUE(QFile::exists(home.path() + "/log.txt"));
     EXPECT_EQ(readFile(home.path() + "/log.txt"), ""); // an empty log gives an empty file
-    w->folderField->setText(home.path() + "/missing");
-    w->saveLogButton->click();
+    control<QLineEdit>(*w, "folderField")->setText(home.path() + "/missing");
+    control<QPushButton>(*w, "saveLogButton")->click();
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log"));
 }
 
@@ -443,8 +531,8 @@ TEST_F(WindowTest, HelpAndDonateOpenTheGuideAndTheDonationPage) {
     const QString guide = guideFile.path;
     auto w = start();
     w->show();
-    QTest::mouseClick(w->helpButton, Qt::LeftButton);
-    QTest::mouseClick(w->donatePicture, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "helpButton"), Qt::LeftButton);
+    QTest::mouseClick(control<ClickLabel>(*w, "donatePicture"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("http");
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(opened.urls.size(), 2);
@@ -457,64 +545,71 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
     struct Case {
         const char *name;
         int kind;
-        QComboBox *MainWindow::*list;
+        const char *list;
         const char *typed;
     } cases[] = {
-        {"kind", 0, &MainWindow::kindList, "Audio"},
-        {"video format", 0, &MainWindow::videoFormatList, "MKV please"},
-        {"audio format", 1, &MainWindow::audioFormatList, "MP5"},
+        {"kind", 0, "kindList", "Audio"},
+        {"video format", 0, "videoFormatList", "MKV please"},
+        {"audio format", 1, "audioFormatList", "MP5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = start();
         w->show();
-        w->addressField->setText("http://127.0.0.1:9/watch?v=1");
-        w->titleField->setText("Clip");
-        w->qualityList->addItem("720p - MP4");
-        w->qualities = {Mp4At("http://127.0.0.1:9/stream")};
-        w->kindList->setCurrentIndex(c.kind);
-        ((*w).*(c.list))->setEditText(c.typed);
-        w->downloadButton->setEnabled(true);
-        QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+        control<QLineEdit>(*w, "addressField")->setText("http://127.0.0.1:9/watch?v=1");
+        control<QLineEdit>(*w, "titleField")->setText("Clip");
+        control<QComboBox>(*w, "qualityList")->addItem("720p - MP4");
+        WindowInternals::qualities(*w) = {Mp4At("http://127.0.0.1:9/stream")};
+        control<QComboBox>(*w, "kindList")->setCurrentIndex(c.kind);
+        control<QComboBox>(*w, c.list)->setEditText(c.typed);
+        control<QPushButton>(*w, "downloadButton")->setEnabled(true);
+        QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
         // The cause is named on the window: no transfer ever ran.
         EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: \"" + QString(c.typed) + "\""))
             << heardStatus(*w).toStdString();
-        EXPECT_EQ(w->statusLine->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        EXPECT_TRUE(w->checkUrlButton->isEnabled());
-        EXPECT_TRUE(w->logView->document()->lastBlock().text().contains(c.typed));
-        EXPECT_FALSE(w->logView->toPlainText().contains("Empezamos"));
+        EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
+                  QColor(255, 0, 0));
+        EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
+        EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                        ->document()
+                        ->lastBlock()
+                        .text()
+                        .contains(c.typed));
+        EXPECT_FALSE(control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("Empezamos"));
         EXPECT_FALSE(w->jobRunning());
-        EXPECT_TRUE(w->queue->items().isEmpty());
+        EXPECT_TRUE(w->downloads()->items().isEmpty());
     }
 }
 
 // A typed text that is exactly an entry's counts as that entry.
 TEST_F(WindowTest, ATypedEntryNameSelectsThatEntry) {
     auto w = start();
-    w->audioFormatList->setEditText("WAV");
-    EXPECT_EQ(SelectedRow(w->audioFormatList), 4);
-    w->audioFormatList->setEditText("wav");
-    EXPECT_EQ(SelectedRow(w->audioFormatList), -1);
+    control<QComboBox>(*w, "audioFormatList")->setEditText("WAV");
+    EXPECT_EQ(SelectedRow(control<QComboBox>(*w, "audioFormatList")), 4);
+    control<QComboBox>(*w, "audioFormatList")->setEditText("wav");
+    EXPECT_EQ(SelectedRow(control<QComboBox>(*w, "audioFormatList")), -1);
 }
 
 TEST_F(WindowTest, SaveLogAsksBeforeReplacingAnExistingFile) {
     auto w = start();
     w->show();
-    w->folderField->setText(home.path());
+    control<QLineEdit>(*w, "folderField")->setText(home.path());
     const QString file = home.path() + "/log.txt";
     writeFile(file, "kept\r\n");
     w->log("new line");
 
-    const auto no = answerBoxes(QMessageBox::No, [&] { w->saveLogButton->click(); });
+    const auto no =
+        answerBoxes(QMessageBox::No, [&] { control<QPushButton>(*w, "saveLogButton")->click(); });
     ASSERT_EQ(no.size(), 1);
     EXPECT_TRUE(no[0].plain);
     EXPECT_TRUE(no[0].text.contains(file)) << no[0].text.toStdString();
     EXPECT_EQ(readFile(file), "kept\r\n");
 
-    const auto yes = answerBoxes(QMessageBox::Yes, [&] { w->saveLogButton->click(); });
+    const auto yes =
+        answerBoxes(QMessageBox::Yes, [&] { control<QPushButton>(*w, "saveLogButton")->click(); });
     EXPECT_EQ(yes.size(), 1);
     EXPECT_EQ(readFile(file), "new line\r\n");
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
 }
 
 // Offscreen there is neither a PDF viewer nor a browser: the user is told,
@@ -524,10 +619,12 @@ TEST_F(WindowTest, HelpAndDonateSayWhenNothingCouldOpenThem) {
     const QString guide = guideFile.path;
     auto w = start();
     w->show();
-    const auto help =
-        answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->helpButton, Qt::LeftButton); });
-    const auto donate =
-        answerBoxes(QMessageBox::Ok, [&] { QTest::mouseClick(w->donatePicture, Qt::LeftButton); });
+    const auto help = answerBoxes(QMessageBox::Ok, [&] {
+        QTest::mouseClick(control<QPushButton>(*w, "helpButton"), Qt::LeftButton);
+    });
+    const auto donate = answerBoxes(QMessageBox::Ok, [&] {
+        QTest::mouseClick(control<ClickLabel>(*w, "donatePicture"), Qt::LeftButton);
+    });
     ASSERT_EQ(help.size(), 1);
     EXPECT_TRUE(help[0].text.contains(guide)) << help[0].text.toStdString();
     ASSERT_EQ(donate.size(), 1);
@@ -541,18 +638,18 @@ TEST_F(WindowTest, EnterPressesTheFocusedButton) {
     w->show();
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->folderField->setText(home.path());
+    control<QLineEdit>(*w, "folderField")->setText(home.path());
     w->toggleLog();
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         QFile::remove(home.path() + "/log.txt");
-        w->saveLogButton->setFocus();
-        QTest::keyClick(w->saveLogButton, key);
+        control<QPushButton>(*w, "saveLogButton")->setFocus();
+        QTest::keyClick(control<QPushButton>(*w, "saveLogButton"), key);
         EXPECT_TRUE(QFile::exists(home.path() + "/log.txt")) << key;
     }
     // Escape outside a check or a job does nothing.
-    w->addressField->setText("kept");
-    QTest::keyClick(w->addressField, Qt::Key_Escape);
-    EXPECT_EQ(w->addressField->text(), "kept");
+    control<QLineEdit>(*w, "addressField")->setText("kept");
+    QTest::keyClick(control<QLineEdit>(*w, "addressField"), Qt::Key_Escape);
+    EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), "kept");
 }
 
 // Addresses and folders as people paste and type them.
@@ -570,7 +667,7 @@ TEST_F(WindowTest, PastedAddressesAndTypedFoldersAreTakenAsMeant) {
     for (const auto &a : addresses) {
         QGuiApplication::clipboard()->setText(a.pasted);
         checkUrl(*w);
-        EXPECT_EQ(w->addressField->text(), a.address) << a.pasted;
+        EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), a.address) << a.pasted;
     }
 
     const struct {
@@ -582,16 +679,18 @@ TEST_F(WindowTest, PastedAddressesAndTypedFoldersAreTakenAsMeant) {
         {" " + downloads() + " ", downloads()},
     };
     for (const auto &f : folders) {
-        w->folderField->setText(f.typed);
-        emit w->folderField->editingFinished();
-        EXPECT_EQ(w->folderField->text(), f.folder) << f.typed.toStdString();
-        EXPECT_EQ(w->folderMarker->isOn(), QFileInfo(f.folder).isDir()) << f.typed.toStdString();
+        control<QLineEdit>(*w, "folderField")->setText(f.typed);
+        emit control<QLineEdit>(*w, "folderField")->editingFinished();
+        EXPECT_EQ(control<QLineEdit>(*w, "folderField")->text(), f.folder) << f.typed.toStdString();
+        EXPECT_EQ(control<ValidationMarker>(*w, "folderMarker")->isOn(),
+                  QFileInfo(f.folder).isDir())
+            << f.typed.toStdString();
     }
     // A relative folder never lands in the working folder.
     w->toggleLog();
-    w->folderField->setText("relout");
+    control<QLineEdit>(*w, "folderField")->setText("relout");
     QDir().mkpath(home.path() + "/relout");
-    w->saveLogButton->click();
+    control<QPushButton>(*w, "saveLogButton")->click();
     EXPECT_TRUE(QFile::exists(home.path() + "/relout/log.txt"));
     EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/relout/log.txt"));
 }

@@ -27,6 +27,22 @@
 
 #include <unistd.h>
 
+// A control of a window or panel, found by its objectName; a name that
+// finds none fails the test where it is used.
+template <typename T> T *control(const QObject &parent, const char *name) {
+    T *found = parent.findChild<T *>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << "no " << T::staticMetaObject.className() << " named " << name;
+    return found;
+}
+
+// What the window holds that no control shows: what its check found, and
+// the one-shot reset after Cancel.
+struct WindowInternals {
+    static QList<Quality> &qualities(MainWindow &w) { return w.qualities_; }
+    static bool &cancelResetDone(MainWindow &w) { return w.cancelResetDone_; }
+    static QTimer &cancelReset(MainWindow &w) { return w.cancelReset_; }
+};
+
 inline QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -88,8 +104,9 @@ protected:
 // Presses Check Url and waits for the check's end: the busy indicator stops
 // when its outcome is shown, and at once on Cancel.
 inline void checkUrl(MainWindow &w) {
-    QTest::mouseClick(w.checkUrlButton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.busyBar->isAnimating(); }, 150000));
+    QTest::mouseClick(control<QPushButton>(w, "checkUrlButton"), Qt::LeftButton);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !control<BusyBar>(w, "busyBar")->isAnimating(); }, 150000));
 }
 
 // A box the window showed, and whether its text was kept plain.
@@ -152,23 +169,23 @@ inline Quality Mp4At(const QString &url) {
 // The form as a successful check leaves it, without a site: one quality
 // whose stream address nobody serves.
 inline void fillForm(MainWindow &w, const QString &title, const QString &folder) {
-    w.addressField->setText(QStringLiteral("http://127.0.0.1:9/watch?v=1"));
-    w.titleField->setText(title);
-    w.qualityList->clear();
-    w.qualityList->addItems({QStringLiteral("720p - MP4")});
-    w.qualityList->setCurrentIndex(0);
-    w.qualities = {Mp4At(QStringLiteral("http://127.0.0.1:9/stream"))};
-    w.folderField->setText(folder);
-    w.downloadButton->setEnabled(true);
+    control<QLineEdit>(w, "addressField")->setText(QStringLiteral("http://127.0.0.1:9/watch?v=1"));
+    control<QLineEdit>(w, "titleField")->setText(title);
+    control<QComboBox>(w, "qualityList")->clear();
+    control<QComboBox>(w, "qualityList")->addItems({QStringLiteral("720p - MP4")});
+    control<QComboBox>(w, "qualityList")->setCurrentIndex(0);
+    WindowInternals::qualities(w) = {Mp4At(QStringLiteral("http://127.0.0.1:9/stream"))};
+    control<QLineEdit>(w, "folderField")->setText(folder);
+    control<QPushButton>(w, "downloadButton")->setEnabled(true);
 }
 
 // The followed download converts: ffmpeg or lame at work on it.
 inline bool converting(MainWindow &w) {
-    const QueueItem *item = w.queue->item(w.followedId());
+    const QueueItem *item = w.downloads()->item(w.followedId());
     return item && item->state == ItemState::Converting;
 }
 
 // What a screen reader hears of the status line: its whole text.
 inline QString heardStatus(const MainWindow &w) {
-    return w.statusLine->accessibleName();
+    return control<QLabel>(w, "statusLine")->accessibleName();
 }

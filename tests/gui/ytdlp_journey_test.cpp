@@ -42,7 +42,7 @@ protected:
         ASSERT_FALSE(media.isEmpty());
         w = start();
         w->show();
-        w->folderField->setText(downloads());
+        control<QLineEdit>(*w, "folderField")->setText(downloads());
     }
     // The window goes while the test's home and temporary folder are still its own.
     void TearDown() override {
@@ -57,17 +57,17 @@ TEST_F(YtdlpWindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
 
     QGuiApplication::clipboard()->setText(server.base() + "/html5.html");
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-    EXPECT_EQ(w->titleField->text(), "Test Card-Sources & Tone (1)");
-    ASSERT_EQ(w->qualityList->count(), 3);
-    EXPECT_EQ(w->qualityList->itemText(1), "240p - MP4");
-    EXPECT_TRUE(w->downloadButton->isEnabled());
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    EXPECT_EQ(control<QLineEdit>(*w, "titleField")->text(), "Test Card-Sources & Tone (1)");
+    ASSERT_EQ(control<QComboBox>(*w, "qualityList")->count(), 3);
+    EXPECT_EQ(control<QComboBox>(*w, "qualityList")->itemText(1), "240p - MP4");
+    EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
 
-    w->qualityList->setCurrentIndex(1);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
-    EXPECT_EQ(w->statusLine->text(), "STATUS: READY");
+    control<QComboBox>(*w, "qualityList")->setCurrentIndex(1);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->jobRunning() && control<QLabel>(*w, "stepLabel")->isHidden(); }, 60000));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});
     EXPECT_EQ(readFile(result), readFile(media + "/clip240.mp4"));
@@ -85,24 +85,26 @@ TEST_F(WindowTest, Html5AudioArrivesWithThePosterAsCover) {
     ASSERT_TRUE(site.prepareMedia(media.path()) && site.prepareYtdlpMedia(media.path()));
     const std::unique_ptr<MainWindow> w = start();
     w->show();
-    w->folderField->setText(downloads());
+    control<QLineEdit>(*w, "folderField")->setText(downloads());
 
     QGuiApplication::clipboard()->setText(site.baseUrl() + DemoHtml5Path());
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-    w->kindList->setCurrentIndex(1);
-    w->audioFormatList->setCurrentIndex(0);
-    w->normalizeBox->setChecked(true);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0);
+    control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->jobRunning() && control<QLabel>(*w, "stepLabel")->isHidden(); }, 60000));
     const QStringList files = QDir(downloads()).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << w->logView->toPlainText().toStdString();
+    ASSERT_EQ(files.size(), 1)
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
     const QString result = downloads() + "/" + files.first();
     EXPECT_TRUE(result.endsWith(".mp3")) << result.toStdString();
     EXPECT_TRUE(ProbeTag(result, "title").startsWith(DemoHtml5Title()));
     EXPECT_EQ(AttachedPicture(result), QSize(1200, 675));
-    EXPECT_TRUE(w->logView->toPlainText().contains("Cover art embedded"));
+    EXPECT_TRUE(
+        control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("Cover art embedded"));
 }
 
 // An address with a password, on a site that answers only with it: the
@@ -122,31 +124,34 @@ TEST_F(WindowTest, APasswordInTheAddressShowsNowhere) {
     const QString address = QString(shown).replace("http://", "http://tavrix:" + password + "@");
     const std::unique_ptr<MainWindow> w = start();
     w->show();
-    w->folderField->setText(downloads());
+    control<QLineEdit>(*w, "folderField")->setText(downloads());
 
     QGuiApplication::clipboard()->setText(address);
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...")
-        << w->logView->toPlainText().toStdString();
-    w->kindList->setCurrentIndex(1);
-    w->audioFormatList->setCurrentIndex(0);
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...")
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
+    control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
+    control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->jobRunning() && control<QLabel>(*w, "stepLabel")->isHidden(); }, 60000));
     const QStringList files = QDir(downloads()).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << w->logView->toPlainText().toStdString();
+    ASSERT_EQ(files.size(), 1)
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
     EXPECT_EQ(ProbeTag(downloads() + "/" + files.first(), "comment").toStdString(),
               shown.toStdString());
-    w->saveLogButton->click();
+    control<QPushButton>(*w, "saveLogButton")->click();
     const QByteArray saved = readFile(downloads() + "/log.txt");
     EXPECT_TRUE(saved.contains("\r\n"));
 
     const QByteArrayList secrets = {password, ("tavrix:" + password).toBase64()};
     QStringList found;
     for (const QByteArray &secret : secrets) {
-        if (w->logView->toPlainText().contains(QString::fromUtf8(secret)))
+        if (control<QPlainTextEdit>(*w, "logView")
+                ->toPlainText()
+                .contains(QString::fromUtf8(secret)))
             found << "the log";
-        if (w->statusLine->text().contains(QString::fromUtf8(secret)))
+        if (control<QLabel>(*w, "statusLine")->text().contains(QString::fromUtf8(secret)))
             found << "the status line";
         QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
@@ -165,41 +170,44 @@ TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
 
     QGuiApplication::clipboard()->setText(server.base() + "/two.html");
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-    ASSERT_TRUE(w->videosList->isVisible());
-    ASSERT_EQ(w->videosList->count(), 2);
-    EXPECT_EQ(w->videosList->item(0)->text(), "1. Two Cards (1)");
-    EXPECT_EQ(w->videosList->item(1)->text(), "2. Two Cards (2)");
-    EXPECT_EQ(w->videosList->currentRow(), 0);
-    EXPECT_EQ(w->videosLabel->text(),
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    ASSERT_TRUE(control<QListWidget>(*w, "videosList")->isVisible());
+    ASSERT_EQ(control<QListWidget>(*w, "videosList")->count(), 2);
+    EXPECT_EQ(control<QListWidget>(*w, "videosList")->item(0)->text(), "1. Two Cards (1)");
+    EXPECT_EQ(control<QListWidget>(*w, "videosList")->item(1)->text(), "2. Two Cards (2)");
+    EXPECT_EQ(control<QListWidget>(*w, "videosList")->currentRow(), 0);
+    EXPECT_EQ(control<QLabel>(*w, "videosLabel")->text(),
               "The page holds 2 videos; the qualities are those of video 1:");
-    EXPECT_EQ(w->qualityList->itemText(0), "360p - MP4");
+    EXPECT_EQ(control<QComboBox>(*w, "qualityList")->itemText(0), "360p - MP4");
     EXPECT_GT(w->height(), formHeight + 90);
-    const QRect list(w->videosList->mapTo(w.get(), QPoint()), w->videosList->size());
+    const QRect list(control<QListWidget>(*w, "videosList")->mapTo(w.get(), QPoint()),
+                     control<QListWidget>(*w, "videosList")->size());
     EXPECT_TRUE(w->rect().contains(list));
-    EXPECT_GT(list.top(), w->cancelButton->mapTo(w.get(), QPoint()).y());
+    EXPECT_GT(list.top(), control<QPushButton>(*w, "cancelButton")->mapTo(w.get(), QPoint()).y());
 
     // Keyboard only: the list is a tab stop; Down, then Enter checks video 2.
-    w->videosList->setFocus();
-    QTest::keyClick(w->videosList, Qt::Key_Down);
-    QTest::keyClick(w->videosList, Qt::Key_Return);
-    EXPECT_FALSE(w->checkVideoButton->isEnabled()); // a second press does not queue a check
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->busyBar->isAnimating(); }, 150000));
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...");
-    EXPECT_EQ(w->videosList->currentRow(), 1);
-    EXPECT_EQ(w->videosLabel->text(),
-              "The page holds 2 videos; the qualities are those of video 2:");
-    EXPECT_EQ(w->titleField->text(), "Two Cards (2)");
-    ASSERT_EQ(w->qualityList->count(), 1);
-
-    QTest::mouseClick(w->downloadButton, Qt::LeftButton);
+    control<QListWidget>(*w, "videosList")->setFocus();
+    QTest::keyClick(control<QListWidget>(*w, "videosList"), Qt::Key_Down);
+    QTest::keyClick(control<QListWidget>(*w, "videosList"), Qt::Key_Return);
+    EXPECT_FALSE(control<QPushButton>(*w, "checkVideoButton")
+                     ->isEnabled()); // a second press does not queue a check
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !w->jobRunning() && w->stepLabel->isHidden(); }, 60000));
+        QTest::qWaitFor([&] { return !control<BusyBar>(*w, "busyBar")->isAnimating(); }, 150000));
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    EXPECT_EQ(control<QListWidget>(*w, "videosList")->currentRow(), 1);
+    EXPECT_EQ(control<QLabel>(*w, "videosLabel")->text(),
+              "The page holds 2 videos; the qualities are those of video 2:");
+    EXPECT_EQ(control<QLineEdit>(*w, "titleField")->text(), "Two Cards (2)");
+    ASSERT_EQ(control<QComboBox>(*w, "qualityList")->count(), 1);
+
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->jobRunning() && control<QLabel>(*w, "stepLabel")->isHidden(); }, 60000));
     const QStringList files = QDir(downloads()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(readFile(downloads() + "/" + files.first()), readFile(media + "/clip240.mp4"));
     // The ready form holds no address: the list of its videos went with it.
-    EXPECT_FALSE(w->videosList->isVisible());
+    EXPECT_FALSE(control<QListWidget>(*w, "videosList")->isVisible());
     EXPECT_EQ(w->height(), formHeight);
 }
 
@@ -217,11 +225,13 @@ TEST_F(YtdlpWindowTest, YtdlpCfgCountsAtTheNextCheck) {
 
     QGuiApplication::clipboard()->setText(server.base() + "/watch?v=standin0001");
     checkUrl(*w);
-    ASSERT_EQ(w->statusLine->text(), "STATUS: Ready to Download ...")
-        << w->logView->toPlainText().toStdString();
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...")
+        << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
     const QStringList seen = QString::fromUtf8(readFile(args)).split('\n');
     EXPECT_EQ(seen.mid(seen.indexOf("--cookies"), 2),
               QStringList({"--cookies", configDir() + "cookies.txt"}));
     EXPECT_FALSE(seen.contains("--exec"));
-    EXPECT_TRUE(w->logView->toPlainText().contains("ytdlp.cfg, line 2 ignored"));
+    EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
+                    ->toPlainText()
+                    .contains("ytdlp.cfg, line 2 ignored"));
 }
