@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
+#include "pageanalysis/checkagain.h"
 #include "pageanalysis/pagecheck.h"
 
 #include <QClipboard>
@@ -69,9 +70,7 @@ void MainWindow::checkEnded(const CheckResult &result) {
         checking_ = false;
         return;
     }
-    // A stream-map page may list its streams on a second fetch; yt-dlp's
-    // answer about a page would only be repeated.
-    if (!result.found() && !result.final && !checkRepeated_) {
+    if (CheckAgain(result, checkRepeated_)) {
         checkRepeated_ = true;
         pageCheck->start(checkAddress_);
         return;
