@@ -6,8 +6,6 @@
 #include "cli/progressview.h"
 #include "core/jobresult.h"
 #include "core/ytdlpoptions.h"
-#include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/transferoptions.h"
 
@@ -20,9 +18,9 @@
 class CliQueue;
 
 // One check or download command run on the window's engine: the same page
-// analysis, pipelines, runner and normaliser, wired as the window wires them.
-// Driven by the application's event loop: every wait (the check, the job
-// lock, the download, the queue) goes on from a signal.
+// check, and the download queue the window's Download goes through.
+// Driven by the application's event loop: every wait (the check, the
+// queue's lock, the download) goes on from a signal.
 class CliJob {
 public:
     explicit CliJob(const CliOptions &options);
@@ -76,8 +74,6 @@ private:
     ProgressView view_;
     CliReporter reporter_;
     PageCheck pageCheck_;
-    FfmpegRunner runner_;
-    Normalizer normalizer_;
     TransferOptions transferOptions_;
     YtdlpUserOptions ytdlpOptions_;
     QByteArrayList removalList_;
