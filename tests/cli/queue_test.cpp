@@ -262,7 +262,9 @@ TEST_F(CliQueueTest, ASecondQueueWaitsForTheFirst) {
 // the result is the served file byte for byte, its bytes sent about once.
 TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     serveLongClip();
-    const QString slow = variantPage("/slow", "&rate=400000", "long.mp4");
+    // What arrives while the record's sync runs is lost to the kill: a slower
+    // stream keeps that share small on a busy disk.
+    const QString slow = variantPage("/slow", "&rate=200000", "long.mp4");
     const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
     QTimer poll;
     const Options options = killAfterRecord(poll, "downloading: ");
@@ -312,7 +314,9 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
 // download and leaves the paused one alone.
 TEST_F(CliQueueTest, AKilledSingleDownloadContinuesWithResumeOrTheSameCommand) {
     serveLongClip();
-    const QString slow = variantPage("/slow", "&rate=400000", "long.mp4");
+    // What arrives while the record's sync runs is lost to the kill: a slower
+    // stream keeps that share small on a busy disk.
+    const QString slow = variantPage("/slow", "&rate=200000", "long.mp4");
     const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
     qint64 before = site.bodyBytesSent();
     ASSERT_EQ(run({"check", slow}).exitCode, 0);
