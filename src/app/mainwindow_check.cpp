@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
+#include "pageanalysis/checkagain.h"
 #include "pageanalysis/pagecheck.h"
 
 #include <QClipboard>
@@ -68,9 +69,7 @@ void MainWindow::checkEnded(const CheckResult &result) {
     // what it found is not shown: the window has been reset meanwhile.
     if (result.status == CheckStatus::Cancelled || closing() || commandCancelled())
         return;
-    // A stream-map page may list its streams on a second fetch; yt-dlp's
-    // answer about a page would only be repeated.
-    if (!result.found() && !result.final && !checkRepeated_) {
+    if (CheckAgain(result, checkRepeated_)) {
         checkRepeated_ = true;
         pageCheck_->start(checkAddress_);
         return;

@@ -2,6 +2,7 @@
 #include "cli/clijob.h"
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
+#include "pageanalysis/checkagain.h"
 
 int CliJob::startUrls(std::function<int(bool)> then) {
     afterCheck_ = std::move(then);
@@ -12,9 +13,7 @@ int CliJob::startUrls(std::function<int(bool)> then) {
 }
 
 void CliJob::checkEnded(const CheckResult &result) {
-    // As Check Url: a second run when the first found nothing, unless
-    // yt-dlp's answer about the page would only be repeated.
-    if (result.status == CheckStatus::NotFound && !result.final && !checkRepeated_) {
+    if (CheckAgain(result, checkRepeated_)) {
         checkRepeated_ = true;
         pageCheck_.start(options_.url);
         return;

@@ -1,19 +1,15 @@
-// The download command: one job exactly as the window's Download runs it.
+// The download command: one video as an item of tavrix-cli's queue, shown
+// as a job of its own; several, or a page of several videos, as the queue.
 #include "cli/clijob.h"
 #include "cli/clioutput.h"
 #include "cli/cliqueue.h"
 #include "cli/exitcodes.h"
 #include "core/downloadfolder.h"
-#include "core/errors.h"
 #include "core/fileutil.h"
-#include "core/joblock.h"
-#include "pipelines/downloadjob.h"
 #include "pipelines/queuequality.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 QString CliJob::targetFolder(int *exitCode) {
     const bool folderGiven = !options_.folder.isEmpty();
@@ -75,64 +71,31 @@ int CliJob::downloadChecked(const QString &folderText) {
     if (title_.isEmpty())
         return failed(QStringLiteral("STATUS: Errors. See Red markers and correct ..."),
                       QStringLiteral("the page gives no title to name the file by"));
-    const QString target = DownloadTarget(folderText, title_, qualities_.at(quality_));
 
-    afterLock_ = [this, folderText, target] { return startJob(folderText, target); };
-    const JobLock::Attempt attempt = lock_.tryAcquire();
-    if (attempt == JobLock::Attempt::Busy) {
-        view_.message(QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ..."));
-        // Tried again between pauses, so Ctrl-C ends the wait within one pause.
-        if (!interrupted()) {
-            lockWait_.start();
-            return ExitLater;
-        }
-    }
-    if (interrupted())
-        return interruptedExit();
-    if (attempt != JobLock::Attempt::Held)
-        throw JobError("cannot lock the temporary folder");
-    return afterLock_();
-}
-
-void CliJob::lockTick() {
-    settle(guarded([this] {
-        const JobLock::Attempt attempt = lock_.tryAcquire();
-        if (attempt == JobLock::Attempt::Busy && !interrupted())
-            return ExitLater;
-        lockWait_.stop();
-        if (interrupted())
-            return interruptedExit();
-        if (attempt != JobLock::Attempt::Held)
-            throw JobError("cannot lock the temporary folder");
-        return afterLock_();
-    }));
-}
-
-int CliJob::startJob(const QString &folderText, const QString &target) {
+    // Run as an item of tavrix-cli's queue, so that a run that is killed
+    // leaves its partial files to go on from, with resume or the same command.
     reporter_.setStatus(QStringLiteral("STATUS: Starting Download ..."));
-
-    DownloadRequest request;
-    request.kind = options_.kind == CliKind::Video ? DownloadRequest::Kind::Video
-                                                   : DownloadRequest::Kind::Audio;
-    request.quality = qualities_.at(quality_);
-    request.fileName = target;
-    request.folder = folderText;
-    request.row = options_.row;
-    request.normalize = options_.normalize;
-    request.audio = audioOptions();
-    request.pageUrl = options_.url;
-    request.pick = PickYtdlp(pageCheck_.ytdlpFound(), quality_, options_.kind == CliKind::Audio);
-    request.transfer = transferOptions_;
-    request.ytdlp = ytdlpOptions_;
-    download_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
-    QObject::connect(download_.get(), &DownloadJob::finished, &watch_,
-                     [this](const JobResult &result) {
-                         job_ = nullptr;
-                         settle(guarded([this, result] { return jobEnded(result); }));
-                     });
-    job_ = download_.get();
-    download_->start();
-    return ExitLater;
+    const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
+    const AudioOptions audio = audioOptions();
+    QueueItem item;
+    item.pageUrl = options_.url;
+    item.entry = found && !found->entries.isEmpty() ? found->entry : -1;
+    item.audio = options_.kind == CliKind::Audio;
+    item.row = options_.row;
+    item.folder = folderText;
+    item.quality.text = options_.quality;
+    item.normalize = options_.normalize;
+    item.audioOptions = audio;
+    queue_ = std::make_unique<CliQueue>(
+        options_, watch_,
+        CliQueue::Setup{folderText, audio, transferOptions_, ytdlpOptions_, removalList_},
+        [this](int code) { settle(code); });
+    return queue_->downloadOne(
+        item, CheckedPage{title_, qualities_, found},
+        CliQueue::Single{&reporter_, [this](const QString &line) { view_.message(line); },
+                         [this](const JobResult &result) {
+                             return guarded([this, result] { return jobEnded(result); });
+                         }});
 }
 
 int CliJob::jobEnded(const JobResult &result) {
@@ -183,8 +146,8 @@ int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
 
 int CliJob::resume() {
     queue_ = std::make_unique<CliQueue>(
-        options_, watch_, CliQueue::Setup{{}, audioOptions(), transferOptions_, ytdlpOptions_,
-                                       removalList_},
+        options_, watch_,
+        CliQueue::Setup{{}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_},
         [this](int code) { settle(code); });
     return queue_->resume();
 }

@@ -9,22 +9,19 @@
 #include "core/removallist.h"
 #include "core/settings.h"
 #include "core/transfersettings.h"
-#include "pipelines/downloadjob.h"
+#include "pipelines/ytdlppick.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QTimer>
 
 #include <cstdlib>
 
 CliJob::CliJob(const CliOptions &options)
-    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), runner_(reporter_),
-      normalizer_(reporter_) {
-    runner_.setNormalizer(&normalizer_);
+    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_) {
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
     QObject::connect(&pageCheck_, &PageCheck::finished, &watch_,
                      [this](const CheckResult &result) { checkEnded(result); });
-    lockWait_.setInterval(JobLock::kRetryMs);
-    QObject::connect(&lockWait_, &QTimer::timeout, &watch_, [this] { lockTick(); });
 
     pageCheck_.reporter = &reporter_;
     pageCheck_.EntryIndex = options_.entry;
@@ -96,9 +93,7 @@ int CliJob::guarded(const std::function<int()> &step) {
     } catch (const CancelAbort &) {
         return interruptedExit();
     } catch (const std::exception &error) {
-        // The window's application-wide handler. A job that was running
-        // goes with this object, before the program ends.
-        job_ = nullptr;
+        // The window's application-wide handler.
         if (interrupted())
             return interruptedExit();
         return failed(
@@ -114,8 +109,6 @@ void CliJob::cancel() {
         pageCheck_.cancel(); // a running yt-dlp and its children end first
         std::_Exit(interruptedExit());
     }
-    if (job_)
-        job_->cancel();
 }
 
 QString CliJob::settingsFolder() {

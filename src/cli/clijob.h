@@ -4,27 +4,23 @@
 #include "cli/clireporter.h"
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
+#include "core/jobresult.h"
 #include "core/ytdlpoptions.h"
-#include "core/joblock.h"
-#include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/transferoptions.h"
 
 #include <QJsonObject>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 class CliQueue;
-class DownloadJob;
 
 // One check or download command run on the window's engine: the same page
-// analysis, pipelines, runner and normaliser, wired as the window wires them.
-// Driven by the application's event loop: every wait (the check, the job
-// lock, the download, the queue) goes on from a signal.
+// check, and the download queue the window's Download goes through.
+// Driven by the application's event loop: every wait (the check, the
+// queue's lock, the download) goes on from a signal.
 class CliJob {
 public:
     explicit CliJob(const CliOptions &options);
@@ -50,11 +46,9 @@ private:
     // then then(found). An interrupt during the check ends the program at once.
     int startUrls(std::function<int(bool)> then);
     void checkEnded(const CheckResult &result);
-    // The download of the checked page into folder: the quality, the job
-    // lock, then the job.
+    // The download of the checked page into folder: the quality, then the
+    // queue's item, which waits for the job lock and runs the job.
     int downloadChecked(const QString &folder);
-    void lockTick();
-    int startJob(const QString &folder, const QString &target);
     int jobEnded(const JobResult &result);
     // A step run from the event loop: errors end the command as run() ends it.
     int guarded(const std::function<int()> &step);
@@ -67,8 +61,7 @@ private:
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
 
-    // Like the Cancel button: stops the check, or the running job at once
-    // (its result then says how it ended); the job removes its own files.
+    // Ends a running check at once; a running download is the queue's to cancel.
     void cancel();
     bool interrupted() const { return watch_.signalNumber() != 0; }
 
@@ -81,20 +74,13 @@ private:
     ProgressView view_;
     CliReporter reporter_;
     PageCheck pageCheck_;
-    FfmpegRunner runner_;
-    Normalizer normalizer_;
     TransferOptions transferOptions_;
     YtdlpUserOptions ytdlpOptions_;
     QByteArrayList removalList_;
-    DownloadJob *job_ = nullptr; // the running download
     bool checking_ = false;      // a check runs
     bool checkRepeated_ = false; // the running check is the second run
     std::function<int(bool)> afterCheck_;
     std::function<void(int)> done_;
-    JobLock lock_;
-    QTimer lockWait_; // pauses between attempts at a busy job lock
-    std::function<int()> afterLock_;
-    std::unique_ptr<DownloadJob> download_;
     std::unique_ptr<CliQueue> queue_;
 
     QString title_;

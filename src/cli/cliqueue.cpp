@@ -43,6 +43,15 @@ QString LockProblem(const QLockFile &lock) {
                                                       : QStringLiteral("unknown error");
 }
 
+// The same video with the same choices: what a killed single download was
+// asked for, so that the command run again goes on with it.
+bool SameDownload(const QueueItem &saved, const QueueItem &asked) {
+    return saved.pageUrl == asked.pageUrl && saved.entry == asked.entry &&
+           saved.entries.isEmpty() && saved.audio == asked.audio && saved.row == asked.row &&
+           saved.folder == asked.folder && saved.quality == asked.quality &&
+           saved.normalize == asked.normalize;
+}
+
 } // namespace
 
 CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup,
@@ -58,6 +67,8 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
         queue_.setMaxRunning(options_.jobs);
     QObject::connect(&queue_, &DownloadQueue::itemAdded, &self_, [this](qint64 id) {
         mine_.insert(id);
+        if (single_.ended)
+            one_ = id;
         show(true);
     });
     QObject::connect(&queue_, &DownloadQueue::itemRemoved, &self_,
@@ -68,15 +79,18 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     QObject::connect(&queue_, &DownloadQueue::itemLog, &self_, [this](qint64, const QString &line) {
         // What a user waits on, a quality taken in place of the one asked
         // for, and what an earlier attempt left to continue from; the rest
-        // of the log stays with the item.
-        if (line.startsWith(QLatin1String("waiting for another Tavrix job")) ||
-            line.endsWith(QLatin1String("is taken instead")) ||
-            line.startsWith(QLatin1String("Continuing from ")) ||
-            line.startsWith(QLatin1String("The download was complete after an earlier attempt")))
-            view_.message(QStringLiteral("tavrix-cli: ") + line);
+        // of the log stays with the item. A single job's follower has said
+        // all but the wait already.
+        const bool waiting = line.startsWith(QLatin1String("waiting for another Tavrix job"));
+        if (waiting ||
+            (!single_.ended && (line.endsWith(QLatin1String("is taken instead")) ||
+                                line.startsWith(QLatin1String("Continuing from ")) ||
+                                line.startsWith(QLatin1String(
+                                    "The download was complete after an earlier attempt")))))
+            say(QStringLiteral("tavrix-cli: ") + line);
     });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &self_, [this](const QString &cause) {
-        view_.message(QStringLiteral("tavrix-cli: warning: ") + cause);
+        say(QStringLiteral("tavrix-cli: warning: ") + cause);
         if (saveFailure_.isEmpty())
             saveFailure_ = cause;
     });
@@ -86,8 +100,21 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     });
     lockWait_.setInterval(200);
     QObject::connect(&lockWait_, &QTimer::timeout, &self_, [this] { lockTick(); });
-    // Running items stop with their partial files kept, and the queue is saved.
-    QObject::connect(&watch_, &InterruptWatch::interrupted, &self_, [this] { queue_.pauseAll(); });
+    // Running items stop with their partial files kept, and the queue is
+    // saved. A single job is cancelled, as the Cancel button cancels it.
+    QObject::connect(&watch_, &InterruptWatch::interrupted, &self_, [this] {
+        if (!single_.ended)
+            queue_.pauseAll();
+        else if (one_ != 0)
+            queue_.cancel(one_);
+    });
+}
+
+void CliQueue::say(const QString &line) {
+    if (single_.say)
+        single_.say(line);
+    else
+        view_.message(line);
 }
 
 bool CliQueue::addresses(QStringList *urls) {
@@ -120,17 +147,23 @@ int CliQueue::open(std::function<int()> then) {
         return opened();
     if (lock_.error() != QLockFile::LockFailedError)
         return cannotLock();
-    view_.message(QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
+    // A single job waits as it would for another job.
+    say(single_.ended
+            ? QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ...")
+            : QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
     // Tried again between pauses, so Ctrl-C ends the wait within one pause.
     if (watch_.signalNumber() != 0)
-        return conclude();
+        return stopped();
     lockWait_.start();
     return ExitLater;
 }
 
 int CliQueue::cannotLock() {
-    PrintLine(stderr, QStringLiteral("tavrix-cli: cannot lock ") + lock_.fileName() +
-                          QStringLiteral(": ") + LockProblem(lock_));
+    const QString cause = QStringLiteral("cannot lock ") + lock_.fileName() + QStringLiteral(": ") +
+                          LockProblem(lock_);
+    if (single_.ended && watch_.signalNumber() == 0)
+        return single_.ended(JobResult::failed(CauseKind::Internal, cause));
+    PrintLine(stderr, QStringLiteral("tavrix-cli: ") + cause);
     return notOpened();
 }
 
@@ -140,7 +173,7 @@ void CliQueue::lockTick() {
     if (!locked && !failed && watch_.signalNumber() == 0)
         return;
     lockWait_.stop();
-    const int code = locked ? opened() : failed ? cannotLock() : conclude();
+    const int code = locked ? opened() : failed ? cannotLock() : stopped();
     if (code != ExitLater)
         ended_(code);
 }
@@ -151,10 +184,12 @@ int CliQueue::opened() {
         // A file set aside leaves an empty queue to go on with; one that still
         // stands unread would be replaced by the next save.
         if (QFileInfo::exists(queue_.stateFile()) || QFileInfo(queue_.stateFile()).isSymLink()) {
+            if (single_.ended && watch_.signalNumber() == 0)
+                return single_.ended(JobResult::failed(CauseKind::Internal, warning));
             PrintLine(stderr, QStringLiteral("tavrix-cli: ") + warning);
             return notOpened();
         }
-        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+        say(QStringLiteral("tavrix-cli: warning: ") + warning);
         setAside_ = true;
     }
     return afterLock_();
@@ -163,9 +198,36 @@ int CliQueue::opened() {
 int CliQueue::notOpened() {
     // Interrupted while waiting for the lock, or the queue could not be had: nothing ran.
     if (watch_.signalNumber() != 0)
-        return conclude();
+        return stopped();
     view_.finish();
     return ExitFailed;
+}
+
+int CliQueue::stopped() {
+    return single_.ended ? single_.ended(JobResult::cancelled()) : conclude();
+}
+
+int CliQueue::downloadOne(const QueueItem &item, const CheckedPage &checked, Single single) {
+    single_ = std::move(single);
+    return open([this, item, checked] {
+        // The same command run again after a kill goes on where that run stopped.
+        for (const QueueItem &saved : queue_.items())
+            if (saved.state == ItemState::Paused && SameDownload(saved, item)) {
+                one_ = saved.id;
+                mine_.insert(saved.id);
+                queue_.resumeFrom(saved.id, checked, single_.follower);
+                return run();
+            }
+        queue_.add(item, checked, single_.follower);
+        return run();
+    });
+}
+
+int CliQueue::singleEnded(qint64 id, const JobResult &result) {
+    waiting_ = false;
+    // Done, failed or cancelled, it is not left to resume: its partial files go.
+    queue_.remove(id);
+    return single_.ended(result);
 }
 
 int CliQueue::download(const QList<YtdlpEntry> &checked) {
@@ -228,10 +290,20 @@ int CliQueue::run() {
         waiting_ = true;
         return ExitLater;
     }
-    return conclude();
+    if (!single_.ended)
+        return conclude();
+    // Interrupted as the item started: it ends cancelled, without its files.
+    queue_.cancel(one_);
+    if (queue_.running()) {
+        waiting_ = true;
+        return ExitLater;
+    }
+    return singleEnded(one_, JobResult::cancelled());
 }
 
 void CliQueue::show(bool force) {
+    if (single_.ended)
+        return; // the single job's own view shows it
     QList<const QueueItem *> shown;
     for (const QueueItem &item : queue_.items())
         if (mine_.contains(item.id))
@@ -243,6 +315,12 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
     const QueueItem *item = queue_.item(id);
     if (!item || !mine_.contains(id))
         return;
+    if (single_.ended) {
+        const int code = singleEnded(id, result);
+        if (code != ExitLater)
+            ended_(code);
+        return;
+    }
     const QString name = QueueView::NameOf(*item);
     QString status;
     switch (result.status) {

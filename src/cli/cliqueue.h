@@ -4,6 +4,7 @@
 #include "cli/interruptwatch.h"
 #include "cli/queueview.h"
 #include "core/audiooptions.h"
+#include "core/reporter.h"
 #include "core/ytdlpoptions.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/transferoptions.h"
@@ -38,6 +39,20 @@ public:
     // checked its page and found several.
     int download(const QList<YtdlpEntry> &checked = {});
     int resume();
+
+    // One video whose page the caller has just checked, run as an item of
+    // the queue but shown as a job of its own: what it reports goes to
+    // follower, lines meant for the user to say, and its end to ended (the
+    // exit code). A paused item of the same page and choices (left by a
+    // run that was killed) is resumed in place of a new one, from what its
+    // partial files hold; the item leaves the queue when it ends.
+    struct Single {
+        Reporter *follower = nullptr;
+        std::function<void(const QString &)> say;
+        std::function<int(const JobResult &)> ended;
+    };
+    int downloadOne(const QueueItem &item, const CheckedPage &checked, Single single);
+
     // The saved queue, read only (another tavrix-cli may be running it).
     static int list(const CliOptions &options);
 
@@ -58,6 +73,12 @@ private:
     void show(bool force);
     void itemEnded(qint64 id, const JobResult &result);
     int conclude();
+    // Interrupted before or while waiting for the lock: nothing ran.
+    int stopped();
+    // A line for the user: the single job's own, or the queue's view.
+    void say(const QString &line);
+    // The single job's end, with its item gone from the queue.
+    int singleEnded(qint64 id, const JobResult &result);
     QJsonObject itemJson(const QueueItem &item, const QString &status) const;
 
     const CliOptions &options_;
@@ -75,5 +96,7 @@ private:
     std::function<int()> afterLock_;
     QTimer lockWait_;      // pauses between attempts at a lock another run holds
     bool waiting_ = false; // the run goes on until the queue is idle
+    Single single_;        // set: one video shown as a job of its own
+    qint64 one_ = 0;       // that video's item
     QObject self_;         // the receiver of the queue's signals
 };

@@ -93,6 +93,25 @@ void DownloadQueue::removeOrphanPartials() const {
 }
 
 qint64 DownloadQueue::add(QueueItem item) {
+    const qint64 id = append(std::move(item));
+    schedule();
+    return id;
+}
+
+qint64 DownloadQueue::add(QueueItem item, const CheckedPage &checked, Reporter *follower) {
+    const qint64 id = append(std::move(item));
+    handOver(id, checked, follower);
+    schedule();
+    return id;
+}
+
+void DownloadQueue::handOver(qint64 id, const CheckedPage &checked, Reporter *follower) {
+    fresh_[id] = Fresh{checked, QDateTime::currentMSecsSinceEpoch()};
+    if (follower)
+        followers_[id] = follower;
+}
+
+qint64 DownloadQueue::append(QueueItem item) {
     lastId_ = nextId(lastId_);
     item.id = lastId_;
     item.state = ItemState::Waiting;
@@ -103,7 +122,6 @@ qint64 DownloadQueue::add(QueueItem item) {
     items_.append(std::move(item));
     emit itemAdded(lastId_);
     save();
-    schedule();
     return lastId_;
 }
 
@@ -185,16 +203,16 @@ void DownloadQueue::startItem(QueueItem &item) {
             [this, id](const QList<YtdlpEntry> &entries) { expand(id, entries); });
     connect(r, &QueueRun::finished, this,
             [this, id](const JobResult &result) { runEnded(id, result); });
+    if (const auto follower = followers_.find(id); follower != followers_.end())
+        reporter.setFollower(follower->second);
     runs_.emplace(id, std::move(run));
     item.keptBytes = 0;
     const auto fresh = fresh_.find(id);
     if (fresh != fresh_.end() &&
         QDateTime::currentMSecsSinceEpoch() - fresh->second.listedAt < kFreshMs) {
-        const YtdlpEntry &entry = fresh->second.entries.at(fresh->second.entry);
-        YtdlpFound found{QJsonDocument(entry.info).toJson(QJsonDocument::Compact), entry.info,
-                         ReadYtdlpMedia(entry.info), fresh->second.entries, fresh->second.entry};
+        const CheckedPage page = fresh->second.page;
         fresh_.erase(fresh);
-        r->startFrom(found);
+        r->startFrom(page);
     } else {
         // Once tried, an item reads its page again: its answer is gone.
         if (fresh != fresh_.end())
@@ -208,8 +226,11 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
     if (run == runs_.end())
         return;
     // It emitted from inside itself: it goes once the emit has returned.
-    run->second.release()->deleteLater();
+    QueueRun *ended = run->second.release();
+    ended->reporter().setFollower(nullptr);
+    ended->deleteLater();
     runs_.erase(run);
+    followers_.erase(id);
     if (QueueItem *item = find(id)) {
         switch (result.status) {
         case JobResult::Status::Done:
@@ -290,8 +311,15 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
         video.cause.clear();
         video.keptBytes = 0;
         items_.insert(position++, video);
-        if (entries.at(entry).complete)
-            fresh_[video.id] = Fresh{entries, entry, now};
+        if (const YtdlpEntry &listed = entries.at(entry); listed.complete) {
+            CheckedPage checked;
+            checked.found = YtdlpFound{QJsonDocument(listed.info).toJson(QJsonDocument::Compact),
+                                       listed.info, ReadYtdlpMedia(listed.info), entries, entry};
+            checked.title = QString::fromUtf8(checked.found->media.title);
+            for (const YtdlpQuality &quality : checked.found->media.qualities)
+                checked.qualities.append(quality);
+            fresh_[video.id] = Fresh{checked, now};
+        }
         ids.append(video.id);
         emit itemAdded(video.id);
     }
@@ -305,6 +333,7 @@ void DownloadQueue::drop(qint64 id) {
     std::unique_ptr<QueueRun> gone = std::move(run->second);
     runs_.erase(run);
     gone.reset(); // its job stops at once, without a result
+    followers_.erase(id);
 }
 
 void DownloadQueue::cancel(qint64 id) {
@@ -338,6 +367,7 @@ void DownloadQueue::remove(const QList<qint64> &ids) {
             continue;
         items_.erase(at);
         fresh_.erase(id);
+        followers_.erase(id);
         RemovePartialFolder(id);
         removed = true;
         emit itemRemoved(id);
@@ -366,6 +396,14 @@ void DownloadQueue::resume(qint64 id) {
     item->state = ItemState::Waiting;
     changed(id);
     schedule();
+}
+
+void DownloadQueue::resumeFrom(qint64 id, const CheckedPage &checked, Reporter *follower) {
+    const QueueItem *item = find(id);
+    if (!item || item->state != ItemState::Paused)
+        return;
+    handOver(id, checked, follower);
+    resume(id);
 }
 
 void DownloadQueue::resumeAll() {

@@ -5,6 +5,7 @@
 #include "core/queueitem.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pipelines/jobsettings.h"
+#include "pipelines/queuerun.h"
 
 #include <QList>
 #include <QObject>
@@ -14,8 +15,6 @@
 
 #include <map>
 #include <memory>
-
-class QueueRun;
 
 // The download queue both front ends share: an ordered list of items, run
 // on DownloadJob a few at a time, saved after every change of state so that
@@ -36,6 +35,11 @@ public:
     // Appends an item (its id is given here) as Waiting and starts it when
     // fewer than maxRunning() run. The id.
     qint64 add(QueueItem item);
+    // The same for an item whose page the caller has just checked: it starts
+    // from that answer without a check of its own. follower, when given, is
+    // told everything the item's run reports (it must outlive the run): a
+    // front end that shows the item as a job of its own.
+    qint64 add(QueueItem item, const CheckedPage &checked, Reporter *follower = nullptr);
     // A page of several videos the caller has just checked (entries as the
     // check listed them): one item per video page.entries chooses (all when
     // empty), in page order. A video whose formats the answer holds starts
@@ -47,6 +51,8 @@ public:
     void remove(const QList<qint64> &ids); // the same for several, saved once
     void retry(qint64 id);                 // a failed or cancelled item waits again
     void resume(qint64 id);                // a paused item waits again
+    // A paused item waits again, to start from a check just made, as add() takes it.
+    void resumeFrom(qint64 id, const CheckedPage &checked, Reporter *follower = nullptr);
     void resumeAll();
     // Running items stop at once, their partial files kept; they and the
     // waiting ones become Paused.
@@ -70,8 +76,6 @@ public:
     void setNormalize(qint64 id, bool normalize);
     bool running() const { return !runs_.empty(); }
     QString stateFile() const { return stateFile_; }
-    // The last save's failure, empty when it worked.
-    QString saveError() const { return saveError_; }
 
 signals:
     void itemAdded(qint64 id);
@@ -87,6 +91,8 @@ signals:
 
 private:
     QueueItem *find(qint64 id);
+    qint64 append(QueueItem item); // add() without the start
+    void handOver(qint64 id, const CheckedPage &checked, Reporter *follower);
     void schedule();
     void startItem(QueueItem &item);
     void runEnded(qint64 id, const JobResult &result);
@@ -109,12 +115,12 @@ private:
     int maxRunning_ = 2;
     qint64 lastId_ = 0;
     QTimer progressSave_; // at most one save a second for progress
-    // Videos of a page just listed, by item id: their answer and when it came.
+    // Items whose page was checked a moment ago, by id: the answer and when it came.
     struct Fresh {
-        QList<YtdlpEntry> entries;
-        int entry = 0;
+        CheckedPage page;
         qint64 listedAt = 0; // ms since the epoch
     };
     std::map<qint64, Fresh> fresh_;
-    QString saveError_;
+    std::map<qint64, Reporter *> followers_;
+    QString saveError_; // the last save's failure, said once
 };

@@ -7,19 +7,26 @@
 // The Reporter of one queued item: its own JobState, and what its check and
 // job report (the phase too) as signals, for the queue to pass on with the item's id. A
 // modal notice becomes a log line: an item in the background must not stop
-// the window.
+// the window. A front end that shows one item as a job of its own (tavrix-cli's
+// single download) has everything reported passed on to its reporter as well.
 class ItemReporter : public QObject, public Reporter {
     Q_OBJECT
 public:
     using QObject::QObject;
 
+    // Told everything reported from now on; null for none. It must outlive the item's run.
+    void setFollower(Reporter *follower) { follower_ = follower; }
+
     JobState &job() override { return job_; }
-    void setStatus(const QString &text) override { emit status(text); }
-    void setPosition(int percent) override { emit position(percent); }
-    void showStep(const QString &caption) override { emit step(caption); }
-    void log(const QString &line) override { emit logLine(line); }
-    void setPhase(JobPhase now) override { emit phase(now); }
-    void showMessage(const QString &text) override { emit logLine(text); }
+    void setStatus(const QString &text) override;
+    void setPosition(int percent) override;
+    void showStep(const QString &caption) override;
+    void log(const QString &line) override;
+    void logAs(LogKind kind, const QString &line) override;
+    void setPhase(JobPhase now) override;
+    void showMessage(const QString &text) override;
+    void transferProgress(qint64 received, qint64 total) override;
+    void transferLog(const QString &line) override;
 
 signals:
     void status(const QString &text);
@@ -30,4 +37,5 @@ signals:
 
 private:
     JobState job_;
+    Reporter *follower_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/fileutil.h"
 #include "core/quality.h"
 #include "core/queuestore.h"
+#include "pageanalysis/checkagain.h"
 #include "pipelines/downloadjob.h"
 #include "pipelines/queuequality.h"
 #include "pipelines/ytdlppick.h"
@@ -17,8 +18,10 @@ QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
     pageCheck_.setYtdlpOptions(settings_.ytdlp);
     pageCheck_.EntryIndex = qMax(0, item_.entry);
     connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
-    lockRetry_.setInterval(JobLock::kRetryMs);
-    connect(&lockRetry_, &QTimer::timeout, this, &QueueRun::takeLock);
+    connect(&lockWait_, &JobLockWait::waiting, this,
+            [this] { reporter_.log(QStringLiteral("waiting for another Tavrix job to end ...")); });
+    connect(&lockWait_, &JobLockWait::held, this, &QueueRun::startJob);
+    connect(&lockWait_, &JobLockWait::failed, this, &QueueRun::fail);
     connect(&reporter_, &ItemReporter::phase, this, &QueueRun::followJob);
 }
 
@@ -36,11 +39,10 @@ void QueueRun::start() {
     QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
 }
 
-void QueueRun::startFrom(const YtdlpFound &found) {
-    found_ = found;
-    for (const YtdlpQuality &quality : found.media.qualities)
-        qualities_.append(quality);
-    title_ = QString::fromUtf8(found.media.title);
+void QueueRun::startFrom(const CheckedPage &page) {
+    found_ = page.found;
+    qualities_ = page.qualities;
+    title_ = page.title;
     QMetaObject::invokeMethod(this, &QueueRun::chooseQuality, Qt::QueuedConnection);
 }
 
@@ -56,9 +58,7 @@ void QueueRun::checked(const CheckResult &result) {
         return;
     if (result.status == CheckStatus::Cancelled)
         return finish(JobResult::cancelled());
-    // As Check Url: a second run when the first found nothing, unless
-    // yt-dlp's answer about the page would only be repeated.
-    if (result.status == CheckStatus::NotFound && !result.final && checks_ < 2) {
+    if (CheckAgain(result, checks_ >= 2)) {
         // Queued: the check must have ended before it starts again.
         QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
         return;
@@ -91,39 +91,17 @@ void QueueRun::chooseQuality() {
     QString note;
     quality_ = PickQuality(qualities_, item_.quality, &note);
     if (quality_ < 0)
-        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") + item_.quality.shown() +
-                    QStringLiteral("\"; it offers: ") +
-                    QualityLabels(qualities_).join(QStringLiteral(", ")));
+        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") +
+                                            item_.quality.shown() +
+                                            QStringLiteral("\"; it offers: ") +
+                                            QualityLabels(qualities_).join(QStringLiteral(", ")));
     if (!note.isEmpty())
         reporter_.log(note);
     if (item_.title.isEmpty()) {
         item_.title = title_;
         emit titleFound(item_.title);
     }
-    takeLock();
-}
-
-void QueueRun::takeLock() {
-    JobLock::Attempt attempt = JobLock::Attempt::Failed;
-    try {
-        attempt = lock_.tryAcquire();
-    } catch (const std::exception &error) {
-        return fail(KindOf(error), QString::fromUtf8(error.what()));
-    }
-    switch (attempt) {
-    case JobLock::Attempt::Held:
-        lockRetry_.stop();
-        return startJob();
-    case JobLock::Attempt::Busy:
-        if (!lockRetry_.isActive()) {
-            reporter_.log(QStringLiteral("waiting for another Tavrix job to end ..."));
-            lockRetry_.start();
-        }
-        return;
-    case JobLock::Attempt::Failed:
-        lockRetry_.stop();
-        return fail(CauseKind::Internal, QStringLiteral("cannot lock the temporary folder"));
-    }
+    lockWait_.start();
 }
 
 void QueueRun::startJob() {
@@ -157,7 +135,7 @@ void QueueRun::cancel() {
     if (job_)
         return job_->cancel(); // the job ends Cancelled (or Done, when it was complete)
     // Checking or waiting for the lock: nothing of ours to stop but the check.
-    lockRetry_.stop();
+    lockWait_.stop();
     disconnect(&pageCheck_, nullptr, this, nullptr);
     if (pageCheck_.running())
         pageCheck_.cancel();
@@ -197,6 +175,6 @@ void QueueRun::finish(const JobResult &result) {
     if (ended_)
         return;
     ended_ = true;
-    lockRetry_.stop();
+    lockWait_.stop();
     emit finished(result);
 }

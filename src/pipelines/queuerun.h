@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/joblock.h"
+#include "core/joblockwait.h"
 #include "core/jobresult.h"
 #include "core/queueitem.h"
 #include "media/ffmpegrunner.h"
@@ -10,11 +10,19 @@
 #include "pipelines/jobsettings.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 
 class DownloadJob;
+
+// A check's answer about one video, handed to a run that starts from it
+// without a check of its own: a page of several videos just listed, or the
+// check a front end has just made.
+struct CheckedPage {
+    QString title;
+    QList<Quality> qualities;
+    std::optional<YtdlpFound> found;
+};
 
 // One attempt at one queued item, with parts of its own: its page is checked
 // again (stream addresses expire), its quality picked from the fresh list, and the
@@ -28,9 +36,8 @@ public:
     ~QueueRun() override;
 
     // The check's answer about this item's video, when the page was checked
-    // a moment ago (a page of several videos, just listed): the run starts
-    // from it without a check of its own.
-    void startFrom(const YtdlpFound &found);
+    // a moment ago: the run starts from it without a check of its own.
+    void startFrom(const CheckedPage &page);
     void start();
     // As Cancel: the check or the job stops, and finished() says Cancelled.
     void cancel();
@@ -52,7 +59,6 @@ private:
     void checked(const CheckResult &result);
     // The qualities are known (from the check or a fresh answer): to the job.
     void chooseQuality();
-    void takeLock();
     void startJob();
     void setPhase(ItemState phase);
     // Downloading or Converting, from the phase the job's running step reports.
@@ -66,8 +72,7 @@ private:
     PageCheck pageCheck_;
     Normalizer normalizer_;
     FfmpegRunner runner_;
-    JobLock lock_;
-    QTimer lockRetry_;
+    JobLockWait lockWait_;
     std::unique_ptr<DownloadJob> job_;
     ItemState phase_ = ItemState::Waiting;
     int checks_ = 0;

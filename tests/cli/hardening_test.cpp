@@ -187,7 +187,7 @@ TEST_F(CliHardening, AFullTargetFolderNamesItsCause) {
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
     // The complete file is kept elsewhere, and the message says where.
     const QRegularExpression said(
-        "tavrix-cli: cannot copy .*/tin\\.MP4 to .*: No space left on device; the file was "
+        "tavrix-cli: cannot copy .*/download\\.MP4 to .*: No space left on device; the file was "
         "kept as (/[^\n]*)\n$");
     const QRegularExpressionMatch match = said.match(r.errText());
     ASSERT_TRUE(match.hasMatch()) << r.err.constData();

@@ -46,6 +46,25 @@ protected:
         return found;
     }
     QByteArray clip() const { return fileBytes(mediaDir() + "/clip.mp4"); }
+    // Kills the program outright once trigger is on standard error and a
+    // partial download's record has been written: what arrived since is all
+    // a kill may cost. Polled from the event loop, which serves the page.
+    Options killAfterRecord(QTimer &poll, const QString &trigger) const {
+        Options options;
+        options.trigger = trigger;
+        options.onTrigger = [&poll, folder = stateDir() + "/partial"](QProcess &p) {
+            QObject::connect(&poll, &QTimer::timeout, [&poll, &p, folder] {
+                QDirIterator records(folder, {"*.record"}, QDir::Files,
+                                     QDirIterator::Subdirectories);
+                if (records.hasNext()) {
+                    poll.stop();
+                    ::kill(pid_t(p.processId()), SIGKILL);
+                }
+            });
+            poll.start(5);
+        };
+        return options;
+    }
 };
 
 } // namespace
@@ -243,25 +262,12 @@ TEST_F(CliQueueTest, ASecondQueueWaitsForTheFirst) {
 // the result is the served file byte for byte, its bytes sent about once.
 TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     serveLongClip();
-    const QString slow = variantPage("/slow", "&rate=400000", "long.mp4");
+    // What arrives while the record's sync runs is lost to the kill: a slower
+    // stream keeps that share small on a busy disk.
+    const QString slow = variantPage("/slow", "&rate=200000", "long.mp4");
     const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
-    // Killed just after the partial download's record was written: what
-    // arrived since is all a kill may cost. Polled from the event loop, which
-    // serves the page.
     QTimer poll;
-    Options options;
-    options.trigger = "downloading: ";
-    options.onTrigger = [&](QProcess &p) {
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QDirIterator records(stateDir() + "/partial", {"*.record"}, QDir::Files,
-                                 QDirIterator::Subdirectories);
-            if (records.hasNext()) {
-                poll.stop();
-                ::kill(pid_t(p.processId()), SIGKILL);
-            }
-        });
-        poll.start(5);
-    };
+    const Options options = killAfterRecord(poll, "downloading: ");
     // What the item's check costs each time (the page, the reachability
     // tests), apart from the media's body.
     qint64 before = site.bodyBytesSent();
@@ -300,6 +306,61 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
                         "the resume started afresh";
     // Two attempts, two checks; the media's bytes sent about once.
     EXPECT_LE(site.bodyBytesSent() - before - 2 * checkBytes, qint64(body.size() * 1.05));
+}
+
+// A single download killed outright mid-transfer goes on from its partial
+// file, with resume or with the same command run again; the media's bytes
+// are sent about once. The same address with other choices is another
+// download and leaves the paused one alone.
+TEST_F(CliQueueTest, AKilledSingleDownloadContinuesWithResumeOrTheSameCommand) {
+    serveLongClip();
+    // What arrives while the record's sync runs is lost to the kill: a slower
+    // stream keeps that share small on a busy disk.
+    const QString slow = variantPage("/slow", "&rate=200000", "long.mp4");
+    const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
+    qint64 before = site.bodyBytesSent();
+    ASSERT_EQ(run({"check", slow}).exitCode, 0);
+    const qint64 checkBytes = site.bodyBytesSent() - before;
+    const QStringList command = {"download", slow, "--to", userDir()};
+    for (const bool sameCommand : {false, true}) {
+        SCOPED_TRACE(sameCommand ? "the same command again" : "resume");
+        before = site.bodyBytesSent();
+        QTimer poll;
+        const CliRun killed = run(command, killAfterRecord(poll, "Downloading file..."));
+        ASSERT_EQ(killed.exitCode, -1) << killed.err.constData();
+        EXPECT_TRUE(userFiles().isEmpty());
+        ASSERT_FALSE(partFiles().isEmpty());
+        ASSERT_TRUE(run({"queue"}).outText().startsWith("paused, "));
+
+        if (sameCommand) {
+            const QString other = home.path() + "/other";
+            ASSERT_TRUE(QDir().mkpath(other));
+            const qint64 otherBefore = site.bodyBytesSent();
+            const CliRun elsewhere = run({"download", slow, "--to", other});
+            ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.err.constData();
+            EXPECT_FALSE(elsewhere.errText().contains("kept from an earlier attempt"));
+            EXPECT_TRUE(run({"queue"}).outText().startsWith("paused, "));
+            before += site.bodyBytesSent() - otherBefore;
+        }
+
+        const CliRun continued = run(sameCommand ? command : QStringList{"resume"});
+        ASSERT_EQ(continued.exitCode, 0) << continued.err.constData();
+        ASSERT_EQ(userFiles().size(), 1);
+        const QString result = userDir() + "/" + userFiles().first();
+        EXPECT_EQ(fileBytes(result), body);
+        EXPECT_EQ(continued.outText(), result + "\n");
+        EXPECT_TRUE(continued.errText().contains(" kept from an earlier attempt"))
+            << continued.err.constData();
+        EXPECT_TRUE(partFiles().isEmpty());
+        EXPECT_TRUE(run({"queue"}).out.isEmpty());
+        EXPECT_TRUE(strayProcesses().isEmpty()) << strayProcesses().join('\n').toStdString();
+        // Two attempts, two checks.
+        const qint64 sent = site.bodyBytesSent() - before - 2 * checkBytes;
+        RecordProperty(sameCommand ? "sentRatioSameCommand" : "sentRatioResume",
+                       QString::number(double(sent) / double(body.size()), 'f', 3).toStdString());
+        EXPECT_LE(sent, qint64(body.size() * 1.05));
+        QFile::remove(result);
+    }
 }
 
 TEST_F(CliQueueTest, QueueOptionsThatCannotApplyAreUsageErrors) {

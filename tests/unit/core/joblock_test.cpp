@@ -1,5 +1,6 @@
 #include "core/fileutil.h"
 #include "core/joblock.h"
+#include "core/joblockwait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,4 +133,49 @@ TEST_F(JobLockTest, JobsOfOneProcessShareTheLockAndKeepEachOthersFiles) {
     EXPECT_FALSE(other.tryLock(0));
     second.reset();
     EXPECT_TRUE(other.tryLock(0));
+}
+
+// The waiter says once that it waits, holds the lock once the owner lets go,
+// and a stopped wait ends without a word.
+TEST_F(JobLockTest, TheWaiterSaysItWaitsThenHoldsTheLock) {
+    QLockFile owner(tempFolder + "job.lock"); // this process, alive
+    ASSERT_TRUE(owner.tryLock(0));
+    JobLockWait wait;
+    QSignalSpy waiting(&wait, &JobLockWait::waiting);
+    QSignalSpy held(&wait, &JobLockWait::held);
+    QSignalSpy failed(&wait, &JobLockWait::failed);
+    wait.start();
+    ASSERT_TRUE(waiting.wait(5000));
+    QTest::qWait(3 * JobLock::kRetryMs);
+    EXPECT_EQ(waiting.count(), 1);
+    EXPECT_EQ(held.count(), 0);
+
+    wait.stop();
+    owner.unlock();
+    QTest::qWait(2 * JobLock::kRetryMs);
+    EXPECT_EQ(held.count(), 0);
+
+    ASSERT_TRUE(owner.tryLock(0));
+    wait.start();
+    ASSERT_TRUE(waiting.wait(5000));
+    owner.unlock();
+    ASSERT_TRUE(held.wait(5000));
+    EXPECT_EQ(waiting.count(), 2);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(wait.lock().tryAcquire(), JobLock::Attempt::Held);
+    EXPECT_FALSE(owner.tryLock(0)); // held until the waiter goes
+}
+
+TEST_F(JobLockTest, TheWaiterFailsWhenThereIsNoTemporaryFolder) {
+    // A file where the temporary folder's parent should be.
+    const QString file = root.path() + "/file";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    qputenv("TMPDIR", file.toUtf8());
+    JobLockWait wait;
+    QSignalSpy failed(&wait, &JobLockWait::failed);
+    wait.start();
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_FALSE(failed.first().at(1).toString().isEmpty());
 }
