@@ -49,7 +49,13 @@ MainWindow::MainWindow(QWidget *parent)
     setUp();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The queue outlives the followed download's controller (its members go
+    // in reverse order) and may still report while it pauses its items: the
+    // window hears no more of it.
+    if (queue_)
+        disconnect(queue_.get(), nullptr, this, nullptr);
+}
 
 template <typename Handler> void MainWindow::guarded(Handler handler, bool exclusive) {
     if (exclusive && working())
