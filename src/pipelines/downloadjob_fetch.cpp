@@ -8,10 +8,10 @@
 #include "media/childprocess.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
-#include "pageanalysis/ytdlpdownload.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpformats.h"
-#include "pageanalysis/ytdlpmerge.h"
+#include "pipelines/fetch/ytdlpdownload.h"
+#include "pipelines/fetch/ytdlpmerge.h"
 #include "pipelines/partrecord.h"
 #include "pipelines/transferjob.h"
 
@@ -235,39 +235,38 @@ void DownloadJob::fetchByYtdlp() {
     connect(download, &YtdlpDownload::logLine, this,
             [this](const QString &line) { reporter_.log(line); });
     connect(download, &YtdlpDownload::progress, this, &DownloadJob::showProgress);
-    connect(download, &YtdlpDownload::finished, this,
-            [this, download, formats = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
-                download->deleteLater();
-                switch (end.status) {
-                case YtdlpStatus::Cancelled:
-                    finish(JobResult::cancelled());
-                    return;
-                case YtdlpStatus::Failed: {
-                    if (const int status = RefusalStatus(end.error);
-                        status != 0 && !extractedAgain_) {
-                        extractAgainForYtdlp(status);
-                        return;
-                    }
-                    const QString cause = QStringLiteral("yt-dlp could not download format ") +
-                                          QString::fromUtf8(formats) + QStringLiteral(": ") +
-                                          end.error;
-                    fail(SystemCauseIn(cause, CauseKind::Tool), cause);
+    connect(
+        download, &YtdlpDownload::finished, this,
+        [this, download, formats = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
+            download->deleteLater();
+            switch (end.status) {
+            case YtdlpStatus::Cancelled:
+                finish(JobResult::cancelled());
+                return;
+            case YtdlpStatus::Failed: {
+                if (const int status = RefusalStatus(end.error); status != 0 && !extractedAgain_) {
+                    extractAgainForYtdlp(status);
                     return;
                 }
-                case YtdlpStatus::Done:
-                    break;
-                }
-                QFile::remove(fileIn_);
-                if (!QFile::rename(end.path, fileIn_)) {
-                    QFile::remove(end.path);
-                    fail(CauseKind::Internal,
-                         QStringLiteral("cannot move yt-dlp's download to ") + fileIn_);
-                    return;
-                }
-                if (keepsPartials())
-                    recordComplete(fileIn_);
-                step([this] { fetched(); });
-            });
+                const QString cause = QStringLiteral("yt-dlp could not download format ") +
+                                      QString::fromUtf8(formats) + QStringLiteral(": ") + end.error;
+                fail(SystemCauseIn(cause, CauseKind::Tool), cause);
+                return;
+            }
+            case YtdlpStatus::Done:
+                break;
+            }
+            QFile::remove(fileIn_);
+            if (!QFile::rename(end.path, fileIn_)) {
+                QFile::remove(end.path);
+                fail(CauseKind::Internal,
+                     QStringLiteral("cannot move yt-dlp's download to ") + fileIn_);
+                return;
+            }
+            if (keepsPartials())
+                recordComplete(fileIn_);
+            step([this] { fetched(); });
+        });
     // The stem differs from every temporary name of the job ("tinN.EXT"),
     // and from one attempt to the next it stays: yt-dlp continues its own
     // part files.
