@@ -20,7 +20,8 @@
 
 DownloadJob::DownloadJob(Reporter &reporter, FfmpegRunner &runner, DownloadRequest request,
                          QObject *parent)
-    : QObject(parent), reporter_(reporter), runner_(runner), request_(std::move(request)) {}
+    : QObject(parent), reporter_(reporter), progress_(reporter), runner_(runner),
+      request_(std::move(request)) {}
 
 DownloadJob::~DownloadJob() {
     halt();

@@ -2,6 +2,7 @@
 
 #include "core/audiooptions.h"
 #include "core/canceltoken.h"
+#include "core/jobprogress.h"
 #include "core/jobresult.h"
 #include "core/quality.h"
 #include "core/reporter.h"
@@ -12,12 +13,10 @@
 #include "pipelines/ytdlppick.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
 
 class CoverFetch;
@@ -106,41 +105,17 @@ private:
     QString stagedResult();
     void placeWithCover(const QString &staged);
 
-    // downloadjob_fetch.cpp: the fetch
+    // downloadjob_fetch.cpp: the fetch, by the strategy the quality asks for
     void fetch();
     // The download's name in the request's partial folder, stable from one
     // attempt to the next; ext as the private folder's name would have it.
     QString keptDownload(const QString &ext) const;
     bool keepsPartials() const { return !request_.partialFolder.isEmpty(); }
-    // A finished file of a kept download (a merge, yt-dlp's) recorded as
-    // complete, so that the next attempt does not fetch it again.
-    void recordComplete(const QString &path);
     // The item is done: its kept downloads go.
     void removeKept();
-    // stream: the yt-dlp format being fetched, whose headers go to its own origin.
-    void transfer(const QString &url, const QString &target, const YtdlpStream *stream, Next next);
-    void checkMedia(const QString &url, const QString &target, const Next &next);
-    void fetchPair();
-    void merge(const QString &video, const QString &audio);
-    void fetchByYtdlp();
-    // The stream as it stands now: the fresh one once yt-dlp has read the
-    // page again.
-    const YtdlpStream &current(const YtdlpStream &stream) const;
-    // Stream addresses expire (403, 410): yt-dlp reads the page again, once
-    // per job, and the refused transfer starts over on the fresh address.
-    void extractAgain(const YtdlpStream &refused, int status, const QString &target, Next next);
-    // The same for a format yt-dlp fetches: its download starts over on the
-    // fresh JSON.
-    void extractAgainForYtdlp(int status);
-    // Reads the page again and hands the fresh video (its formats already in
-    // fresh_) to resume, which returns false when the page no longer offers
-    // what was refused.
-    void readPageAgain(const QString &formats, int status,
-                       std::function<bool(const QJsonObject &video)> resume);
-    void transferProgress(qint64 received, qint64 total);
-    void showProgress(int percent);
 
     Reporter &reporter_;
+    JobProgress progress_;
     FfmpegRunner &runner_;
     const DownloadRequest request_;
     CancelToken token_;
@@ -154,19 +129,6 @@ private:
     QString finalOut_;     // the name the result is to have in the user's folder
     QString options_;      // the conversion's arguments; unused when the download is kept
     QStringList metadata_; // the conversion's -metadata arguments
-    std::map<QByteArray, YtdlpStream> fresh_; // by format id, after reading the page again
-    QByteArray freshInfo_;                    // the video's JSON after reading the page again
-    bool extractedAgain_ = false;
     bool converts_ = false;
     bool normalize_ = false;
-
-    // The bar over a pair's two streams: bytes of the parts before the
-    // running one and the expected bytes of those after it; no span when
-    // the sound's size is unknown (each part then runs the bar alone).
-    struct Span {
-        bool on = false;
-        qint64 before = 0;
-        qint64 after = 0;
-        int reached = 0; // the bar never goes back within the pair
-    } span_;
 };
