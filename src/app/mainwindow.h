@@ -2,7 +2,6 @@
 
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
-#include "core/jobstate.h"
 #include "core/quality.h"
 #include "core/queueitem.h"
 #include "core/reporter.h"
@@ -116,10 +115,9 @@ public:
     QTimer cancelReset;        // one-shot reset after Cancel
     QString folderDialogStart; // initial folder of the folder dialog
 
-    JobState jobState;      // of the running job
     QList<Quality> qualities; // of the last successful check, as the quality list shows them
-    QString settingsFile;   // full path of cfg.txt
-    QString defaultFolder;  // default download folder
+    QString settingsFile;     // full path of cfg.txt
+    QString defaultFolder;    // default download folder
     std::unique_ptr<PageCheck> pageCheck;
     // Every Download is an item of it; saved in the state folder.
     std::unique_ptr<DownloadQueue> queue;
@@ -167,7 +165,6 @@ public:
     void AppException(const std::exception *error);
 
     // Reporter
-    JobState &job() override { return jobState; }
     void setStatus(const QString &text) override;
     void setPosition(int percent) override;
     void showStep(const QString &caption) override;

@@ -9,6 +9,7 @@
 #include "core/queueitem.h"
 #include "core/userinfo.h"
 #include "pageanalysis/pagecheck.h"
+#include "pipelines/downloadjob.h"
 #include "pipelines/downloadqueue.h"
 #include "pipelines/formattable.h"
 
@@ -235,10 +236,6 @@ void MainWindow::kindChanged() {
 
 void MainWindow::normalizeToggled() {
     // Ticking the box reaches the followed job only when its format admits normalisation.
-    JobState *followed = followed_ ? queue->jobState(followed_) : nullptr;
-    JobState &state = followed ? *followed : jobState;
-    const int row = state.audioRow; // the running job's, set when it started
-    const bool admits =
-        !followed || (row >= 0 && row < kAudioRowCount && AudioRow(row).normalizable);
-    state.normalize = normalizeBox->isChecked() && admits;
+    if (DownloadJob *followed = followed_ ? queue->runningJob(followed_) : nullptr)
+        followed->setNormalize(normalizeBox->isChecked());
 }

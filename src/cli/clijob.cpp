@@ -17,9 +17,7 @@
 #include <cstdlib>
 
 CliJob::CliJob(const CliOptions &options)
-    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), runner_(reporter_),
-      normalizer_(reporter_) {
-    runner_.setNormalizer(&normalizer_);
+    : options_(options), view_(stderr, IsTerminal(stderr)), reporter_(view_), runner_(reporter_) {
     QObject::connect(&watch_, &InterruptWatch::interrupted, &watch_, [this] { cancel(); });
     QObject::connect(&pageCheck_, &PageCheck::finished, &watch_,
                      [this](const CheckResult &result) { checkEnded(result); });

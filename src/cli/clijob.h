@@ -4,8 +4,8 @@
 #include "cli/clireporter.h"
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
-#include "core/ytdlpoptions.h"
 #include "core/joblock.h"
+#include "core/ytdlpoptions.h"
 #include "media/ffmpegrunner.h"
 #include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
@@ -82,7 +82,6 @@ private:
     CliReporter reporter_;
     PageCheck pageCheck_;
     FfmpegRunner runner_;
-    Normalizer normalizer_;
     TransferOptions transferOptions_;
     YtdlpUserOptions ytdlpOptions_;
     QByteArrayList removalList_;

@@ -1,40 +1,27 @@
 #include "core/jobprogress.h"
 
 void JobProgress::setStepCount(int count) {
-    reporter_.job().stepCount = count;
-    reporter_.job().step = 0;
-    reporter_.job().percent = 0;
-}
-
-int JobProgress::stepCount() const {
-    return reporter_.job().stepCount;
+    stepCount_ = count;
+    step_ = 0;
+    percent_ = 0;
 }
 
 void JobProgress::advance() {
-    AdvanceStep(reporter_);
-}
-
-void JobProgress::setSuffix(const QString &suffix) {
-    reporter_.job().statusSuffix = suffix;
-}
-
-QString JobProgress::suffix() const {
-    return reporter_.job().statusSuffix;
-}
-
-int JobProgress::percent() const {
-    return reporter_.job().percent;
+    ++step_;
+    reporter_.showStep(QStringLiteral("Step") + QString::number(step_) + QLatin1Char('/') +
+                       QString::number(stepCount_));
 }
 
 void JobProgress::setBar(int percent) {
-    ShowPercent(reporter_, percent);
+    percent_ = percent;
+    reporter_.setPosition(percent);
 }
 
 void JobProgress::showStatus(int percent) {
-    reporter_.setStatus(PercentStatus(percent, suffix()));
+    reporter_.setStatus(QStringLiteral("STATUS: ") + QString::number(percent) + suffix_);
 }
 
 void JobProgress::show(int percent) {
-    showStatus(this->percent());
+    showStatus(percent_);
     setBar(percent);
 }

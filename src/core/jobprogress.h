@@ -17,17 +17,18 @@ public:
 
     // A job of count steps, none begun yet, the bar at 0.
     void setStepCount(int count);
-    int stepCount() const;
+    int stepCount() const { return stepCount_; }
+    int step() const { return step_; }
     // The next step begins: "Step" + step + "/" + count.
     void advance();
 
     // What follows the percentage in the running step's status line
     // ("% Downloading file...").
-    void setSuffix(const QString &suffix);
-    QString suffix() const;
+    void setSuffix(const QString &suffix) { suffix_ = suffix; }
+    const QString &suffix() const { return suffix_; }
 
     // The bar as the job last set it.
-    int percent() const;
+    int percent() const { return percent_; }
     void setBar(int percent);
     // "STATUS: " + percent + suffix.
     void showStatus(int percent);
@@ -37,4 +38,8 @@ public:
 
 private:
     Reporter &reporter_;
+    int step_ = 0;
+    int stepCount_ = 0;
+    int percent_ = 0;
+    QString suffix_;
 };

@@ -21,6 +21,7 @@
 
 class CoverFetch;
 class FfmpegRunner;
+class Normalizer;
 
 // What one Download asks for, taken whole when the job is made: changing the
 // window's lists later does not reach it.
@@ -47,12 +48,17 @@ struct DownloadRequest {
     QString partialFolder;
 };
 
-// One Download: fetch the chosen stream, then keep it under a free name,
-// convert it ("Video ") or extract its audio ("Audio only ") through the
-// runner. Driven by the event loop: start() returns at once, the steps run in
-// slots and show their progress on the Reporter, and finished() comes exactly
-// once, always from the event loop, whatever the ending. A step's JobError is
-// the Failed result's cause. The job's temporary files are gone when it ends.
+// One Download, as a chain of steps each started with a value of its own
+// and ending with its result, the next step taking that result as its
+// input: fetch (FetchTask, by the strategy the quality asks for), convert
+// (ConversionSpec: "Video " or "Audio only " through the runner), normalise
+// (NormalizeTask), tag (the cover of an audio result) and place (the result
+// under a free name in the user's folder); a step the request does not ask
+// for is left out. Driven by the event loop: start() returns at once, the
+// steps run in slots and show their progress through the job's JobProgress,
+// and finished() comes exactly once, always from the event loop, whatever the
+// ending. A step's JobError is the Failed result's cause. The job's temporary
+// files are gone when it ends.
 class DownloadJob : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +69,11 @@ public:
     ~DownloadJob() override;
 
     void start();
+
+    // The user's normalise box while the job runs: it reaches an audio job
+    // whose row admits normalisation, until its normalisation begins.
+    void setNormalize(bool on);
+    bool normalizes() const { return normalizeNow_; }
 
 public slots:
     // Fires the job's cancel token: the running step stops and the job ends
@@ -75,7 +86,7 @@ signals:
 private:
     using Next = std::function<void()>;
 
-    // downloadjob.cpp: the course of the job
+    // downloadjob.cpp: the chain
     void prepare();
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
@@ -83,10 +94,13 @@ private:
     // Has ffmpeg describe path, then goes on with its report (a step) unless
     // the job was cancelled meanwhile.
     void probe(const QString &path, std::function<void(const QByteArray &report)> then);
-    void startConversion(const QByteArray &report);
-    void conversionEnded(const JobResult &result);
+    void convert(const QByteArray &report);
+    void converted(const JobResult &result);
+    void normalize(const QString &converted);
+    // The result of the last step that ran, with its cover when it has one.
+    void tag(const QString &result);
     // Moves from (the download, or the converted result) to its final name.
-    void keep(const QString &from);
+    void place(const QString &from);
     // Runs a step: whatever it throws fails the job with its text and kind.
     void step(const Next &body);
     // True (and the job ended Cancelled) when the token has fired.
@@ -99,11 +113,9 @@ private:
     // the codec of the probe's "Audio:" line.
     void keepSoundAsIs(const QString &audioLine);
     // The page's picture as the cover of an audio result, fetched while the
-    // sound converts; the converted file waits in the private folder
-    // (stagedResult) until it is in, then keep() places it.
+    // sound converts and embedded once it is in.
     void startCover();
-    QString stagedResult();
-    void placeWithCover(const QString &staged);
+    void embedCover(const QString &result);
 
     // downloadjob_fetch.cpp: the fetch, by the strategy the quality asks for
     void fetch();
@@ -122,13 +134,21 @@ private:
     JobTemporaries temporaries_;
     QMetaObject::Connection conversion_; // the runner's end, while it converts for us
     CoverFetch *cover_ = nullptr;        // a child; none when the result gets no cover
+    Normalizer *normalizer_ = nullptr;   // a child, while it normalises
     bool finished_ = false;
 
-    QString fileIn_;       // the download in the private folder
-    QString tempOut_;      // what the converter writes
-    QString finalOut_;     // the name the result is to have in the user's folder
-    QString options_;      // the conversion's arguments; unused when the download is kept
-    QStringList metadata_; // the conversion's -metadata arguments
+    // What the steps are given, set when the job starts.
+    QString download_;      // the fetched stream, in the private folder
+    QString converted_;     // what the converter writes
+    QString normalized_;    // what the normaliser writes
+    QString final_;         // the name the result is to have in the user's folder
+    QString options_;       // the conversion's arguments; unused when the download is kept
+    QStringList metadata_;  // the conversion's -metadata arguments
+    QString encodeOptions_; // the audio row's ffmpeg options, for the normaliser's encode
+    AudioTags tags_;
+    qint32 duration_ = 0; // the download's length in whole seconds, once probed
     bool converts_ = false;
-    bool normalize_ = false;
+    bool normalizePlanned_ = false; // the request and its row ask for normalisation
+    bool encodePending_ = false;    // the converter only decodes: the normaliser encodes
+    bool normalizeNow_ = false;     // the plan, then the user's box, while the job converts
 };

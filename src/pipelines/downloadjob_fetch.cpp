@@ -14,14 +14,14 @@
 void DownloadJob::fetch() {
     if (stopIfCancelled())
         return;
-    if (keepsPartials() && CompleteOnDisk(fileIn_)) {
+    if (keepsPartials() && CompleteOnDisk(download_)) {
         // An earlier attempt fetched it and stopped in a later step.
         reporter_.transferLog(QStringLiteral("The download was complete after an earlier attempt: "
                                              "it is not fetched again"));
         fetched();
         return;
     }
-    FetchTask task{request_.quality.url, request_.pick,  fileIn_,          keepsPartials(),
+    FetchTask task{request_.quality.url, request_.pick,  download_,        keepsPartials(),
                    request_.transfer,    request_.ytdlp, runner_.program()};
     FetchStrategy *fetch = MakeFetch(progress_, token_, temporaries_, std::move(task), this);
     connect(fetch, &FetchStrategy::finished, this, [this, fetch](const JobResult &result) {

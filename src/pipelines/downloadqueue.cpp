@@ -121,9 +121,9 @@ const QueueItem *DownloadQueue::item(qint64 id) const {
     return nullptr;
 }
 
-JobState *DownloadQueue::jobState(qint64 id) {
+DownloadJob *DownloadQueue::runningJob(qint64 id) {
     const auto run = runs_.find(id);
-    return run == runs_.end() ? nullptr : &run->second->reporter().job();
+    return run == runs_.end() ? nullptr : run->second->job();
 }
 
 void DownloadQueue::setMaxRunning(int count) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/jobresult.h"
-#include "core/jobstate.h"
+
 #include "core/queueitem.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pipelines/jobsettings.h"
@@ -14,6 +14,8 @@
 
 #include <map>
 #include <memory>
+
+class DownloadJob;
 
 class QueueRun;
 
@@ -65,9 +67,9 @@ public:
 
     const QList<QueueItem> &items() const { return items_; }
     const QueueItem *item(qint64 id) const;
-    // The running item's job state (the window's normalise box writes
-    // normalize there); null when the item does not run.
-    JobState *jobState(qint64 id);
+    // The running item's download (the window's normalise box reaches it);
+    // null when the item's job does not run.
+    DownloadJob *runningJob(qint64 id);
     bool running() const { return !runs_.empty(); }
     QString stateFile() const { return stateFile_; }
     // The last save's failure, empty when it worked.

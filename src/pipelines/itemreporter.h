@@ -4,16 +4,14 @@
 
 #include <QObject>
 
-// The Reporter of one queued item: its own JobState, and what its check and
-// job report (the phase too) as signals, for the queue to pass on with the item's id. A
-// modal notice becomes a log line: an item in the background must not stop
-// the window.
+// The Reporter of one queued item: what its check and job report (the phase too) as signals, for
+// the queue to pass on with the item's id. A modal notice becomes a log line: an item in the
+// background must not stop the window.
 class ItemReporter : public QObject, public Reporter {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    JobState &job() override { return job_; }
     void setStatus(const QString &text) override { emit status(text); }
     void setPosition(int percent) override { emit position(percent); }
     void showStep(const QString &caption) override { emit step(caption); }
@@ -27,7 +25,4 @@ signals:
     void step(const QString &caption);
     void logLine(const QString &line);
     void phase(JobPhase phase);
-
-private:
-    JobState job_;
 };

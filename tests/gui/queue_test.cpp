@@ -5,6 +5,7 @@
 #include "demosite.h"
 #include "fifoguard.h"
 #include "pageanalysis/ytdlpprogram.h"
+#include "pipelines/downloadjob.h"
 #include "watchpage.h"
 #include "windowfixture.h"
 
@@ -264,12 +265,12 @@ TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
             return item && item->state == ItemState::Downloading;
         },
         60000));
-    JobState *job = w->queue->jobState(w->followedId());
+    DownloadJob *job = w->queue->runningJob(w->followedId());
     ASSERT_TRUE(job);
     w->normalizeBox->setChecked(false);
-    EXPECT_FALSE(job->normalize);
+    EXPECT_FALSE(job->normalizes());
     w->normalizeBox->setChecked(true);
-    EXPECT_TRUE(job->normalize);
+    EXPECT_TRUE(job->normalizes());
     QTest::mouseClick(w->cancelButton, Qt::LeftButton);
 }
 

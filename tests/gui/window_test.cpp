@@ -247,10 +247,6 @@ TEST_F(WindowTest, KindSwitchesTheOptionGroups) {
     w->kindList->setCurrentIndex(0);
     EXPECT_TRUE(w->videoOptions->isEnabled());
     EXPECT_FALSE(w->audioOptions->isEnabled());
-    w->normalizeBox->setChecked(false);
-    EXPECT_FALSE(w->jobState.normalize);
-    w->normalizeBox->setChecked(true);
-    EXPECT_TRUE(w->jobState.normalize);
 }
 
 TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
