@@ -4,7 +4,7 @@
 #include "core/fileutil.h"
 #include "core/jobprogress.h"
 #include "core/reporter.h"
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "media/ffmpegcommand.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/fileutil.h"
 #include "core/reporter.h"
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegprogress.h"
 

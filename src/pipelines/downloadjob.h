@@ -7,7 +7,6 @@
 #include "core/quality.h"
 #include "core/reporter.h"
 #include "core/ytdlpoptions.h"
-#include "pageanalysis/ytdlpstream.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/transferoptions.h"
 #include "pipelines/ytdlppick.h"

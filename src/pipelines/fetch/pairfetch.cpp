@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/jobprogress.h"
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "pipelines/fetch/ytdlpmerge.h"
 #include "pipelines/partrecord.h"
 
