@@ -116,8 +116,8 @@ public:
     QString folderDialogStart; // initial folder of the folder dialog
 
     QList<Quality> qualities; // of the last successful check, as the quality list shows them
-    QString settingsFile;     // full path of cfg.txt
-    QString defaultFolder;    // default download folder
+    QString settingsFile;   // full path of cfg.txt
+    QString defaultFolder;  // default download folder
     std::unique_ptr<PageCheck> pageCheck;
     // Every Download is an item of it; saved in the state folder.
     std::unique_ptr<DownloadQueue> queue;

@@ -11,7 +11,6 @@
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadjob.h"
 #include "pipelines/downloadqueue.h"
-#include "pipelines/formattable.h"
 
 #include <QApplication>
 #include <QCheckBox>

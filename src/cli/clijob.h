@@ -4,10 +4,10 @@
 #include "cli/clireporter.h"
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
-#include "core/joblock.h"
 #include "core/ytdlpoptions.h"
+#include "core/audiooptions.h"
+#include "core/joblock.h"
 #include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/transferoptions.h"
 

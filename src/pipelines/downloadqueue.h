@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/jobresult.h"
-
 #include "core/queueitem.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pipelines/jobsettings.h"
@@ -16,7 +15,6 @@
 #include <memory>
 
 class DownloadJob;
-
 class QueueRun;
 
 // The download queue both front ends share: an ordered list of items, run

@@ -9,7 +9,8 @@
 #include "pipelines/ytdlppick.h"
 
 QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
-    : QObject(parent), item_(std::move(item)), settings_(std::move(settings)), runner_(reporter_) {
+    : QObject(parent), item_(std::move(item)), settings_(std::move(settings)),
+      runner_(reporter_) {
     pageCheck_.reporter = &reporter_;
     pageCheck_.setRemovalList(settings_.removalList);
     pageCheck_.setYtdlpOptions(settings_.ytdlp);
@@ -89,10 +90,9 @@ void QueueRun::chooseQuality() {
     QString note;
     quality_ = PickQuality(qualities_, item_.quality, &note);
     if (quality_ < 0)
-        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") +
-                                            item_.quality.shown() +
-                                            QStringLiteral("\"; it offers: ") +
-                                            QualityLabels(qualities_).join(QStringLiteral(", ")));
+        return fail(CauseKind::NoVideo, QStringLiteral("the page offers no quality \"") + item_.quality.shown() +
+                    QStringLiteral("\"; it offers: ") +
+                    QualityLabels(qualities_).join(QStringLiteral(", ")));
     if (!note.isEmpty())
         reporter_.log(note);
     if (item_.title.isEmpty()) {
