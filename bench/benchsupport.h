@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/jobprogress.h"
 #include "core/reporter.h"
 
 #include <QJsonDocument>
@@ -12,12 +13,9 @@
 // number of progress reports.
 class BenchReporter : public Reporter {
 public:
-    JobState state;
     int pos = 0;
+    JobProgress progress{*this};
 
-    BenchReporter() { state.audioRow = 0; }
-
-    JobState &job() override { return state; }
     void setStatus(const QString &) override {}
     void setPosition(int value) override { pos = value; }
     void showStep(const QString &) override {}

@@ -8,6 +8,7 @@
 //   convert_bench [--seconds N] [--rounds N]
 
 #include "benchsupport.h"
+#include "core/fileutil.h"
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
 
@@ -55,27 +56,30 @@ bool makeClip(const QString &path, int seconds) {
 // Milliseconds from the start of the run to the file under its final name; -1 on failure.
 qint64 throughRunner(const QString &clip, const QString &dir, int seconds) {
     ConvertReporter reporter;
-    JobState &job = reporter.state;
-    job.convertedFile = dir + "/vou.avi";
-    job.finalFile = dir + "/runner.avi";
-    job.statusSuffix = QStringLiteral("% Converting Video Format...");
-    job.step = job.stepCount = 2;
-    job.duration = seconds;
-    QFile::remove(job.finalFile);
+    const QString converted = dir + "/vou.avi";
+    const QString finalFile = dir + "/runner.avi";
+    reporter.progress.setStepCount(2);
+    reporter.progress.advance();
+    reporter.progress.advance();
+    reporter.progress.setSuffix(QStringLiteral("% Converting Video Format..."));
+    QFile::remove(finalFile);
 
     FfmpegRunner runner(reporter);
     QEventLoop loop;
     bool success = false;
     QObject::connect(&runner, &FfmpegRunner::finished, &loop, [&](const JobResult &result) {
-        success = result.status == JobResult::Status::Done;
+        // The job's last step: the result under its final name.
+        QString error;
+        success = result.status == JobResult::Status::Done &&
+                  MoveToFreeName(result.path, finalFile, &error) == finalFile;
         loop.quit();
     });
     QElapsedTimer clock;
     clock.start();
-    runner.convert(clip, kOptions, job.convertedFile);
+    runner.convert({clip, kOptions, converted, {}, seconds}, reporter.progress);
     loop.exec();
     const qint64 elapsed = clock.elapsed();
-    return success && QFile::exists(job.finalFile) ? elapsed : -1;
+    return success && QFile::exists(finalFile) ? elapsed : -1;
 }
 
 qint64 alone(const QString &clip, const QString &dir) {

@@ -53,13 +53,13 @@ public:
 
 int normalizeOnce(const QString &in, const QString &outPath, int row, const QString &mode) {
     NormalizeReporter reporter;
-    reporter.state.audioRow = row;
-    reporter.state.audio = ParseNormalizeMode(mode).value_or(AudioOptions{});
-    reporter.state.audio.tags = false;
-    reporter.state.normalize = true;
-    reporter.state.stepCount = 1;
-    reporter.state.convertedFile = in;
-    reporter.state.normalizedFile = outPath;
+    reporter.progress.setStepCount(1);
+    NormalizeTask task;
+    task.input = in;
+    task.output = outPath;
+    task.row = row;
+    task.options = ParseNormalizeMode(mode).value_or(AudioOptions{});
+    task.options.tags = false;
     Normalizer normalizer(reporter);
     QEventLoop loop;
     bool ok = false;
@@ -67,7 +67,7 @@ int normalizeOnce(const QString &in, const QString &outPath, int row, const QStr
         ok = result.outcome == NormalizeResult::Outcome::Done;
         loop.quit();
     });
-    normalizer.start();
+    normalizer.start(task, reporter.progress);
     loop.exec();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -109,12 +109,14 @@ bool ffmpeg(const QStringList &args, QByteArray *output = nullptr) {
 // already over or something was left behind.
 double timeCancel(const QString &in, const QString &outPath, int afterMs) {
     NormalizeReporter reporter;
-    reporter.state.stepCount = 1;
-    reporter.state.normalize = true;
+    reporter.progress.setStepCount(1);
+    NormalizeTask task;
+    task.input = in;
+    task.output = outPath;
+    task.row = 0;
     // Loudness: its measuring pass (true peak) is the longer one.
-    reporter.state.audio = *ParseNormalizeMode(QStringLiteral("loudness"));
-    reporter.state.convertedFile = in;
-    reporter.state.normalizedFile = outPath;
+    task.options = *ParseNormalizeMode(QStringLiteral("loudness"));
+    task.tags = AudioTags{};
     Normalizer normalizer(reporter);
     QEventLoop loop;
     double ms = -1;
@@ -127,7 +129,7 @@ double timeCancel(const QString &in, const QString &outPath, int afterMs) {
             ms = timer.nsecsElapsed() / 1e6;
         loop.quit();
     });
-    normalizer.start();
+    normalizer.start(task, reporter.progress);
     loop.exec();
     return ms;
 }

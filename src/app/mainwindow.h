@@ -2,7 +2,6 @@
 
 #include "core/canceltoken.h"
 #include "core/jobresult.h"
-#include "core/jobstate.h"
 #include "core/quality.h"
 #include "core/queueitem.h"
 #include "core/reporter.h"
@@ -94,7 +93,6 @@ protected:
 private:
     friend struct WindowInternals; // the tests' view of what no control shows
 
-    JobState &job() override { return jobState_; }
 
     // Commands.
     void checkUrl(); // the address on the clipboard
@@ -272,7 +270,6 @@ private:
     QTimer cancelNotice_;
     QString folderDialogStart_; // initial folder of the folder dialog
 
-    JobState jobState_;        // of the page check, which reports to the window
     QList<Quality> qualities_; // of the last successful check, as the quality list shows them
     QString settingsFile_;     // full path of cfg.txt
     QString defaultFolder_;    // default download folder

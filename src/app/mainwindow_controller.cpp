@@ -10,8 +10,8 @@
 #include "core/queueitem.h"
 #include "core/userinfo.h"
 #include "pageanalysis/pagecheck.h"
+#include "pipelines/downloadjob.h"
 #include "pipelines/downloadqueue.h"
-#include "pipelines/formattable.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "cli/clireporter.h"
 #include "cli/interruptwatch.h"
 #include "cli/progressview.h"
+#include "core/audiooptions.h"
 #include "core/jobresult.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/pagecheck.h"

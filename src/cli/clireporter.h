@@ -21,7 +21,6 @@ public:
     // reason.
     QString lastLogLine() const;
 
-    JobState &job() override { return state_; }
     void setStatus(const QString &text) override;
     void setPosition(int percent) override;
     void showStep(const QString &caption) override;
@@ -33,7 +32,6 @@ public:
 
 private:
     ProgressView &view_;
-    JobState state_;
     QString status_;
     struct Entry {
         LogKind kind;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/causekind.h"
-#include "core/jobstate.h"
 
 #include <QString>
 
@@ -22,13 +21,11 @@ class Reporter {
 public:
     virtual ~Reporter() = default;
 
-    virtual JobState &job() = 0;
-
     // Status line. Plain text; the colour is the front end's business.
     virtual void setStatus(const QString &text) = 0;
 
-    // Progress bar, in percent (0-100). Jobs set it through ShowPercent,
-    // which keeps the value they last set; they never read the bar back.
+    // Progress bar, in percent (0-100). Jobs set it through their
+    // JobProgress, which keeps the value they last set; they never read the bar back.
     virtual void setPosition(int percent) = 0;
 
     // Step label: shows the caption ("Step1/2") and makes the label visible.
@@ -67,13 +64,3 @@ public:
     // log, and wherever else a front end shows such lines.
     virtual void transferLog(const QString &line) { log(line); }
 };
-
-// Advances the step counter and shows "Step" + step + "/" + stepCount.
-void AdvanceStep(Reporter &reporter);
-
-// A running step's status line: "STATUS: " + percent + suffix, the suffix
-// being the step's statusSuffix ("% Downloading file...").
-QString PercentStatus(int percent, const QString &suffix);
-
-// Sets the bar to percent and records it as the job's Percent.
-void ShowPercent(Reporter &reporter, int percent);

@@ -1,6 +1,6 @@
 #include "media/audiopipeencoder.h"
 
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 
 #include <QRegularExpression>
 #include <QtEndian>

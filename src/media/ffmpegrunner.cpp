@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/jobprogress.h"
 #include "core/reporter.h"
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "media/ffmpegcommand.h"
-#include "media/normalizer.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -52,9 +52,9 @@ FfmpegRunner::FfmpegRunner(Reporter &reporter, QObject *parent)
 }
 
 FfmpegRunner::~FfmpegRunner() {
-    const bool wasReading = phase_ == Phase::Reading;
+    const bool wasReading = running_;
     // The run ends without a word: whoever would hear it is going too.
-    phase_ = Phase::Idle;
+    running_ = false;
     endChild();
     if (wasReading)
         QFile::remove(output_);
@@ -68,20 +68,11 @@ QString FfmpegRunner::program() const {
     return program_;
 }
 
-void FfmpegRunner::setNormalizer(Normalizer *normalizer) {
-    if (normalizer_)
-        disconnect(normalizer_, nullptr, this, nullptr);
-    normalizer_ = normalizer;
-    if (normalizer_)
-        connect(normalizer_, &Normalizer::finished, this, &FfmpegRunner::normalized);
-}
-
 bool FfmpegRunner::running() const {
-    return phase_ != Phase::Idle;
+    return running_;
 }
 
-void FfmpegRunner::convert(const QString &input, const QString &options, const QString &output,
-                           const QStringList &extra) {
+void FfmpegRunner::convert(const ConversionSpec &spec, JobProgress &progress) {
     if (running())
         throw JobError("a conversion is still running");
 
@@ -90,20 +81,21 @@ void FfmpegRunner::convert(const QString &input, const QString &options, const Q
     reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(QStringLiteral("Comando a ejecutar: ---------"));
     reporter_.logAs(LogKind::Detail, kRule);
-    reporter_.log(ConversionCommandText(program_, input, options, output));
+    reporter_.log(ConversionCommandText(program_, spec.input, spec.options, spec.output));
     reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(QStringLiteral("Comando ejecutado : ---------"));
     reporter_.logAs(LogKind::Detail, kRule);
     progressSeconds_ = 0;
+    duration_ = spec.duration;
     decoder_.resetState();
     // ffmpeg writes a file we have just made, never one planted in its place.
-    if (const int err = CreateFreshFile(output); err != 0) {
-        const QString why = QStringLiteral("Cannot create the temporary file ") + output +
+    if (const int err = CreateFreshFile(spec.output); err != 0) {
+        const QString why = QStringLiteral("Cannot create the temporary file ") + spec.output +
                             QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
         reporter_.log(why);
         throw JobError(why.toStdString(), CauseKind::Local);
     }
-    output_ = output;
+    output_ = spec.output;
     // A child of its own for each run: one that is still ending is not waited for.
     StopChild(std::move(process_));
     process_ = std::make_unique<QProcess>();
@@ -114,12 +106,14 @@ void FfmpegRunner::convert(const QString &input, const QString &options, const Q
     connect(process_.get(), &QProcess::finished, this, &FfmpegRunner::childEnded);
     connect(process_.get(), &QProcess::errorOccurred, this, &FfmpegRunner::childFailed);
     DieWithUs(*process_);
-    StartFfmpeg(*process_, reporter_, program_, ConversionArguments(input, options, output, extra));
-    phase_ = Phase::Reading;
+    StartFfmpeg(*process_, reporter_, program_,
+                ConversionArguments(spec.input, spec.options, spec.output, spec.extra));
+    progress_ = &progress;
+    running_ = true;
 }
 
 void FfmpegRunner::readOutput() {
-    while (phase_ == Phase::Reading && process_ && process_->bytesAvailable() > 0) {
+    while (running_ && process_ && process_->bytesAvailable() > 0) {
         const QByteArray S = process_->read(kChunkBytes);
         tail_.append(S);
         const QString text = decoder_.decode(S);
@@ -131,18 +125,19 @@ void FfmpegRunner::readOutput() {
 }
 
 void FfmpegRunner::handleProgress(const QString &chunk) {
-    JobState &job = reporter_.job();
     const QString time = ProgressTime(chunk);
     reporter_.logAs(LogKind::Detail, QStringLiteral("Mitiempo:") + time);
     if (time.isEmpty())
         return;
-    const ProgressStep step = ApplyProgressTime(time, job.duration, job.percent, 100);
+    const ProgressStep step = ApplyProgressTime(time, duration_, progress_->percent(), 100);
     progressSeconds_ = step.progressSeconds;
-    job.duration = step.duration;
+    duration_ = step.duration;
     if (!step.percent)
         return;
-    reporter_.setStatus(PercentStatus(*step.percent, job.statusSuffix));
-    ShowPercent(reporter_, *step.percent);
+    // Whoever hears the status may cancel the run: the bar still takes its place.
+    JobProgress &progress = *progress_;
+    progress.showStatus(*step.percent);
+    progress.setBar(*step.percent);
 }
 
 void FfmpegRunner::childFailed(QProcess::ProcessError error) {
@@ -155,10 +150,10 @@ void FfmpegRunner::childEnded() {
     // Everything the child wrote has arrived once it has ended.
     gather_.stop();
     readOutput();
-    if (phase_ != Phase::Reading)
+    if (!running_)
         return;
     if (progressSeconds_ > 0)
-        ShowPercent(reporter_, 100);
+        progress_->setBar(100);
 
     // Success is the verdict text and a normal exit with status 0 together:
     // ffmpeg prints its summary (with the marker) also when it then fails.
@@ -173,36 +168,7 @@ void FfmpegRunner::childEnded() {
 
     reporter_.logAs(LogKind::Detail, QStringLiteral("----------->Success !"));
     emit converted(true);
-    const JobState &job = reporter_.job();
-    if (!job.normalize && !job.encodePending) {
-        moveToFinal();
-        return;
-    }
-    if (!normalizer_) {
-        fail(QStringLiteral("Normalisation was asked for but is not available"));
-        return;
-    }
-    phase_ = Phase::Normalizing;
-    normalizer_->setFfmpegProgram(program_);
-    normalizer_->start();
-}
-
-void FfmpegRunner::normalized(const NormalizeResult &result) {
-    if (phase_ != Phase::Normalizing)
-        return; // a cancelled run, already ended
-    switch (result.outcome) {
-    case NormalizeResult::Outcome::Done:
-        moveToFinal();
-        break;
-    case NormalizeResult::Outcome::Failed:
-        // The normaliser has logged its cause.
-        finish(JobResult::failed(CauseKind::Conversion,
-                                 QStringLiteral("Normalizing audio failed: ") + result.cause));
-        break;
-    case NormalizeResult::Outcome::Cancelled:
-        finish(JobResult::cancelled());
-        break;
-    }
+    finish(JobResult::done(output_));
 }
 
 QString FfmpegRunner::failureCause() const {
@@ -223,36 +189,20 @@ void FfmpegRunner::fail(const QString &cause) {
     finish(JobResult::failed(CauseKind::Conversion, cause));
 }
 
-void FfmpegRunner::moveToFinal() {
-    reporter_.setPhase(JobPhase::Placing);
-    const JobState &job = reporter_.job();
-    QString error;
-    const QString finalPath = MoveToFreeName(job.convertedFile, job.finalFile, &error);
-    if (finalPath.isEmpty()) {
-        fail(QStringLiteral("Cannot move the converted file to ") + job.finalFile +
-             QStringLiteral(": ") + error);
-        return;
-    }
-    finish(JobResult::done(finalPath, error));
-}
-
 void FfmpegRunner::finish(JobResult result) {
-    phase_ = Phase::Idle;
+    running_ = false;
+    progress_ = nullptr;
     emit finished(result);
 }
 
 void FfmpegRunner::cancel() {
-    const Phase was = phase_;
-    // Ended here: what the child or the normaliser still reports is not heard.
-    phase_ = Phase::Idle;
-    if (was == Phase::Reading) {
-        endChild();
-        QFile::remove(output_);
-    } else if (was == Phase::Normalizing && normalizer_) {
-        normalizer_->cancel();
-    }
-    if (was != Phase::Idle)
-        finish(JobResult::cancelled());
+    if (!running_)
+        return;
+    // Ended here: what the child still reports is not heard.
+    running_ = false;
+    endChild();
+    QFile::remove(output_);
+    finish(JobResult::cancelled());
 }
 
 void FfmpegRunner::endChild() {

@@ -2,7 +2,7 @@
 
 #include "core/fileutil.h"
 #include "core/reporter.h"
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegprogress.h"
 
@@ -55,8 +55,8 @@ MediaReport ReadMediaReport(Reporter &reporter, const QByteArray &report) {
         const qint32 hours = column(pieces.duration, 11);
         const qint32 minutes = column(pieces.duration, 14);
         const qint32 seconds = column(pieces.duration, 17);
-        reporter.job().duration = hours * 3600 + minutes * 60 + seconds;
-        pieces.duration = QString::number(reporter.job().duration);
+        pieces.seconds = hours * 3600 + minutes * 60 + seconds;
+        pieces.duration = QString::number(*pieces.seconds);
         reporter.log(QStringLiteral("   Duracion : ") + pieces.duration + QStringLiteral("-----"));
     } else {
         pieces.duration = QStringLiteral("1000");

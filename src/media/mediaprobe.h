@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 class Reporter;
 
 // How long ffmpeg may take to describe a file before it is ended.
@@ -56,12 +58,12 @@ private:
 
 // The pieces of a MediaProbe report; "error" for a line the report lacks.
 struct MediaReport {
-    QString inputLine; // the "Input #0" line
-    QString duration;  // in whole seconds; "1000" when the report has none
-    QString videoLine; // the last "Video:" line
-    QString audioLine; // the last "Audio:" line
+    QString inputLine;             // the "Input #0" line
+    QString duration;              // in whole seconds; "1000" when the report has none
+    QString videoLine;             // the last "Video:" line
+    QString audioLine;             // the last "Audio:" line
+    std::optional<qint32> seconds; // the duration read, when the report has one
 };
 
-// Reads a report of MediaProbe: logs it and stores a found duration in the
-// job's duration.
+// Reads a report of MediaProbe, and logs it.
 MediaReport ReadMediaReport(Reporter &reporter, const QByteArray &report);

@@ -27,22 +27,17 @@ template <typename Fn> void Normalizer::post(quint64 run, Fn fn) {
         Qt::QueuedConnection);
 }
 
-void Normalizer::start() {
+void Normalizer::start(NormalizeTask task, JobProgress &progress) {
     if (worker_)
         return;
-    JobState &job = reporter_.job();
-    // Cleared while ffmpeg decoded: the sound is still encoded, without a gain.
-    const bool applyGain = job.normalize || !job.encodePending;
-    job.normalize = false;
+    progress_ = &progress;
     reporter_.setPhase(JobPhase::Normalising);
-    AdvanceStep(reporter_);
-    job.statusSuffix = QStringLiteral("% Normalizing audio...");
+    progress.advance();
+    progress.setSuffix(QStringLiteral("% Normalizing audio..."));
     reporter_.setStatus(QStringLiteral("STATUS: Normalizando"));
 
-    NormalizeTask task{job.convertedFile, job.normalizedFile, lame_,     ffmpeg_,
-                       job.audioRow,      job.encodeOptions,  applyGain, job.audio};
-    if (job.audio.tags)
-        task.tags = job.tags;
+    task.lame = lame_;
+    task.ffmpeg = ffmpeg_;
     const quint64 run = ++run_;
     cancelled_ = false;
     blockShown_ = true;
@@ -60,7 +55,7 @@ void Normalizer::start() {
                     return;
                 post(run, [this] { showBlock(); });
             },
-            [this, run] { post(run, [this] { ShowPercent(reporter_, 100); }); },
+            [this, run] { post(run, [this] { progress_->setBar(100); }); },
         };
         try {
             result_ = NormalizeAudio(task, cancelled_, events);
@@ -76,9 +71,9 @@ void Normalizer::showBlock() {
     blockShown_ = true;
     const quint64 run = run_;
     // The status shows the percentage of the block shown before, the bar this one's.
-    reporter_.setStatus(PercentStatus(reporter_.job().percent, reporter_.job().statusSuffix));
+    progress_->showStatus(progress_->percent());
     if (run == run_) // not cancelled by whoever shows the status
-        ShowPercent(reporter_, percent_);
+        progress_->setBar(percent_);
 }
 
 void Normalizer::workerEnded() {
@@ -107,7 +102,6 @@ void Normalizer::stopWorker() {
 }
 
 void Normalizer::end(const NormalizeResult &result) {
-    reporter_.job().convertedFile = result.path;
     if (result.outcome == NormalizeResult::Outcome::Failed)
         reporter_.log(QStringLiteral("Normalizing audio failed: ") + result.cause);
     emit finished(result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/jobprogress.h"
 #include "core/reporter.h"
 #include "media/normalizework.h"
 
@@ -11,10 +12,9 @@
 
 class QThread;
 
-// Brings the audio ffmpeg decoded (job().convertedFile) to level by the job's
-// mode (job().audio) and encodes it once, or measures and tags it
-// (ReplayGain), as a job: start() returns at once, the decoding, scaling and encoding
-// (NormalizeAudio) run on a thread of the job's own, and finished() tells the
+// Brings the audio ffmpeg decoded to level by the task's mode and encodes it
+// once, or measures and tags it (ReplayGain), as a job: start() returns at once, the decoding,
+// scaling and encoding (NormalizeAudio) run on a thread of the job's own, and finished() tells the
 // end once. Progress reaches the Reporter on the GUI thread only.
 class Normalizer : public QObject {
     Q_OBJECT
@@ -30,14 +30,13 @@ public:
     void setFfmpegProgram(const QString &path) { ffmpeg_ = path; }
 
     // Advances the step, shows "STATUS: Normalizando", then the progress
-    // ("STATUS: " + previous position + "% Normalizing audio..."). Reads the
-    // input, normalizedFile, the audio row, its options and the tags now. The
-    // output goes to a temporary name (normalizedFile; WAV: "aoun.wav" in the
-    // same folder; ReplayGain: the input, tagged); when it ends convertedFile names it, so on
-    // success the runner moves the normalised file to finalFile, and on cancel or failure
-    // convertedFile names no existing file. Failures are logged with their cause. Clears normalize;
-    // does not reset the window. Ignored while a run goes on.
-    void start();
+    // ("STATUS: " + previous position + "% Normalizing audio...") on progress,
+    // which must outlive the run. The task's lame and ffmpeg are this
+    // normaliser's. The output goes to a temporary name (task.output; WAV:
+    // "aoun.wav" in the same folder; ReplayGain: the input, tagged), which the
+    // result names; on cancel or failure that names no existing file.
+    // Failures are logged with their cause. Ignored while a run goes on.
+    void start(NormalizeTask task, JobProgress &progress);
 
     // Stops a running normalisation between two blocks, waits for its thread
     // (lame ended, partial output removed) and finishes it as Cancelled.
@@ -59,6 +58,7 @@ private:
     void end(const NormalizeResult &result);
 
     Reporter &reporter_;
+    JobProgress *progress_ = nullptr; // the running normalisation's
     QString lame_;
     QString ffmpeg_;
     std::unique_ptr<QThread> worker_;

@@ -1,6 +1,6 @@
 #include "media/pipeddecoder.h"
 
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 
 #include <QtEndian>
 

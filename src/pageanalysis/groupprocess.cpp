@@ -1,7 +1,8 @@
 #include "pageanalysis/groupprocess.h"
 
+#include "core/childprocess.h"
+
 #include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -11,14 +12,7 @@ constexpr int kReapWaitMs = 2000;
 } // namespace
 
 GroupProcess::GroupProcess(QObject *parent) : QProcess(parent) {
-    const pid_t parentPid = ::getpid();
-    // Runs in the child between fork and exec: async-signal-safe calls only.
-    setChildProcessModifier([parentPid] {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parentPid) // we died before the tie was made
-            ::_exit(127);
-    });
+    DieWithUs(*this, ChildGroup::Own);
 }
 
 GroupProcess::~GroupProcess() {

@@ -3,9 +3,9 @@
 #include <QProcess>
 
 // A child process that leads a process group of its own and dies with us
-// (PR_SET_PDEATHSIG), so that ending it also ends whatever it started
-// (yt-dlp runs ffmpeg for some downloads). The destructor ends the group and
-// reaps the child.
+// (DieWithUs, ChildGroup::Own), so that ending it also ends whatever it
+// started (yt-dlp runs ffmpeg for some downloads). The destructor ends the
+// group and reaps the child.
 class GroupProcess : public QProcess {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "pipelines/coverfetch.h"
 
 #include "core/reporter.h"
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "media/ffmpegcommand.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/transferjob.h"

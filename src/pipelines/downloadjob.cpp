@@ -7,6 +7,7 @@
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
 #include "media/mediaprobe.h"
+#include "media/normalizer.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
@@ -20,7 +21,8 @@
 
 DownloadJob::DownloadJob(Reporter &reporter, FfmpegRunner &runner, DownloadRequest request,
                          QObject *parent)
-    : QObject(parent), reporter_(reporter), runner_(runner), request_(std::move(request)) {}
+    : QObject(parent), reporter_(reporter), progress_(reporter), runner_(runner),
+      request_(std::move(request)) {}
 
 DownloadJob::~DownloadJob() {
     halt();
@@ -38,33 +40,33 @@ void DownloadJob::cancel() {
     token_.fire();
 }
 
+void DownloadJob::setNormalize(bool on) {
+    const int row = request_.row;
+    const bool admits = request_.kind == DownloadRequest::Kind::Audio && row >= 0 &&
+                        row < kAudioRowCount && AudioRow(row).normalizable;
+    normalizeNow_ = on && admits;
+}
+
 void DownloadJob::prepare() {
-    JobState &job = reporter_.job();
     const bool audio = request_.kind == DownloadRequest::Kind::Audio;
     const int row = request_.row;
-    job.audio = request_.audio;
     AudioPlan plan;
     const FormatRow *format = nullptr;
     if (audio) {
         format = row >= 0 && row < kAudioRowCount ? &AudioRow(row) : nullptr;
-        plan = PlanAudio(row, request_.normalize, job.audio);
+        plan = PlanAudio(row, request_.normalize, request_.audio);
         converts_ = true;
-        normalize_ = plan.normalize;
-        job.stepCount = normalize_ ? 3 : 2;
+        normalizePlanned_ = plan.normalize;
+        progress_.setStepCount(normalizePlanned_ ? 3 : 2);
     } else {
         converts_ = row > 0 && row < kVideoRowCount;
         format = converts_ ? &VideoRow(row) : nullptr;
-        job.stepCount = converts_ ? 2 : 1;
+        progress_.setStepCount(converts_ ? 2 : 1);
     }
-    job.step = 0;
-    job.percent = 0;
-    job.audioRow = audio ? row : -1;
-    AdvanceStep(reporter_);
-    job.finalFile.clear();
-    job.convertedFile.clear();
-    job.normalize = false;
-    job.encodePending = plan.decodeFirst;
-    job.encodeOptions = format ? QString::fromLatin1(format->arguments) : QString();
+    progress_.advance();
+    normalizeNow_ = false;
+    encodePending_ = plan.decodeFirst;
+    encodeOptions_ = format ? QString::fromLatin1(format->arguments) : QString();
 
     QString folder = request_.folder;
     if (folder.endsWith(QLatin1Char('/')))
@@ -75,24 +77,24 @@ void DownloadJob::prepare() {
     const QString ext = format ? QString::fromLatin1(format->extension) : QString();
     options_ = audio ? plan.conversionOptions
                      : (format ? QString::fromLatin1(format->arguments) : QString());
-    job.tags = tagsOf(stem);
+    tags_ = tagsOf(stem);
     // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
-    metadata_ = job.audio.tags && converts_ && !plan.decodeFirst ? MetadataArguments(job.tags)
-                                                                 : QStringList();
+    metadata_ = request_.audio.tags && converts_ && !plan.decodeFirst ? MetadataArguments(tags_)
+                                                                      : QStringList();
 
     const QString tempFolder = PrivateTempFolder();
-    fileIn_ = keepsPartials()
-                  ? keptDownload(downloadExt.toUpper())
-                  : temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
+    download_ = keepsPartials()
+                    ? keptDownload(downloadExt.toUpper())
+                    : temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
-    finalOut_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
+    final_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
     if (converts_)
-        tempOut_ =
+        converted_ =
             temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"),
                               audio ? plan.convertedExtension : ext);
     if (audio)
-        job.normalizedFile = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
+        normalized_ = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {
@@ -120,21 +122,20 @@ AudioTags DownloadJob::tagsOf(const QString &title) const {
 void DownloadJob::fetched() {
     if (stopIfCancelled())
         return;
-    JobState &job = reporter_.job();
-    job.normalize = normalize_;
+    normalizeNow_ = normalizePlanned_;
     if (!converts_) {
-        keep(fileIn_);
+        place(download_);
         return;
     }
     // The conversion starts with the probe of what it converts.
     reporter_.setPhase(JobPhase::Converting);
-    AdvanceStep(reporter_);
-    job.statusSuffix = request_.kind == DownloadRequest::Kind::Audio
-                           ? QStringLiteral("% Extracting Audio...")
-                           : QStringLiteral("% Converting Video Format...");
-    ShowPercent(reporter_, 0);
+    progress_.advance();
+    progress_.setSuffix(request_.kind == DownloadRequest::Kind::Audio
+                            ? QStringLiteral("% Extracting Audio...")
+                            : QStringLiteral("% Converting Video Format..."));
+    progress_.setBar(0);
     startCover();
-    probe(fileIn_, [this](const QByteArray &report) { startConversion(report); });
+    probe(download_, [this](const QByteArray &report) { convert(report); });
 }
 
 void DownloadJob::probe(const QString &path, std::function<void(const QByteArray &report)> then) {
@@ -152,44 +153,97 @@ void DownloadJob::probe(const QString &path, std::function<void(const QByteArray
     probe->start(path);
 }
 
-void DownloadJob::startConversion(const QByteArray &report) {
-    JobState &job = reporter_.job();
-    // Logs the report and keeps the duration.
+void DownloadJob::convert(const QByteArray &report) {
+    // Logs the report.
     const MediaReport media = ReadMediaReport(reporter_, report);
+    duration_ = media.seconds.value_or(duration_);
     if (request_.kind == DownloadRequest::Kind::Audio && request_.row == kOriginalAudioRow)
         keepSoundAsIs(media.audioLine);
-    job.finalFile = cover_ ? stagedResult() : finalOut_;
-    job.convertedFile = tempOut_;
-    // The conversion (with its normalisation) is always the job's last step.
-    conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &DownloadJob::conversionEnded);
+    conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &DownloadJob::converted);
     connect(&token_, &CancelToken::cancelled, this, [this] {
         if (conversion_)
             runner_.cancel();
     });
-    runner_.convert(fileIn_, options_, tempOut_, metadata_);
+    runner_.convert({download_, options_, converted_, metadata_, duration_}, progress_);
 }
 
-void DownloadJob::conversionEnded(const JobResult &result) {
+void DownloadJob::converted(const JobResult &result) {
     disconnect(std::exchange(conversion_, {}));
-    if (cover_ && result.status == JobResult::Status::Done)
-        placeWithCover(result.path);
-    // A file the runner has placed is complete: it stays even when Cancel came meanwhile.
-    else if (result.status != JobResult::Status::Done && token_.isCancelled())
-        finish(JobResult::cancelled());
-    else
-        finish(result);
+    if (result.status != JobResult::Status::Done) {
+        finish(token_.isCancelled() ? JobResult::cancelled() : result);
+        return;
+    }
+    if (!normalizeNow_ && !encodePending_)
+        tag(result.path);
+    else if (!stopIfCancelled())
+        step([&] { normalize(result.path); });
 }
 
-void DownloadJob::keep(const QString &from) {
+void DownloadJob::normalize(const QString &converted) {
+    NormalizeTask task;
+    task.input = converted;
+    task.output = normalized_;
+    task.row = request_.row;
+    task.encodeOptions = encodeOptions_;
+    // Cleared while ffmpeg decoded: the sound is still encoded, without a gain.
+    task.applyGain = normalizeNow_ || !encodePending_;
+    task.options = request_.audio;
+    if (request_.audio.tags)
+        task.tags = tags_;
+    normalizeNow_ = false;
+    normalizer_ = new Normalizer(reporter_, this);
+    normalizer_->setFfmpegProgram(runner_.program());
+    connect(&token_, &CancelToken::cancelled, normalizer_, &Normalizer::cancel);
+    connect(normalizer_, &Normalizer::finished, this, [this](const NormalizeResult &result) {
+        normalizer_->deleteLater();
+        normalizer_ = nullptr;
+        switch (result.outcome) {
+        case NormalizeResult::Outcome::Done:
+            // Its file is complete: it stays even when Cancel came meanwhile.
+            tag(result.path);
+            return;
+        case NormalizeResult::Outcome::Failed:
+            // The normaliser has logged its cause.
+            finish(JobResult::failed(CauseKind::Conversion,
+                                     QStringLiteral("Normalizing audio failed: ") + result.cause));
+            return;
+        case NormalizeResult::Outcome::Cancelled:
+            finish(JobResult::cancelled());
+            return;
+        }
+    });
+    normalizer_->start(std::move(task), progress_);
+}
+
+void DownloadJob::tag(const QString &result) {
+    if (!cover_) {
+        place(result);
+        return;
+    }
+    if (cover_->done())
+        embedCover(result);
+    else
+        connect(cover_, &CoverFetch::finished, this, [this, result] { embedCover(result); });
+}
+
+void DownloadJob::place(const QString &from) {
     reporter_.setPhase(JobPhase::Placing);
     QString error;
-    const QString finalPath = MoveToFreeName(from, finalOut_, &error);
-    if (finalPath.isEmpty()) {
+    const QString finalPath = MoveToFreeName(from, final_, &error);
+    if (!finalPath.isEmpty()) {
+        finish(JobResult::done(finalPath, error));
+        return;
+    }
+    if (!converts_) {
         reporter_.log(error);
         fail(CauseKind::Local, error);
         return;
     }
-    finish(JobResult::done(finalPath, error));
+    // The converter's result, kept by the name it failed to take.
+    const QString cause = QStringLiteral("Cannot move the converted file to ") + final_ +
+                          QStringLiteral(": ") + error;
+    reporter_.log(cause);
+    fail(CauseKind::Conversion, cause);
 }
 
 void DownloadJob::step(const Next &body) {
@@ -220,6 +274,7 @@ void DownloadJob::finish(const JobResult &result) {
     disconnect(std::exchange(conversion_, {}));
     if (cover_)
         cover_->abandon();
+    delete std::exchange(normalizer_, nullptr);
     temporaries_.removeAll();
     if (result.status == JobResult::Status::Done)
         removeKept();

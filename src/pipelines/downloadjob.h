@@ -2,26 +2,25 @@
 
 #include "core/audiooptions.h"
 #include "core/canceltoken.h"
+#include "core/jobprogress.h"
 #include "core/jobresult.h"
 #include "core/quality.h"
 #include "core/reporter.h"
 #include "core/ytdlpoptions.h"
-#include "pageanalysis/ytdlpstream.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/transferoptions.h"
 #include "pipelines/ytdlppick.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <optional>
 
 class CoverFetch;
 class FfmpegRunner;
+class Normalizer;
 
 // What one Download asks for, taken whole when the job is made: changing the
 // window's lists later does not reach it.
@@ -48,12 +47,17 @@ struct DownloadRequest {
     QString partialFolder;
 };
 
-// One Download: fetch the chosen stream, then keep it under a free name,
-// convert it ("Video ") or extract its audio ("Audio only ") through the
-// runner. Driven by the event loop: start() returns at once, the steps run in
-// slots and show their progress on the Reporter, and finished() comes exactly
-// once, always from the event loop, whatever the ending. A step's JobError is
-// the Failed result's cause. The job's temporary files are gone when it ends.
+// One Download, as a chain of steps each started with a value of its own
+// and ending with its result, the next step taking that result as its
+// input: fetch (FetchTask, by the strategy the quality asks for), convert
+// (ConversionSpec: "Video " or "Audio only " through the runner), normalise
+// (NormalizeTask), tag (the cover of an audio result) and place (the result
+// under a free name in the user's folder); a step the request does not ask
+// for is left out. Driven by the event loop: start() returns at once, the
+// steps run in slots and show their progress through the job's JobProgress,
+// and finished() comes exactly once, always from the event loop, whatever the
+// ending. A step's JobError is the Failed result's cause. The job's temporary
+// files are gone when it ends.
 class DownloadJob : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +68,11 @@ public:
     ~DownloadJob() override;
 
     void start();
+
+    // The user's normalise box while the job runs: it reaches an audio job
+    // whose row admits normalisation, until its normalisation begins.
+    void setNormalize(bool on);
+    bool normalizes() const { return normalizeNow_; }
 
 public slots:
     // Fires the job's cancel token: the running step stops and the job ends
@@ -76,7 +85,7 @@ signals:
 private:
     using Next = std::function<void()>;
 
-    // downloadjob.cpp: the course of the job
+    // downloadjob.cpp: the chain
     void prepare();
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
@@ -84,10 +93,13 @@ private:
     // Has ffmpeg describe path, then goes on with its report (a step) unless
     // the job was cancelled meanwhile.
     void probe(const QString &path, std::function<void(const QByteArray &report)> then);
-    void startConversion(const QByteArray &report);
-    void conversionEnded(const JobResult &result);
+    void convert(const QByteArray &report);
+    void converted(const JobResult &result);
+    void normalize(const QString &converted);
+    // The result of the last step that ran, with its cover when it has one.
+    void tag(const QString &result);
     // Moves from (the download, or the converted result) to its final name.
-    void keep(const QString &from);
+    void place(const QString &from);
     // Runs a step: whatever it throws fails the job with its text and kind.
     void step(const Next &body);
     // True (and the job ended Cancelled) when the token has fired.
@@ -100,73 +112,42 @@ private:
     // the codec of the probe's "Audio:" line.
     void keepSoundAsIs(const QString &audioLine);
     // The page's picture as the cover of an audio result, fetched while the
-    // sound converts; the converted file waits in the private folder
-    // (stagedResult) until it is in, then keep() places it.
+    // sound converts and embedded once it is in.
     void startCover();
-    QString stagedResult();
-    void placeWithCover(const QString &staged);
+    void embedCover(const QString &result);
 
-    // downloadjob_fetch.cpp: the fetch
+    // downloadjob_fetch.cpp: the fetch, by the strategy the quality asks for
     void fetch();
     // The download's name in the request's partial folder, stable from one
     // attempt to the next; ext as the private folder's name would have it.
     QString keptDownload(const QString &ext) const;
     bool keepsPartials() const { return !request_.partialFolder.isEmpty(); }
-    // A finished file of a kept download (a merge, yt-dlp's) recorded as
-    // complete, so that the next attempt does not fetch it again.
-    void recordComplete(const QString &path);
     // The item is done: its kept downloads go.
     void removeKept();
-    // stream: the yt-dlp format being fetched, whose headers go to its own origin.
-    void transfer(const QString &url, const QString &target, const YtdlpStream *stream, Next next);
-    void checkMedia(const QString &url, const QString &target, const Next &next);
-    void fetchPair();
-    void merge(const QString &video, const QString &audio);
-    void fetchByYtdlp();
-    // The stream as it stands now: the fresh one once yt-dlp has read the
-    // page again.
-    const YtdlpStream &current(const YtdlpStream &stream) const;
-    // Stream addresses expire (403, 410): yt-dlp reads the page again, once
-    // per job, and the refused transfer starts over on the fresh address.
-    void extractAgain(const YtdlpStream &refused, int status, const QString &target, Next next);
-    // The same for a format yt-dlp fetches: its download starts over on the
-    // fresh JSON.
-    void extractAgainForYtdlp(int status);
-    // Reads the page again and hands the fresh video (its formats already in
-    // fresh_) to resume, which returns false when the page no longer offers
-    // what was refused.
-    void readPageAgain(const QString &formats, int status,
-                       std::function<bool(const QJsonObject &video)> resume);
-    void transferProgress(qint64 received, qint64 total);
-    void showProgress(int percent);
 
     Reporter &reporter_;
+    JobProgress progress_;
     FfmpegRunner &runner_;
     const DownloadRequest request_;
     CancelToken token_;
     JobTemporaries temporaries_;
     QMetaObject::Connection conversion_; // the runner's end, while it converts for us
     CoverFetch *cover_ = nullptr;        // a child; none when the result gets no cover
+    Normalizer *normalizer_ = nullptr;   // a child, while it normalises
     bool finished_ = false;
 
-    QString fileIn_;       // the download in the private folder
-    QString tempOut_;      // what the converter writes
-    QString finalOut_;     // the name the result is to have in the user's folder
-    QString options_;      // the conversion's arguments; unused when the download is kept
-    QStringList metadata_; // the conversion's -metadata arguments
-    std::map<QByteArray, YtdlpStream> fresh_; // by format id, after reading the page again
-    QByteArray freshInfo_;                    // the video's JSON after reading the page again
-    bool extractedAgain_ = false;
+    // What the steps are given, set when the job starts.
+    QString download_;      // the fetched stream, in the private folder
+    QString converted_;     // what the converter writes
+    QString normalized_;    // what the normaliser writes
+    QString final_;         // the name the result is to have in the user's folder
+    QString options_;       // the conversion's arguments; unused when the download is kept
+    QStringList metadata_;  // the conversion's -metadata arguments
+    QString encodeOptions_; // the audio row's ffmpeg options, for the normaliser's encode
+    AudioTags tags_;
+    qint32 duration_ = 0; // the download's length in whole seconds, once probed
     bool converts_ = false;
-    bool normalize_ = false;
-
-    // The bar over a pair's two streams: bytes of the parts before the
-    // running one and the expected bytes of those after it; no span when
-    // the sound's size is unknown (each part then runs the bar alone).
-    struct Span {
-        bool on = false;
-        qint64 before = 0;
-        qint64 after = 0;
-        int reached = 0; // the bar never goes back within the pair
-    } span_;
+    bool normalizePlanned_ = false; // the request and its row ask for normalisation
+    bool encodePending_ = false;    // the converter only decodes: the normaliser encodes
+    bool normalizeNow_ = false;     // the plan, then the user's box, while the job converts
 };

@@ -1,6 +1,6 @@
 // The audio result's own parts: the container of the kept sound, and the
-// cover (the page's picture, fetched and scaled while the sound converts,
-// embedded before the result takes its final name).
+// tag step's cover (the page's picture, fetched and scaled while the sound
+// converts, embedded before the result takes its final name).
 #include "pipelines/downloadjob.h"
 
 #include "core/fileutil.h"
@@ -18,25 +18,24 @@
 #include <utility>
 
 void DownloadJob::keepSoundAsIs(const QString &audioLine) {
-    const AudioOptions &options = reporter_.job().audio;
+    const AudioOptions &options = request_.audio;
     if (request_.normalize && options.mode == AudioOptions::Mode::Loudness)
         reporter_.log(QStringLiteral("Normalize mode ") + NormalizeModeText(options) +
                       QStringLiteral(" leaves the Original audio row as it is: its sound is kept "
                                      "as downloaded"));
     const QString ext = KeptAudioExtension(audioLine);
-    tempOut_ = temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
+    converted_ = temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
     // The row has no extension of its own: the name gets the container's.
-    finalOut_ += ext;
+    final_ += ext;
 }
 
 void DownloadJob::startCover() {
-    const JobState &job = reporter_.job();
     // A stream-map page names no picture; only yt-dlp's JSON does.
-    if (request_.kind != DownloadRequest::Kind::Audio || !job.audio.tags || !request_.pick)
+    if (request_.kind != DownloadRequest::Kind::Audio || !request_.audio.tags || !request_.pick)
         return;
     // The kept sound's container is known only once the probe has run.
     if (request_.row != kOriginalAudioRow &&
-        !CarriesTags(QLatin1Char('.') + QFileInfo(finalOut_).suffix()))
+        !CarriesTags(QLatin1Char('.') + QFileInfo(final_).suffix()))
         return;
     const QStringList candidates = ThumbnailCandidates(request_.pick->infoJson);
     if (candidates.isEmpty())
@@ -52,30 +51,14 @@ void DownloadJob::startCover() {
     }
 }
 
-QString DownloadJob::stagedResult() {
-    const QString suffix = QFileInfo(finalOut_).suffix();
-    const QString path = temporaries_.make(PrivateTempFolder(), QStringLiteral("aoutagged"),
-                                           suffix.isEmpty() ? suffix : QLatin1Char('.') + suffix);
-    // The runner moves the result to a free name: this one, in our own folder.
-    QFile::remove(path);
-    return path;
-}
-
-void DownloadJob::placeWithCover(const QString &staged) {
-    temporaries_.add(staged);
-    const auto place = [this, staged] {
-        // Cancel now leaves out only the cover: the sound is complete.
-        const QString jpeg = cover_->cover();
-        if (!jpeg.isEmpty() && CarriesTags(QLatin1Char('.') + QFileInfo(staged).suffix())) {
-            reporter_.setPhase(JobPhase::Tagging);
-            const QString error = EmbedCover(staged, jpeg);
-            reporter_.log(error.isEmpty() ? QStringLiteral("Cover art embedded")
-                                          : QStringLiteral("Cover art not embedded: ") + error);
-        }
-        keep(staged);
-    };
-    if (cover_->done())
-        place();
-    else
-        connect(cover_, &CoverFetch::finished, this, place);
+void DownloadJob::embedCover(const QString &result) {
+    // Cancel now leaves out only the cover: the sound is complete.
+    const QString jpeg = cover_->cover();
+    if (!jpeg.isEmpty() && CarriesTags(QLatin1Char('.') + QFileInfo(final_).suffix())) {
+        reporter_.setPhase(JobPhase::Tagging);
+        const QString error = EmbedCover(result, jpeg);
+        reporter_.log(error.isEmpty() ? QStringLiteral("Cover art embedded")
+                                      : QStringLiteral("Cover art not embedded: ") + error);
+    }
+    place(result);
 }

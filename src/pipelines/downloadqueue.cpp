@@ -1,4 +1,5 @@
 #include "pipelines/downloadqueue.h"
+#include "pipelines/downloadjob.h"
 #include "pipelines/partrecord.h"
 
 #include "core/queuestore.h"
@@ -145,8 +146,14 @@ void DownloadQueue::setNormalize(qint64 id, bool normalize) {
         return;
     item->normalize = normalize;
     if (const auto run = runs_.find(id); run != runs_.end())
-        run->second->reporter().job().normalize = normalize;
+        if (DownloadJob *job = run->second->job())
+            job->setNormalize(normalize);
     changed(id);
+}
+
+DownloadJob *DownloadQueue::runningJob(qint64 id) {
+    const auto run = runs_.find(id);
+    return run == runs_.end() ? nullptr : run->second->job();
 }
 
 void DownloadQueue::setMaxRunning(int count) {

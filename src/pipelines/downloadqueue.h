@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/jobresult.h"
-#include "core/jobstate.h"
 #include "core/queueitem.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pipelines/jobsettings.h"
@@ -15,6 +14,9 @@
 
 #include <map>
 #include <memory>
+
+class DownloadJob;
+class QueueRun;
 
 // The download queue both front ends share: an ordered list of items, run
 // on DownloadJob a few at a time, saved after every change of state so that
@@ -74,6 +76,9 @@ public:
     // Whether the item normalises its audio; a running one hears it before
     // its normalisation starts.
     void setNormalize(qint64 id, bool normalize);
+    // The running item's download (the window's normalise box reaches it);
+    // null when the item's job does not run.
+    DownloadJob *runningJob(qint64 id);
     bool running() const { return !runs_.empty(); }
     QString stateFile() const { return stateFile_; }
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// The Reporter of one queued item: its own JobState, and what its check and
+// The Reporter of one queued item: what its check and
 // job report (the phase too) as signals, for the queue to pass on with the item's id. A
 // modal notice becomes a log line: an item in the background must not stop
 // the window. A front end that shows one item as a job of its own (tavrix-cli's
@@ -17,7 +17,6 @@ public:
     // Told everything reported from now on; null for none. It must outlive the item's run.
     void setFollower(Reporter *follower) { follower_ = follower; }
 
-    JobState &job() override { return job_; }
     void setStatus(const QString &text) override;
     void setPosition(int percent) override;
     void showStep(const QString &caption) override;
@@ -36,6 +35,5 @@ signals:
     void phase(JobPhase phase);
 
 private:
-    JobState job_;
     Reporter *follower_ = nullptr;
 };

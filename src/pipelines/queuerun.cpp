@@ -11,8 +11,7 @@
 
 QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
     : QObject(parent), item_(std::move(item)), settings_(std::move(settings)),
-      normalizer_(reporter_), runner_(reporter_) {
-    runner_.setNormalizer(&normalizer_);
+      runner_(reporter_) {
     pageCheck_.reporter = &reporter_;
     pageCheck_.setRemovalList(settings_.removalList);
     pageCheck_.setYtdlpOptions(settings_.ytdlp);

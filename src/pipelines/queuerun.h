@@ -4,7 +4,6 @@
 #include "core/jobresult.h"
 #include "core/queueitem.h"
 #include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/itemreporter.h"
 #include "pipelines/jobsettings.h"
@@ -43,6 +42,8 @@ public:
     void cancel();
 
     ItemReporter &reporter() { return reporter_; }
+    // The running download; null before the job starts and after it ends.
+    DownloadJob *job() { return job_.get(); }
     ItemState phase() const { return phase_; }
 
 signals:
@@ -70,7 +71,6 @@ private:
     const JobSettings settings_;
     ItemReporter reporter_;
     PageCheck pageCheck_;
-    Normalizer normalizer_;
     FfmpegRunner runner_;
     JobLockWait lockWait_;
     std::unique_ptr<DownloadJob> job_;

@@ -5,6 +5,7 @@
 #include "demosite.h"
 #include "fifoguard.h"
 #include "pageanalysis/ytdlpprogram.h"
+#include "pipelines/downloadjob.h"
 #include "watchpage.h"
 #include "windowfixture.h"
 
@@ -282,6 +283,9 @@ TEST_F(QueueTest, TheNormaliseBoxReachesTheFollowedDownload) {
         EXPECT_FALSE(normalizes());
         control<QCheckBox>(*w, "normalizeBox")->setChecked(true);
         EXPECT_EQ(normalizes(), c.follows);
+        DownloadJob *job = w->downloads()->runningJob(w->followedId());
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->normalizes(), c.follows);
         QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
         ASSERT_TRUE(allEnded());
     }

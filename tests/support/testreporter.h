@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/jobprogress.h"
 #include "core/reporter.h"
 
 #include <QStringList>
@@ -7,16 +8,14 @@
 // A front end for tests: records what a job reports, like the window would show it.
 class TestReporter : public Reporter {
 public:
-    JobState state;
     QStringList statuses;
     QStringList logLines;
     QStringList steps;
     QStringList messages;
     int pos = 0; // the bar
+    // The progress of the job a test runs by hand (a conversion, a normalisation).
+    JobProgress progress{*this};
 
-    TestReporter() { state.audioRow = 0; }
-
-    JobState &job() override { return state; }
     void setStatus(const QString &text) override { statuses << text; }
     void setPosition(int percent) override { pos = percent; }
     void showStep(const QString &caption) override { steps << caption; }

@@ -1,4 +1,4 @@
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 #include "runner_fixtures.h"
 
 #include <QFile>

@@ -41,29 +41,30 @@ class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        reporter.state.step = 2;
-        reporter.state.stepCount = 3;
-        reporter.state.tags = {"Ünïcode title – test", "The Channel", "2024-05-01",
-                               "https://example.com/watch?v=abc"};
+        AtStep(reporter.progress, 2, 3);
     }
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     // Decoded sound the normaliser encodes into the row's format.
     void prepareDecoded(int row, const QString &ext, const QString &source,
                         const AudioOptions &options, const QString &rowOptions = {}) {
-        JobState &job = reporter.state;
-        job.audioRow = row;
-        job.audio = options;
-        job.normalize = true;
-        job.encodePending = true;
-        job.encodeOptions = rowOptions;
-        job.convertedFile = path("aou.wav");
-        job.normalizedFile = path("aoun" + ext);
-        job.finalFile = path("out/Title" + ext);
-        MakeClip(job.convertedFile, source, kPcm);
+        task = taskFor(row, path("aou.wav"), path("aoun" + ext), options);
+        task.encodeOptions = rowOptions;
+        MakeClip(task.input, source, kPcm);
+    }
+    // The task of a job with these options and tags.
+    NormalizeTask taskFor(int row, const QString &input, const QString &output,
+                          const AudioOptions &options) const {
+        NormalizeTask made = TaskFor(row, input, output);
+        made.options = options;
+        made.tags = options.tags ? std::optional<AudioTags>(tags) : std::nullopt;
+        return made;
     }
 
     QTemporaryDir dir;
     TestReporter reporter;
+    const AudioTags tags{"Ünïcode title – test", "The Channel", "2024-05-01",
+                         "https://example.com/watch?v=abc"};
+    NormalizeTask task;
 };
 
 AudioOptions loudness(double target, double ceiling = AudioOptions::kDefaultCeiling) {
@@ -101,10 +102,10 @@ TEST_F(LevelTest, LoudnessModeMeetsTargetAndCeiling) {
         reporter.logLines.clear();
         prepareDecoded(c.row, c.ext, c.source, loudness(c.target, c.ceiling), c.rowOptions);
         Normalizer normalizer(reporter);
-        const NormalizeResult result = RunToEnd(normalizer);
+        const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
         ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done)
             << reporter.logLines.join('\n').toStdString();
-        const QString out = reporter.state.convertedFile;
+        const QString out = result.path;
         EXPECT_TRUE(out.endsWith(c.ext));
 
         const Loudness measured = MeasureLoudness(out);
@@ -135,12 +136,12 @@ TEST_F(LevelTest, EncodedResultsCarryTitleArtistDateAndAddress) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ext.toStdString());
         prepareDecoded(c.row, c.ext, kTone, loudness(-14));
-        reporter.state.encodeOptions = c.rowOptions;
+        task.encodeOptions = c.rowOptions;
         Normalizer normalizer(reporter);
-        ASSERT_EQ(RunToEnd(normalizer).outcome, NormalizeResult::Outcome::Done)
+        const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
+        ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done)
             << reporter.logLines.join('\n').toStdString();
-        const QString out = reporter.state.convertedFile;
-        const AudioTags &tags = reporter.state.tags;
+        const QString out = result.path;
         EXPECT_EQ(tagLibProperty(out, "TITLE"), tags.title);
         EXPECT_EQ(tagLibProperty(out, "ARTIST"), tags.artist);
         EXPECT_EQ(tagLibProperty(out, "DATE"), tags.date);
@@ -157,8 +158,9 @@ TEST_F(LevelTest, TagsOffLeavesTheResultUntagged) {
     options.tags = false;
     prepareDecoded(0, ".mp3", kTone, options);
     Normalizer normalizer(reporter);
-    ASSERT_EQ(RunToEnd(normalizer).outcome, NormalizeResult::Outcome::Done);
-    EXPECT_EQ(ProbeTag(reporter.state.convertedFile, "title"), "");
+    const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
+    ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done);
+    EXPECT_EQ(ProbeTag(result.path, "title"), "");
 }
 
 // ReplayGain measures and writes tags, and changes no sample: the decoded
@@ -173,35 +175,32 @@ TEST_F(LevelTest, ReplayGainTagsMatchTheMeterAndLeaveSamplesAlone) {
                  {9, ".ogg", {"-acodec", "libvorbis", "-aq", "5"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ext.toStdString());
-        JobState &job = reporter.state;
-        job.audioRow = c.row;
-        job.audio.mode = AudioOptions::Mode::ReplayGain;
-        job.normalize = true;
-        job.encodePending = false;
-        job.convertedFile = path("aou" + c.ext);
-        job.normalizedFile = path("aoun" + c.ext);
-        MakeClip(job.convertedFile, kNoise, c.codec);
-        const QByteArray before = DecodedSamples(job.convertedFile);
-        const Loudness meter = MeasureLoudness(job.convertedFile);
+        AudioOptions options;
+        options.mode = AudioOptions::Mode::ReplayGain;
+        const NormalizeTask job =
+            taskFor(c.row, path("aou" + c.ext), path("aoun" + c.ext), options);
+        MakeClip(job.input, kNoise, c.codec);
+        const QByteArray before = DecodedSamples(job.input);
+        const Loudness meter = MeasureLoudness(job.input);
 
         Normalizer normalizer(reporter);
-        const NormalizeResult result = RunToEnd(normalizer);
+        const NormalizeResult result = RunToEnd(normalizer, job, reporter.progress);
         ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done)
             << reporter.logLines.join('\n').toStdString();
-        EXPECT_EQ(job.convertedFile, path("aou" + c.ext));
-        EXPECT_EQ(DecodedSamples(job.convertedFile), before);
-        EXPECT_FALSE(QFile::exists(job.normalizedFile));
+        EXPECT_EQ(result.path, path("aou" + c.ext));
+        EXPECT_EQ(DecodedSamples(result.path), before);
+        EXPECT_FALSE(QFile::exists(job.output));
 
-        const QString gain = ProbeTag(job.convertedFile, "REPLAYGAIN_TRACK_GAIN");
+        const QString gain = ProbeTag(result.path, "REPLAYGAIN_TRACK_GAIN");
         ASSERT_TRUE(gain.endsWith(" dB")) << gain.toStdString();
         EXPECT_NEAR(gain.chopped(3).toDouble(), -18.0 - meter.integrated, 0.1);
-        const double peak = ProbeTag(job.convertedFile, "REPLAYGAIN_TRACK_PEAK").toDouble();
+        const double peak = ProbeTag(result.path, "REPLAYGAIN_TRACK_PEAK").toDouble();
         EXPECT_GT(peak, 0.05);
         EXPECT_LE(peak, 1.0);
-        EXPECT_EQ(tagLibProperty(job.convertedFile, "TITLE"), job.tags.title);
+        EXPECT_EQ(tagLibProperty(result.path, "TITLE"), tags.title);
         EXPECT_EQ(reporter.logLines.filter("Normalize mode replaygain").size(), 1);
         reporter.logLines.clear();
-        QFile::remove(job.convertedFile);
+        QFile::remove(result.path);
     }
 }
 
@@ -213,17 +212,13 @@ TEST_F(LevelTest, PeakModeEncodesOnceAsCleanlyAsASingleEncode) {
              "aevalsrc=0.2*sin(2*PI*440*t)+0.1*sin(2*PI*1234*t)+0.05*sin(2*PI*3300*t)|"
              "0.2*sin(2*PI*660*t)+0.1*sin(2*PI*2345*t):s=44100:d=5",
              {"-acodec", "aac", "-b:a", "192k"});
-    JobState &job = reporter.state;
-    job.audioRow = 2; // MP3 128
-    job.normalize = true;
-    job.encodePending = true;
-    job.convertedFile = path("aou.wav");
-    job.normalizedFile = path("aoun.mp3");
+    const NormalizeTask job =
+        taskFor(2, path("aou.wav"), path("aoun.mp3"), AudioOptions{}); // MP3 128
     // What the conversion step runs when it only decodes.
     RunMediaTool("ffmpeg", {"-v", "error", "-y", "-i", source, "-vn", "-ar", "44100", "-ac", "2",
-                            "-acodec", "pcm_s16le", job.convertedFile});
+                            "-acodec", "pcm_s16le", job.input});
     Normalizer normalizer(reporter);
-    const NormalizeResult result = RunToEnd(normalizer);
+    const NormalizeResult result = RunToEnd(normalizer, job, reporter.progress);
     ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done);
     const QString reference = path("reference.mp3");
     RunMediaTool("ffmpeg", {"-v", "error", "-y", "-i", source, "-af",
@@ -246,7 +241,7 @@ TEST_F(LevelTest, PeakModeEncodesOnceAsCleanlyAsASingleEncode) {
         }
         return 10.0 * std::log10(signal / noise);
     };
-    const double ours = snr(job.convertedFile);
+    const double ours = snr(result.path);
     const double single = snr(reference);
     std::printf("SNR: normalised %.2f dB, single encode %.2f dB\n", ours, single);
     EXPECT_GE(ours, single - 0.3);

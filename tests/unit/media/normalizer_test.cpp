@@ -106,22 +106,18 @@ class NormalizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        reporter.state.step = 2;
-        reporter.state.stepCount = 3;
-        reporter.state.normalize = true;
-        reporter.state.finalFile = path("out/Title.mp3");
+        AtStep(reporter.progress, 2, 3);
     }
     QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
     void prepare(int row, const QString &ext, const QStringList &codec, int seconds = 3) {
-        reporter.state.audioRow = row;
-        reporter.state.convertedFile = path("aou" + ext);
-        reporter.state.normalizedFile = path("aoun" + ext);
-        makeTone(reporter.state.convertedFile, codec, seconds);
+        task = TaskFor(row, path("aou" + ext), path("aoun" + ext));
+        makeTone(task.input, codec, seconds);
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
 
     QTemporaryDir dir;
     GuiThreadReporter reporter;
+    NormalizeTask task;
 };
 
 using Outcome = NormalizeResult::Outcome;
@@ -135,42 +131,39 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
     } rows[] = {{0, 320}, {1, 192}, {2, 128}, {3, 96}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.row);
-        reporter.state.step = 2;
+        AtStep(reporter.progress, 2, 3);
         reporter.statuses.clear();
-        reporter.state.percent = 0; // where the conversion left the bar
+        reporter.progress.setBar(0); // where the conversion left the bar
         prepare(r.row, ".mp3", {"-ab", QString::number(r.kbps) + "k", "-acodec", "mp3"});
         Normalizer normalizer(reporter);
-        const NormalizeResult result = RunToEnd(normalizer);
+        const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
         ASSERT_EQ(result.outcome, Outcome::Done) << reporter.logLines.join('\n').toStdString();
 
-        const JobState &job = reporter.state;
-        EXPECT_EQ(job.convertedFile, job.normalizedFile);
-        EXPECT_EQ(result.path, job.normalizedFile);
-        EXPECT_FALSE(job.normalize);
+        EXPECT_EQ(result.path, task.output);
         EXPECT_NEAR(result.peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
-        EXPECT_EQ(probe(job.convertedFile, "stream=bit_rate"), QString::number(r.kbps * 1000));
-        EXPECT_EQ(probe(job.convertedFile, "stream=channels"), "2");
-        EXPECT_GE(maxVolumeDb(job.convertedFile), -0.5);
+        EXPECT_EQ(probe(result.path, "stream=bit_rate"), QString::number(r.kbps * 1000));
+        EXPECT_EQ(probe(result.path, "stream=channels"), "2");
+        EXPECT_GE(maxVolumeDb(result.path), -0.5);
 
         EXPECT_EQ(reporter.steps.last(), "Step3/3");
-        EXPECT_EQ(job.statusSuffix, "% Normalizing audio...");
+        EXPECT_EQ(reporter.progress.suffix(), "% Normalizing audio...");
         EXPECT_EQ(reporter.statuses.at(0), "STATUS: Normalizando");
         EXPECT_EQ(reporter.statuses.at(1), "STATUS: 0% Normalizing audio...");
         EXPECT_TRUE(reporter.statuses.last().endsWith("% Normalizing audio..."));
         EXPECT_EQ(reporter.pos, 100);
         EXPECT_EQ(reporter.offThread, 0);
-        QFile::remove(job.convertedFile);
+        QFile::remove(result.path);
     }
 }
 
 TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     prepare(4, ".wav", {"-acodec", "pcm_s16le"});
-    const QString converted = reporter.state.convertedFile;
+    const QString converted = task.input;
     Normalizer normalizer(reporter);
-    ASSERT_EQ(RunToEnd(normalizer).outcome, Outcome::Done)
-        << reporter.logLines.join('\n').toStdString();
+    const NormalizeResult end = RunToEnd(normalizer, task, reporter.progress);
+    ASSERT_EQ(end.outcome, Outcome::Done) << reporter.logLines.join('\n').toStdString();
 
-    const QString result = reporter.state.convertedFile;
+    const QString result = end.path;
     EXPECT_EQ(result, path("aoun.wav"));
     EXPECT_EQ(probe(result, "stream=codec_name,sample_rate,channels,bits_per_sample"),
               "pcm_s16le\n44100\n2\n16");
@@ -179,8 +172,8 @@ TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     EXPECT_EQ(wav.read(4), "RIFF"); // plain WAV, not the long-file RF64 form
     EXPECT_EQ(probe(result, "stream=duration_ts"), probe(converted, "stream=duration_ts"));
-    // Nothing reaches the user's folder before the runner moves the result.
-    EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
+    // Nothing but the converter's file and the result is written.
+    EXPECT_EQ(files(), (QStringList{"aou.wav", "aoun.wav"}));
     EXPECT_EQ(reporter.offThread, 0);
 }
 
@@ -203,11 +196,9 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.way) * 10 + c.row);
         GuiThreadReporter cancelling;
-        cancelling.state.audioRow = c.row;
-        cancelling.state.convertedFile = path(QStringLiteral("aou") + c.ext);
-        cancelling.state.normalizedFile = path(QStringLiteral("aoun") + c.ext);
-        cancelling.state.finalFile = path(QStringLiteral("Title") + c.ext);
-        makeTone(cancelling.state.convertedFile, c.codec, c.seconds);
+        const NormalizeTask cancelled = TaskFor(c.row, path(QStringLiteral("aou") + c.ext),
+                                                path(QStringLiteral("aoun") + c.ext));
+        makeTone(cancelled.input, c.codec, c.seconds);
 
         auto normalizer = std::make_unique<Normalizer>(cancelling);
         QSignalSpy finished(normalizer.get(), &Normalizer::finished);
@@ -225,7 +216,7 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
             else // the window closes, as an event of its own
                 QTimer::singleShot(0, QCoreApplication::instance(), [&] { normalizer.reset(); });
         };
-        normalizer->start();
+        normalizer->start(cancelled, cancelling.progress);
         if (c.way == Way::CancelInScan)
             normalizer->cancel();
         // A running event loop, as the window's: updates arrive as they are posted.
@@ -238,7 +229,7 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
             ASSERT_EQ(finished.size(), 1);
             EXPECT_EQ(finished.first().at(0).value<NormalizeResult>().outcome, Outcome::Cancelled);
             EXPECT_FALSE(normalizer->running());
-            EXPECT_FALSE(QFile::exists(cancelling.state.convertedFile));
+            EXPECT_FALSE(QFile::exists(finished.first().at(0).value<NormalizeResult>().path));
         }
         if (c.way == Way::CancelInScan)
             EXPECT_EQ(cancelling.statuses, QStringList{"STATUS: Normalizando"});
@@ -272,26 +263,24 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         reporter.logLines.clear();
-        reporter.state.audioRow = 0;
-        reporter.state.convertedFile = path("aou.mp3");
-        reporter.state.normalizedFile = path(c.nor);
+        task = TaskFor(0, path("aou.mp3"), path(c.nor));
         if (c.garbageInput) {
-            QFile garbage(reporter.state.convertedFile);
+            QFile garbage(task.input);
             ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
             garbage.write(QByteArray(4096, 'x'));
         } else {
             // Longer than the encoder's write buffer: lame's early end is
             // met while samples are still being fed.
-            makeTone(reporter.state.convertedFile, {"-acodec", "mp3"}, 12);
+            makeTone(task.input, {"-acodec", "mp3"}, 12);
         }
         Normalizer normalizer(reporter);
         normalizer.setLameProgram(c.lame);
-        const NormalizeResult result = RunToEnd(normalizer);
+        const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
         EXPECT_EQ(result.outcome, Outcome::Failed);
         EXPECT_TRUE(result.cause.contains(c.cause)) << result.cause.toStdString();
         ASSERT_FALSE(reporter.logLines.isEmpty());
         EXPECT_EQ(reporter.logLines.last(), "Normalizing audio failed: " + result.cause);
-        EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
+        EXPECT_FALSE(QFile::exists(result.path));
         EXPECT_EQ(files(), QStringList{"aou.mp3"});
         EXPECT_TRUE(ChildProcesses("lame").isEmpty());
         QFile::remove(path("aou.mp3"));

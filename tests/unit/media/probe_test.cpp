@@ -12,8 +12,9 @@ TEST(Probe, RealReportOfAGeneratedClip) {
     ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=59.99", "-c:a", "pcm_s16le", wav}));
 
     TestReporter reporter;
-    EXPECT_EQ(ProbeReport(reporter, wav).duration, "59"); // hundredths dropped, not rounded
-    EXPECT_EQ(reporter.state.duration, 59);
+    const MediaReport report = ProbeReport(reporter, wav);
+    EXPECT_EQ(report.duration, "59"); // hundredths dropped, not rounded
+    EXPECT_EQ(report.seconds, 59);
     EXPECT_EQ(reporter.logLines.first(), "------BUSCO DURACION-----");
     EXPECT_EQ(reporter.logLines.last(), "   Duracion : 59-----");
     EXPECT_TRUE(reporter.logLines.filter("Duration: 00:00:59.99").size() == 1);
@@ -36,7 +37,7 @@ TEST(Probe, CannedReports) {
         QByteArray report;
         QString MediaReport::*piece;
         const char *result;
-        qint32 duration; // the job's duration afterwards; it was 42
+        qint32 duration; // the seconds read; 42 for none
     } cases[] = {
         {"input line", twoVideos, &MediaReport::inputLine,
          "Input #0, matroska,webm, from 'tin.webm':", 205},
@@ -62,9 +63,9 @@ TEST(Probe, CannedReports) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TestReporter reporter;
-        reporter.state.duration = 42;
-        EXPECT_EQ(ReadMediaReport(reporter, c.report).*c.piece, QString(c.result));
-        EXPECT_EQ(reporter.state.duration, c.duration);
+        const MediaReport report = ReadMediaReport(reporter, c.report);
+        EXPECT_EQ(report.*c.piece, QString(c.result));
+        EXPECT_EQ(report.seconds.value_or(42), c.duration);
         EXPECT_EQ(reporter.logLines.filter("   Duracion : ").size(), c.duration == 42 ? 0 : 1);
     }
 }

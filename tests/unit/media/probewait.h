@@ -14,6 +14,6 @@ inline MediaReport ProbeReport(Reporter &reporter, const QString &file, const QS
     QSignalSpy ended(&probe, &MediaProbe::finished);
     probe.start(file);
     if (!ended.wait(timeLimitMs + 30000))
-        return {"no end", "no end", "no end", "no end"};
+        return {"no end", "no end", "no end", "no end", {}};
     return ReadMediaReport(reporter, ended.first().at(1).toByteArray());
 }

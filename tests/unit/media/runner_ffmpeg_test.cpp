@@ -37,16 +37,17 @@ protected:
     static void TearDownTestSuite() { delete clips; }
 
     void SetUp() override {
-        JobState &job = reporter.state;
-        job.convertedFile = work.path() + "/vou.avi";
-        job.finalFile = target.path() + "/Clip.avi";
-        job.statusSuffix = "% Converting Video Format...";
-        job.step = job.stepCount = 2;
+        output = work.path() + "/vou.avi";
+        reporter.progress.setStepCount(2);
+        reporter.progress.advance();
+        reporter.progress.advance();
+        reporter.progress.setSuffix("% Converting Video Format...");
     }
 
     static inline QTemporaryDir *clips = nullptr;
     static inline QString clip;
-    QTemporaryDir work, target;
+    QTemporaryDir work;
+    QString output; // the conversion's
     RecordingReporter reporter;
     FfmpegRunner runner{reporter};
 };
@@ -61,15 +62,14 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
     reporter.logLines.clear();
 
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.convert(clip, kAvi, reporter.state.convertedFile);
+    runner.convert({clip, kAvi, output, {}, seconds.toInt()}, reporter.progress);
     ASSERT_TRUE(ended.wait(60000));
 
     const JobResult result = qvariant_cast<JobResult>(ended.at(0).at(0));
     ASSERT_EQ(result.status, JobResult::Status::Done);
-    EXPECT_EQ(result.path, reporter.state.finalFile);
-    EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
-    EXPECT_TRUE(reporter.logLines.contains(
-        ConversionCommandText(runner.program(), clip, kAvi, reporter.state.convertedFile)));
+    EXPECT_EQ(result.path, output);
+    EXPECT_TRUE(
+        reporter.logLines.contains(ConversionCommandText(runner.program(), clip, kAvi, output)));
     EXPECT_TRUE(reporter.logLines.contains("----------->Success !"));
     EXPECT_TRUE(reporter.logLines.filter(QRegularExpression("^Mitiempo:\\d+$")).size() > 0);
     ASSERT_FALSE(reporter.positions.isEmpty());
@@ -80,10 +80,9 @@ TEST_F(RealFfmpeg, ConversionClimbsToTheMaximumAndArrivesUnderItsName) {
             .isEmpty());
 
     // The probe reads the result back: an AVI with the converted streams.
-    EXPECT_TRUE(
-        ProbeReport(reporter, reporter.state.finalFile).inputLine.startsWith("Input #0, avi"));
-    EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).videoLine.contains("Video: mpeg4"));
-    EXPECT_TRUE(ProbeReport(reporter, reporter.state.finalFile).audioLine.contains("Audio: mp3"));
+    EXPECT_TRUE(ProbeReport(reporter, result.path).inputLine.startsWith("Input #0, avi"));
+    EXPECT_TRUE(ProbeReport(reporter, result.path).videoLine.contains("Video: mpeg4"));
+    EXPECT_TRUE(ProbeReport(reporter, result.path).audioLine.contains("Audio: mp3"));
 }
 
 TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
@@ -95,7 +94,6 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
     for (const Way way : {Way::FromAStatusUpdate, Way::AsAnEvent}) {
         SCOPED_TRACE(int(way));
         reporter.logLines.clear();
-        reporter.state.duration = 4;
         reporter.onStatus = [&](const QString &text) {
             if (!text.contains('%'))
                 return;
@@ -106,7 +104,7 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
                 QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
         };
         QSignalSpy ended(&runner, &FfmpegRunner::finished);
-        runner.convert(clip, slow, reporter.state.convertedFile);
+        runner.convert({clip, slow, output, {}, 4}, reporter.progress);
         ASSERT_TRUE(!ended.isEmpty() || ended.wait(20000));
 
         EXPECT_EQ(ended.size(), 1);
@@ -114,8 +112,7 @@ TEST_F(RealFfmpeg, CancelLeavesNoChildAndNoFile) {
         // Asked to end, and gone soon after.
         EXPECT_TRUE(WaitUntil([] { return ChildProcesses("ffmpeg").isEmpty(); }));
         EXPECT_FALSE(runner.running());
-        EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
-        EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
+        EXPECT_FALSE(QFile::exists(output));
         EXPECT_FALSE(reporter.logLines.contains("----------->Success !"));
         EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
     }

@@ -43,19 +43,18 @@ protected:
         input = work.path() + "/tin.MP4";
         QFile in(input);
         ASSERT_TRUE(in.open(QIODevice::WriteOnly));
-        JobState &job = reporter.state;
-        job.convertedFile = work.path() + "/vou.avi";
-        job.finalFile = target.path() + "/My clip.avi";
-        job.statusSuffix = "% Converting Video Format...";
-        job.step = job.stepCount = 2;
-        job.duration = 10;
+        output = work.path() + "/vou.avi";
+        reporter.progress.setStepCount(2);
+        reporter.progress.advance();
+        reporter.progress.advance();
+        reporter.progress.setSuffix("% Converting Video Format...");
         runner.setProgram(standIn.program());
         standIn.setExitCode(0);
     }
 
     // Starts a run and waits for its end; the spy holds its result.
     void run(QSignalSpy &ended, const QString &options = " -f avi -vcodec mpeg4 ") {
-        runner.convert(input, options, reporter.state.convertedFile);
+        runner.convert({input, options, output, {}, duration}, reporter.progress);
         ASSERT_TRUE(!ended.isEmpty() || ended.wait(10000));
         EXPECT_EQ(ended.size(), 1);
         EXPECT_FALSE(runner.running());
@@ -65,8 +64,10 @@ protected:
     QStringList outputLog() const { return reporter.logLines.mid(7); }
 
     StandIn standIn;
-    QTemporaryDir work, target;
+    QTemporaryDir work;
     QString input;
+    QString output;       // the conversion's
+    qint32 duration = 10; // the input's, as the probe read it
     HookedReporter reporter;
     FfmpegRunner runner{reporter};
 };
@@ -113,7 +114,6 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
         SCOPED_TRACE(c.name);
         reporter.logLines.clear();
         reporter.statuses.clear();
-        QFile::remove(reporter.state.finalFile);
         standIn.setOutput(c.output);
         standIn.setExitCode(c.exitCode);
         standIn.setSignal(c.signal);
@@ -130,16 +130,13 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
         // The end is the result alone: the front end is neither reset nor told an error.
         EXPECT_FALSE(reporter.statuses.contains("STATUS: ERROR"));
         if (c.success) {
-            EXPECT_EQ(result.path, reporter.state.finalFile);
-            EXPECT_EQ(readFile(reporter.state.finalFile), "converted");
-            EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
+            EXPECT_EQ(result.path, output);
+            EXPECT_EQ(readFile(output), "converted");
         } else {
             EXPECT_TRUE(result.path.isEmpty());
             EXPECT_EQ(result.kind, CauseKind::Conversion);
             EXPECT_EQ(result.error, c.cause);
-            EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
-            EXPECT_TRUE(
-                QFile::exists(reporter.state.convertedFile)); // stays under its temporary name
+            EXPECT_TRUE(QFile::exists(output)); // stays under its temporary name
             EXPECT_EQ(reporter.logLines.last(), c.cause);
         }
     }
@@ -153,14 +150,14 @@ TEST_F(RunnerJob, OutputIsMadeAfreshNeverThroughALink) {
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
     v.write("keep");
     v.close();
-    ASSERT_TRUE(QFile::link(victim, reporter.state.convertedFile));
+    ASSERT_TRUE(QFile::link(victim, output));
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Done);
     EXPECT_EQ(readFile(victim), "keep");
-    EXPECT_EQ(readFile(reporter.state.finalFile), "converted");
-    EXPECT_FALSE(QFileInfo(reporter.state.finalFile).isSymLink());
+    EXPECT_EQ(readFile(output), "converted");
+    EXPECT_FALSE(QFileInfo(output).isSymLink());
 }
 
 TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
@@ -173,7 +170,7 @@ TEST_F(RunnerJob, LogsTheCommandProgressAndVerdict) {
     EXPECT_EQ(reporter.logLines.mid(0, 7),
               QStringList({rule, "Comando a ejecutar: ---------", rule,
                            quotedProgram + " -y -i \"" + input + "\"  -f avi  -vcodec mpeg4 \"" +
-                               reporter.state.convertedFile + '"',
+                               output + '"',
                            rule, "Comando ejecutado : ---------", rule}));
     EXPECT_TRUE(outputLog().contains("Mitiempo:5"));
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 50% Converting Video Format..."));
@@ -185,14 +182,13 @@ TEST_F(RunnerJob, PathsAreSingleArgumentsAndNeverReachAShell) {
     const QString odd = work.path() + "/a b \"c\" $(touch pwned) ;x.MP4";
     QFile(input).rename(odd);
     input = odd;
-    reporter.state.convertedFile = work.path() + "/v o u's.avi";
+    output = work.path() + "/v o u's.avi";
     standIn.setOutput(kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended, " -f avi -vcodec mpeg4  -strict experimental ");
 
-    EXPECT_EQ(standIn.arguments(),
-              QStringList({"-y", "-i", odd, "-f", "avi", "-vcodec", "mpeg4", "-strict",
-                           "experimental", reporter.state.convertedFile}));
+    EXPECT_EQ(standIn.arguments(), QStringList({"-y", "-i", odd, "-f", "avi", "-vcodec", "mpeg4",
+                                                "-strict", "experimental", output}));
     EXPECT_FALSE(QFile::exists("pwned"));
     EXPECT_FALSE(QFile::exists(work.path() + "/pwned"));
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Done);
@@ -219,119 +215,25 @@ TEST_F(RunnerJob, ShortChunksAreLoggedEmptyAndNotParsed) {
 }
 
 TEST_F(RunnerJob, UnknownSourceLengthShowsTheMaximum) {
-    reporter.state.duration = 0;
+    duration = 0;
     standIn.setOutput(kProgress + kSummary);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
     run(ended);
-    EXPECT_EQ(reporter.state.duration, 1);
+    EXPECT_EQ(runner.duration(), 1);
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
-}
-
-TEST_F(RunnerJob, MoveToAnOccupiedNameKeepsTheUsersFile) {
-    QFile user(reporter.state.finalFile);
-    ASSERT_TRUE(user.open(QIODevice::WriteOnly));
-    user.write("mine");
-    user.close();
-    standIn.setOutput(kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    run(ended);
-    EXPECT_EQ(readFile(reporter.state.finalFile), "mine");
-    EXPECT_EQ(endOf(ended).path, target.path() + "/My clip(1).avi");
-    EXPECT_EQ(readFile(target.path() + "/My clip(1).avi"), "converted");
-}
-
-// A converted file whose folder has gone is not thrown away: it is kept in
-// the default download folder, and the result says why and where.
-TEST_F(RunnerJob, AFailedMoveKeepsTheFileInTheDefaultFolder) {
-    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", (work.path() + "/home").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (work.path() + "/home/.config").toUtf8());
-    reporter.state.finalFile = target.path() + "/missing folder/My clip.avi";
-    standIn.setOutput(kSummary);
-    QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    run(ended);
-    const JobResult result = endOf(ended);
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", config);
-    EXPECT_EQ(result.status, JobResult::Status::Done);
-    EXPECT_EQ(result.path, work.path() + "/home/Downloads/My clip.avi");
-    EXPECT_TRUE(QFile::exists(result.path));
-    EXPECT_TRUE(result.error.contains("No such file or directory")) << result.error.toStdString();
-    EXPECT_TRUE(result.error.endsWith("kept as " + result.path)) << result.error.toStdString();
-}
-
-// The run hands ffmpeg's MP3 to the normaliser and moves what it made; a
-// failed or cancelled normalisation leaves nothing in the user's folder.
-TEST_F(RunnerJob, NormalizerHandOff) {
-    const QString tone = work.path() + "/tone.mp3";
-    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2",
-                           "-acodec", "mp3", tone}));
-    enum class Outcome { Normalized, LameMissing, Undecodable, Cancelled };
-    for (const Outcome outcome :
-         {Outcome::Normalized, Outcome::LameMissing, Outcome::Undecodable, Outcome::Cancelled}) {
-        SCOPED_TRACE(int(outcome));
-        reporter.statuses.clear();
-        reporter.logLines.clear();
-        reporter.state.normalize = true;
-        reporter.state.step = 2;
-        reporter.state.stepCount = 3;
-        reporter.state.convertedFile = work.path() + "/aou.mp3";
-        reporter.state.normalizedFile = work.path() + "/aoun.mp3";
-        reporter.state.finalFile = target.path() + "/song.mp3";
-        standIn.produce(outcome == Outcome::Undecodable ? QString() : tone);
-        Normalizer normalizer(reporter);
-        normalizer.setLameProgram(outcome == Outcome::LameMissing ? QString() : "lame");
-        runner.setNormalizer(&normalizer);
-        QSignalSpy normalised(&normalizer, &Normalizer::finished);
-        reporter.onStatus = [&](const QString &text) {
-            if (outcome == Outcome::Cancelled && text == "STATUS: Normalizando")
-                QTimer::singleShot(0, &runner, &FfmpegRunner::cancel);
-        };
-        standIn.setOutput(kSummary);
-        QSignalSpy ended(&runner, &FfmpegRunner::finished);
-        run(ended);
-        reporter.onStatus = nullptr;
-
-        EXPECT_EQ(normalised.size(), 1);
-        EXPECT_FALSE(normalizer.running());
-        const JobResult result = endOf(ended);
-        EXPECT_EQ(result.status == JobResult::Status::Done, outcome == Outcome::Normalized);
-        EXPECT_TRUE(ChildProcesses("lame").isEmpty());
-        EXPECT_FALSE(QFile::exists(reporter.state.normalizedFile));
-        if (outcome == Outcome::Normalized) {
-            EXPECT_EQ(result.path, reporter.state.finalFile);
-            EXPECT_GT(QFileInfo(reporter.state.finalFile).size(), 10000);
-        } else {
-            EXPECT_FALSE(QFile::exists(reporter.state.finalFile));
-        }
-        if (outcome == Outcome::LameMissing || outcome == Outcome::Undecodable) {
-            EXPECT_EQ(result.status, JobResult::Status::Failed);
-            EXPECT_EQ(result.kind, CauseKind::Conversion);
-            EXPECT_TRUE(result.error.startsWith("Normalizing audio failed: "));
-            EXPECT_EQ(reporter.logLines.last(), result.error);
-        }
-        if (outcome == Outcome::Cancelled) {
-            // Ended by cancel(): no error, no verdict.
-            EXPECT_EQ(result.status, JobResult::Status::Cancelled);
-            EXPECT_TRUE(reporter.logLines.filter("failed").isEmpty());
-        }
-        QFile::remove(reporter.state.finalFile);
-    }
 }
 
 TEST(RunnerEvents, TheEndIsHandledOnce) {
     StandIn standIn;
     QTemporaryDir work;
     TestReporter reporter;
-    reporter.state.convertedFile = work.path() + "/vou.avi";
-    reporter.state.finalFile = work.path() + "/final.avi";
-    reporter.state.duration = 10;
     FfmpegRunner runner(reporter);
     runner.setProgram(standIn.program());
     standIn.setOutput(kProgress + QByteArray(3000, '.') + kProgress + kSummary);
 
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.convert(work.path() + "/in.mp4", " -f avi ", reporter.state.convertedFile);
+    runner.convert({work.path() + "/in.mp4", " -f avi ", work.path() + "/vou.avi", {}, 10},
+                   reporter.progress);
     ASSERT_TRUE(ended.wait(10000));
     QTest::qWait(300); // a second end would come now
     EXPECT_EQ(ended.size(), 1);
@@ -342,7 +244,7 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
     for (const QString &program : {QString("/nonexistent/ffmpeg"), QString()}) {
         reporter.logLines.clear();
         runner.setProgram(program);
-        EXPECT_THROW(runner.convert(input, " -f avi ", reporter.state.convertedFile), JobError);
+        EXPECT_THROW(runner.convert({input, " -f avi ", output}, reporter.progress), JobError);
         EXPECT_FALSE(runner.running());
         ASSERT_FALSE(reporter.logLines.isEmpty());
         EXPECT_TRUE(reporter.logLines.last().startsWith("Cannot start ffmpeg"));
@@ -353,11 +255,11 @@ TEST_F(RunnerJob, MissingProgramIsAnErrorThatNamesIt) {
 TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     standIn.stayRunning(30);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.convert(input, " -f avi ", reporter.state.convertedFile);
+    runner.convert({input, " -f avi ", output}, reporter.progress);
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
 
     // A run still being followed is not replaced.
-    EXPECT_THROW(runner.convert(input, " -f avi ", reporter.state.convertedFile), JobError);
+    EXPECT_THROW(runner.convert({input, " -f avi ", output}, reporter.progress), JobError);
     EXPECT_EQ(ChildProcesses("sleep").size(), 1);
 
     // Once cancelled (as the error handler does), the next run starts.
@@ -368,7 +270,7 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     standIn.endNormally();
     standIn.setOutput(kSummary);
-    runner.convert(input, " -f avi ", reporter.state.convertedFile);
+    runner.convert({input, " -f avi ", output}, reporter.progress);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(qvariant_cast<JobResult>(ended.at(1).at(0)).status, JobResult::Status::Done);
 }
@@ -376,8 +278,8 @@ TEST_F(RunnerJob, NoSecondChildWhileOneRuns) {
 TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     standIn.stayRunning(30);
     QSignalSpy ended(&runner, &FfmpegRunner::finished);
-    runner.convert(input, " -f avi ", reporter.state.convertedFile);
-    QFile partial(reporter.state.convertedFile);
+    runner.convert({input, " -f avi ", output}, reporter.progress);
+    QFile partial(output);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly)); // what ffmpeg has written so far
     partial.close();
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
@@ -386,7 +288,7 @@ TEST_F(RunnerJob, CancelEndsTheChildAndRemovesItsOutput) {
     // Asked to end, and gone soon after.
     EXPECT_TRUE(WaitUntil([] { return ChildProcesses("sleep").isEmpty(); }));
     EXPECT_FALSE(runner.running());
-    EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
+    EXPECT_FALSE(QFile::exists(output));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(endOf(ended).status, JobResult::Status::Cancelled);
     EXPECT_FALSE(reporter.logLines.contains("----------->FAILED !"));
@@ -396,8 +298,8 @@ TEST_F(RunnerJob, DestroyedRunnerLeavesNoChildBehind) {
     standIn.stayRunning(30);
     auto closing = std::make_unique<FfmpegRunner>(reporter);
     closing->setProgram(standIn.program());
-    closing->convert(input, " -f avi ", reporter.state.convertedFile);
-    QFile partial(reporter.state.convertedFile);
+    closing->convert({input, " -f avi ", output}, reporter.progress);
+    QFile partial(output);
     ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
     partial.close();
     ASSERT_TRUE(WaitUntil([] { return ChildProcesses("sleep").size() == 1; }));
@@ -405,5 +307,5 @@ TEST_F(RunnerJob, DestroyedRunnerLeavesNoChildBehind) {
     closing.reset(); // the window closes
     // Asked to end, and gone soon after.
     EXPECT_TRUE(WaitUntil([] { return ChildProcesses("sleep").isEmpty(); }));
-    EXPECT_FALSE(QFile::exists(reporter.state.convertedFile));
+    EXPECT_FALSE(QFile::exists(output));
 }

@@ -1,11 +1,10 @@
 #include "mediacheck.h"
 #include "pageanalysis/ytdlpformats.h"
-#include "pageanalysis/ytdlpmerge.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlpprogress.h"
+#include "pipelines/fetch/ytdlpmerge.h"
 #include "ytdlpfixture.h"
 
-#include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mediaserver.h"
-#include "pageanalysis/ytdlpdownload.h"
 #include "pageanalysis/ytdlpextract.h"
+#include "pipelines/fetch/ytdlpdownload.h"
 
 #include <QByteArray>
 #include <QString>

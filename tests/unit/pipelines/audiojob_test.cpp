@@ -121,8 +121,8 @@ TEST_F(PipelineTest, ClearingTheBoxMidJobStillEncodesTheRowsFormat) {
     start(request);
     QTimer clear;
     QObject::connect(&clear, &QTimer::timeout, [this] {
-        if (reporter.state.step == 2)
-            reporter.state.normalize = false;
+        if (reporter.steps.size() == 2) // converting
+            job->setNormalize(false);
     });
     clear.start(1);
     const QString result = waitForEnd().path;
@@ -131,6 +131,25 @@ TEST_F(PipelineTest, ClearingTheBoxMidJobStillEncodesTheRowsFormat) {
     EXPECT_EQ(stream.value("codec_name").toString(), "mp3");
     EXPECT_EQ(stream.value("bit_rate").toString().toInt(), 192000);
     EXPECT_EQ(reporter.logLines.filter("Normalize mode off").size(), 1);
+}
+
+// A normalisation that cannot run fails the job as a conversion failure
+// naming its cause, and leaves nothing in the user's folder or behind.
+TEST_F(PipelineTest, AFailedNormalisationFailsTheJobAndLeavesNothing) {
+    QTemporaryDir noTools; // a PATH without lame; ffmpeg is already found
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noTools.path().toUtf8());
+    DownloadRequest request = audio(clipUrl(), 0, true);
+    request.audio = AudioOptions{};
+    start(request);
+    const JobResult result = waitForEnd();
+    qputenv("PATH", path);
+    EXPECT_EQ(result.status, JobResult::Status::Failed);
+    EXPECT_EQ(result.kind, CauseKind::Conversion);
+    EXPECT_TRUE(result.error.startsWith("Normalizing audio failed: lame was found neither"))
+        << result.error.toStdString();
+    EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(",").toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
 
 TEST(AudioPlan, KeptSoundGoesIntoTheContainerOfItsCodec) {

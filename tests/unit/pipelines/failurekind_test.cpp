@@ -160,8 +160,6 @@ TEST(JobPhases, FollowTheStepsThatRun) {
         QTemporaryDir user;
         PhaseReporter reporter;
         FfmpegRunner runner{reporter};
-        Normalizer normalizer{reporter};
-        runner.setNormalizer(&normalizer);
         DownloadRequest request;
         request.kind = c.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
         request.quality.url = (site.baseUrl() + "/clip.mp4").toUtf8();

@@ -2,7 +2,6 @@
 
 #include "demosite.h"
 #include "media/ffmpegrunner.h"
-#include "media/normalizer.h"
 #include "mediacheck.h"
 #include "pipelines/downloadjob.h"
 #include "testreporter.h"
@@ -25,7 +24,6 @@ protected:
     DemoSite site;
     TestReporter reporter;
     FfmpegRunner runner{reporter};
-    Normalizer normalizer{reporter};
     std::unique_ptr<DownloadJob> job;
     std::unique_ptr<QSignalSpy> ended;
 
@@ -34,7 +32,6 @@ protected:
         ASSERT_TRUE(site.listen());
         ASSERT_TRUE(MakeClip(media.path() + "/clip.mp4", 2));
         site.addFile("/clip.mp4", media.path() + "/clip.mp4");
-        runner.setNormalizer(&normalizer);
     }
 
     QString clipUrl(const QString &query = {}) const {

@@ -52,7 +52,7 @@ TEST_F(PipelineTest, ConversionRunsInTwoSteps) {
     EXPECT_EQ(result.status, JobResult::Status::Done);
     EXPECT_EQ(result.path, user.path() + "/Clip.avi");
     EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
-    EXPECT_EQ(reporter.state.statusSuffix, "% Converting Video Format...");
+    EXPECT_TRUE(reporter.statuses.last().endsWith("% Converting Video Format..."));
     EXPECT_TRUE(reporter.statuses.contains("STATUS: 100% Converting Video Format..."));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }

@@ -1,4 +1,4 @@
-#include "media/childprocess.h"
+#include "core/childprocess.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -40,10 +40,13 @@ public:
 
 } // namespace
 
-void DieWithUs(QProcess &process) {
+void DieWithUs(QProcess &process, ChildGroup group) {
     const pid_t parent = ::getpid();
+    const bool ownGroup = group == ChildGroup::Own;
     // Runs in the child between fork and exec: async-signal-safe calls only.
-    process.setChildProcessModifier([parent] {
+    process.setChildProcessModifier([parent, ownGroup] {
+        if (ownGroup)
+            ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         // The parent may have died before the line above took effect.
         if (::getppid() != parent)

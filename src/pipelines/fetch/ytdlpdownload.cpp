@@ -1,4 +1,4 @@
-#include "pageanalysis/ytdlpdownload.h"
+#include "pipelines/fetch/ytdlpdownload.h"
 
 #include "core/userinfo.h"
 #include "pageanalysis/ytdlpprogram.h"

@@ -8,8 +8,11 @@ class QProcess;
 // kernel kill the child (SIGKILL) when the thread that started it ends,
 // whatever ends it, SIGKILL of the whole process included. A child that
 // starts after we have already gone ends at once. For every child we start:
-// ffmpeg, its probes, lame. Start a child from a thread that outlives it.
-void DieWithUs(QProcess &process);
+// ffmpeg, its probes, lame, yt-dlp. Start a child from a thread that outlives it.
+// Own: the child also leads a process group of its own, so that ending the
+// group ends whatever it started (yt-dlp runs ffmpeg for some downloads).
+enum class ChildGroup { Ours, Own };
+void DieWithUs(QProcess &process, ChildGroup group = ChildGroup::Ours);
 
 // How long an ended child may take over SIGTERM before it is killed.
 inline constexpr int kChildGraceMs = 3000;

@@ -1,4 +1,4 @@
-#include "pageanalysis/ytdlpmerge.h"
+#include "pipelines/fetch/ytdlpmerge.h"
 
 namespace {
 
