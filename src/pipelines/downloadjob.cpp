@@ -4,13 +4,16 @@
 #include "core/fileutil.h"
 #include "core/stagedcopies.h"
 #include "core/userinfo.h"
+#include "media/audiotagwriter.h"
 #include "media/ffmpegcommand.h"
 #include "media/ffmpegrunner.h"
-#include "media/mediaprobe.h"
-#include "media/normalizer.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
+#include "pipelines/steps/convertstep.h"
+#include "pipelines/steps/normalizestep.h"
+#include "pipelines/steps/placestep.h"
+#include "pipelines/steps/tagstep.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -41,10 +44,13 @@ void DownloadJob::cancel() {
 }
 
 void DownloadJob::setNormalize(bool on) {
+    normalizeNow_ = on && admitsNormalize();
+}
+
+bool DownloadJob::admitsNormalize() const {
     const int row = request_.row;
-    const bool admits = request_.kind == DownloadRequest::Kind::Audio && row >= 0 &&
-                        row < kAudioRowCount && AudioRow(row).normalizable;
-    normalizeNow_ = on && admits;
+    return request_.kind == DownloadRequest::Kind::Audio && row >= 0 && row < kAudioRowCount &&
+           AudioRow(row).normalizable;
 }
 
 void DownloadJob::prepare() {
@@ -52,21 +58,21 @@ void DownloadJob::prepare() {
     const int row = request_.row;
     AudioPlan plan;
     const FormatRow *format = nullptr;
+    bool converts = false;
     if (audio) {
         format = row >= 0 && row < kAudioRowCount ? &AudioRow(row) : nullptr;
         plan = PlanAudio(row, request_.normalize, request_.audio);
-        converts_ = true;
+        converts = true;
         normalizePlanned_ = plan.normalize;
         progress_.setStepCount(normalizePlanned_ ? 3 : 2);
     } else {
-        converts_ = row > 0 && row < kVideoRowCount;
-        format = converts_ ? &VideoRow(row) : nullptr;
-        progress_.setStepCount(converts_ ? 2 : 1);
+        converts = row > 0 && row < kVideoRowCount;
+        format = converts ? &VideoRow(row) : nullptr;
+        progress_.setStepCount(converts ? 2 : 1);
     }
     progress_.advance();
     normalizeNow_ = false;
-    encodePending_ = plan.decodeFirst;
-    encodeOptions_ = format ? QString::fromLatin1(format->arguments) : QString();
+    const QString rowOptions = format ? QString::fromLatin1(format->arguments) : QString();
 
     QString folder = request_.folder;
     if (folder.endsWith(QLatin1Char('/')))
@@ -75,12 +81,7 @@ void DownloadJob::prepare() {
     const QString stem = WithoutExtension(fileName);
     const QString downloadExt = fileName.mid(stem.size());
     const QString ext = format ? QString::fromLatin1(format->extension) : QString();
-    options_ = audio ? plan.conversionOptions
-                     : (format ? QString::fromLatin1(format->arguments) : QString());
-    tags_ = tagsOf(stem);
-    // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
-    metadata_ = request_.audio.tags && converts_ && !plan.decodeFirst ? MetadataArguments(tags_)
-                                                                      : QStringList();
+    const AudioTags tags = tagsOf(stem);
 
     const QString tempFolder = PrivateTempFolder();
     download_ = keepsPartials()
@@ -88,13 +89,50 @@ void DownloadJob::prepare() {
                     : temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
-    final_ = folder + QLatin1Char('/') + stem + (converts_ ? ext : downloadExt);
-    if (converts_)
-        converted_ =
+    final_ = folder + QLatin1Char('/') + stem + (converts ? ext : downloadExt);
+
+    if (converts) {
+        ConvertTask convert;
+        convert.spec.options = audio ? plan.conversionOptions : rowOptions;
+        convert.spec.output =
             temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"),
                               audio ? plan.convertedExtension : ext);
-    if (audio)
-        normalized_ = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
+        // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
+        if (request_.audio.tags && !plan.decodeFirst)
+            convert.spec.extra = MetadataArguments(tags);
+        convert.audio = audio;
+        convert.keepsSound = audio && row == kOriginalAudioRow;
+        if (convert.keepsSound && request_.normalize &&
+            request_.audio.mode == AudioOptions::Mode::Loudness)
+            convert.keepNote = QStringLiteral("Normalize mode ") +
+                               NormalizeModeText(request_.audio) +
+                               QStringLiteral(" leaves the Original audio row as it is: its sound "
+                                              "is kept as downloaded");
+        steps_.push_back(new ConvertStep(reporter_, runner_, progress_, token_, temporaries_,
+                                         std::move(convert), this));
+    }
+    // The user's box may still ask for it while the job runs.
+    if (plan.decodeFirst || normalizePlanned_ || admitsNormalize()) {
+        NormalizeTask task;
+        task.output = temporaries_.make(tempFolder, QStringLiteral("aoun"), ext);
+        task.row = row;
+        task.encodeOptions = rowOptions;
+        task.options = request_.audio;
+        if (request_.audio.tags)
+            task.tags = tags;
+        steps_.push_back(new NormalizeStep(reporter_, progress_, token_, runner_.program(),
+                                           std::move(task), plan.decodeFirst, normalizeNow_, this));
+    }
+    // A stream-map page names no picture; only yt-dlp's JSON does. The kept
+    // sound's container is known only once the probe has run.
+    if (audio && request_.audio.tags && request_.pick &&
+        (row == kOriginalAudioRow || CarriesTags(QLatin1Char('.') + QFileInfo(final_).suffix()))) {
+        QStringList candidates = ThumbnailCandidates(request_.pick->infoJson);
+        if (!candidates.isEmpty())
+            steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(),
+                                         std::move(candidates), this));
+    }
+    steps_.push_back(new PlaceStep(reporter_, converts, this));
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {
@@ -123,127 +161,23 @@ void DownloadJob::fetched() {
     if (stopIfCancelled())
         return;
     normalizeNow_ = normalizePlanned_;
-    if (!converts_) {
-        place(download_);
-        return;
-    }
-    // The conversion starts with the probe of what it converts.
-    reporter_.setPhase(JobPhase::Converting);
-    progress_.advance();
-    progress_.setSuffix(request_.kind == DownloadRequest::Kind::Audio
-                            ? QStringLiteral("% Extracting Audio...")
-                            : QStringLiteral("% Converting Video Format..."));
-    progress_.setBar(0);
-    startCover();
-    probe(download_, [this](const QByteArray &report) { convert(report); });
+    for (JobStep *later : steps_)
+        later->getReady();
+    runStep(0, {download_, final_});
 }
 
-void DownloadJob::probe(const QString &path, std::function<void(const QByteArray &report)> then) {
-    auto *probe = new MediaProbe(reporter_, this);
-    probe->setProgram(runner_.program());
-    connect(&token_, &CancelToken::cancelled, probe, &MediaProbe::cancel);
-    connect(probe, &MediaProbe::finished, this,
-            [this, probe, then = std::move(then)](bool, const QByteArray &report) {
-                probe->deleteLater();
-                // Only the token cancels the probe.
-                if (stopIfCancelled())
-                    return;
-                step([&] { then(report); });
-            });
-    probe->start(path);
-}
-
-void DownloadJob::convert(const QByteArray &report) {
-    // Logs the report.
-    const MediaReport media = ReadMediaReport(reporter_, report);
-    duration_ = media.seconds.value_or(duration_);
-    if (request_.kind == DownloadRequest::Kind::Audio && request_.row == kOriginalAudioRow)
-        keepSoundAsIs(media.audioLine);
-    conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &DownloadJob::converted);
-    connect(&token_, &CancelToken::cancelled, this, [this] {
-        if (conversion_)
-            runner_.cancel();
-    });
-    runner_.convert({download_, options_, converted_, metadata_, duration_}, progress_);
-}
-
-void DownloadJob::converted(const JobResult &result) {
-    disconnect(std::exchange(conversion_, {}));
-    if (result.status != JobResult::Status::Done) {
-        finish(token_.isCancelled() ? JobResult::cancelled() : result);
-        return;
-    }
-    if (!normalizeNow_ && !encodePending_)
-        tag(result.path);
-    else if (!stopIfCancelled())
-        step([&] { normalize(result.path); });
-}
-
-void DownloadJob::normalize(const QString &converted) {
-    NormalizeTask task;
-    task.input = converted;
-    task.output = normalized_;
-    task.row = request_.row;
-    task.encodeOptions = encodeOptions_;
-    // Cleared while ffmpeg decoded: the sound is still encoded, without a gain.
-    task.applyGain = normalizeNow_ || !encodePending_;
-    task.options = request_.audio;
-    if (request_.audio.tags)
-        task.tags = tags_;
-    normalizeNow_ = false;
-    normalizer_ = new Normalizer(reporter_, this);
-    normalizer_->setFfmpegProgram(runner_.program());
-    connect(&token_, &CancelToken::cancelled, normalizer_, &Normalizer::cancel);
-    connect(normalizer_, &Normalizer::finished, this, [this](const NormalizeResult &result) {
-        normalizer_->deleteLater();
-        normalizer_ = nullptr;
-        switch (result.outcome) {
-        case NormalizeResult::Outcome::Done:
-            // Its file is complete: it stays even when Cancel came meanwhile.
-            tag(result.path);
-            return;
-        case NormalizeResult::Outcome::Failed:
-            // The normaliser has logged its cause.
-            finish(JobResult::failed(CauseKind::Conversion,
-                                     QStringLiteral("Normalizing audio failed: ") + result.cause));
-            return;
-        case NormalizeResult::Outcome::Cancelled:
-            finish(JobResult::cancelled());
-            return;
-        }
-    });
-    normalizer_->start(std::move(task), progress_);
-}
-
-void DownloadJob::tag(const QString &result) {
-    if (!cover_) {
-        place(result);
-        return;
-    }
-    if (cover_->done())
-        embedCover(result);
-    else
-        connect(cover_, &CoverFetch::finished, this, [this, result] { embedCover(result); });
-}
-
-void DownloadJob::place(const QString &from) {
-    reporter_.setPhase(JobPhase::Placing);
-    QString error;
-    const QString finalPath = MoveToFreeName(from, final_, &error);
-    if (!finalPath.isEmpty()) {
-        finish(JobResult::done(finalPath, error));
-        return;
-    }
-    if (!converts_) {
-        reporter_.log(error);
-        fail(CauseKind::Local, error);
-        return;
-    }
-    // The converter's result, kept by the name it failed to take.
-    const QString cause = QStringLiteral("Cannot move the converted file to ") + final_ +
-                          QStringLiteral(": ") + error;
-    reporter_.log(cause);
-    fail(CauseKind::Conversion, cause);
+void DownloadJob::runStep(std::size_t at, const StepInput &input) {
+    JobStep *current = steps_[at];
+    connect(
+        current, &JobStep::finished, this,
+        [this, at](const StepOutcome &outcome) {
+            if (outcome.result.status != JobResult::Status::Done || at + 1 == steps_.size())
+                finish(outcome.result);
+            else
+                runStep(at + 1, {outcome.result.path, outcome.finalName});
+        },
+        Qt::SingleShotConnection);
+    current->run(input);
 }
 
 void DownloadJob::step(const Next &body) {
@@ -271,10 +205,8 @@ void DownloadJob::finish(const JobResult &result) {
     if (finished_)
         return;
     finished_ = true;
-    disconnect(std::exchange(conversion_, {}));
-    if (cover_)
-        cover_->abandon();
-    delete std::exchange(normalizer_, nullptr);
+    for (JobStep *each : steps_)
+        each->stop();
     temporaries_.removeAll();
     if (result.status == JobResult::Status::Done)
         removeKept();
@@ -285,11 +217,8 @@ void DownloadJob::finish(const JobResult &result) {
 }
 
 void DownloadJob::halt() {
-    if (conversion_) {
-        disconnect(std::exchange(conversion_, {}));
-        runner_.cancel();
-    }
-    // The steps under way end before their files go; none of them reports back.
+    // The steps under way end before their files go (a conversion's run with
+    // its step); none of them reports back.
     for (QObject *child : findChildren<QObject *>(Qt::FindDirectChildrenOnly)) {
         child->disconnect(this);
         delete child;

@@ -15,12 +15,14 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
-class CoverFetch;
 class FfmpegRunner;
-class Normalizer;
+class JobStep;
+struct StepInput;
 
 // What one Download asks for, taken whole when the job is made: changing the
 // window's lists later does not reach it.
@@ -47,17 +49,16 @@ struct DownloadRequest {
     QString partialFolder;
 };
 
-// One Download, as a chain of steps each started with a value of its own
-// and ending with its result, the next step taking that result as its
-// input: fetch (FetchTask, by the strategy the quality asks for), convert
-// (ConversionSpec: "Video " or "Audio only " through the runner), normalise
-// (NormalizeTask), tag (the cover of an audio result) and place (the result
-// under a free name in the user's folder); a step the request does not ask
-// for is left out. Driven by the event loop: start() returns at once, the
-// steps run in slots and show their progress through the job's JobProgress,
-// and finished() comes exactly once, always from the event loop, whatever the
-// ending. A step's JobError is the Failed result's cause. The job's temporary
-// files are gone when it ends.
+// One Download, as a chain of steps each made with a value of its own and
+// ending with its result, the next step taking that result as its input:
+// fetch (FetchTask, by the strategy the quality asks for), then the JobSteps
+// built from the request: convert (ConvertTask: "Video " or "Audio only "
+// through the runner), normalise (NormalizeTask), tag (the cover of an audio
+// result) and place (the result under a free name in the user's folder); a
+// step the request does not ask for is left out. Driven by the event loop: start() returns at once,
+// the steps run in slots and show their progress through the job's JobProgress, and finished()
+// comes exactly once, always from the event loop, whatever the ending. A step's JobError is the
+// Failed result's cause. The job's temporary files are gone when it ends.
 class DownloadJob : public QObject {
     Q_OBJECT
 public:
@@ -86,35 +87,23 @@ private:
     using Next = std::function<void()>;
 
     // downloadjob.cpp: the chain
+    // The download's name and the steps after the fetch, as the request asks.
     void prepare();
+    // An audio job whose row admits normalisation: the user's box reaches it.
+    bool admitsNormalize() const;
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
     void fetched();
-    // Has ffmpeg describe path, then goes on with its report (a step) unless
-    // the job was cancelled meanwhile.
-    void probe(const QString &path, std::function<void(const QByteArray &report)> then);
-    void convert(const QByteArray &report);
-    void converted(const JobResult &result);
-    void normalize(const QString &converted);
-    // The result of the last step that ran, with its cover when it has one.
-    void tag(const QString &result);
-    // Moves from (the download, or the converted result) to its final name.
-    void place(const QString &from);
-    // Runs a step: whatever it throws fails the job with its text and kind.
+    // Runs the chain's step at, given input; its outcome goes to the next one
+    // or, from the last or when not Done, ends the job.
+    void runStep(std::size_t at, const StepInput &input);
+    // Runs a part of the job: whatever it throws fails the job with its text and kind.
     void step(const Next &body);
     // True (and the job ended Cancelled) when the token has fired.
     bool stopIfCancelled();
     void fail(CauseKind kind, const QString &cause);
     void finish(const JobResult &result);
     void halt();
-
-    // downloadjob_audio.cpp: the "Original audio" row's container, chosen by
-    // the codec of the probe's "Audio:" line.
-    void keepSoundAsIs(const QString &audioLine);
-    // The page's picture as the cover of an audio result, fetched while the
-    // sound converts and embedded once it is in.
-    void startCover();
-    void embedCover(const QString &result);
 
     // downloadjob_fetch.cpp: the fetch, by the strategy the quality asks for
     void fetch();
@@ -131,23 +120,11 @@ private:
     const DownloadRequest request_;
     CancelToken token_;
     JobTemporaries temporaries_;
-    QMetaObject::Connection conversion_; // the runner's end, while it converts for us
-    CoverFetch *cover_ = nullptr;        // a child; none when the result gets no cover
-    Normalizer *normalizer_ = nullptr;   // a child, while it normalises
+    std::vector<JobStep *> steps_; // children, in the order they run
     bool finished_ = false;
 
-    // What the steps are given, set when the job starts.
-    QString download_;      // the fetched stream, in the private folder
-    QString converted_;     // what the converter writes
-    QString normalized_;    // what the normaliser writes
-    QString final_;         // the name the result is to have in the user's folder
-    QString options_;       // the conversion's arguments; unused when the download is kept
-    QStringList metadata_;  // the conversion's -metadata arguments
-    QString encodeOptions_; // the audio row's ffmpeg options, for the normaliser's encode
-    AudioTags tags_;
-    qint32 duration_ = 0; // the download's length in whole seconds, once probed
-    bool converts_ = false;
+    QString download_; // the fetched stream, in the private folder
+    QString final_;    // the name the result is to have in the user's folder, as first planned
     bool normalizePlanned_ = false; // the request and its row ask for normalisation
-    bool encodePending_ = false;    // the converter only decodes: the normaliser encodes
-    bool normalizeNow_ = false;     // the plan, then the user's box, while the job converts
+    bool normalizeNow_ = false;     // the plan, then the user's box, until normalisation begins
 };

@@ -1,0 +1,53 @@
+#include "pipelines/steps/tagstep.h"
+
+#include "core/canceltoken.h"
+#include "core/fileutil.h"
+#include "core/reporter.h"
+#include "media/audiotagwriter.h"
+#include "media/coverart.h"
+#include "pipelines/coverfetch.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+
+TagStep::TagStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
+                 QString ffmpeg, QStringList candidates, QObject *parent)
+    : JobStep(parent), reporter_(reporter), token_(token), temporaries_(temporaries),
+      ffmpeg_(std::move(ffmpeg)), candidates_(std::move(candidates)) {}
+
+void TagStep::getReady() {
+    cover_ = new CoverFetch(reporter_, temporaries_, ffmpeg_, this);
+    connect(&token_, &CancelToken::cancelled, cover_, &CoverFetch::cancel);
+    try {
+        cover_->start(candidates_, PrivateTempFolder());
+    } catch (const std::exception &error) {
+        // The sound goes on without a cover.
+        reporter_.log(QStringLiteral("Cover art left out: ") + QString::fromUtf8(error.what()));
+        delete std::exchange(cover_, nullptr);
+    }
+}
+
+void TagStep::stop() {
+    if (cover_)
+        cover_->abandon();
+}
+
+void TagStep::start(const StepInput &input) {
+    if (!cover_ || cover_->done())
+        embed(input);
+    else
+        connect(cover_, &CoverFetch::finished, this, [this, input] { embed(input); });
+}
+
+void TagStep::embed(const StepInput &input) {
+    const QString jpeg = cover_ ? cover_->cover() : QString();
+    if (!jpeg.isEmpty() && CarriesTags(QLatin1Char('.') + QFileInfo(input.finalName).suffix())) {
+        reporter_.setPhase(JobPhase::Tagging);
+        const QString error = EmbedCover(input.path, jpeg);
+        reporter_.log(error.isEmpty() ? QStringLiteral("Cover art embedded")
+                                      : QStringLiteral("Cover art not embedded: ") + error);
+    }
+    end(JobResult::done(input.path), input.finalName);
+}
