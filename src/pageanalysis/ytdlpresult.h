@@ -1,22 +1,21 @@
 #pragma once
 
+#include "core/jobresult.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
-// How a yt-dlp job ended.
-enum class YtdlpStatus { Done, Failed, Cancelled };
-
 // The end of one yt-dlp run; error is the cause in plain words when it failed.
 struct YtdlpRunEnd {
-    YtdlpStatus status = YtdlpStatus::Failed;
+    JobResult::Status status = JobResult::Status::Failed;
     QString error;
 };
 
 // The end of a page analysis by yt-dlp: on Done, the JSON as printed (kept
 // for a later --load-info-json) and its parsed object.
 struct YtdlpExtractResult {
-    YtdlpStatus status = YtdlpStatus::Failed;
+    JobResult::Status status = JobResult::Status::Failed;
     QByteArray json;
     QJsonObject info;
     QString error;
@@ -24,7 +23,7 @@ struct YtdlpExtractResult {
 
 // The end of a download by yt-dlp: on Done, the file it wrote.
 struct YtdlpDownloadResult {
-    YtdlpStatus status = YtdlpStatus::Failed;
+    JobResult::Status status = JobResult::Status::Failed;
     QString path;
     QString error;
 };

@@ -197,17 +197,17 @@ void DownloadJob::normalize(const QString &converted) {
     connect(normalizer_, &Normalizer::finished, this, [this](const NormalizeResult &result) {
         normalizer_->deleteLater();
         normalizer_ = nullptr;
-        switch (result.outcome) {
-        case NormalizeResult::Outcome::Done:
+        switch (result.status) {
+        case JobResult::Status::Done:
             // Its file is complete: it stays even when Cancel came meanwhile.
             tag(result.path);
             return;
-        case NormalizeResult::Outcome::Failed:
+        case JobResult::Status::Failed:
             // The normaliser has logged its cause.
             finish(JobResult::failed(CauseKind::Conversion,
                                      QStringLiteral("Normalizing audio failed: ") + result.cause));
             return;
-        case NormalizeResult::Outcome::Cancelled:
+        case JobResult::Status::Cancelled:
             finish(JobResult::cancelled());
             return;
         }

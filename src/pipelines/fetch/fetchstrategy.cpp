@@ -169,7 +169,7 @@ void FetchStrategy::readPageAgain(const QString &formats, int status,
                 // Only the token cancels the extraction.
                 if (stopIfCancelled())
                     return;
-                if (result.status != YtdlpStatus::Done) {
+                if (result.status != JobResult::Status::Done) {
                     const QString cause =
                         refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
                         result.error;

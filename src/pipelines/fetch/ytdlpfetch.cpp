@@ -37,10 +37,10 @@ void YtdlpFetch::begin() {
         [this, download, formats = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
             download->deleteLater();
             switch (end.status) {
-            case YtdlpStatus::Cancelled:
+            case JobResult::Status::Cancelled:
                 this->end(JobResult::cancelled());
                 return;
-            case YtdlpStatus::Failed: {
+            case JobResult::Status::Failed: {
                 if (const int status = RefusalStatus(end.error); status != 0 && !extractedAgain()) {
                     extractAgainForYtdlp(status);
                     return;
@@ -50,7 +50,7 @@ void YtdlpFetch::begin() {
                 fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                 return;
             }
-            case YtdlpStatus::Done:
+            case JobResult::Status::Done:
                 break;
             }
             QFile::remove(task_.target);
