@@ -325,14 +325,14 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
     QString status;
     switch (result.status) {
     case JobResult::Status::Done:
-        if (result.error.isEmpty()) {
+        if (result.cause.isEmpty()) {
             ++done_;
             status = QStringLiteral("ok");
         } else {
             // Complete, but not where asked: a script must not take that for success.
-            failures_.append({name, result.error});
+            failures_.append({name, result.cause});
             status = QStringLiteral("kept elsewhere");
-            view_.message(QStringLiteral("tavrix-cli: ") + result.error);
+            view_.message(QStringLiteral("tavrix-cli: ") + result.cause);
         }
         if (!options_.json) {
             view_.finish();
@@ -340,10 +340,10 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
         }
         break;
     case JobResult::Status::Failed:
-        failures_.append({name, result.error});
+        failures_.append({name, result.cause});
         status = QStringLiteral("failed");
         view_.message(QStringLiteral("tavrix-cli: failed: ") + name + QStringLiteral(": ") +
-                      result.error);
+                      result.cause);
         break;
     case JobResult::Status::Cancelled:
         failures_.append({name, QStringLiteral("cancelled")});

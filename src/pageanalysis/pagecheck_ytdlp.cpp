@@ -69,7 +69,7 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
     if (result.status == JobResult::Status::Cancelled)
         return ytdlpFailed();
     if (result.status != JobResult::Status::Done) {
-        log(result.error);
+        log(result.cause);
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }

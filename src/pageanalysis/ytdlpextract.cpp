@@ -72,7 +72,7 @@ void YtdlpExtract::onPage(const YtdlpRunEnd &end) {
     run_ = nullptr;
     if (end.status != JobResult::Status::Done) {
         output_.clear();
-        return finish({end.status, {}, {}, end.error});
+        return finish({end.status, {}, {}, end.cause});
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(output_, &error);

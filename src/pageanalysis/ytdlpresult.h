@@ -6,10 +6,10 @@
 #include <QJsonObject>
 #include <QString>
 
-// The end of one yt-dlp run; error is the cause in plain words when it failed.
+// The end of one yt-dlp run; cause says in plain words why it failed.
 struct YtdlpRunEnd {
     JobResult::Status status = JobResult::Status::Failed;
-    QString error;
+    QString cause;
 };
 
 // The end of a page analysis by yt-dlp: on Done, the JSON as printed (kept
@@ -18,12 +18,12 @@ struct YtdlpExtractResult {
     JobResult::Status status = JobResult::Status::Failed;
     QByteArray json;
     QJsonObject info;
-    QString error;
+    QString cause;
 };
 
 // The end of a download by yt-dlp: on Done, the file it wrote.
 struct YtdlpDownloadResult {
     JobResult::Status status = JobResult::Status::Failed;
     QString path;
-    QString error;
+    QString cause;
 };

@@ -244,12 +244,12 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
             item->state = ItemState::Done;
             item->percent = 100;
             item->path = result.path;
-            item->cause = result.error; // kept elsewhere: why
+            item->cause = result.cause; // kept elsewhere: why
             RemovePartialFolder(id);
             break;
         case JobResult::Status::Failed:
             item->state = ItemState::Failed;
-            item->cause = result.error;
+            item->cause = result.cause;
             item->keptBytes = KeptBytes(id);
             break;
         case JobResult::Status::Cancelled:

@@ -116,7 +116,7 @@ void TransferJob::end(JobResult::Status status, const QString &error, CauseKind 
         result.path = target_;
     else if (!kept)
         part_.reset(); // nothing of a failed or cancelled transfer stays
-    result.error = error;
+    result.cause = error;
     result.kind = kind;
     emit finished(result);
 }

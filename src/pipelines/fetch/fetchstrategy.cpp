@@ -59,7 +59,7 @@ void FetchStrategy::transfer(const QString &url, const QString &target, const Yt
                         return;
                     }
                     fail(result.kind, QStringLiteral("transfer of ") + url +
-                                          QStringLiteral(" failed: ") + result.error);
+                                          QStringLiteral(" failed: ") + result.cause);
                     return;
                 case JobResult::Status::Done:
                     break;
@@ -172,7 +172,7 @@ void FetchStrategy::readPageAgain(const QString &formats, int status,
                 if (result.status != JobResult::Status::Done) {
                     const QString cause =
                         refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
-                        result.error;
+                        result.cause;
                     fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                     return;
                 }

@@ -234,7 +234,7 @@ void YtdlpDownload::onEnd(const YtdlpRunEnd &end) {
     run_->deleteLater();
     run_ = nullptr;
     if (end.status != JobResult::Status::Done)
-        return finish({end.status, {}, end.error});
+        return finish({end.status, {}, end.cause});
     QString error;
     const QString path = deliver(&error);
     if (path.isEmpty())

@@ -41,12 +41,12 @@ void YtdlpFetch::begin() {
                 this->end(JobResult::cancelled());
                 return;
             case JobResult::Status::Failed: {
-                if (const int status = RefusalStatus(end.error); status != 0 && !extractedAgain()) {
+                if (const int status = RefusalStatus(end.cause); status != 0 && !extractedAgain()) {
                     extractAgainForYtdlp(status);
                     return;
                 }
                 const QString cause = QStringLiteral("yt-dlp could not download format ") +
-                                      QString::fromUtf8(formats) + QStringLiteral(": ") + end.error;
+                                      QString::fromUtf8(formats) + QStringLiteral(": ") + end.cause;
                 fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                 return;
             }

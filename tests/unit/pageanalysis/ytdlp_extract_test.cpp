@@ -55,7 +55,7 @@ TEST_P(YtdlpEnding, EndsWithItsCause) {
     job.setMaxOutput(e.maxOutput);
     const YtdlpExtractResult r = RunExtract(job, "http://127.0.0.1:1/watch?v=x", 20000);
     EXPECT_EQ(r.status, JobResult::Status::Failed);
-    EXPECT_EQ(r.error, QString::fromUtf8(e.error));
+    EXPECT_EQ(r.cause, QString::fromUtf8(e.error));
     EXPECT_TRUE(r.json.isEmpty());
 }
 
@@ -121,7 +121,7 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
         YtdlpExtract job;
         QObject::connect(&job, &YtdlpExtract::logLine, [&](const QString &l) { log << l; });
         const YtdlpExtractResult r = RunExtract(job, url);
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_EQ(r.info.value("id").toString(), "standin0001");
         EXPECT_TRUE(r.json.startsWith("{"));
         EXPECT_EQ(Lines(argsFile),
@@ -136,7 +136,7 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
         YtdlpExtract job;
         const YtdlpExtractResult r = RunExtract(job, other);
         EXPECT_EQ(r.status, JobResult::Status::Failed) << other.toStdString();
-        EXPECT_EQ(r.error, "the page's address is not http or https");
+        EXPECT_EQ(r.cause, "the page's address is not http or https");
         EXPECT_FALSE(QFile::exists(argsFile)) << other.toStdString();
     }
     // From the answer itself: no run of "yt-dlp --version".
@@ -161,7 +161,7 @@ TEST(YtdlpExtractTest, AnAddressWithCredentialsGoesOnStandardInput) {
         YtdlpExtract job;
         QObject::connect(&job, &YtdlpExtract::logLine, [&](const QString &l) { log << l; });
         const YtdlpExtractResult r = RunExtract(job, url);
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_EQ(r.info.value("id").toString(), "standin0001");
         EXPECT_EQ(Lines(argsFile),
                   QStringList({"--ignore-config", "--dump-single-json", "--flat-playlist",
@@ -206,7 +206,7 @@ TEST_P(RealYtdlp, ReadsTheTestPage) {
     const Page &p = GetParam();
     YtdlpExtract job;
     const YtdlpExtractResult r = RunExtract(job, server.base() + p.path);
-    ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     const YtdlpMedia m = ReadYtdlpMedia(r.info);
     QStringList labels;
     for (const YtdlpQuality &q : m.qualities) {
@@ -243,6 +243,6 @@ TEST(YtdlpExtractTest, RealYtdlpOnAPageWithoutMediaGivesItsOwnError) {
     YtdlpExtract job;
     const YtdlpExtractResult r = RunExtract(job, server.base() + "/plain.html");
     EXPECT_EQ(r.status, JobResult::Status::Failed);
-    EXPECT_TRUE(r.error.startsWith("ERROR: ")) << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains("Unsupported URL")) << r.error.toStdString();
+    EXPECT_TRUE(r.cause.startsWith("ERROR: ")) << r.cause.toStdString();
+    EXPECT_TRUE(r.cause.contains("Unsupported URL")) << r.cause.toStdString();
 }

@@ -150,7 +150,7 @@ TEST_F(TransferTest, AStoppedTransferContinuesInTheNextOne) {
 
         const qint64 sentBefore = site.bodyBytesSent();
         const JobResult r = run(url, keeping(c.connections));
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_TRUE(result() == pattern(size));
         EXPECT_TRUE(log.join('\n').contains("Continuing from " + AmountText(kept->filledBytes()) +
                                             " kept from an earlier attempt"))
@@ -178,7 +178,7 @@ TEST_F(TransferTest, AFileChangedBetweenAttemptsStartsAfresh) {
         const QString url = bytes(size, QString("changes=1&rate=4000000") + validators);
         ASSERT_TRUE(runUntil(url, keeping(1), size / 2, Stop::Cancel));
         const JobResult r = run(url, keeping(1));
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_TRUE(result() == pattern(size, 2));
         EXPECT_TRUE(log.join('\n').contains("The file changed on the server"))
             << log.join('\n').toStdString();
@@ -213,7 +213,7 @@ TEST_F(TransferTest, ARecordThatDoesNotFitStartsAfresh) {
         if (c.partSize >= 0)
             writeFile(target() + ".part", QByteArray(c.partSize, 'x'));
         const JobResult r = run(bytes(size), keeping(1));
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_TRUE(result() == pattern(size));
         const QString said = log.join('\n');
         EXPECT_TRUE(said.contains(c.said) && said.contains("starts afresh")) << said.toStdString();
