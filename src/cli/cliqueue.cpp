@@ -379,7 +379,7 @@ int CliQueue::conclude() {
             continue;
         if (IsUnfinished(item.state)) {
             ++left;
-            kept += item.keptBytes;
+            kept += item.partialBytes;
             if (options_.json)
                 PrintJson(itemJson(item, QStringLiteral("interrupted")));
         } else {
@@ -425,7 +425,7 @@ int CliQueue::list(const CliOptions &options) {
     for (QueueItem &item : load.items) {
         if (stopped && (IsRunning(item.state) || item.state == ItemState::Waiting)) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(item.id);
+            item.partialBytes = PartialBytes(item.id);
         }
         if (options.json) {
             QJsonObject object = QueueItemToJson(item);

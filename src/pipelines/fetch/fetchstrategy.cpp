@@ -33,7 +33,7 @@ void FetchStrategy::transfer(const QString &url, const QString &target, const Yt
     reporter.setPhase(JobPhase::Downloading);
     progress_.setSuffix(QStringLiteral("% Downloading file..."));
     TransferOptions options = task_.transfer;
-    options.keepPartial = task_.keepPartials;
+    options.leavePartial = task_.keepPartials;
     if (stream) {
         options.headersFor = [headerSource = *stream](const QUrl &address) {
             return HeadersFor(headerSource, address);

@@ -44,7 +44,7 @@ int main(int argc, char **argv) {
         return place(arguments.at(0), arguments.at(1)) ? 0 : 1;
 
     TransferOptions options;
-    options.keepPartial = parser.isSet("keep");
+    options.leavePartial = parser.isSet("keep");
     options.connections = parser.value("connections").toInt();
     if (parser.isSet("record-bytes"))
         options.recordEveryBytes = parser.value("record-bytes").toLongLong();

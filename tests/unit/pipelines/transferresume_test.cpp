@@ -13,7 +13,7 @@ namespace {
 
 TransferOptions keeping(int connections) {
     TransferOptions o = quick(connections);
-    o.keepPartial = true;
+    o.leavePartial = true;
     return o;
 }
 
