@@ -83,8 +83,8 @@ void DownloadJob::prepare() {
                                                                       : QStringList();
 
     const QString tempFolder = PrivateTempFolder();
-    download_ = keepsPartials()
-                    ? keptDownload(downloadExt.toUpper())
+    download_ = usesPartials()
+                    ? partialPath(downloadExt.toUpper())
                     : temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
@@ -277,7 +277,7 @@ void DownloadJob::finish(const JobResult &result) {
     delete std::exchange(normalizer_, nullptr);
     temporaries_.removeAll();
     if (result.status == JobResult::Status::Done)
-        removeKept();
+        removePartials();
     // From the event loop, so a caller of start() or cancel() never sees the
     // end inside its own call.
     QMetaObject::invokeMethod(
