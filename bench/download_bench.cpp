@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
                                 << double(clock.nsecsElapsed()) / 1e9 << Qt::endl;
             code = 0;
         } else {
-            err << "download_bench: " << result.error << Qt::endl;
+            err << "download_bench: " << result.cause << Qt::endl;
         }
         QCoreApplication::exit(code);
     });

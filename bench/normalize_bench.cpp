@@ -64,7 +64,7 @@ int normalizeOnce(const QString &in, const QString &outPath, int row, const QStr
     QEventLoop loop;
     bool ok = false;
     QObject::connect(&normalizer, &Normalizer::finished, &loop, [&](const NormalizeResult &result) {
-        ok = result.outcome == NormalizeResult::Outcome::Done;
+        ok = result.status == JobResult::Status::Done;
         loop.quit();
     });
     normalizer.start(task, reporter.progress);

@@ -320,12 +320,12 @@ void MainWindow::jobEnded(const JobResult &result) {
         resetToReady();
         log(QStringLiteral("Saved: ") + result.path);
         NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
-        if (!result.error.isEmpty()) {
+        if (!result.cause.isEmpty()) {
             // The chosen folder could not take it: the file is kept elsewhere.
             cancelReset_.stop();
-            log(result.error);
-            showStatus(KeptElsewhereStatus(result.path, result.error), QColor(128, 0, 0));
-            statusLine->setToolTip(WithoutUserInfo(result.error));
+            log(result.cause);
+            showStatus(KeptElsewhereStatus(result.path, result.cause), QColor(128, 0, 0));
+            statusLine->setToolTip(WithoutUserInfo(result.cause));
             if (!QFileInfo::exists(QFileInfo(jobTarget_).absolutePath()))
                 offerFolderAgain(result.path);
         }
@@ -336,9 +336,9 @@ void MainWindow::jobEnded(const JobResult &result) {
             break;
         // The conversion has logged its verdict and cause already.
         if (result.kind == CauseKind::Conversion)
-            showConversionFailure(result.error);
+            showConversionFailure(result.cause);
         else
-            showJobError(result.kind, result.error);
+            showJobError(result.kind, result.cause);
         break;
     case JobResult::Status::Cancelled:
         // Cancel has reset the window already.

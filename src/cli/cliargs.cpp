@@ -76,7 +76,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     CliParse result;
     CliOptions &o = result.options;
     auto fail = [&result](const QString &why) {
-        result.error = why;
+        result.cause = why;
         return result;
     };
 

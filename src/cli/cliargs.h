@@ -37,7 +37,7 @@ bool QueueMode(const CliOptions &options);
 // The options, or the reason the command line cannot be run (a usage error).
 struct CliParse {
     CliOptions options;
-    QString error;
+    QString cause;
 };
 
 // arguments: the command line without the program name.

@@ -104,13 +104,13 @@ int CliJob::jobEnded(const JobResult &result) {
         // Done before a late interrupt could stop it: the file is complete and stays.
         result_ = result.path;
         view_.finish();
-        if (!result.error.isEmpty()) {
+        if (!result.cause.isEmpty()) {
             // The folder asked for could not take it: the file is complete
             // elsewhere, and a script must not take that for success.
-            PrintLine(stderr, QStringLiteral("tavrix-cli: ") + result.error);
+            PrintLine(stderr, QStringLiteral("tavrix-cli: ") + result.cause);
             if (options_.json) {
                 QJsonObject object = report(QStringLiteral("kept elsewhere"));
-                object.insert(QStringLiteral("error"), result.error);
+                object.insert(QStringLiteral("error"), result.cause);
                 PrintJson(object);
             } else {
                 PrintLine(stdout, result_);
@@ -129,7 +129,7 @@ int CliJob::jobEnded(const JobResult &result) {
     }
     if (interrupted())
         return interruptedExit();
-    return failed(FailureStatus(result), result.error);
+    return failed(FailureStatus(result), result.cause);
 }
 
 int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {

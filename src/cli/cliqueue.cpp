@@ -325,14 +325,14 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
     QString status;
     switch (result.status) {
     case JobResult::Status::Done:
-        if (result.error.isEmpty()) {
+        if (result.cause.isEmpty()) {
             ++done_;
             status = QStringLiteral("ok");
         } else {
             // Complete, but not where asked: a script must not take that for success.
-            failures_.append({name, result.error});
+            failures_.append({name, result.cause});
             status = QStringLiteral("kept elsewhere");
-            view_.message(QStringLiteral("tavrix-cli: ") + result.error);
+            view_.message(QStringLiteral("tavrix-cli: ") + result.cause);
         }
         if (!options_.json) {
             view_.finish();
@@ -340,10 +340,10 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
         }
         break;
     case JobResult::Status::Failed:
-        failures_.append({name, result.error});
+        failures_.append({name, result.cause});
         status = QStringLiteral("failed");
         view_.message(QStringLiteral("tavrix-cli: failed: ") + name + QStringLiteral(": ") +
-                      result.error);
+                      result.cause);
         break;
     case JobResult::Status::Cancelled:
         failures_.append({name, QStringLiteral("cancelled")});
@@ -379,7 +379,7 @@ int CliQueue::conclude() {
             continue;
         if (IsUnfinished(item.state)) {
             ++left;
-            kept += item.keptBytes;
+            kept += item.partialBytes;
             if (options_.json)
                 PrintJson(itemJson(item, QStringLiteral("interrupted")));
         } else {
@@ -425,7 +425,7 @@ int CliQueue::list(const CliOptions &options) {
     for (QueueItem &item : load.items) {
         if (stopped && (IsRunning(item.state) || item.state == ItemState::Waiting)) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(item.id);
+            item.partialBytes = PartialBytes(item.id);
         }
         if (options.json) {
             QJsonObject object = QueueItemToJson(item);

@@ -16,8 +16,8 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION));
 
     const CliParse parse = ParseCommandLine(QCoreApplication::arguments().mid(1));
-    if (!parse.error.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + parse.error);
+    if (!parse.cause.isEmpty()) {
+        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + parse.cause);
         PrintLine(stderr, QStringLiteral("Try 'tavrix-cli --help' for more information."));
         return ExitUsage;
     }

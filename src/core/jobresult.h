@@ -12,14 +12,14 @@ struct JobResult {
     QString path; // the finished file (Done)
     // The cause in plain words (Failed); for Done, why the file went to
     // another folder than asked, when it did.
-    QString error;
+    QString cause;
     // What kind of cause it is (Failed, Cancelled); a conversion's own
     // verdict (ffmpeg, the normalisation or the move of its output) is
     // Conversion, which the front ends show otherwise than a step before it.
     CauseKind kind = CauseKind::None;
 
-    static JobResult done(const QString &path, const QString &note = {}) {
-        return {Status::Done, path, note, CauseKind::None};
+    static JobResult done(const QString &path, const QString &cause = {}) {
+        return {Status::Done, path, cause, CauseKind::None};
     }
     static JobResult failed(CauseKind kind, const QString &cause) {
         return {Status::Failed, {}, cause, kind};

@@ -58,8 +58,8 @@ QString ItemStateText(const QueueItem &item) {
         break;
     case ItemState::Paused:
     case ItemState::Cancelled:
-        if (item.keptBytes > 0)
-            text += QStringLiteral(", ") + QString::number(item.keptBytes) +
+        if (item.partialBytes > 0)
+            text += QStringLiteral(", ") + QString::number(item.partialBytes) +
                     QStringLiteral(" bytes kept");
         break;
     case ItemState::Waiting:

@@ -34,9 +34,9 @@ struct QueueItem {
     std::optional<AudioOptions> audioOptions;
     ItemState state = ItemState::Waiting;
     int percent = 0;
-    QString path;         // Done
-    QString cause;        // Failed, or Done kept elsewhere
-    qint64 keptBytes = 0; // of partial downloads, after an attempt that stopped short
+    QString path;            // Done
+    QString cause;           // Failed, or Done kept elsewhere
+    qint64 partialBytes = 0; // of partial downloads, after an attempt that stopped short
     // Added as a whole page: when the check finds several videos, the item
     // becomes one item per video of `entries` ("1-5,8", counted from 1;
     // empty: all), in its place; a page of one video is downloaded as it is.

@@ -83,7 +83,8 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("percent"), item.percent},
         {QStringLiteral("path"), item.path},
         {QStringLiteral("cause"), WithoutUserInfo(item.cause)},
-        {QStringLiteral("keptBytes"), double(item.keptBytes)},
+        // The saved queue's key keeps its first name.
+        {QStringLiteral("keptBytes"), double(item.partialBytes)},
         {QStringLiteral("wholePage"), item.wholePage},
         {QStringLiteral("entries"), item.entries},
     };
@@ -125,7 +126,7 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.percent = qBound(0, o.value(QStringLiteral("percent")).toInt(), 100);
     item.path = o.value(QStringLiteral("path")).toString();
     item.cause = o.value(QStringLiteral("cause")).toString();
-    item.keptBytes = qint64(o.value(QStringLiteral("keptBytes")).toDouble());
+    item.partialBytes = qint64(o.value(QStringLiteral("keptBytes")).toDouble());
     item.wholePage = o.value(QStringLiteral("wholePage")).toBool();
     item.entries = o.value(QStringLiteral("entries")).toString();
     const QJsonValue audio = o.value(QStringLiteral("audioOptions"));

@@ -60,7 +60,7 @@ void Normalizer::start(NormalizeTask task, JobProgress &progress) {
         try {
             result_ = NormalizeAudio(task, cancelled_, events);
         } catch (const std::exception &e) {
-            result_ = {NormalizeResult::Outcome::Failed, QString::fromUtf8(e.what()), {}};
+            result_ = {JobResult::Status::Failed, QString::fromUtf8(e.what()), {}};
         }
         post(run, [this] { workerEnded(); });
     }));
@@ -86,7 +86,7 @@ void Normalizer::cancel() {
     if (!worker_)
         return;
     stopWorker();
-    end({NormalizeResult::Outcome::Cancelled, {}, result_.path});
+    end({JobResult::Status::Cancelled, {}, result_.path});
 }
 
 void Normalizer::stopWorker() {
@@ -97,12 +97,12 @@ void Normalizer::stopWorker() {
     worker_.reset();
     ++run_; // what the thread posted before it saw the flag is now out of date
     // It may have completed just before: its result is abandoned all the same.
-    if (result_.outcome == NormalizeResult::Outcome::Done)
+    if (result_.status == JobResult::Status::Done)
         QFile::remove(result_.path);
 }
 
 void Normalizer::end(const NormalizeResult &result) {
-    if (result.outcome == NormalizeResult::Outcome::Failed)
+    if (result.status == JobResult::Status::Failed)
         reporter_.log(QStringLiteral("Normalizing audio failed: ") + result.cause);
     emit finished(result);
 }

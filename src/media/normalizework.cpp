@@ -103,7 +103,7 @@ Measurement measure(Decoder &decoder, bool truePeak, const std::atomic_bool &can
 
 NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool &cancelled,
                               const NormalizeEvents &events) {
-    NormalizeResult result{NormalizeResult::Outcome::Failed, {}, task.input};
+    NormalizeResult result{JobResult::Status::Failed, {}, task.input};
     Measurement found;
     QString error;
     if (AudioDecoder decoder(task.input); decoder.isOpen()) {
@@ -116,7 +116,7 @@ NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool 
         error = piped.errorString();
     }
     if (cancelled.load()) {
-        result.outcome = NormalizeResult::Outcome::Cancelled;
+        result.status = JobResult::Status::Cancelled;
         return result;
     }
     if (!error.isEmpty()) {
@@ -144,7 +144,7 @@ NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool 
             return result;
         }
     }
-    result.outcome = NormalizeResult::Outcome::Done;
+    result.status = JobResult::Status::Done;
     return result;
 }
 
@@ -187,10 +187,10 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         output = NewTempIn(folder, QStringLiteral("aoun"), QStringLiteral(".wav"));
     }
     const auto failed = [&output](const QString &cause) {
-        return NormalizeResult{NormalizeResult::Outcome::Failed, cause, output};
+        return NormalizeResult{JobResult::Status::Failed, cause, output};
     };
     const auto cancelledResult = [&output] {
-        return NormalizeResult{NormalizeResult::Outcome::Cancelled, {}, output};
+        return NormalizeResult{JobResult::Status::Cancelled, {}, output};
     };
     PartialOutput partial(output);
     const bool peakMode = task.options.mode == AudioOptions::Mode::Peak;
@@ -278,7 +278,7 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         return failed(decoder.errorString());
     if (peakMode)
         found.integrated = unscaled.integrated();
-    NormalizeResult done{NormalizeResult::Outcome::Done, {}, output, found.peak};
+    NormalizeResult done{JobResult::Status::Done, {}, output, found.peak};
     done.gainDb = gainDb;
     done.loudnessBefore = found.integrated;
     if (found.integrated)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/jobresult.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -14,8 +15,7 @@ class AudioDecoder;
 // How a normalisation ended. path is the result when it is Done; otherwise
 // the name it would have had, which then names no file.
 struct NormalizeResult {
-    enum class Outcome { Done, Failed, Cancelled };
-    Outcome outcome = Outcome::Failed;
+    JobResult::Status status = JobResult::Status::Failed;
     QString cause; // why it failed
     QString path;
     qint32 peak = 0;                           // the sample peak found, 0 to 32768 (Done)

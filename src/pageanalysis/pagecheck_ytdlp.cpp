@@ -66,10 +66,10 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
     // yt-dlp's own answer holds on a second run too; a page whose stream map
     // may list streams on the next fetch is tried again.
     const bool answered = !ytdlpAfterMap_;
-    if (result.status == YtdlpStatus::Cancelled)
+    if (result.status == JobResult::Status::Cancelled)
         return ytdlpFailed();
-    if (result.status != YtdlpStatus::Done) {
-        log(result.error);
+    if (result.status != JobResult::Status::Done) {
+        log(result.cause);
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }

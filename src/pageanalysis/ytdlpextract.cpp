@@ -31,7 +31,7 @@ void YtdlpExtract::start(const QString &url) {
     if (program_.isEmpty()) {
         // Later, like every other end: the caller may still be inside start().
         QTimer::singleShot(0, this, [this, cause] {
-            finish({YtdlpStatus::Failed, {}, {}, cause});
+            finish({JobResult::Status::Failed, {}, {}, cause});
         });
         return;
     }
@@ -70,15 +70,15 @@ void YtdlpExtract::askPage() {
 void YtdlpExtract::onPage(const YtdlpRunEnd &end) {
     run_->deleteLater();
     run_ = nullptr;
-    if (end.status != YtdlpStatus::Done) {
+    if (end.status != JobResult::Status::Done) {
         output_.clear();
-        return finish({end.status, {}, {}, end.error});
+        return finish({end.status, {}, {}, end.cause});
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(output_, &error);
     if (!doc.isObject()) {
         output_.clear();
-        return finish({YtdlpStatus::Failed,
+        return finish({JobResult::Status::Failed,
                        {},
                        {},
                        error.error != QJsonParseError::NoError
@@ -94,7 +94,7 @@ void YtdlpExtract::onPage(const YtdlpRunEnd &end) {
                                 .toString();
     if (!version.isEmpty() && TakeYtdlpVersionTurn(program_))
         emit logLine(QStringLiteral("yt-dlp %1 (%2)").arg(version.left(100), program_));
-    finish({YtdlpStatus::Done, std::exchange(output_, {}), doc.object(), {}});
+    finish({JobResult::Status::Done, std::exchange(output_, {}), doc.object(), {}});
 }
 
 void YtdlpExtract::finish(const YtdlpExtractResult &result) {

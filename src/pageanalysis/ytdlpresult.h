@@ -1,30 +1,29 @@
 #pragma once
 
+#include "core/jobresult.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
-// How a yt-dlp job ended.
-enum class YtdlpStatus { Done, Failed, Cancelled };
-
-// The end of one yt-dlp run; error is the cause in plain words when it failed.
+// The end of one yt-dlp run; cause says in plain words why it failed.
 struct YtdlpRunEnd {
-    YtdlpStatus status = YtdlpStatus::Failed;
-    QString error;
+    JobResult::Status status = JobResult::Status::Failed;
+    QString cause;
 };
 
 // The end of a page analysis by yt-dlp: on Done, the JSON as printed (kept
 // for a later --load-info-json) and its parsed object.
 struct YtdlpExtractResult {
-    YtdlpStatus status = YtdlpStatus::Failed;
+    JobResult::Status status = JobResult::Status::Failed;
     QByteArray json;
     QJsonObject info;
-    QString error;
+    QString cause;
 };
 
 // The end of a download by yt-dlp: on Done, the file it wrote.
 struct YtdlpDownloadResult {
-    YtdlpStatus status = YtdlpStatus::Failed;
+    JobResult::Status status = JobResult::Status::Failed;
     QString path;
-    QString error;
+    QString cause;
 };

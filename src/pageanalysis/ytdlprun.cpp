@@ -41,11 +41,11 @@ void YtdlpRun::start(const QString &program, const QStringList &args, const QByt
 }
 
 void YtdlpRun::cancel() {
-    force({YtdlpStatus::Cancelled, {}});
+    force({JobResult::Status::Cancelled, {}});
 }
 
 void YtdlpRun::stop(const QString &cause) {
-    force({YtdlpStatus::Failed, cause});
+    force({JobResult::Status::Failed, cause});
 }
 
 void YtdlpRun::force(const YtdlpRunEnd &result) {
@@ -86,7 +86,7 @@ void YtdlpRun::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {
         return end(*forced_);
     const QString name = QFileInfo(program_).fileName();
     if (exitStatus != QProcess::NormalExit)
-        return end({YtdlpStatus::Failed, QStringLiteral("%1 ended abnormally").arg(name)});
+        return end({JobResult::Status::Failed, QStringLiteral("%1 ended abnormally").arg(name)});
     if (exitCode != 0) {
         const QString line = errorLine();
         QString text = QStringLiteral("%1 ended with exit code %2").arg(name).arg(exitCode);
@@ -94,18 +94,19 @@ void YtdlpRun::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {
             text = line;
         else if (!line.isEmpty())
             text += QStringLiteral(": ") + line;
-        return end({YtdlpStatus::Failed, text});
+        return end({JobResult::Status::Failed, text});
     }
-    end({YtdlpStatus::Done, {}});
+    end({JobResult::Status::Done, {}});
 }
 
 void YtdlpRun::onError(QProcess::ProcessError error) {
     // Every other error is followed by finished().
     if (error != QProcess::FailedToStart)
         return;
-    end(forced_ ? *forced_
-                : YtdlpRunEnd{YtdlpStatus::Failed, QStringLiteral("%1 could not be started: %2")
-                                                       .arg(program_, process_.errorString())});
+    end(forced_
+            ? *forced_
+            : YtdlpRunEnd{JobResult::Status::Failed, QStringLiteral("%1 could not be started: %2")
+                                                         .arg(program_, process_.errorString())});
 }
 
 void YtdlpRun::end(const YtdlpRunEnd &result) {

@@ -1,7 +1,7 @@
 #include "pipelines/coverfetch.h"
 
-#include "core/reporter.h"
 #include "core/childprocess.h"
+#include "core/reporter.h"
 #include "media/ffmpegcommand.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/transferjob.h"
@@ -116,7 +116,7 @@ void CoverFetch::fetchNext() {
         reporter_.log(QStringLiteral("Cover art: ") + url_ + QStringLiteral(" not fetched: ") +
                       (tooLarge_ ? QStringLiteral("larger than ") +
                                        QString::number(kCoverBytes >> 20) + QStringLiteral(" MiB")
-                                 : result.error));
+                                 : result.cause));
         fetchNext();
     });
     transfer_->start();

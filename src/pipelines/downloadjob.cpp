@@ -84,8 +84,8 @@ void DownloadJob::prepare() {
     const AudioTags tags = tagsOf(stem);
 
     const QString tempFolder = PrivateTempFolder();
-    download_ = keepsPartials()
-                    ? keptDownload(downloadExt.toUpper())
+    download_ = usesPartials()
+                    ? partialPath(downloadExt.toUpper())
                     : temporaries_.make(tempFolder, QStringLiteral("tin"), downloadExt.toUpper());
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
@@ -209,7 +209,7 @@ void DownloadJob::finish(const JobResult &result) {
         each->stop();
     temporaries_.removeAll();
     if (result.status == JobResult::Status::Done)
-        removeKept();
+        removePartials();
     // From the event loop, so a caller of start() or cancel() never sees the
     // end inside its own call.
     QMetaObject::invokeMethod(

@@ -109,10 +109,10 @@ private:
     void fetch();
     // The download's name in the request's partial folder, stable from one
     // attempt to the next; ext as the private folder's name would have it.
-    QString keptDownload(const QString &ext) const;
-    bool keepsPartials() const { return !request_.partialFolder.isEmpty(); }
-    // The item is done: its kept downloads go.
-    void removeKept();
+    QString partialPath(const QString &ext) const;
+    bool usesPartials() const { return !request_.partialFolder.isEmpty(); }
+    // The item is done: its partial downloads go.
+    void removePartials();
 
     Reporter &reporter_;
     JobProgress progress_;

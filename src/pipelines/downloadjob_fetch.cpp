@@ -14,14 +14,14 @@
 void DownloadJob::fetch() {
     if (stopIfCancelled())
         return;
-    if (keepsPartials() && CompleteOnDisk(download_)) {
+    if (usesPartials() && CompleteOnDisk(download_)) {
         // An earlier attempt fetched it and stopped in a later step.
         reporter_.transferLog(QStringLiteral("The download was complete after an earlier attempt: "
                                              "it is not fetched again"));
         fetched();
         return;
     }
-    FetchTask task{request_.quality.url, request_.pick,  download_,        keepsPartials(),
+    FetchTask task{request_.quality.url, request_.pick,  download_,        usesPartials(),
                    request_.transfer,    request_.ytdlp, runner_.program()};
     FetchStrategy *fetch = MakeFetch(progress_, token_, temporaries_, std::move(task), this);
     connect(fetch, &FetchStrategy::finished, this, [this, fetch](const JobResult &result) {
@@ -34,7 +34,7 @@ void DownloadJob::fetch() {
     fetch->start();
 }
 
-QString DownloadJob::keptDownload(const QString &ext) const {
+QString DownloadJob::partialPath(const QString &ext) const {
     const QString folder = QDir(request_.partialFolder).absolutePath();
     if (!QDir().mkpath(folder))
         throw JobError((QStringLiteral("cannot make the folder for partial downloads ") + folder)
@@ -42,8 +42,8 @@ QString DownloadJob::keptDownload(const QString &ext) const {
     return folder + QStringLiteral("/download") + ext;
 }
 
-void DownloadJob::removeKept() {
-    if (!keepsPartials())
+void DownloadJob::removePartials() {
+    if (!usesPartials())
         return;
     // Every name the job's steps use in the folder starts so: the download,
     // its pair's parts, yt-dlp's files, their part files and records.

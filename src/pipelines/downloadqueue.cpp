@@ -56,7 +56,7 @@ QString DownloadQueue::load() {
         lastId_ = qMax(lastId_, item.id);
         if (IsRunning(item.state) || item.state == ItemState::Waiting) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(item.id);
+            item.partialBytes = PartialBytes(item.id);
         }
     }
     removeOrphanPartials();
@@ -119,7 +119,7 @@ qint64 DownloadQueue::append(QueueItem item) {
     item.percent = 0;
     item.path.clear();
     item.cause.clear();
-    item.keptBytes = 0;
+    item.partialBytes = 0;
     items_.append(std::move(item));
     emit itemAdded(lastId_);
     save();
@@ -213,7 +213,7 @@ void DownloadQueue::startItem(QueueItem &item) {
     if (const auto follower = followers_.find(id); follower != followers_.end())
         reporter.setFollower(follower->second);
     runs_.emplace(id, std::move(run));
-    item.keptBytes = 0;
+    item.partialBytes = 0;
     const auto fresh = fresh_.find(id);
     if (fresh != fresh_.end() &&
         QDateTime::currentMSecsSinceEpoch() - fresh->second.listedAt < kFreshMs) {
@@ -244,17 +244,17 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
             item->state = ItemState::Done;
             item->percent = 100;
             item->path = result.path;
-            item->cause = result.error; // kept elsewhere: why
+            item->cause = result.cause; // kept elsewhere: why
             RemovePartialFolder(id);
             break;
         case JobResult::Status::Failed:
             item->state = ItemState::Failed;
-            item->cause = result.error;
-            item->keptBytes = KeptBytes(id);
+            item->cause = result.cause;
+            item->partialBytes = PartialBytes(id);
             break;
         case JobResult::Status::Cancelled:
             item->state = ItemState::Cancelled;
-            item->keptBytes = KeptBytes(id);
+            item->partialBytes = PartialBytes(id);
             break;
         }
         changed(id);
@@ -316,7 +316,7 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
         video.percent = 0;
         video.path.clear();
         video.cause.clear();
-        video.keptBytes = 0;
+        video.partialBytes = 0;
         items_.insert(position++, video);
         if (const YtdlpEntry &listed = entries.at(entry); listed.complete) {
             CheckedPage checked;
@@ -432,7 +432,7 @@ void DownloadQueue::pauseAll() {
     for (QueueItem &item : items_)
         if (IsRunning(item.state) || item.state == ItemState::Waiting) {
             item.state = ItemState::Paused;
-            item.keptBytes = KeptBytes(item.id);
+            item.partialBytes = PartialBytes(item.id);
             emit itemChanged(item.id);
         }
     save();

@@ -181,7 +181,7 @@ bool CompleteOnDisk(const QString &path) {
     return file.isFile() && !file.isSymLink() && record->fits(file.size());
 }
 
-qint64 KeptBytes(qint64 id) {
+qint64 PartialBytes(qint64 id) {
     const Descriptor folder = OpenPartialFolder(id);
     std::vector<std::string> names;
     if (!folder.valid() || !FolderNames(folder.get(), names))

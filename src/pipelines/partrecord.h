@@ -53,4 +53,4 @@ bool CompleteOnDisk(const QString &path);
 // continue from: what the records there list as filled (a part file is as
 // long as its body from the start, so its size says nothing), a complete
 // download whole. Nothing is read through a link.
-qint64 KeptBytes(qint64 id);
+qint64 PartialBytes(qint64 id);

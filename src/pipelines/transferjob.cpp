@@ -32,7 +32,7 @@ TransferJob::TransferJob(QString url, QString target, TransferOptions options, Q
 TransferJob::~TransferJob() {
     waitForRecord();
     if (!ended_)
-        keepForLater();
+        savePartial();
     ended_ = true;
     for (TransferConnection *c : std::as_const(connections_))
         c->stop();
@@ -47,7 +47,7 @@ void TransferJob::start() {
                  QStringLiteral("only http and https addresses are downloaded: ") + url_);
         return;
     }
-    if (options_.keepPartial) {
+    if (options_.leavePartial) {
         recordPath_ = RecordPath(target_);
         connect(&recordTimer_, &QTimer::timeout, this, [this] {
             if (unrecorded_ > 0)
@@ -107,7 +107,7 @@ void TransferJob::end(JobResult::Status status, const QString &error, CauseKind 
     ended_ = true;
     recordTimer_.stop();
     // Kept before the connections stop: what they received is kept with it.
-    const bool kept = status != JobResult::Status::Done && keepForLater();
+    const bool kept = status != JobResult::Status::Done && savePartial();
     for (TransferConnection *c : std::as_const(connections_))
         c->stop();
     JobResult result;
@@ -116,7 +116,7 @@ void TransferJob::end(JobResult::Status status, const QString &error, CauseKind 
         result.path = target_;
     else if (!kept)
         part_.reset(); // nothing of a failed or cancelled transfer stays
-    result.error = error;
+    result.cause = error;
     result.kind = kind;
     emit finished(result);
 }
@@ -287,7 +287,7 @@ void TransferJob::complete() {
     }
     // A kept download says it is complete before it takes its name: a kill
     // in between still leaves a download the next attempt need not repeat.
-    if (options_.keepPartial)
+    if (options_.leavePartial)
         saveRecord(true);
     QString error;
     if (!part_->commit(target_, &error)) {

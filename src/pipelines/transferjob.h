@@ -43,7 +43,7 @@ struct PartRecord;
 // bytes that lie unbroken from 0; when that connection's resume is refused
 // too, its requests go without Range, repeating the bytes on disk.
 //
-// With keepPartial, a transfer that ends short of success (or is destroyed)
+// With leavePartial, a transfer that ends short of success (or is destroyed)
 // keeps its part file and a record of the bytes in it beside the target,
 // brought up to date as the bytes come; the next transfer to the same
 // target continues from there, under the same checks as any resumed answer.
@@ -139,9 +139,9 @@ private:
     // Until the record under way is written: before the part changes hands.
     void waitForRecord();
     void recordFailed(const QString &error);
-    // Keeps the part and its record for a later attempt; false when there
+    // Saves the part and its record for a later attempt; false when there
     // is nothing worth keeping.
-    bool keepForLater();
+    bool savePartial();
     // Writes what c's answer holds ready, without waiting for more.
     void drain(TransferConnection *c);
     void forgetRecord();
@@ -199,7 +199,7 @@ private:
     qint64 rampFilled_ = 0; // filled_ when the window began
     double baseline_ = 0;   // bytes of the last window kept
 
-    // keepPartial: the record beside the target
+    // leavePartial: the record beside the target
     QString recordPath_;
     bool resumed_ = false;  // this transfer continues what an earlier one kept
     qint64 unrecorded_ = 0; // bytes written since the record was last brought up to date

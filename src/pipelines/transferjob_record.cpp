@@ -158,8 +158,8 @@ void TransferJob::drain(TransferConnection *c) {
     }
 }
 
-bool TransferJob::keepForLater() {
-    if (!options_.keepPartial || !part_ || !headKnown_)
+bool TransferJob::savePartial() {
+    if (!options_.leavePartial || !part_ || !headKnown_)
         return false;
     // What arrived and waits to be read is kept too: the server sent it once.
     for (TransferConnection *c : std::as_const(connections_))

@@ -315,7 +315,7 @@ bool TransferJob::continueInto(TransferConnection *c) {
 void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
     idleFailures_ = 0;
-    if (options_.keepPartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
+    if (options_.leavePartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
         recordInBackground();
     if (filled_ > highWater_) {
         highWater_ = filled_;

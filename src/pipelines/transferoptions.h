@@ -47,7 +47,7 @@ struct TransferOptions {
     // A transfer that stops short of success keeps its part file and a
     // record of the bytes in it (PartRecord), and a transfer that finds them
     // continues from there: for downloads that outlive a process.
-    bool keepPartial = false;
+    bool leavePartial = false;
     // The record is brought up to date after this many new bytes, or this
     // long after the last time when bytes came: what a kill may lose.
     qint64 recordEveryBytes = 16LL << 20;

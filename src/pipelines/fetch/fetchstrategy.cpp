@@ -33,7 +33,7 @@ void FetchStrategy::transfer(const QString &url, const QString &target, const Yt
     reporter.setPhase(JobPhase::Downloading);
     progress_.setSuffix(QStringLiteral("% Downloading file..."));
     TransferOptions options = task_.transfer;
-    options.keepPartial = task_.keepPartials;
+    options.leavePartial = task_.keepPartials;
     if (stream) {
         options.headersFor = [headerSource = *stream](const QUrl &address) {
             return HeadersFor(headerSource, address);
@@ -59,7 +59,7 @@ void FetchStrategy::transfer(const QString &url, const QString &target, const Yt
                         return;
                     }
                     fail(result.kind, QStringLiteral("transfer of ") + url +
-                                          QStringLiteral(" failed: ") + result.error);
+                                          QStringLiteral(" failed: ") + result.cause);
                     return;
                 case JobResult::Status::Done:
                     break;
@@ -169,10 +169,10 @@ void FetchStrategy::readPageAgain(const QString &formats, int status,
                 // Only the token cancels the extraction.
                 if (stopIfCancelled())
                     return;
-                if (result.status != YtdlpStatus::Done) {
+                if (result.status != JobResult::Status::Done) {
                     const QString cause =
                         refusal + QStringLiteral(", and yt-dlp could not read the page again: ") +
-                        result.error;
+                        result.cause;
                     fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                     return;
                 }

@@ -233,13 +233,13 @@ void YtdlpDownload::onOutput(const QByteArray &chunk) {
 void YtdlpDownload::onEnd(const YtdlpRunEnd &end) {
     run_->deleteLater();
     run_ = nullptr;
-    if (end.status != YtdlpStatus::Done)
-        return finish({end.status, {}, end.error});
+    if (end.status != JobResult::Status::Done)
+        return finish({end.status, {}, end.cause});
     QString error;
     const QString path = deliver(&error);
     if (path.isEmpty())
         return fail(error);
-    finish({YtdlpStatus::Done, path, {}});
+    finish({JobResult::Status::Done, path, {}});
 }
 
 // The file yt-dlp named, checked to be a non-empty file of our work folder,
@@ -265,7 +265,7 @@ QString YtdlpDownload::deliver(QString *error) const {
 
 void YtdlpDownload::fail(const QString &error) {
     // Later, like every other end: the caller may still be inside start().
-    QTimer::singleShot(0, this, [this, error] { finish({YtdlpStatus::Failed, {}, error}); });
+    QTimer::singleShot(0, this, [this, error] { finish({JobResult::Status::Failed, {}, error}); });
 }
 
 void YtdlpDownload::finish(const YtdlpDownloadResult &result) {

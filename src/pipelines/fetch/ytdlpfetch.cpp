@@ -37,20 +37,20 @@ void YtdlpFetch::begin() {
         [this, download, formats = pick.quality.formatSpec()](const YtdlpDownloadResult &end) {
             download->deleteLater();
             switch (end.status) {
-            case YtdlpStatus::Cancelled:
+            case JobResult::Status::Cancelled:
                 this->end(JobResult::cancelled());
                 return;
-            case YtdlpStatus::Failed: {
-                if (const int status = RefusalStatus(end.error); status != 0 && !extractedAgain()) {
+            case JobResult::Status::Failed: {
+                if (const int status = RefusalStatus(end.cause); status != 0 && !extractedAgain()) {
                     extractAgainForYtdlp(status);
                     return;
                 }
                 const QString cause = QStringLiteral("yt-dlp could not download format ") +
-                                      QString::fromUtf8(formats) + QStringLiteral(": ") + end.error;
+                                      QString::fromUtf8(formats) + QStringLiteral(": ") + end.cause;
                 fail(SystemCauseIn(cause, CauseKind::Tool), cause);
                 return;
             }
-            case YtdlpStatus::Done:
+            case JobResult::Status::Done:
                 break;
             }
             QFile::remove(task_.target);

@@ -37,17 +37,17 @@ void NormalizeStep::start(const StepInput &input) {
         [this, finalName = input.finalName](const NormalizeResult &result) {
             normalizer_->deleteLater();
             normalizer_ = nullptr;
-            switch (result.outcome) {
-            case NormalizeResult::Outcome::Done:
+            switch (result.status) {
+            case JobResult::Status::Done:
                 // Its file is complete: it stays even when Cancel came meanwhile.
                 end(JobResult::done(result.path), finalName);
                 return;
-            case NormalizeResult::Outcome::Failed:
+            case JobResult::Status::Failed:
                 // The normaliser has logged its cause.
                 end(JobResult::failed(CauseKind::Conversion,
                                       QStringLiteral("Normalizing audio failed: ") + result.cause));
                 return;
-            case NormalizeResult::Outcome::Cancelled:
+            case JobResult::Status::Cancelled:
                 end(JobResult::cancelled());
                 return;
             }

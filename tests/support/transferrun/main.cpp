@@ -44,7 +44,7 @@ int main(int argc, char **argv) {
         return place(arguments.at(0), arguments.at(1)) ? 0 : 1;
 
     TransferOptions options;
-    options.keepPartial = parser.isSet("keep");
+    options.leavePartial = parser.isSet("keep");
     options.connections = parser.value("connections").toInt();
     if (parser.isSet("record-bytes"))
         options.recordEveryBytes = parser.value("record-bytes").toLongLong();
@@ -57,7 +57,7 @@ int main(int argc, char **argv) {
     const QString moveTo = parser.value("move-to");
     QObject::connect(&job, &TransferJob::finished, [&](const JobResult &result) {
         if (result.status != JobResult::Status::Done)
-            out << "failed: " << result.error << Qt::endl;
+            out << "failed: " << result.cause << Qt::endl;
         const bool done = result.status == JobResult::Status::Done &&
                           (moveTo.isEmpty() || place(result.path, moveTo));
         QCoreApplication::exit(done ? 0 : 1);

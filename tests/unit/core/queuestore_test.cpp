@@ -68,7 +68,7 @@ QueueItem Sample() {
     a.audioOptions = o;
     a.state = ItemState::Paused;
     a.percent = 42;
-    a.keptBytes = 5000000000;
+    a.partialBytes = 5000000000;
     return a;
 }
 
@@ -133,7 +133,7 @@ TEST_F(QueueStoreTest, SavedItemsLoadAsTheyWere) {
     EXPECT_FALSE(a.audioOptions->tags);
     EXPECT_EQ(a.state, ItemState::Paused);
     EXPECT_EQ(a.percent, 42);
-    EXPECT_EQ(a.keptBytes, s.keptBytes);
+    EXPECT_EQ(a.partialBytes, s.partialBytes);
     const QueueItem &b = load.items.at(1);
     EXPECT_FALSE(b.audioOptions.has_value());
     EXPECT_EQ(b.state, ItemState::Done);
@@ -238,7 +238,7 @@ TEST_F(QueueStoreTest, StateTextsForLists) {
         item.state = c.state;
         item.percent = c.percent;
         item.cause = c.cause;
-        item.keptBytes = c.kept;
+        item.partialBytes = c.kept;
         EXPECT_EQ(ItemStateText(item), c.text);
     }
 }

@@ -103,7 +103,7 @@ TEST_F(LevelTest, LoudnessModeMeetsTargetAndCeiling) {
         prepareDecoded(c.row, c.ext, c.source, loudness(c.target, c.ceiling), c.rowOptions);
         Normalizer normalizer(reporter);
         const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
-        ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done)
+        ASSERT_EQ(result.status, JobResult::Status::Done)
             << reporter.logLines.join('\n').toStdString();
         const QString out = result.path;
         EXPECT_TRUE(out.endsWith(c.ext));
@@ -139,7 +139,7 @@ TEST_F(LevelTest, EncodedResultsCarryTitleArtistDateAndAddress) {
         task.encodeOptions = c.rowOptions;
         Normalizer normalizer(reporter);
         const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
-        ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done)
+        ASSERT_EQ(result.status, JobResult::Status::Done)
             << reporter.logLines.join('\n').toStdString();
         const QString out = result.path;
         EXPECT_EQ(tagLibProperty(out, "TITLE"), tags.title);
@@ -159,7 +159,7 @@ TEST_F(LevelTest, TagsOffLeavesTheResultUntagged) {
     prepareDecoded(0, ".mp3", kTone, options);
     Normalizer normalizer(reporter);
     const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
-    ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done);
+    ASSERT_EQ(result.status, JobResult::Status::Done);
     EXPECT_EQ(ProbeTag(result.path, "title"), "");
 }
 
@@ -185,7 +185,7 @@ TEST_F(LevelTest, ReplayGainTagsMatchTheMeterAndLeaveSamplesAlone) {
 
         Normalizer normalizer(reporter);
         const NormalizeResult result = RunToEnd(normalizer, job, reporter.progress);
-        ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done)
+        ASSERT_EQ(result.status, JobResult::Status::Done)
             << reporter.logLines.join('\n').toStdString();
         EXPECT_EQ(result.path, path("aou" + c.ext));
         EXPECT_EQ(DecodedSamples(result.path), before);
@@ -219,7 +219,7 @@ TEST_F(LevelTest, PeakModeEncodesOnceAsCleanlyAsASingleEncode) {
                             "-acodec", "pcm_s16le", job.input});
     Normalizer normalizer(reporter);
     const NormalizeResult result = RunToEnd(normalizer, job, reporter.progress);
-    ASSERT_EQ(result.outcome, NormalizeResult::Outcome::Done);
+    ASSERT_EQ(result.status, JobResult::Status::Done);
     const QString reference = path("reference.mp3");
     RunMediaTool("ffmpeg", {"-v", "error", "-y", "-i", source, "-af",
                             QString("volume=%1dB").arg(result.gainDb, 0, 'f', 4), "-ar", "44100",

@@ -120,7 +120,7 @@ protected:
     NormalizeTask task;
 };
 
-using Outcome = NormalizeResult::Outcome;
+using Status = JobResult::Status;
 
 } // namespace
 
@@ -137,7 +137,7 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         prepare(r.row, ".mp3", {"-ab", QString::number(r.kbps) + "k", "-acodec", "mp3"});
         Normalizer normalizer(reporter);
         const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
-        ASSERT_EQ(result.outcome, Outcome::Done) << reporter.logLines.join('\n').toStdString();
+        ASSERT_EQ(result.status, Status::Done) << reporter.logLines.join('\n').toStdString();
 
         EXPECT_EQ(result.path, task.output);
         EXPECT_NEAR(result.peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
@@ -161,7 +161,7 @@ TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     const QString converted = task.input;
     Normalizer normalizer(reporter);
     const NormalizeResult end = RunToEnd(normalizer, task, reporter.progress);
-    ASSERT_EQ(end.outcome, Outcome::Done) << reporter.logLines.join('\n').toStdString();
+    ASSERT_EQ(end.status, Status::Done) << reporter.logLines.join('\n').toStdString();
 
     const QString result = end.path;
     EXPECT_EQ(result, path("aoun.wav"));
@@ -227,7 +227,7 @@ TEST_F(NormalizerTest, CancelAndDestructionLeaveNoPartialFileAndNoLame) {
             EXPECT_TRUE(finished.isEmpty());
         } else {
             ASSERT_EQ(finished.size(), 1);
-            EXPECT_EQ(finished.first().at(0).value<NormalizeResult>().outcome, Outcome::Cancelled);
+            EXPECT_EQ(finished.first().at(0).value<NormalizeResult>().status, Status::Cancelled);
             EXPECT_FALSE(normalizer->running());
             EXPECT_FALSE(QFile::exists(finished.first().at(0).value<NormalizeResult>().path));
         }
@@ -276,7 +276,7 @@ TEST_F(NormalizerTest, FailuresAreLoggedWithTheirCauseAndLeaveNoFile) {
         Normalizer normalizer(reporter);
         normalizer.setLameProgram(c.lame);
         const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
-        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.status, Status::Failed);
         EXPECT_TRUE(result.cause.contains(c.cause)) << result.cause.toStdString();
         ASSERT_FALSE(reporter.logLines.isEmpty());
         EXPECT_EQ(reporter.logLines.last(), "Normalizing audio failed: " + result.cause);

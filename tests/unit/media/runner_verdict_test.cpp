@@ -135,7 +135,7 @@ TEST_F(RunnerJob, VerdictNeedsTheMarkerAndANormalExitWithStatusZero) {
         } else {
             EXPECT_TRUE(result.path.isEmpty());
             EXPECT_EQ(result.kind, CauseKind::Conversion);
-            EXPECT_EQ(result.error, c.cause);
+            EXPECT_EQ(result.cause, c.cause);
             EXPECT_TRUE(QFile::exists(output)); // stays under its temporary name
             EXPECT_EQ(reporter.logLines.last(), c.cause);
         }

@@ -89,7 +89,7 @@ protected:
     YtdlpDownload::Request HlsRequest() {
         YtdlpExtract extract;
         const YtdlpExtractResult r = RunExtract(extract, server.base() + "/hls.html");
-        EXPECT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+        EXPECT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         const YtdlpMedia m = ReadYtdlpMedia(r.info);
         EXPECT_FALSE(m.qualities.isEmpty());
         if (m.qualities.isEmpty())
@@ -112,7 +112,7 @@ TEST_F(YtdlpDownloadTest, HlsFormatIsFetchedByYtdlpIntoTheFolder) {
     QList<int> progress;
     QObject::connect(&job, &YtdlpDownload::progress, [&](int p) { progress << p; });
     const YtdlpDownloadResult r = RunDownload(job, request);
-    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     EXPECT_EQ(r.path, folder.filePath("vou.mp4"));
     EXPECT_EQ(Entries(folder.path()), QStringList({"vou.mp4"}));
     ASSERT_FALSE(progress.isEmpty());
@@ -138,7 +138,7 @@ TEST_F(YtdlpDownloadTest, CancelEndsItAtOnceAndLeavesNothing) {
     QElapsedTimer clock;
     clock.start();
     const YtdlpDownloadResult r = RunDownload(job, request, 30000);
-    EXPECT_EQ(r.status, YtdlpStatus::Cancelled) << r.error.toStdString();
+    EXPECT_EQ(r.status, JobResult::Status::Cancelled) << r.cause.toStdString();
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(r.path.isEmpty());
     EXPECT_EQ(Entries(folder.path()), QStringList());
@@ -149,8 +149,8 @@ TEST_F(YtdlpDownloadTest, UnknownFormatFailsWithYtdlpsCauseAndLeavesNothing) {
     request.videoId = "nosuch";
     YtdlpDownload job;
     const YtdlpDownloadResult r = RunDownload(job, request);
-    EXPECT_EQ(r.status, YtdlpStatus::Failed);
-    EXPECT_TRUE(r.error.contains("Requested format is not available")) << r.error.toStdString();
+    EXPECT_EQ(r.status, JobResult::Status::Failed);
+    EXPECT_TRUE(r.cause.contains("Requested format is not available")) << r.cause.toStdString();
     EXPECT_EQ(Entries(folder.path()), QStringList());
 }
 
@@ -198,8 +198,8 @@ TEST_F(YtdlpDownloadTest, OnlyWebFormatsReachYtdlp) {
         request.audioId = c.audioId;
         YtdlpDownload job;
         const YtdlpDownloadResult r = RunDownload(job, request);
-        EXPECT_EQ(r.status, YtdlpStatus::Failed) << c.name;
-        EXPECT_EQ(r.error, "the format's address is not http or https") << c.name;
+        EXPECT_EQ(r.status, JobResult::Status::Failed) << c.name;
+        EXPECT_EQ(r.cause, "the format's address is not http or https") << c.name;
         EXPECT_FALSE(QFile::exists(seen.filePath("args"))) << c.name; // no yt-dlp ran
         EXPECT_EQ(Entries(folder.path()), QStringList()) << c.name;
     }
@@ -210,7 +210,7 @@ TEST_F(YtdlpDownloadTest, OnlyWebFormatsReachYtdlp) {
     request.infoJson = QJsonDocument(video).toJson();
     YtdlpDownload job;
     const YtdlpDownloadResult r = RunDownload(job, request);
-    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     QFile given(seen.filePath("info.json"));
     ASSERT_TRUE(given.open(QIODevice::ReadOnly));
     const QByteArray loaded = given.readAll();
@@ -249,7 +249,7 @@ TEST(YtdlpBigSiteTest, PairFetchedWithItsHeadersMerges) {
     ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
     YtdlpExtract extract;
     const YtdlpExtractResult r = RunExtract(extract, server.base() + "/watch?v=standin0001");
-    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     const YtdlpQuality q = ReadYtdlpMedia(r.info).qualities.value(0);
     ASSERT_EQ(q.formatSpec(), "137+140");
 
@@ -288,12 +288,12 @@ TEST(YtdlpBigSiteTest, TheLoadedInfoIsPrivateAndItsRefererHoldsNoCredentials) {
     YtdlpExtract extract;
     const YtdlpExtractResult r =
         RunExtract(extract, QString::fromUtf8(base + "/watch?v=standin0001"));
-    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     ASSERT_TRUE(r.json.contains("Pa55w0rd")); // the answer as yt-dlp gives it
 
     YtdlpDownload job;
     const YtdlpDownloadResult d = RunDownload(job, {r.json, "18", {}, {}, dir.path(), "vou"});
-    ASSERT_EQ(d.status, YtdlpStatus::Done) << d.error.toStdString();
+    ASSERT_EQ(d.status, JobResult::Status::Done) << d.cause.toStdString();
     struct stat copied {};
     ASSERT_EQ(::stat(QFile::encodeName(infoCopy).constData(), &copied), 0);
     EXPECT_EQ(copied.st_mode & 0777, 0600u);

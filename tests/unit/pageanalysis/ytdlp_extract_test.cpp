@@ -54,8 +54,8 @@ TEST_P(YtdlpEnding, EndsWithItsCause) {
     job.setTimeLimit(e.timeLimitMs);
     job.setMaxOutput(e.maxOutput);
     const YtdlpExtractResult r = RunExtract(job, "http://127.0.0.1:1/watch?v=x", 20000);
-    EXPECT_EQ(r.status, YtdlpStatus::Failed);
-    EXPECT_EQ(r.error, QString::fromUtf8(e.error));
+    EXPECT_EQ(r.status, JobResult::Status::Failed);
+    EXPECT_EQ(r.cause, QString::fromUtf8(e.error));
     EXPECT_TRUE(r.json.isEmpty());
 }
 
@@ -93,7 +93,7 @@ TEST(YtdlpExtractTest, CancelEndsTheProgramAndItsChildrenAtOnce) {
     QElapsedTimer clock;
     clock.start();
     const YtdlpExtractResult r = RunExtract(job, "http://127.0.0.1:1/v", 20000);
-    EXPECT_EQ(r.status, YtdlpStatus::Cancelled);
+    EXPECT_EQ(r.status, JobResult::Status::Cancelled);
     EXPECT_LT(clock.elapsed(), 10000);
     const pid_t child = Lines(pidFile).value(0).toInt();
     ASSERT_GT(child, 0);
@@ -121,7 +121,7 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
         YtdlpExtract job;
         QObject::connect(&job, &YtdlpExtract::logLine, [&](const QString &l) { log << l; });
         const YtdlpExtractResult r = RunExtract(job, url);
-        ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_EQ(r.info.value("id").toString(), "standin0001");
         EXPECT_TRUE(r.json.startsWith("{"));
         EXPECT_EQ(Lines(argsFile),
@@ -135,8 +135,8 @@ TEST(YtdlpExtractTest, AsksWithAnArgumentVectorAndLogsTheVersionOnce) {
                                  QString("file:///etc/passwd"), QString("127.0.0.1:9/v")}) {
         YtdlpExtract job;
         const YtdlpExtractResult r = RunExtract(job, other);
-        EXPECT_EQ(r.status, YtdlpStatus::Failed) << other.toStdString();
-        EXPECT_EQ(r.error, "the page's address is not http or https");
+        EXPECT_EQ(r.status, JobResult::Status::Failed) << other.toStdString();
+        EXPECT_EQ(r.cause, "the page's address is not http or https");
         EXPECT_FALSE(QFile::exists(argsFile)) << other.toStdString();
     }
     // From the answer itself: no run of "yt-dlp --version".
@@ -161,7 +161,7 @@ TEST(YtdlpExtractTest, AnAddressWithCredentialsGoesOnStandardInput) {
         YtdlpExtract job;
         QObject::connect(&job, &YtdlpExtract::logLine, [&](const QString &l) { log << l; });
         const YtdlpExtractResult r = RunExtract(job, url);
-        ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_EQ(r.info.value("id").toString(), "standin0001");
         EXPECT_EQ(Lines(argsFile),
                   QStringList({"--ignore-config", "--dump-single-json", "--flat-playlist",
@@ -206,7 +206,7 @@ TEST_P(RealYtdlp, ReadsTheTestPage) {
     const Page &p = GetParam();
     YtdlpExtract job;
     const YtdlpExtractResult r = RunExtract(job, server.base() + p.path);
-    ASSERT_EQ(r.status, YtdlpStatus::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     const YtdlpMedia m = ReadYtdlpMedia(r.info);
     QStringList labels;
     for (const YtdlpQuality &q : m.qualities) {
@@ -242,7 +242,7 @@ TEST(YtdlpExtractTest, RealYtdlpOnAPageWithoutMediaGivesItsOwnError) {
         {"<html><head><title>x</title></head><body>text</body></html>", "text/html", {}, {}, 0});
     YtdlpExtract job;
     const YtdlpExtractResult r = RunExtract(job, server.base() + "/plain.html");
-    EXPECT_EQ(r.status, YtdlpStatus::Failed);
-    EXPECT_TRUE(r.error.startsWith("ERROR: ")) << r.error.toStdString();
-    EXPECT_TRUE(r.error.contains("Unsupported URL")) << r.error.toStdString();
+    EXPECT_EQ(r.status, JobResult::Status::Failed);
+    EXPECT_TRUE(r.cause.startsWith("ERROR: ")) << r.cause.toStdString();
+    EXPECT_TRUE(r.cause.contains("Unsupported URL")) << r.cause.toStdString();
 }

@@ -171,7 +171,7 @@ namespace {
 template <typename Job, typename Result, typename Start>
 Result RunToEnd(Job &job, void (Job::*signal)(const Result &), Start start, int limitMs) {
     Result result;
-    result.error = QStringLiteral("the test's time limit ended the wait");
+    result.cause = QStringLiteral("the test's time limit ended the wait");
     QEventLoop loop;
     const QMetaObject::Connection c = QObject::connect(&job, signal, &loop, [&](const Result &r) {
         result = r;

@@ -146,8 +146,8 @@ TEST_F(PipelineTest, AFailedNormalisationFailsTheJobAndLeavesNothing) {
     qputenv("PATH", path);
     EXPECT_EQ(result.status, JobResult::Status::Failed);
     EXPECT_EQ(result.kind, CauseKind::Conversion);
-    EXPECT_TRUE(result.error.startsWith("Normalizing audio failed: lame was found neither"))
-        << result.error.toStdString();
+    EXPECT_TRUE(result.cause.startsWith("Normalizing audio failed: lame was found neither"))
+        << result.cause.toStdString();
     EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(",").toStdString();
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
@@ -201,7 +201,7 @@ TEST_F(PipelineTest, OriginalAudioKeepsTheSoundInItsCodecsContainer) {
         const JobResult ended = waitForEnd();
         const QString result = ended.path;
         ASSERT_EQ(result, user.path() + "/" + c.result)
-            << ended.error.toStdString() << reporter.logLines.join("\n").toStdString();
+            << ended.cause.toStdString() << reporter.logLines.join("\n").toStdString();
         EXPECT_EQ(reporter.steps, (QStringList{"Step1/2", "Step2/2"}));
         EXPECT_EQ(SoundPackets(result), SoundPackets(source));
         EXPECT_TRUE(FirstStream(ProbeMedia(result), "video").isEmpty());

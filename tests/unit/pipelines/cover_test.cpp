@@ -77,7 +77,7 @@ protected:
         start(request);
         const JobResult result = waitForEnd();
         EXPECT_EQ(result.status, JobResult::Status::Done)
-            << result.error.toStdString() << "\n"
+            << result.cause.toStdString() << "\n"
             << reporter.logLines.join("\n").toStdString();
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
         return result.path;
@@ -153,7 +153,7 @@ TEST_F(CoverTest, CancelWhileThePictureStallsDeliversTheSound) {
     });
     poll.start(20);
     const JobResult result = waitForEnd();
-    ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+    ASSERT_EQ(result.status, JobResult::Status::Done) << result.cause.toStdString();
     EXPECT_TRUE(AttachedPicture(result.path).isEmpty());
     EXPECT_EQ(ProbeTag(result.path, "title"), "Clip");
     EXPECT_FALSE(reporter.logLines.filter("Cover art left out: cancelled").isEmpty());

@@ -1,6 +1,6 @@
 #include "../media/audiometer.h"
-#include "core/audiooptions.h"
 #include "canary.h"
+#include "core/audiooptions.h"
 #include "core/fileutil.h"
 #include "core/joblock.h"
 #include "core/queuestore.h"
@@ -394,7 +394,7 @@ TEST_F(DownloadQueueTest, AFailedItemCarriesTheKindOfItsCause) {
         ASSERT_TRUE(finished.wait(30000));
         const JobResult result = finished.first().at(1).value<JobResult>();
         EXPECT_EQ(result.status, JobResult::Status::Failed);
-        EXPECT_EQ(result.kind, c.kind) << result.error.toStdString();
+        EXPECT_EQ(result.kind, c.kind) << result.cause.toStdString();
     }
 }
 

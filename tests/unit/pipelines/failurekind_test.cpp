@@ -92,8 +92,8 @@ TEST_F(PipelineTest, EachFailureSourceGivesItsKind) {
         const JobResult result = waitForEnd(120000);
         c.after();
         EXPECT_EQ(result.status, JobResult::Status::Failed);
-        EXPECT_EQ(result.kind, c.kind) << result.error.toStdString();
-        EXPECT_TRUE(result.error.contains(c.cause)) << result.error.toStdString();
+        EXPECT_EQ(result.kind, c.kind) << result.cause.toStdString();
+        EXPECT_TRUE(result.cause.contains(c.cause)) << result.cause.toStdString();
         EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(",").toStdString();
     }
 
@@ -173,7 +173,7 @@ TEST(JobPhases, FollowTheStepsThatRun) {
         job.start();
         ASSERT_TRUE(ended.wait(60000));
         const JobResult result = ended.first().first().value<JobResult>();
-        EXPECT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+        EXPECT_EQ(result.status, JobResult::Status::Done) << result.cause.toStdString();
         EXPECT_EQ(result.kind, CauseKind::None);
         EXPECT_EQ(reporter.phases, c.phases);
     }

@@ -47,6 +47,6 @@ TEST(JobStepRun, AThrowEndsTheStepFailedWithItsKindAndText) {
         ASSERT_EQ(outcomes.size(), 1);
         EXPECT_EQ(outcomes[0].result.status, JobResult::Status::Failed);
         EXPECT_EQ(outcomes[0].result.kind, c.kind);
-        EXPECT_EQ(outcomes[0].result.error, c.cause);
+        EXPECT_EQ(outcomes[0].result.cause, c.cause);
     }
 }

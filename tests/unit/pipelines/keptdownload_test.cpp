@@ -35,7 +35,7 @@ TEST_F(PipelineTest, AKeptDownloadOutlivesTheJobsThatDidNotFinish) {
     failing.partialFolder = partials.path();
     start(failing);
     JobResult result = waitForEnd();
-    EXPECT_EQ(result.kind, CauseKind::Conversion) << result.error.toStdString();
+    EXPECT_EQ(result.kind, CauseKind::Conversion) << result.cause.toStdString();
     EXPECT_TRUE(reporter.logLines.filter("kept from an earlier attempt").size() == 1)
         << reporter.logLines.join('\n').toStdString();
     EXPECT_EQ(kept(), (QStringList{"download.MP4", "download.MP4.record"}));
@@ -48,7 +48,7 @@ TEST_F(PipelineTest, AKeptDownloadOutlivesTheJobsThatDidNotFinish) {
     done.partialFolder = partials.path();
     start(done);
     result = waitForEnd();
-    ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+    ASSERT_EQ(result.status, JobResult::Status::Done) << result.cause.toStdString();
     EXPECT_EQ(clipRequests, requestsBefore);
     EXPECT_FALSE(reporter.logLines.filter("not fetched again").isEmpty());
     QFile served(media.path() + "/clip.mp4");
@@ -79,7 +79,7 @@ TEST_F(PipelineTest, APairsKeptPartsAreMergedAgainWithoutARequest) {
         start(request);
         const JobResult result = waitForEnd();
         EXPECT_EQ(result.status, JobResult::Status::Failed);
-        EXPECT_TRUE(result.error.contains("could not merge")) << result.error.toStdString();
+        EXPECT_TRUE(result.cause.contains("could not merge")) << result.cause.toStdString();
         EXPECT_EQ(kept(), parts);
         EXPECT_EQ(requests, attempt == 1 ? 2 : 0);
     }

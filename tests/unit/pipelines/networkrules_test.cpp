@@ -15,7 +15,7 @@ TEST_F(TransferTest, ABudgetAcrossTransfersKeepsTheirBodiesExact) {
     for (const int connections : {1, 4}) {
         SCOPED_TRACE(connections);
         const JobResult r = run(bytes(1500000), quick(connections));
-        EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        EXPECT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_TRUE(result() == pattern(1500000));
         QFile::remove(target());
     }
@@ -38,5 +38,5 @@ TEST_F(TransferTest, TheContextsSilenceBoundEndsAMuteAnswer) {
         run(QStringLiteral("http://127.0.0.1:%1/x").arg(mute.serverPort()), options);
 
     EXPECT_EQ(r.status, JobResult::Status::Failed);
-    EXPECT_TRUE(r.error.contains("Timed out")) << r.error.toStdString();
+    EXPECT_TRUE(r.cause.contains("Timed out")) << r.cause.toStdString();
 }

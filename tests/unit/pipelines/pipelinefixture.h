@@ -67,7 +67,7 @@ protected:
     JobResult waitForEnd(int ms = 60000) {
         if (ended->isEmpty() && !ended->wait(ms)) {
             JobResult none;
-            none.error = "no result in time";
+            none.cause = "no result in time";
             return none;
         }
         QCoreApplication::processEvents();

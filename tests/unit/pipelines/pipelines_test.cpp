@@ -39,8 +39,8 @@ TEST_F(PipelineTest, AUsersFileIsNeverReplaced) {
     const JobResult failed = waitForEnd(120000);
     EXPECT_EQ(failed.status, JobResult::Status::Failed);
     EXPECT_NE(failed.kind, CauseKind::Conversion);
-    EXPECT_TRUE(failed.error.startsWith("transfer of " + clipUrl("status=500") + " failed: "))
-        << failed.error.toStdString();
+    EXPECT_TRUE(failed.cause.startsWith("transfer of " + clipUrl("status=500") + " failed: "))
+        << failed.cause.toStdString();
     EXPECT_EQ(userFiles(), (QStringList{"Clip(1).MP4", "Clip.MP4"}));
     EXPECT_TRUE(tempFiles().isEmpty());
 }
@@ -117,7 +117,7 @@ TEST_F(PipelineTest, APairIsFetchedUnderOneBarAndMerged) {
                             QFileInfo(media.path() + "/clip.mp4").size());
     start(request);
     const JobResult result = waitForEnd();
-    ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+    ASSERT_EQ(result.status, JobResult::Status::Done) << result.cause.toStdString();
     QList<int> shown; // each status shows the bar's position before the move
     for (const QString &status : reporter.statuses)
         if (status.endsWith("% Downloading file..."))
@@ -186,14 +186,14 @@ TEST_F(PipelineTest, AnExpiredAddressIsExtractedAgainOnce) {
         counted.open(QIODevice::ReadOnly);
         EXPECT_EQ(counted.readAll().count('\n'), 1);
         if (c.done) {
-            ASSERT_EQ(result.status, JobResult::Status::Done) << result.error.toStdString();
+            ASSERT_EQ(result.status, JobResult::Status::Done) << result.cause.toStdString();
             QFile got(result.path);
             got.open(QIODevice::ReadOnly);
             EXPECT_EQ(got.readAll(), clip);
             QFile::remove(result.path);
         } else {
             EXPECT_EQ(result.status, JobResult::Status::Failed);
-            EXPECT_TRUE(result.error.contains("403")) << result.error.toStdString();
+            EXPECT_TRUE(result.cause.contains("403")) << result.cause.toStdString();
             EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(",").toStdString();
         }
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
@@ -284,8 +284,8 @@ TEST_F(PipelineTest, AudioWithoutARowFailsAsAConversion) {
     EXPECT_EQ(result.status, JobResult::Status::Failed);
     // ffmpeg refuses an output without an extension: the conversion's own verdict.
     EXPECT_EQ(result.kind, CauseKind::Conversion);
-    EXPECT_TRUE(result.error.startsWith("ffmpeg failed with exit code"))
-        << result.error.toStdString();
+    EXPECT_TRUE(result.cause.startsWith("ffmpeg failed with exit code"))
+        << result.cause.toStdString();
     EXPECT_TRUE(userFiles().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
 }
@@ -410,7 +410,7 @@ TEST_F(PipelineTest, MalformedBodiesAreNeverKeptShort) {
             EXPECT_TRUE(kept.readAll() == served.readAll());
         } else {
             EXPECT_EQ(result.status, JobResult::Status::Failed);
-            EXPECT_TRUE(c.servedFile.isEmpty()) << result.error.toStdString();
+            EXPECT_TRUE(c.servedFile.isEmpty()) << result.cause.toStdString();
             EXPECT_TRUE(userFiles().isEmpty());
         }
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();

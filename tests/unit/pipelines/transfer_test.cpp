@@ -73,7 +73,7 @@ TEST_F(TransferTest, PassingFaultsEndWithTheExactBody) {
         requests = 0;
         const JobResult r = run(bytes(c.size, c.faults), quick(c.connections));
         EXPECT_GE(requests, c.leastRequests);
-        EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        EXPECT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_TRUE(result() == pattern(c.size, c.version));
         EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
         EXPECT_TRUE(log.join('\n').contains(c.logged)) << log.join('\n').toStdString();
@@ -116,7 +116,7 @@ TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
         requests = 0;
         const JobResult r = run(c.url, quick());
         EXPECT_EQ(r.status, JobResult::Status::Failed);
-        EXPECT_TRUE(r.error.contains(c.cause)) << r.error.toStdString();
+        EXPECT_TRUE(r.cause.contains(c.cause)) << r.cause.toStdString();
         if (c.requests >= 0) {
             EXPECT_EQ(requests, c.requests);
         }
@@ -127,7 +127,7 @@ TEST_F(TransferTest, HopelessFaultsFailWithTheirCauseAndLeaveNothing) {
     patient.failuresInARow = 100;
     patient.noProgressLimitMs = 400;
     const JobResult r = run(bytes(1000, "status=503"), patient);
-    EXPECT_TRUE(r.error.contains("(no progress for 0.")) << r.error.toStdString();
+    EXPECT_TRUE(r.cause.contains("(no progress for 0.")) << r.cause.toStdString();
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
@@ -185,7 +185,7 @@ TEST_F(TransferTest, AWriteErrorNamesItsCause) {
     setrlimit(RLIMIT_FSIZE, &before);
     for (const JobResult &r : {known, unknown}) {
         EXPECT_EQ(r.status, JobResult::Status::Failed);
-        EXPECT_TRUE(r.error.contains("File too large")) << r.error.toStdString();
+        EXPECT_TRUE(r.cause.contains("File too large")) << r.cause.toStdString();
     }
     EXPECT_TRUE(leftovers().isEmpty());
 }
@@ -243,7 +243,7 @@ TEST_F(TransferTest, MisbehavingServersGiveOneVersionWithinABudget) {
         // Its own address, so that the site counts its requests afresh.
         const QString url = bytes(size, c.faults + "&case=" + QString::number(number++));
         const JobResult r = run(url, quick(c.connections));
-        const QString said = log.join('\n') + '\n' + r.error;
+        const QString said = log.join('\n') + '\n' + r.cause;
         EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
         EXPECT_LE(
             requestsFor.value(QUrl(url).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
@@ -255,7 +255,7 @@ TEST_F(TransferTest, MisbehavingServersGiveOneVersionWithinABudget) {
             EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(",").toStdString();
             continue;
         }
-        EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        EXPECT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         const QByteArray body = result();
         EXPECT_TRUE(!body.isEmpty() && body == pattern(size, quint8(body[0]))); // one version
         EXPECT_EQ(leftovers(), QStringList{"tin.MP4"});
@@ -277,7 +277,7 @@ TEST_F(TransferTest, RequestsStayWithinTheChunkSize) {
         EXPECT_EQ(run(bytes(size, faults), options).status, JobResult::Status::Failed);
         options.requestBytes = 400000;
         const JobResult r = run(bytes(size, faults), options);
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         const QByteArray body = result();
         EXPECT_TRUE(body == pattern(size, quint8(body[0])));
         QFile::remove(target());
@@ -307,7 +307,7 @@ TEST_F(TransferTest, ARedirectToAnotherOriginDropsCredentials) {
         return headers;
     };
     const JobResult r = run(bytes(2000000, "redirectport=" + QString::number(cdn.port())), options);
-    EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    EXPECT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     EXPECT_TRUE(result() == pattern(2000000));
     EXPECT_TRUE(atOrigin.contains("Cookie: session=1"));
     EXPECT_TRUE(atOrigin.contains("Referer: http://example.org/watch")) << atOrigin.toStdString();
@@ -335,7 +335,7 @@ TEST_F(TransferTest, TimeTheProcessDidNotRunIsNotSilence) {
     const JobResult r = run(bytes(600000, "rate=1000000"), quick());
     ASSERT_GT(waker, 0);
     ::waitpid(waker, nullptr, 0);
-    EXPECT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    EXPECT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     EXPECT_TRUE(result() == pattern(600000));
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
 }
@@ -349,7 +349,7 @@ TEST_F(TransferTest, TheBackoffGrowsOnlyWhileNothingNewArrives) {
     options.maxBackoffMs = 30000;
     options.failuresInARow = 10;
     const JobResult r = run(bytes(600000, "changes=1&resetevery=200000"), options);
-    ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     EXPECT_TRUE(result() == pattern(600000, 2));
     const QRegularExpression wait(" in ([0-9.]+) s \\(attempt");
     int waits = 0;
@@ -382,7 +382,7 @@ TEST_F(TransferTest, MoreConnectionsThanConfiguredWhileTheyPay) {
         options.rampWindowMs = 300;
         const QString url = bytes(4000000, c.faults + "&case=" + QString::number(number++));
         const JobResult r = run(url, options);
-        ASSERT_EQ(r.status, JobResult::Status::Done) << r.error.toStdString();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
         EXPECT_TRUE(result() == pattern(4000000));
         const QString said = log.join('\n');
         EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
