@@ -263,8 +263,8 @@ TEST_F(CliQueueTest, ASecondQueueWaitsForTheFirst) {
 TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
     serveLongClip();
     // What arrives while the record's sync runs is lost to the kill: a slower
-    // stream keeps that share small on a busy disk.
-    const QString slow = variantPage("/slow", "&rate=200000", "long.mp4");
+    // stream keeps that share small on a busy disk or under the sanitizers.
+    const QString slow = variantPage("/slow", "&rate=100000", "long.mp4");
     const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
     QTimer poll;
     const Options options = killAfterRecord(poll, "downloading: ");
@@ -315,8 +315,8 @@ TEST_F(CliQueueTest, KilledMidTransferResumeContinuesThePartialDownload) {
 TEST_F(CliQueueTest, AKilledSingleDownloadContinuesWithResumeOrTheSameCommand) {
     serveLongClip();
     // What arrives while the record's sync runs is lost to the kill: a slower
-    // stream keeps that share small on a busy disk.
-    const QString slow = variantPage("/slow", "&rate=200000", "long.mp4");
+    // stream keeps that share small on a busy disk or under the sanitizers.
+    const QString slow = variantPage("/slow", "&rate=100000", "long.mp4");
     const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
     qint64 before = site.bodyBytesSent();
     ASSERT_EQ(run({"check", slow}).exitCode, 0);
