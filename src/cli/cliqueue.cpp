@@ -2,6 +2,7 @@
 
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
+#include "core/fileutil.h"
 #include "core/queuestore.h"
 #include "pipelines/partrecord.h"
 
@@ -19,10 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString ErrnoText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Why the lock file could not be made, in the system's words: the state
 // folder is missing or not a folder, cannot be written (a read-only file

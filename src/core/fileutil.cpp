@@ -23,14 +23,14 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-QString errnoText(int err) {
+QString ErrnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+namespace {
+
 [[noreturn]] void throwWithCause(const QString &what, int err) {
-    throw JobError((what + QStringLiteral(": ") + errnoText(err)).toStdString(), CauseKind::Local);
+    throw JobError((what + QStringLiteral(": ") + ErrnoText(err)).toStdString(), CauseKind::Local);
 }
 
 // How many numbered alternatives NewTemp tries before it gives up.
@@ -532,13 +532,13 @@ QString placeInFolder(const QString &from, const QString &folder, const QString 
             ::unlink(QFile::encodeName(staged).constData());
             if (const int copyErr = copyFile(from, staged); copyErr != 0)
                 return fail(QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") +
-                            folder + QStringLiteral(": ") + errnoText(copyErr));
+                            folder + QStringLiteral(": ") + ErrnoText(copyErr));
             source = staged;
             continue;
         }
         if (err != EEXIST || sameFile(source, candidate))
             return fail(QStringLiteral("cannot move ") + from + QStringLiteral(" to ") + candidate +
-                        QStringLiteral(": ") + errnoText(err));
+                        QStringLiteral(": ") + ErrnoText(err));
     }
     return fail(QStringLiteral("no free name in ") + folder);
 }
@@ -598,7 +598,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
                                         QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        *cause = errnoText(errno);
+        *cause = ErrnoText(errno);
         return false;
     }
     int err = 0;
@@ -617,7 +617,7 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         err = errno;
     if (err != 0) {
         ::unlink(temp.constData());
-        *cause = errnoText(err);
+        *cause = ErrnoText(err);
         return false;
     }
     // The rename itself reaches the disk only with its folder.
@@ -688,12 +688,12 @@ SavedFile ReadSavedFile(int folder, const QString &name, qint64 maxBytes) {
                           ::fstatat(folder, native.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                           S_ISLNK(info.st_mode);
         file.outcome = link ? SavedFile::Outcome::Refused : SavedFile::Outcome::Unreadable;
-        file.problem = link ? QStringLiteral("it is a symbolic link") : errnoText(err);
+        file.problem = link ? QStringLiteral("it is a symbolic link") : ErrnoText(err);
         return file;
     }
     if (::fstat(fd.get(), &info) != 0) {
         file.outcome = SavedFile::Outcome::Unreadable;
-        file.problem = errnoText(errno);
+        file.problem = ErrnoText(errno);
         return file;
     }
     file.outcome = SavedFile::Outcome::Refused;
@@ -712,7 +712,7 @@ SavedFile ReadSavedFile(int folder, const QString &name, qint64 maxBytes) {
             continue;
         if (n < 0) {
             file.outcome = SavedFile::Outcome::Unreadable;
-            file.problem = errnoText(errno);
+            file.problem = ErrnoText(errno);
             return file;
         }
         if (n == 0)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include "core/quality.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -154,3 +154,6 @@ SavedFile ReadSavedFile(int folder, const QString &name, qint64 maxBytes);
 // stands there and never following a link: a link is renamed itself. The new
 // name, or empty with errno set.
 QString SetAside(int folder, const QString &name, const QString &tag);
+
+// The system's words for an errno value ("No space left on device").
+QString ErrnoText(int err);

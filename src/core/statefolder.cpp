@@ -1,6 +1,7 @@
 #include "core/statefolder.h"
 
 #include "core/errors.h"
+#include "core/fileutil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,10 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 // Both front ends show what went to standard error: tavrix-cli on the
 // terminal, the window in its session's log.
@@ -110,7 +107,7 @@ PrivateFolder privateFolderAt(int parent, const QByteArray &name, const QString 
         const QString aside = SetAside(parent, QFile::decodeName(name), QStringLiteral("aside"));
         if (aside.isEmpty()) {
             tell(path + QStringLiteral(" is ") + kind +
-                 QStringLiteral(" and cannot be set aside: ") + errnoText(errno));
+                 QStringLiteral(" and cannot be set aside: ") + ErrnoText(errno));
             break;
         }
         tell(path + QStringLiteral(" was ") + kind + QStringLiteral("; it was set aside as ") +
@@ -233,7 +230,7 @@ QString MakePartialFolder(qint64 id) {
     const QString folder = PartialFolder(id);
     const auto fail = [&folder](int error) {
         throw JobError(
-            ("cannot make the folder for partial downloads " + folder + ": " + errnoText(error))
+            ("cannot make the folder for partial downloads " + folder + ": " + ErrnoText(error))
                 .toStdString(),
             CauseKind::Local);
     };
