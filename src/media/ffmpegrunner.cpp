@@ -1,10 +1,10 @@
 #include "media/ffmpegrunner.h"
 
+#include "core/childprocess.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
 #include "core/jobprogress.h"
 #include "core/reporter.h"
-#include "core/childprocess.h"
 #include "media/ffmpegcommand.h"
 
 #include <QFile>
@@ -72,7 +72,7 @@ bool FfmpegRunner::running() const {
     return running_;
 }
 
-void FfmpegRunner::convert(const ConversionSpec &spec, JobProgress &progress) {
+void FfmpegRunner::convert(const Conversion &conversion, JobProgress &progress) {
     if (running())
         throw JobError("a conversion is still running");
 
@@ -81,21 +81,23 @@ void FfmpegRunner::convert(const ConversionSpec &spec, JobProgress &progress) {
     reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(QStringLiteral("Comando a ejecutar: ---------"));
     reporter_.logAs(LogKind::Detail, kRule);
-    reporter_.log(ConversionCommandText(program_, spec.input, spec.options, spec.output));
+    reporter_.log(
+        ConversionCommandText(program_, conversion.input, conversion.options, conversion.output));
     reporter_.logAs(LogKind::Detail, kRule);
     reporter_.log(QStringLiteral("Comando ejecutado : ---------"));
     reporter_.logAs(LogKind::Detail, kRule);
     progressSeconds_ = 0;
-    duration_ = spec.duration;
+    duration_ = conversion.duration;
     decoder_.resetState();
     // ffmpeg writes a file we have just made, never one planted in its place.
-    if (const int err = CreateFreshFile(spec.output); err != 0) {
-        const QString why = QStringLiteral("Cannot create the temporary file ") + spec.output +
-                            QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+    if (const int err = CreateFreshFile(conversion.output); err != 0) {
+        const QString why = QStringLiteral("Cannot create the temporary file ") +
+                            conversion.output + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(err));
         reporter_.log(why);
         throw JobError(why.toStdString(), CauseKind::Local);
     }
-    output_ = spec.output;
+    output_ = conversion.output;
     // A child of its own for each run: one that is still ending is not waited for.
     StopChild(std::move(process_));
     process_ = std::make_unique<QProcess>();
@@ -107,7 +109,8 @@ void FfmpegRunner::convert(const ConversionSpec &spec, JobProgress &progress) {
     connect(process_.get(), &QProcess::errorOccurred, this, &FfmpegRunner::childFailed);
     DieWithUs(*process_);
     StartFfmpeg(*process_, reporter_, program_,
-                ConversionArguments(spec.input, spec.options, spec.output, spec.extra));
+                ConversionArguments(conversion.input, conversion.options, conversion.output,
+                                    conversion.extra));
     progress_ = &progress;
     running_ = true;
 }

@@ -17,7 +17,7 @@ class Reporter;
 
 // One conversion: ffmpeg -y -i <input> <options split on blanks> <extra>
 // <output>; extra holds whole arguments (-metadata title=...).
-struct ConversionSpec {
+struct Conversion {
     QString input;
     QString options;
     QString output; // a temporary name, made afresh (CreateFreshFile) before ffmpeg starts
@@ -46,7 +46,7 @@ public:
     // progress, which must outlive the run. Throws JobError when the output
     // cannot be made, ffmpeg is missing or cannot be started, or when a run
     // has not ended yet.
-    void convert(const ConversionSpec &spec, JobProgress &progress);
+    void convert(const Conversion &conversion, JobProgress &progress);
 
     // True from convert until finished.
     bool running() const;

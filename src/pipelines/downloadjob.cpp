@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/jobfailure.h"
 #include "core/stagedcopies.h"
 #include "core/userinfo.h"
 #include "media/audiotagwriter.h"
@@ -93,13 +94,13 @@ void DownloadJob::prepare() {
 
     if (converts) {
         ConvertTask convert;
-        convert.spec.options = audio ? plan.conversionOptions : rowOptions;
-        convert.spec.output =
+        convert.conversion.options = audio ? plan.conversionOptions : rowOptions;
+        convert.conversion.output =
             temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"),
                               audio ? plan.convertedExtension : ext);
         // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
         if (request_.audio.tags && !plan.decodeFirst)
-            convert.spec.extra = MetadataArguments(tags);
+            convert.conversion.extra = MetadataArguments(tags);
         convert.audio = audio;
         convert.keepsSound = audio && row == kOriginalAudioRow;
         if (convert.keepsSound && request_.normalize &&
@@ -181,13 +182,8 @@ void DownloadJob::runStep(std::size_t at, const StepInput &input) {
 }
 
 void DownloadJob::step(const Next &body) {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        fail(KindOf(error), QString::fromUtf8(error.what()));
-    } catch (...) {
-        fail(CauseKind::Internal, QStringLiteral("an unexpected failure"));
-    }
+    if (const std::optional<JobResult> failure = FailureOf(body))
+        fail(failure->kind, failure->cause);
 }
 
 bool DownloadJob::stopIfCancelled() {

@@ -3,7 +3,7 @@
 namespace {
 
 // Item texts and option strings are kept exactly, blanks included: the texts
-// are what the window shows and cfg.txt stores indexes into these lists.
+// are what the window shows, and the saved choices are indexes into these lists.
 constexpr FormatRow kVideoRows[kVideoRowCount] = {
     {"Without Convert (Same as Downloaded)", "", "", false},
     // The classic "-sameq" no longer exists in ffmpeg; a fixed quantiser of 2

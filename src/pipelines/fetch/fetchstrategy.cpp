@@ -1,6 +1,7 @@
 #include "pipelines/fetch/fetchstrategy.h"
 
 #include "core/errors.h"
+#include "core/jobfailure.h"
 #include "core/jobprogress.h"
 #include "media/mediaprobe.h"
 #include "pageanalysis/ytdlpextract.h"
@@ -195,13 +196,8 @@ void FetchStrategy::readPageAgain(const QString &formats, int status,
 }
 
 void FetchStrategy::step(const Next &body) {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        fail(KindOf(error), QString::fromUtf8(error.what()));
-    } catch (...) {
-        fail(CauseKind::Internal, QStringLiteral("an unexpected failure"));
-    }
+    if (const std::optional<JobResult> failure = FailureOf(body))
+        fail(failure->kind, failure->cause);
 }
 
 bool FetchStrategy::stopIfCancelled() {

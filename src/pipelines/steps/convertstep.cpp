@@ -28,7 +28,7 @@ void ConvertStep::stop() {
 }
 
 void ConvertStep::start(const StepInput &input) {
-    task_.spec.input = input.path;
+    task_.conversion.input = input.path;
     finalName_ = input.finalName;
     reporter_.setPhase(JobPhase::Converting);
     progress_.advance();
@@ -54,12 +54,13 @@ void ConvertStep::start(const StepInput &input) {
 void ConvertStep::convert(const QByteArray &report) {
     // Logs the report.
     const MediaReport media = ReadMediaReport(reporter_, report);
-    task_.spec.duration = media.seconds.value_or(task_.spec.duration);
+    task_.conversion.duration = media.seconds.value_or(task_.conversion.duration);
     if (task_.keepsSound) {
         if (!task_.keepNote.isEmpty())
             reporter_.log(task_.keepNote);
         const QString ext = KeptAudioExtension(media.audioLine);
-        task_.spec.output = temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
+        task_.conversion.output =
+            temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
         finalName_ += ext;
     }
     conversion_ = connect(&runner_, &FfmpegRunner::finished, this, &ConvertStep::converted);
@@ -67,7 +68,7 @@ void ConvertStep::convert(const QByteArray &report) {
         if (conversion_)
             runner_.cancel();
     });
-    runner_.convert(task_.spec, progress_);
+    runner_.convert(task_.conversion, progress_);
 }
 
 void ConvertStep::converted(const JobResult &result) {

@@ -15,7 +15,7 @@ class Reporter;
 // probe's "Audio:" line chooses, which also gives the final name its
 // extension (that row has none of its own).
 struct ConvertTask {
-    ConversionSpec spec;
+    Conversion conversion;
     bool audio = false; // "Audio only ": the bar's text says the sound is extracted
     bool keepsSound = false;
     QString keepNote; // logged when the sound is kept, when not empty
