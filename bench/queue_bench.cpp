@@ -37,7 +37,7 @@ QList<QueueItem> manyItems() {
         item.entry = i;
         item.title =
             QStringLiteral("A reasonably long video title, as playlists have, number %1").arg(i);
-        item.audio = i % 2;
+        item.kind = i % 2 ? DownloadKind::Audio : DownloadKind::Video;
         item.row = 0;
         item.folder = QStringLiteral("/home/user/Music/A playlist");
         item.quality.text = QStringLiteral("1080p60 - MP4");

@@ -12,7 +12,7 @@ QString CauseStatus(const QString &cause) {
     return QStringLiteral("STATUS: ERROR: ") + cause.trimmed();
 }
 
-QString KeptElsewhereStatus(const QString &path, const QString &note) {
+QString PlacedElsewhereStatus(const QString &path, const QString &note) {
     QString cause = note.left(note.indexOf(QLatin1String("; the file was kept")));
     cause = cause.mid(cause.lastIndexOf(QLatin1String(": ")) + 1).trimmed();
     return QStringLiteral("STATUS: Saved in ") + QFileInfo(path).absolutePath() +

@@ -16,7 +16,7 @@ QString CauseStatus(const QString &cause);
 // The status after a download that went to another folder than asked: where
 // it is and, from the job's note ("...: <cause>; the file was kept as ..."),
 // why.
-QString KeptElsewhereStatus(const QString &path, const QString &note);
+QString PlacedElsewhereStatus(const QString &path, const QString &note);
 
 // The notice of a page the check refused, at address.
 QString RefusedPageNotice(const QString &address);

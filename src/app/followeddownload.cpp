@@ -60,7 +60,7 @@ void FollowedDownload::setNormalize(bool normalize) {
     const QueueItem *item = id_ ? queue_.item(id_) : nullptr;
     if (!item || !IsRunning(item->state))
         return;
-    const bool admits = item->audio && item->row >= 0 && item->row < kAudioRowCount &&
-                        AudioRow(item->row).normalizable;
+    const bool admits = item->kind == DownloadKind::Audio && item->row >= 0 &&
+                        item->row < kAudioRowCount && AudioRow(item->row).normalizable;
     queue_.setNormalize(id_, normalize && admits);
 }

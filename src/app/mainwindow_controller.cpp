@@ -127,7 +127,7 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     if (const auto &found = pageCheck_->ytdlpFound(); found && found->entries.size() > 1)
         item.entry = found->entry;
     item.title = titleField->text();
-    item.audio = kind == 1;
+    item.kind = kind == 1 ? DownloadKind::Audio : DownloadKind::Video;
     item.row = formatRow;
     item.folder = folder();
     item.quality.quality = qualities_.at(quality);

@@ -321,10 +321,10 @@ void MainWindow::jobEnded(const JobResult &result) {
         log(QStringLiteral("Saved: ") + result.path);
         NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
         if (!result.cause.isEmpty()) {
-            // The chosen folder could not take it: the file is kept elsewhere.
+            // The chosen folder could not take it: the file was placed elsewhere.
             cancelReset_.stop();
             log(result.cause);
-            showStatus(KeptElsewhereStatus(result.path, result.cause), QColor(128, 0, 0));
+            showStatus(PlacedElsewhereStatus(result.path, result.cause), QColor(128, 0, 0));
             statusLine->setToolTip(WithoutUserInfo(result.cause));
             if (!QFileInfo::exists(QFileInfo(jobTarget_).absolutePath()))
                 offerFolderAgain(result.path);

@@ -25,11 +25,12 @@ namespace {
 
 // The quality and, when it is converted, what it becomes.
 QString FormatText(const QueueItem &item) {
-    const QStringList rows = item.audio ? AudioItemTexts() : VideoItemTexts();
+    const QStringList rows = item.kind == DownloadKind::Audio ? AudioItemTexts() : VideoItemTexts();
     const QString quality =
         item.quality.isEmpty() ? QStringLiteral("first quality") : item.quality.shown();
     // Video row 0 keeps the file as it comes.
-    if (item.row < 0 || item.row >= rows.size() || (!item.audio && item.row == 0))
+    if (item.row < 0 || item.row >= rows.size() ||
+        (item.kind == DownloadKind::Video && item.row == 0))
         return quality;
     return quality + QStringLiteral(" to ") + rows.at(item.row).simplified();
 }

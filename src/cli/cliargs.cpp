@@ -206,7 +206,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     if (parser.isSet(video) && parser.isSet(audio))
         return fail(QStringLiteral("--video and --audio exclude each other"));
     if (parser.isSet(audio)) {
-        o.kind = CliKind::Audio;
+        o.kind = DownloadKind::Audio;
         if (!parseRow(parser.value(audio), kAudioRowCount, &o.row))
             return fail(QStringLiteral("--audio takes a row from 0 to ") +
                         QString::number(kAudioRowCount - 1));
@@ -222,7 +222,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         return fail(QStringLiteral("--normalize takes peak, loudness, loudness:LUFS (-30 to -5) "
                                    "or replaygain, not ") +
                     o.normalizeMode);
-    if (o.normalize && o.kind != CliKind::Audio)
+    if (o.normalize && o.kind != DownloadKind::Audio)
         return fail(QStringLiteral("--normalize applies to the audio rows only"));
     if (o.normalize && mode->mode == AudioOptions::Mode::Peak && !AudioRow(o.row).normalizable)
         return fail(QStringLiteral("--normalize applies to the MP3 and WAV audio rows (0-4) only"));

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/downloadkind.h"
+
 #include <QString>
 #include <QStringList>
 
 enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version };
-enum class CliKind { Video, Audio };
 
 // One invocation of tavrix-cli, as typed.
 struct CliOptions {
@@ -13,7 +14,7 @@ struct CliOptions {
     QStringList urls;  // download: every address on the command line
     QString batchFile; // download: a file of addresses, one a line; "-" standard input
     QString quality;   // empty: the first entry; digits: an index; else a label
-    CliKind kind = CliKind::Video;
+    DownloadKind kind = DownloadKind::Video;
     int row = 0; // row of the video conversion or audio format list
     bool normalize = false;
     QString normalizeMode; // as given after --normalize= (empty: peak)

@@ -80,7 +80,7 @@ int CliJob::downloadChecked(const QString &folderText) {
     QueueItem item;
     item.pageUrl = options_.url;
     item.entry = found && !found->entries.isEmpty() ? found->entry : -1;
-    item.audio = options_.kind == CliKind::Audio;
+    item.kind = options_.kind;
     item.row = options_.row;
     item.folder = folderText;
     item.quality.text = options_.quality;

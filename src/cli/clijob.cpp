@@ -176,8 +176,7 @@ QJsonObject CliJob::report(const QString &status) const {
     if (options_.command == CliCommand::Download) {
         object.insert(QStringLiteral("quality"),
                       quality_ >= 0 ? QJsonValue(quality_) : QJsonValue());
-        if (const std::optional<YtdlpPick> pick =
-                PickYtdlp(found, quality_, options_.kind == CliKind::Audio))
+        if (const std::optional<YtdlpPick> pick = PickYtdlp(found, quality_, options_.kind))
             object.insert(QStringLiteral("format"), QString::fromUtf8(pick->quality.formatSpec()));
         object.insert(QStringLiteral("result"),
                       result_.isEmpty() ? QJsonValue() : QJsonValue(result_));

@@ -44,7 +44,7 @@ QString LockProblem(const QLockFile &lock) {
 // asked for, so that the command run again goes on with it.
 bool SameDownload(const QueueItem &saved, const QueueItem &asked) {
     return saved.pageUrl == asked.pageUrl && saved.entry == asked.entry &&
-           saved.entries.isEmpty() && saved.audio == asked.audio && saved.row == asked.row &&
+           saved.entries.isEmpty() && saved.kind == asked.kind && saved.row == asked.row &&
            saved.folder == asked.folder && saved.quality == asked.quality &&
            saved.normalize == asked.normalize;
 }
@@ -245,7 +245,7 @@ void CliQueue::add(const QStringList &urls, const QList<YtdlpEntry> &checked) {
     for (const QString &url : urls) {
         QueueItem item;
         item.pageUrl = url;
-        item.audio = options_.kind == CliKind::Audio;
+        item.kind = options_.kind;
         item.row = options_.row;
         item.folder = setup_.folder;
         item.quality.text = options_.quality;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/downloadkind.h"
 #include "core/quality.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ struct QueueItem {
     QString pageUrl;
     int entry = -1; // a playlist's entry, -1 for a page of one video
     QString title;  // empty: the title the check finds
-    bool audio = false;
+    DownloadKind kind = DownloadKind::Video;
     int row = -1;
     QString folder;
     QualityWish quality; // found again on the fresh check the item starts with
@@ -35,7 +36,7 @@ struct QueueItem {
     ItemState state = ItemState::Waiting;
     int percent = 0;
     QString path;            // Done
-    QString cause;           // Failed, or Done kept elsewhere
+    QString cause;           // Failed, or Done placed elsewhere
     qint64 partialBytes = 0; // of partial downloads, after an attempt that stopped short
     // Added as a whole page: when the check finds several videos, the item
     // becomes one item per video of `entries` ("1-5,8", counted from 1;

@@ -73,7 +73,7 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
          item.state == ItemState::Done ? WithoutUserInfo(item.pageUrl) : item.pageUrl},
         {QStringLiteral("entry"), item.entry},
         {QStringLiteral("title"), WithoutUserInfo(item.title)},
-        {QStringLiteral("audio"), item.audio},
+        {QStringLiteral("audio"), item.kind == DownloadKind::Audio},
         {QStringLiteral("row"), item.row},
         {QStringLiteral("folder"), item.folder},
         // The label (or the typed text) as well: what older versions read.
@@ -115,7 +115,8 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.state = *state;
     item.entry = o.value(QStringLiteral("entry")).toInt(-1);
     item.title = o.value(QStringLiteral("title")).toString();
-    item.audio = o.value(QStringLiteral("audio")).toBool();
+    item.kind =
+        o.value(QStringLiteral("audio")).toBool() ? DownloadKind::Audio : DownloadKind::Video;
     item.row = o.value(QStringLiteral("row")).toInt(-1);
     item.folder = o.value(QStringLiteral("folder")).toString();
     // Files of older versions hold the label alone; it is then found as typed text is.

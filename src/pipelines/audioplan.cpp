@@ -38,7 +38,7 @@ AudioPlan PlanAudio(int row, bool normalize, const AudioOptions &options) {
     return plan;
 }
 
-QString KeptAudioExtension(const QString &audioLine) {
+QString OriginalAudioExtension(const QString &audioLine) {
     static const QRegularExpression codecOf(QStringLiteral("Audio: ([0-9a-z_]+)"));
     const QString codec = codecOf.match(audioLine).captured(1);
     static const struct {

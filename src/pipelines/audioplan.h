@@ -22,4 +22,4 @@ AudioPlan PlanAudio(int row, bool normalize, const AudioOptions &options);
 // description names it (the report's "Audio:" line): AAC and ALAC ".m4a",
 // Opus ".opus", Vorbis ".ogg", MP3 ".mp3", FLAC ".flac", anything else
 // (or no sound at all) ".mka".
-QString KeptAudioExtension(const QString &audioLine);
+QString OriginalAudioExtension(const QString &audioLine);

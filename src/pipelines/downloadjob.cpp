@@ -50,12 +50,12 @@ void DownloadJob::setNormalize(bool on) {
 
 bool DownloadJob::admitsNormalize() const {
     const int row = request_.row;
-    return request_.kind == DownloadRequest::Kind::Audio && row >= 0 && row < kAudioRowCount &&
+    return request_.kind == DownloadKind::Audio && row >= 0 && row < kAudioRowCount &&
            AudioRow(row).normalizable;
 }
 
 void DownloadJob::prepare() {
-    const bool audio = request_.kind == DownloadRequest::Kind::Audio;
+    const bool audio = request_.kind == DownloadKind::Audio;
     const int row = request_.row;
     AudioPlan plan;
     const FormatRow *format = nullptr;
@@ -101,14 +101,14 @@ void DownloadJob::prepare() {
         // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
         if (request_.audio.tags && !plan.decodeFirst)
             convert.conversion.extra = MetadataArguments(tags);
-        convert.audio = audio;
-        convert.keepsSound = audio && row == kOriginalAudioRow;
-        if (convert.keepsSound && request_.normalize &&
+        convert.kind = request_.kind;
+        convert.asDownloaded = audio && row == kOriginalAudioRow;
+        if (convert.asDownloaded && request_.normalize &&
             request_.audio.mode == AudioOptions::Mode::Loudness)
-            convert.keepNote = QStringLiteral("Normalize mode ") +
-                               NormalizeModeText(request_.audio) +
-                               QStringLiteral(" leaves the Original audio row as it is: its sound "
-                                              "is kept as downloaded");
+            convert.asDownloadedNote =
+                QStringLiteral("Normalize mode ") + NormalizeModeText(request_.audio) +
+                QStringLiteral(" leaves the Original audio row as it is: its sound "
+                               "is kept as downloaded");
         steps_.push_back(new ConvertStep(reporter_, runner_, progress_, token_, temporaries_,
                                          std::move(convert), this));
     }

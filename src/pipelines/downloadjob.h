@@ -2,6 +2,7 @@
 
 #include "core/audiooptions.h"
 #include "core/canceltoken.h"
+#include "core/downloadkind.h"
 #include "core/jobprogress.h"
 #include "core/jobresult.h"
 #include "core/quality.h"
@@ -27,8 +28,7 @@ struct StepInput;
 // What one Download asks for, taken whole when the job is made: changing the
 // window's lists later does not reach it.
 struct DownloadRequest {
-    enum class Kind { Video, Audio };
-    Kind kind = Kind::Video;
+    DownloadKind kind = DownloadKind::Video;
     Quality quality;  // the chosen one; its url is fetched unless pick says otherwise
     QString fileName; // the chosen name: folder, title and the quality's extension
     QString folder;   // the user's folder

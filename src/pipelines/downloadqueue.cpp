@@ -244,7 +244,7 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
             item->state = ItemState::Done;
             item->percent = 100;
             item->path = result.path;
-            item->cause = result.cause; // kept elsewhere: why
+            item->cause = result.cause; // placed elsewhere: why
             RemovePartialFolder(id);
             break;
         case JobResult::Status::Failed:

@@ -13,7 +13,7 @@ struct FormatRow {
     bool normalizable;
 };
 
-// The video conversion list: row 0 keeps the download as it is.
+// The video conversion list: row 0 leaves the download as downloaded.
 inline constexpr int kVideoRowCount = 9;
 const FormatRow &VideoRow(int index); // index 0..8
 

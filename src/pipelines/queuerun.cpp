@@ -10,8 +10,7 @@
 #include "pipelines/ytdlppick.h"
 
 QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
-    : QObject(parent), item_(std::move(item)), settings_(std::move(settings)),
-      runner_(reporter_) {
+    : QObject(parent), item_(std::move(item)), settings_(std::move(settings)), runner_(reporter_) {
     pageCheck_.reporter = &reporter_;
     pageCheck_.setRemovalList(settings_.removalList);
     pageCheck_.setYtdlpOptions(settings_.ytdlp);
@@ -107,7 +106,7 @@ void QueueRun::startJob() {
     try {
         const Quality &quality = qualities_.at(quality_);
         DownloadRequest request;
-        request.kind = item_.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
+        request.kind = item_.kind;
         request.quality = quality;
         request.fileName = DownloadTarget(item_.folder, item_.title, quality);
         request.folder = item_.folder;
@@ -115,7 +114,7 @@ void QueueRun::startJob() {
         request.normalize = item_.normalize;
         request.audio = item_.audioOptions.value_or(settings_.audio);
         request.pageUrl = item_.pageUrl;
-        request.pick = PickYtdlp(found_, quality_, item_.audio);
+        request.pick = PickYtdlp(found_, quality_, item_.kind);
         request.transfer = settings_.transfer;
         request.ytdlp = settings_.ytdlp;
         request.partialFolder = MakePartialFolder(item_.id);

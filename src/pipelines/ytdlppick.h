@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/downloadkind.h"
 #include "pageanalysis/ytdlpformats.h"
 
 #include <QByteArray>
@@ -19,4 +20,4 @@ struct YtdlpPick {
 // few MB instead of the whole video). Nothing for a stream-map check or a row
 // outside the list.
 std::optional<YtdlpPick> PickYtdlp(const std::optional<YtdlpFound> &found, int quality,
-                                   bool audioOnly);
+                                   DownloadKind kind);

@@ -185,7 +185,7 @@ TEST_F(CliHardening, AFullTargetFolderNamesItsCause) {
         GTEST_SKIP() << "needs root and mount namespaces";
     const CliRun r = run({"download", watchUrl(), "--to", userDir()}, options);
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
-    // The complete file is kept elsewhere, and the message says where.
+    // The complete file is placed elsewhere, and the message says where.
     const QRegularExpression said(
         "tavrix-cli: cannot copy .*/download\\.MP4 to .*: No space left on device; the file was "
         "kept as (/[^\n]*)\n$");
@@ -496,7 +496,9 @@ TEST_F(CliHardening, AnUnreadableSavedQueueIsNotResumed) {
 // Downloads that arrive while the queue cannot be saved any more: the saved
 // queue no longer says what is left, so the run is no success.
 TEST_F(CliHardening, AQueueSaveThatFailsMidRunIsAFailure) {
-    const QString slow = variantPage("/slow", "&rate=200000");
+    // Slow enough that both downloads are still running when the trigger's
+    // folder appears, on a loaded machine too.
+    const QString slow = variantPage("/slow", "&rate=50000");
     const QString saved = stateDir() + "/cli-queue.json";
     Options options;
     options.trigger = "downloading: ";

@@ -62,7 +62,7 @@ bool Rename(QJsonObject &video, const QByteArray &id, const QString &name) {
 // video, so that whatever yt-dlp selects it reads from the web only (an answer
 // of one address is its own format). The cause when one of wanted went, or the
 // video itself is such an answer.
-QString KeepWebFormats(QJsonObject &video, const QByteArrayList &wanted) {
+QString OnlyWebFormats(QJsonObject &video, const QByteArrayList &wanted) {
     if (!video.contains(QLatin1String("formats")))
         return AddressRefusal(video);
     QJsonArray kept;
@@ -128,7 +128,7 @@ QString YtdlpDownload::writeInfo(QByteArray *selection, QString *error) const {
     // One video, as it was looked at: an answer of another type ("url",
     // "playlist") would have yt-dlp read an address anew.
     video.insert(QLatin1String("_type"), QStringLiteral("video"));
-    if (const QString refusal = KeepWebFormats(video, wanted); !refusal.isEmpty()) {
+    if (const QString refusal = OnlyWebFormats(video, wanted); !refusal.isEmpty()) {
         *error = refusal;
         return {};
     }

@@ -32,8 +32,9 @@ void ConvertStep::start(const StepInput &input) {
     finalName_ = input.finalName;
     reporter_.setPhase(JobPhase::Converting);
     progress_.advance();
-    progress_.setSuffix(task_.audio ? QStringLiteral("% Extracting Audio...")
-                                    : QStringLiteral("% Converting Video Format..."));
+    progress_.setSuffix(task_.kind == DownloadKind::Audio
+                            ? QStringLiteral("% Extracting Audio...")
+                            : QStringLiteral("% Converting Video Format..."));
     progress_.setBar(0);
     // The conversion starts with the probe of what it converts.
     auto *probe = new MediaProbe(reporter_, this);
@@ -55,10 +56,10 @@ void ConvertStep::convert(const QByteArray &report) {
     // Logs the report.
     const MediaReport media = ReadMediaReport(reporter_, report);
     task_.conversion.duration = media.seconds.value_or(task_.conversion.duration);
-    if (task_.keepsSound) {
-        if (!task_.keepNote.isEmpty())
-            reporter_.log(task_.keepNote);
-        const QString ext = KeptAudioExtension(media.audioLine);
+    if (task_.asDownloaded) {
+        if (!task_.asDownloadedNote.isEmpty())
+            reporter_.log(task_.asDownloadedNote);
+        const QString ext = OriginalAudioExtension(media.audioLine);
         task_.conversion.output =
             temporaries_.make(PrivateTempFolder(), QStringLiteral("aou"), ext);
         finalName_ += ext;

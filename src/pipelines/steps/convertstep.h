@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/downloadkind.h"
 #include "media/ffmpegrunner.h"
 #include "pipelines/steps/jobstep.h"
 
@@ -11,14 +12,14 @@ class JobTemporaries;
 class Reporter;
 
 // What the convert step does: ffmpeg's run (its input is the step's), and
-// for the "Original audio" row the sound kept as it is, in the container the
+// for the "Original audio" row the sound as downloaded, in the container the
 // probe's "Audio:" line chooses, which also gives the final name its
 // extension (that row has none of its own).
 struct ConvertTask {
     Conversion conversion;
-    bool audio = false; // "Audio only ": the bar's text says the sound is extracted
-    bool keepsSound = false;
-    QString keepNote; // logged when the sound is kept, when not empty
+    DownloadKind kind = DownloadKind::Video; // Audio: the bar's text says the sound is extracted
+    bool asDownloaded = false;
+    QString asDownloadedNote; // logged when the sound stays as downloaded, when not empty
 };
 
 // "Video " or "Audio only " through the runner, after the probe of what it

@@ -55,7 +55,7 @@ QueueItem Sample() {
     a.pageUrl = "https://example.org/watch?v=1&x=ü";
     a.entry = 3;
     a.title = "Ein Lied: \"Teil 1\"";
-    a.audio = true;
+    a.kind = DownloadKind::Audio;
     a.row = 2;
     a.folder = "/home/u/Music";
     a.quality.text = "720p60 - MP4 HDR"; // as typed on tavrix-cli's command line
@@ -121,7 +121,7 @@ TEST_F(QueueStoreTest, SavedItemsLoadAsTheyWere) {
     EXPECT_EQ(a.pageUrl, s.pageUrl);
     EXPECT_EQ(a.entry, s.entry);
     EXPECT_EQ(a.title, s.title);
-    EXPECT_EQ(a.audio, s.audio);
+    EXPECT_EQ(a.kind, s.kind);
     EXPECT_EQ(a.row, s.row);
     EXPECT_EQ(a.folder, s.folder);
     EXPECT_EQ(a.quality, s.quality);

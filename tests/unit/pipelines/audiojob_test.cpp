@@ -166,7 +166,7 @@ TEST(AudioPlan, KeptSoundGoesIntoTheContainerOfItsCodec) {
         {"error", ".mka"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(KeptAudioExtension(c.audioLine), c.extension) << c.audioLine;
+        EXPECT_EQ(OriginalAudioExtension(c.audioLine), c.extension) << c.audioLine;
 }
 
 namespace {

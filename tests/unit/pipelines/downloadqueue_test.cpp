@@ -333,7 +333,7 @@ TEST_F(DownloadQueueTest, ItemsTakeTheSettingsTheyAreHandedNotTheFiles) {
     untagged.tags = false;
     queue.setAudioOptions(untagged);
     QueueItem item = video(site.watchUrl());
-    item.audio = true;
+    item.kind = DownloadKind::Audio;
     item.row = 2; // MP3
     const qint64 plain = queue.add(item);
     item.audioOptions = AudioOptions{}; // tags on

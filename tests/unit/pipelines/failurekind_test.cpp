@@ -161,7 +161,7 @@ TEST(JobPhases, FollowTheStepsThatRun) {
         PhaseReporter reporter;
         FfmpegRunner runner{reporter};
         DownloadRequest request;
-        request.kind = c.audio ? DownloadRequest::Kind::Audio : DownloadRequest::Kind::Video;
+        request.kind = c.audio ? DownloadKind::Audio : DownloadKind::Video;
         request.quality.url = (site.baseUrl() + "/clip.mp4").toUtf8();
         request.fileName = user.path() + "/Clip.MP4";
         request.folder = user.path();

@@ -49,7 +49,7 @@ protected:
     }
     DownloadRequest audio(const QString &url, int row, bool normalize) const {
         DownloadRequest r = video(url, row);
-        r.kind = DownloadRequest::Kind::Audio;
+        r.kind = DownloadKind::Audio;
         r.normalize = normalize;
         return r;
     }
