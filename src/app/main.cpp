@@ -1,25 +1,45 @@
+#include "app/addressintake.h"
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "pageanalysis/networkcontext.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavrix-256.png")));
+    // The desktop entry's name (com.tavrix.Tavrix.desktop): Wayland's app id, by which a
+    // dock finds the entry, its icon and its name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tavrix.Tavrix"));
+
+    // tavrix URL...: the addresses the desktop (%U) or a terminal hands us.
+    const HandedAddresses handed = AddressesIn(QApplication::arguments().mid(1));
+    if (handed.refused > 0 || handed.over > 0)
+        std::fprintf(stderr,
+                     "tavrix: %d argument(s) left out: only http and https addresses, "
+                     "at most %d at a time\n",
+                     handed.refused + handed.over, kMaxHandedAddresses);
 
     SingleInstance instance;
-    if (instance.activateRunningInstance())
+    if (instance.activateRunningInstance(handed.addresses))
         return 0;
     instance.listen();
 
     // What every request of the window's thread shares; it outlives the window.
     NetworkContext network;
     MainWindow window;
+    QObject::connect(
+        &instance, &SingleInstance::addressesHanded, &window,
+        [&window](const QStringList &addresses) { window.takeAddresses(AddressesIn(addresses)); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      &MainWindow::bringToFront);
     window.show();
+    if (!handed.addresses.isEmpty())
+        QTimer::singleShot(0, &window, [&window, handed] { window.takeAddresses(handed); });
     return app.exec();
 }

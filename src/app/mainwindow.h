@@ -15,6 +15,7 @@
 #include <optional>
 
 class ClickLabel;
+struct HandedAddresses;
 class DownloadQueue;
 class FollowedDownload;
 class QueuePanel;
@@ -44,6 +45,9 @@ public:
 
     // Shows, restores and activates the window (a second start asked for it).
     void bringToFront();
+    // Addresses from outside the form (a second start, a drop, a paste of
+    // several): one is checked, several go to the downloads.
+    void takeAddresses(const HandedAddresses &handed);
 
     // What the form is at: each command moves it on.
     enum class State {
@@ -93,9 +97,13 @@ protected:
 private:
     friend struct WindowInternals; // the tests' view of what no control shows
 
-
     // Commands.
     void checkUrl(); // the address on the clipboard
+    // takeAddresses' work: check the one address, or queue them all.
+    void takeHanded(const HandedAddresses &handed, bool check);
+    // Each address an item of the queue, with the form's kind, format,
+    // folder and normalisation, a page of several as all its videos.
+    void queueAddresses(const HandedAddresses &handed);
     // The address as typed or pasted (Enter in the address field).
     void checkAddress(const QString &text);
     // Checks the video selected in videosList, of the page checked last.

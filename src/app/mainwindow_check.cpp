@@ -1,4 +1,5 @@
 // Check Url: the page check and what the window shows of its outcome.
+#include "app/addressintake.h"
 #include "app/followeddownload.h"
 #include "app/inputtext.h"
 #include "app/mainwindow.h"
@@ -14,9 +15,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 
 void MainWindow::checkUrl() {
-    checkAddress(QGuiApplication::clipboard()->text());
+    const QString text = QGuiApplication::clipboard()->text();
+    // A list of addresses on the clipboard goes to the downloads.
+    if (const HandedAddresses handed = AddressesInText(text); handed.addresses.size() > 1)
+        return queueAddresses(handed);
+    checkAddress(text);
 }
 
 void MainWindow::checkAddress(const QString &text) {
@@ -116,6 +122,13 @@ void MainWindow::showVideos() {
     const bool several = found && found->entries.size() > 1;
     if (several) {
         const QList<YtdlpEntry> &entries = found->entries;
+        // A video of the same page checked from the list keeps the ticks.
+        QSet<int> ticked;
+        for (int row = 0;
+             entryChosen_ && videosList->count() == entries.size() && row < videosList->count();
+             ++row)
+            if (videosList->item(row)->checkState() == Qt::Checked)
+                ticked.insert(row);
         videosList->clear();
         for (qsizetype i = 0; i < entries.size(); ++i) {
             auto *entry =
@@ -125,7 +138,7 @@ void MainWindow::showVideos() {
                                     videosList);
             // Ticked ones go to the downloads with "Add ticked".
             entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-            entry->setCheckState(Qt::Unchecked);
+            entry->setCheckState(ticked.contains(int(i)) ? Qt::Checked : Qt::Unchecked);
         }
         videosList->setCurrentRow(found->entry);
         videosLabel->setText(

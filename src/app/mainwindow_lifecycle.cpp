@@ -1,5 +1,6 @@
 // Start-up, close, the error handler and the wiring of the commands.
 #include "app/accessibility.h"
+#include "app/addressintake.h"
 #include "app/boxtext.h"
 #include "app/clicklabel.h"
 #include "app/desktopnotice.h"
@@ -100,6 +101,8 @@ void MainWindow::connectHandlers() {
     // Enter in the address field checks what it holds.
     connect(addressField, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { checkAddress(addressField->text()); }, true); });
+    connect(new AddressIntake(this, addressField), &AddressIntake::handed, this,
+            &MainWindow::takeAddresses);
     connect(folderField, &QLineEdit::editingFinished, this,
             [this] { guarded([this] { updateFolderMarker(); }); });
     bind(helpButton, &MainWindow::showHelp);
@@ -396,6 +399,12 @@ void MainWindow::bringToFront() {
         show();
     raise();
     activateWindow();
+}
+
+void MainWindow::takeAddresses(const HandedAddresses &handed) {
+    // One address is checked unless a command runs; then it waits in the queue.
+    const bool check = handed.addresses.size() == 1 && !working();
+    guarded([this, &handed, check] { takeHanded(handed, check); }, check);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -1,0 +1,51 @@
+// Addresses handed to the window from outside the form.
+#include "app/addressintake.h"
+#include "app/mainwindow.h"
+#include "controls/validationmarker.h"
+#include "core/errors.h"
+#include "core/queueitem.h"
+#include "pipelines/downloadqueue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+void MainWindow::takeHanded(const HandedAddresses &handed, bool check) {
+    if (handed.addresses.isEmpty()) {
+        if (handed.refused > 0)
+            showStatus(QStringLiteral("STATUS: Only http and https addresses can be checked"),
+                       Qt::red);
+        return;
+    }
+    if (check)
+        checkAddress(handed.addresses.first());
+    else
+        queueAddresses(handed);
+}
+
+void MainWindow::queueAddresses(const HandedAddresses &handed) {
+    updateFolderMarker();
+    if (!folderMarker->isOn()) {
+        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        return;
+    }
+    const int kind = SelectedRow(kindList);
+    if (kind < 0)
+        throw JobError("\"" + kindList->currentText().toStdString() +
+                       "\" is neither \"Video \" nor \"Audio only \"");
+    QComboBox *format = kind == 0 ? videoFormatList : audioFormatList;
+    const int formatRow = SelectedRow(format);
+    if (formatRow < 0)
+        throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
+    refreshSettings(); // the items run with audio.cfg and ytdlp.cfg as they are now
+    for (const QString &address : handed.addresses) {
+        QueueItem item;
+        item.pageUrl = address;
+        item.wholePage = true;
+        item.kind = kind == 1 ? DownloadKind::Audio : DownloadKind::Video;
+        item.row = formatRow;
+        item.folder = folder();
+        item.normalize = normalizeBox->isChecked();
+        queue_->add(item);
+    }
+    showStatus(QueuedStatus(handed));
+}
