@@ -47,9 +47,10 @@ fuzz: deps
 install: build
 	cmake --install $(BUILD)
 
-# The Debian package, in $(BUILD): tavrix_<version>_<arch>.deb.
+# The Debian package, in $(BUILD): tavrix_<version>_<arch>.deb. Only what it
+# holds is built (packaging/CMakeLists.txt: package_contents), no test.
 package: configure
-	cmake --build $(BUILD) -j $(JOBS) --target tavrix tavrix-cli users_guide package_changelog
+	cmake --build $(BUILD) -j $(JOBS) --target package_contents
 	cd $(BUILD) && cpack -G DEB
 
 clean:
