@@ -2,12 +2,14 @@
 // dropped link, a paste of several lines; and the ticks of a page of several
 // videos kept across "Check this video".
 #include "app/addressintake.h"
+#include "app/singleinstance.h"
 #include "demosite.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QMimeData>
 #include <QProcess>
 #include <QSet>
@@ -58,6 +60,66 @@ TEST(AddressIntake, OnlyWebAddressesWithoutCredentialsWithinBounds) {
     EXPECT_EQ(QueuedStatus(bounded).toStdString(),
               "STATUS: 100 addresses added to the downloads; 5 more left out (at most 100 at a "
               "time); 1 not an http or https address");
+}
+
+// What reaches the running instance over its socket: a whole message of
+// "show", "open" lines and "end" hands its addresses and raises the window;
+// anything else, or more than the bound, is cut off and does nothing.
+TEST(SingleInstanceChannel, OnlyAWholeBoundedMessageIsTaken) {
+    QTemporaryDir runtime;
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    SingleInstance running;
+    ASSERT_TRUE(running.listen());
+    ASSERT_TRUE(SingleInstance::serverName().startsWith(runtime.path()));
+    QList<QStringList> handed;
+    int raised = 0;
+    QObject::connect(&running, &SingleInstance::addressesHanded,
+                     [&](const QStringList &addresses) { handed << addresses; });
+    QObject::connect(&running, &SingleInstance::activationRequested, [&] { ++raised; });
+    const struct {
+        const char *name;
+        QByteArray message;
+        QList<QStringList> handed;
+        int raised;
+    } cases[] = {
+        {"a raise alone", "show\nend\n", {}, 1},
+        {"two addresses",
+         "show\nopen http://a.example/1\nopen https://b.example/2\nend\n",
+         {{"http://a.example/1", "https://b.example/2"}},
+         1},
+        {"no show first", "open http://a.example/1\nend\n", {}, 0},
+        {"never ended", "show\nopen http://a.example/1\n", {}, 0},
+        {"past the bound",
+         "show\nopen http://a.example/" + QByteArray(600 * 1024, 'x') + "\nend\n",
+         {},
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        handed.clear();
+        raised = 0;
+        QLocalSocket peer;
+        peer.connectToServer(SingleInstance::serverName());
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write(c.message);
+        // The answer to a whole message, or the end of the connection.
+        QTest::qWaitFor(
+            [&] {
+                return peer.bytesAvailable() > 0 || peer.state() != QLocalSocket::ConnectedState;
+            },
+            1000);
+        QTest::qWait(50);
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(raised, c.raised);
+    }
+    // What a second start sends reaches the running instance.
+    EXPECT_TRUE(SingleInstance().activateRunningInstance({"https://c.example/3"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handed.size() == 1; }, 2000));
+    if (before.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", before);
 }
 
 class AddressIntakeTest : public WindowTest {
