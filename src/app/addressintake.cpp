@@ -148,9 +148,16 @@ void AddressIntake::showFieldMenu(const QPoint &globalPos) {
     // The field's own menu, whose Paste takes several addresses as the keys do.
     QMenu *menu = field_->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, [this] {
+    // Its Paste is named "edit-paste" in newer Qt; in older ones only its
+    // shortcut, after the tab of its text, says which it is.
+    const QString shortcut =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() != QLatin1String("edit-paste") &&
+            !action->text().endsWith(shortcut))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, [this] {
             if (!takePaste(QGuiApplication::clipboard()->text()))
                 field_->paste();
         });

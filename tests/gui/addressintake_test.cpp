@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QSet>
@@ -230,6 +231,23 @@ TEST_F(AddressIntakeTest, APasteOfSeveralLinesQueuesEveryAddress) {
     QTest::mouseClick(control<QPushButton>(*w, "checkUrlButton"), Qt::LeftButton);
     EXPECT_EQ(queuedPages().mid(2), QStringList({"http://127.0.0.1:9/c", "http://127.0.0.1:9/d"}));
     EXPECT_EQ(status(), "STATUS: 2 addresses added to the downloads");
+
+    // Paste in the field's own menu.
+    QGuiApplication::clipboard()->setText("http://127.0.0.1:9/e\nhttp://127.0.0.1:9/f");
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, field()->rect().center(),
+                              field()->mapToGlobal(field()->rect().center()));
+    QApplication::sendEvent(field(), &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> actions = menu->actions();
+    const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+        return action->text().startsWith("&Paste");
+    });
+    ASSERT_NE(paste, actions.end());
+    (*paste)->trigger();
+    menu->close();
+    EXPECT_EQ(queuedPages().mid(4), QStringList({"http://127.0.0.1:9/e", "http://127.0.0.1:9/f"}));
+    EXPECT_EQ(field()->text(), "http://127.0.0.1:9/one");
 }
 
 // "Check this video" on a page of several keeps what was ticked, so that
