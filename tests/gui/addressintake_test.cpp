@@ -296,6 +296,8 @@ TEST_F(AddressIntakeTest, ASecondStartHandsItsAddressesToTheRunningWindow) {
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("TMPDIR", home.path() + "/tmp");
     env.insert("TAVRIX_YTDLP", home.path() + "/no-yt-dlp");
+    // Nothing the programs announce reaches the desktop of whoever runs the tests.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
     QSet<QByteArray> requested;
     QObject::connect(&site, &DemoSite::requestReceived,
                      [&](const QByteArray &, const QByteArray &target) { requested << target; });
