@@ -14,7 +14,7 @@ constexpr int kSegments = 12;
 constexpr double kSegmentSeconds = 0.5;
 // A fixed key and IV: the set is made for tests, not to keep anything secret.
 const QByteArray kKey = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
-const char *const kIv = "0x0f0e0d0c0b0a09080706050403020100";
+const char *const kIv = "0f0e0d0c0b0a09080706050403020100";
 
 bool Ffmpeg(const QStringList &args) {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
