@@ -88,9 +88,11 @@ void HlsLane::read() {
     QNetworkReply *reply = reply_;
     if (!reply)
         return;
-    // An error status's body is not wanted.
+    // An error status's body is not wanted, but read away: the bounded
+    // buffer would hold the reply's end back.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 || reply->error() != QNetworkReply::NoError) {
+        reply->readAll();
         if (replyEnded_)
             end();
         return;
@@ -103,6 +105,8 @@ void HlsLane::read() {
             return;
         }
         const QByteArray chunk = reply->read(granted);
+        // Held back by the rate limit is not silence of the server.
+        sinceHeard_.start();
         if (chunk.size() < granted)
             limiter.giveBack(granted - chunk.size());
         body_ += chunk;
