@@ -3,11 +3,14 @@
 // fetched again, a kept download continues from its segments, and what our
 // fetch does not do goes on to yt-dlp.
 #include "demohls.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelinefixture.h"
 #include "pipelines/fetch/hlsrecord.h"
 #include "pipelines/partrecord.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -126,6 +129,19 @@ TEST_F(HlsFetchTest, EachFormOfPlaylistGivesWhatFfmpegsCopyGives) {
         EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
         QFile::remove(r.path);
     }
+}
+
+// Every segment's bytes are taken from the process's rate limiter, as every
+// transfer's are.
+TEST_F(HlsFetchTest, SegmentsDrawOnTheProcessRateLimiter) {
+    qint64 segments = 0;
+    for (int i = 0; i < DemoHlsSetSegments(); ++i)
+        segments += QFileInfo(set + "/s" + QString::number(i) + ".ts").size();
+    const RateLimiter &limiter = NetworkContext::current().rateLimiter();
+    const qint64 before = limiter.spent();
+    start(hls(setUrl("index.m3u8")));
+    ASSERT_EQ(waitForEnd().status, JobResult::Status::Done);
+    EXPECT_GE(limiter.spent() - before, segments);
 }
 
 // A segment answered 503 once, and another twice, are fetched again; the
