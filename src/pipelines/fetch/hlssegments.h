@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -79,7 +80,14 @@ private:
     void fetched(HlsLane *lane, int piece, const QByteArray &body);
     void failed(HlsLane *lane, int piece, const Fault &fault, int status);
     void writeReady();
+    // Brings the record up to date now, the bytes synced first.
     void saveRecord(bool complete);
+    // The same off the event loop's thread (a sync may take a while).
+    void recordInBackground();
+    void recordWritten(int pieces);
+    // Until the record under way is written.
+    void waitForRecord();
+    void recordFailed(const QString &error);
     QString pieceName(int piece) const;
     void end(JobResult::Status status, CauseKind kind = CauseKind::None, const QString &cause = {});
 
@@ -100,5 +108,7 @@ private:
     int failuresInARow_ = 0;
     int refusedStatus_ = 0;
     bool recordWarned_ = false;
+    bool recordPending_ = false;        // more pieces came while one was written
+    std::future<QString> recordSaving_; // the record under way: its error, if any
     bool ended_ = false;
 };
