@@ -22,6 +22,7 @@
 namespace {
 constexpr qint64 kLargestPlaylist = 16LL << 20;
 constexpr qint64 kKeyBytes = 16;
+constexpr qint64 kLargestKey = 4096; // what is read of an answer that is no key
 
 // ffmpeg's muxer for the target's container; Matroska holds whatever else comes.
 QString Muxer(const QString &target) {
@@ -134,7 +135,7 @@ void HlsFetch::fetchKeys(HlsWork work, int at) {
     }
     const QUrl url = keys[at].url;
     auto shared = std::make_shared<HlsWork>(std::move(work));
-    get(url, kKeyBytes, QStringLiteral("the key"), [this, shared, at](const QByteArray &key) {
+    get(url, kLargestKey, QStringLiteral("the key"), [this, shared, at](const QByteArray &key) {
         if (key.size() != kKeyBytes) {
             fail(CauseKind::Server, QStringLiteral("the HLS key is not 16 bytes long"));
             return;

@@ -165,18 +165,39 @@ TEST_F(HlsFetchTest, SegmentsThatFailInPassingAreFetchedAgain) {
     EXPECT_NEAR(ShapeOf(r.path).seconds, DemoHlsSetSeconds(), 0.25);
 }
 
-// A refusal ends the download with the segment named; nothing stays.
-TEST_F(HlsFetchTest, AMissingSegmentEndsTheDownloadWithItsName) {
-    const QString url = servePlaylist("gone.m3u8", [](const QByteArray &line) {
+// A refusal ends the download with what failed named, as does a key that is
+// none or the wrong one; nothing stays.
+TEST_F(HlsFetchTest, WhatCannotBeFetchedOrDecryptedEndsTheDownloadNamed) {
+    const QString gone = servePlaylist("gone.m3u8", [](const QByteArray &line) {
         return line == "s5.ts" ? QByteArray("missing.ts") : line;
     });
-    start(hls(url));
-    const JobResult r = waitForEnd();
-    ASSERT_EQ(r.status, JobResult::Status::Failed);
-    EXPECT_EQ(r.kind, CauseKind::Server);
-    EXPECT_TRUE(r.cause.contains("segment 6 of 12: HTTP 404")) << r.cause.toStdString();
-    EXPECT_TRUE(userFiles().isEmpty());
-    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    QFile aes(set + "/aes.m3u8");
+    ASSERT_TRUE(aes.open(QIODevice::ReadOnly));
+    const QByteArray encrypted = aes.readAll();
+    const QString path = DemoHlsSetPath() + "/";
+    site.addPage(path + "short.bin", "12345", "application/octet-stream");
+    site.addPage(path + "wrong.bin", QByteArray(16, 'x'), "application/octet-stream");
+    for (const char *key : {"short", "wrong"})
+        site.addPage(
+            path + key + ".m3u8",
+            QByteArray(encrypted).replace("\"key.bin\"", "\"" + QByteArray(key) + ".bin\""),
+            "application/vnd.apple.mpegurl");
+    const struct {
+        QString url;
+        const char *cause;
+    } cases[] = {{gone, "segment 6 of 12: HTTP 404"},
+                 {setUrl("short.m3u8"), "the HLS key is not 16 bytes long"},
+                 {setUrl("wrong.m3u8"), "does not decrypt with its key"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cause);
+        start(hls(c.url));
+        const JobResult r = waitForEnd();
+        ASSERT_EQ(r.status, JobResult::Status::Failed);
+        EXPECT_EQ(r.kind, CauseKind::Server);
+        EXPECT_TRUE(r.cause.contains(c.cause)) << r.cause.toStdString();
+        EXPECT_TRUE(userFiles().isEmpty());
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    }
 }
 
 // A queued item's download stopped midway keeps its segments and their
