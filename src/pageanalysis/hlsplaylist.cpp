@@ -244,6 +244,7 @@ HlsPlaylist ParseHlsPlaylist(const QByteArray &text, const QUrl &base) {
                                                   "cannot be read by"));
                 m.range = *range;
             }
+            m.key = key;
             if (playlist.maps.size() >= kMaxHlsKeys)
                 return Invalid(QStringLiteral("the playlist names too many init sections"));
             playlist.maps.append(m);
@@ -297,9 +298,12 @@ QString HlsRefusal(const HlsPlaylist &media) {
     }
     if (media.maps.size() > 1)
         return QStringLiteral("it has more than one init section");
-    for (const HlsMap &map : media.maps)
+    for (const HlsMap &map : media.maps) {
         if (!IsWeb(map.url))
             return QStringLiteral("an init section's address is not http or https");
+        if (map.key >= 0 && media.keys[map.key].iv.isEmpty())
+            return QStringLiteral("its init section is encrypted without an IV");
+    }
     for (const HlsSegment &segment : media.segments)
         if (!IsWeb(segment.url))
             return QStringLiteral("a segment's address is not http or https");

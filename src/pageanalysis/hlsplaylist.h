@@ -41,6 +41,7 @@ struct HlsKey {
 struct HlsMap {
     QUrl url;
     HlsRange range;
+    int key = -1; // the key in force where it is named; its IV is then the key's own
 };
 
 struct HlsSegment {

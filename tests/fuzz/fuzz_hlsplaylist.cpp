@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(s.map >= -1 && s.map < p.maps.size());
         FUZZ_CHECK(s.key < 0 || HlsIv(p, i).size() == 16);
     }
+    for (const HlsMap &map : p.maps)
+        FUZZ_CHECK(web(map.url) && map.key >= -1 && map.key < p.keys.size() &&
+                   (map.key < 0 || p.keys[map.key].iv.size() == 16));
     for (const HlsKey &key : p.keys)
         FUZZ_CHECK(key.method == HlsKey::Method::Aes128 && web(key.url));
     FUZZ_CHECK(HlsFingerprint(p).size() == 32);

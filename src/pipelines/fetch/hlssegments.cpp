@@ -29,8 +29,11 @@ HlsSegments::HlsSegments(HlsWork work, QObject *parent)
       fingerprint_(HlsFingerprint(work_.playlist)) {
     const HlsPlaylist &list = work_.playlist;
     // One init section at most (HlsRefusal): it goes first.
-    if (!list.maps.isEmpty())
-        pieces_.append({list.maps.first().url, list.maps.first().range, -1, {}, 0});
+    if (!list.maps.isEmpty()) {
+        const HlsMap &map = list.maps.first();
+        pieces_.append(
+            {map.url, map.range, map.key, map.key >= 0 ? list.keys[map.key].iv : QByteArray(), 0});
+    }
     for (int i = 0; i < int(list.segments.size()); ++i) {
         const HlsSegment &s = list.segments[i];
         pieces_.append({s.url, s.range, s.key, s.key >= 0 ? HlsIv(list, i) : QByteArray(), 0});

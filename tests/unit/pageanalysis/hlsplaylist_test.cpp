@@ -112,6 +112,9 @@ TEST(HlsPlaylist, WhatIsLeftToYtdlpAndWhatIsRefused) {
         {"bad range", "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:12\ns.ts\n#EXT-X-ENDLIST\n",
          "byte range"},
         {"bad iv", "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k\",IV=0xZZ\n" + end, "IV"},
+        {"init section encrypted without an IV",
+         "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k\"\n#EXT-X-MAP:URI=\"i.mp4\"\n" + end,
+         "without an IV"},
         {"master is no media", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\na.m3u8\n", "no media"},
     };
     for (const auto &c : cases) {
