@@ -112,7 +112,11 @@ bool PartFile::matches(const char *data, qint64 size, qint64 offset, QString *er
 }
 
 bool PartFile::clear(QString *error) {
-    if (::ftruncate(fd_, 0) == 0)
+    return truncate(0, error);
+}
+
+bool PartFile::truncate(qint64 length, QString *error) {
+    if (::ftruncate(fd_, length) == 0)
         return true;
     *error = failure("cannot write");
     return false;

@@ -31,6 +31,8 @@ public:
     bool matches(const char *data, qint64 size, qint64 offset, QString *error) const;
     // Back to zero bytes, for a body that starts again.
     bool clear(QString *error);
+    // Cut to length bytes: what a record lists, without what came after it.
+    bool truncate(qint64 length, QString *error);
     qint64 size() const;
 
     // Closes the file and renames it to target (replacing a file there).

@@ -84,7 +84,8 @@ TEST_F(CliYtdlpTest, Html5PageChecksAndDownloadsByteForByte) {
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
 
-// HLS is fetched by yt-dlp itself, with progress in the usual status lines;
+// HLS that yt-dlp finds is fetched by our own segment fetch, with progress in
+// the usual status lines;
 // "Audio only " MP3 320 with normalisation works on it as on any download.
 TEST_F(CliYtdlpTest, HlsPageDownloadsThroughYtdlp) {
     const QString page = server.base() + "/hls.html";

@@ -6,6 +6,7 @@
 #include "media/mediaprobe.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpformats.h"
+#include "pipelines/fetch/hlsfetch.h"
 #include "pipelines/fetch/pairfetch.h"
 #include "pipelines/fetch/transferfetch.h"
 #include "pipelines/fetch/ytdlpfetch.h"
@@ -231,5 +232,7 @@ FetchStrategy *MakeFetch(JobProgress &progress, CancelToken &token, JobTemporari
         return new TransferFetch(progress, token, temporaries, std::move(task), parent);
     if (quality.audio && ForOwnTransfer(quality.video) && ForOwnTransfer(*quality.audio))
         return new PairFetch(progress, token, temporaries, std::move(task), parent);
+    if (!quality.audio && ForHlsFetch(quality.video))
+        return new HlsFetch(progress, token, temporaries, std::move(task), parent);
     return new YtdlpFetch(progress, token, temporaries, std::move(task), parent);
 }
