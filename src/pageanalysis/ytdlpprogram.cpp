@@ -1,24 +1,105 @@
 #include "pageanalysis/ytdlpprogram.h"
 
 #include "core/userinfo.h"
+#include "pageanalysis/groupprocess.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
 
-QString FindYtdlp(QString *whyMissing) {
+namespace {
+
+constexpr int kVersionWaitMs = 10000;
+
+} // namespace
+
+QString YtdlpUpdateFolder() {
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/Tavrix/yt-dlp");
+}
+
+QString YtdlpUpdatedProgram() {
+    return YtdlpUpdateFolder() + QStringLiteral("/yt-dlp");
+}
+
+YtdlpChoice ChooseYtdlp() {
+    YtdlpChoice choice;
     const QString configured = qEnvironmentVariable("TAVRIX_YTDLP");
     if (!configured.isEmpty()) {
         const QFileInfo info(configured);
         if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-        *whyMissing = QStringLiteral("yt-dlp not found at %1 (TAVRIX_YTDLP)").arg(configured);
-        return {};
+            return {info.absoluteFilePath(), YtdlpSource::Configured, {}};
+        choice.whyMissing = QStringLiteral("yt-dlp not found at %1 (TAVRIX_YTDLP)").arg(configured);
+        return choice;
     }
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
-    if (found.isEmpty())
-        *whyMissing = QStringLiteral("yt-dlp not found: pages of other sites need it");
-    return found;
+    return ChooseInstalledYtdlp();
+}
+
+YtdlpChoice ChooseInstalledYtdlp() {
+    YtdlpChoice choice;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
+    const QFileInfo updated(YtdlpUpdatedProgram());
+    const bool hasUpdated = updated.isFile() && updated.isExecutable();
+    if (hasUpdated &&
+        (onPath.isEmpty() || CompareYtdlpVersions(YtdlpProgramVersion(updated.filePath()),
+                                                  YtdlpProgramVersion(onPath)) >= 0))
+        return {updated.filePath(), YtdlpSource::Updated, {}};
+    if (!onPath.isEmpty())
+        return {onPath, YtdlpSource::Path, {}};
+    choice.whyMissing = QStringLiteral("yt-dlp not found: pages of other sites need it");
+    return choice;
+}
+
+QString FindYtdlp(QString *whyMissing) {
+    const YtdlpChoice choice = ChooseYtdlp();
+    if (choice.program.isEmpty())
+        *whyMissing = choice.whyMissing;
+    return choice.program;
+}
+
+YtdlpVersion YtdlpProgramVersion(const QString &program) {
+    static QMutex lock;
+    static QHash<QString, YtdlpVersion> known;
+    const QMutexLocker locked(&lock);
+    const QFileInfo info(program);
+    const QString key =
+        info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) +
+        QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+        QLatin1Char('\n') + QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    // Bounded, and never through a shell: the program only names itself.
+    GroupProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(info.absoluteFilePath(), {QStringLiteral("--version")}, QIODevice::ReadOnly);
+    YtdlpVersion version;
+    if (process.waitForStarted(kVersionWaitMs) && process.waitForFinished(kVersionWaitMs) &&
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        version = ParseYtdlpVersion(QString::fromUtf8(process.readAllStandardOutput().left(200))
+                                        .section(QLatin1Char('\n'), 0, 0));
+    known.insert(key, version);
+    return version;
+}
+
+QString YtdlpSourceText(YtdlpSource source) {
+    switch (source) {
+    case YtdlpSource::Configured:
+        return QStringLiteral("TAVRIX_YTDLP");
+    case YtdlpSource::Updated:
+        return QStringLiteral("updated by Tavrix");
+    case YtdlpSource::Path:
+        return QStringLiteral("PATH");
+    case YtdlpSource::None:
+        break;
+    }
+    return QStringLiteral("none");
 }
 
 YtdlpCommand YtdlpExtractCommand(const QString &url, const QStringList &userArguments) {

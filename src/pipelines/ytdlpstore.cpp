@@ -1,0 +1,80 @@
+#include "pipelines/ytdlpstore.h"
+
+#include "core/fileutil.h"
+#include "pageanalysis/ytdlpprogram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString RecordPath() {
+    return YtdlpUpdateFolder() + QStringLiteral("/status.json");
+}
+
+} // namespace
+
+YtdlpUpdateRecord ReadYtdlpUpdateRecord() {
+    QFile file(RecordPath());
+    YtdlpUpdateRecord record;
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    const QJsonObject o = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    record.version = o.value(QLatin1String("version")).toString();
+    record.from = o.value(QLatin1String("from")).toString();
+    record.installed =
+        QDateTime::fromString(o.value(QLatin1String("installed")).toString(), Qt::ISODate);
+    record.lastCheck =
+        QDateTime::fromString(o.value(QLatin1String("lastCheck")).toString(), Qt::ISODate);
+    record.lastOutcome = o.value(QLatin1String("lastOutcome")).toString();
+    return record;
+}
+
+bool WriteYtdlpUpdateRecord(const YtdlpUpdateRecord &record, QString *cause) {
+    QJsonObject o;
+    o.insert(QLatin1String("version"), record.version);
+    o.insert(QLatin1String("from"), record.from);
+    o.insert(QLatin1String("installed"), record.installed.toUTC().toString(Qt::ISODate));
+    o.insert(QLatin1String("lastCheck"), record.lastCheck.toUTC().toString(Qt::ISODate));
+    o.insert(QLatin1String("lastOutcome"), record.lastOutcome);
+    return WriteFileAtomically(RecordPath(), QJsonDocument(o).toJson(), cause);
+}
+
+bool PrepareYtdlpFolder(QString *cause) {
+    const QString folder = YtdlpUpdateFolder();
+    if (!QDir().mkpath(folder)) {
+        *cause = QStringLiteral("%1 cannot be made").arg(folder);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::getuid()) {
+        *cause = QStringLiteral("%1 is not a folder of the user's own").arg(folder);
+        return false;
+    }
+    if ((st.st_mode & 0777) != 0700 && ::chmod(QFile::encodeName(folder).constData(), 0700) != 0) {
+        *cause = QStringLiteral("%1 cannot be made private").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+int RemoveYtdlpLeftovers() {
+    QDir folder(YtdlpUpdateFolder());
+    int removed = 0;
+    const QStringList names =
+        folder.entryList({QLatin1String(kYtdlpIncomingPrefix) + QLatin1Char('*')},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        removed += folder.remove(name) ? 1 : 0;
+    return removed;
+}
+
+QString YtdlpUpdateLockPath() {
+    return YtdlpUpdateFolder() + QStringLiteral("/.update.lock");
+}

@@ -1,0 +1,61 @@
+// The yt-dlp update in this process, where its time bounds can be short.
+#include "pageanalysis/ytdlpprogram.h"
+#include "pipelines/ytdlpupdate.h"
+#include "ytdlpfixture.h"
+#include "ytdlpreleasefixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+YtdlpUpdateResult RunUpdate(YtdlpUpdate &update) {
+    std::optional<YtdlpUpdateResult> end;
+    QObject::connect(&update, &YtdlpUpdate::finished, [&](const YtdlpUpdateResult &r) {
+        EXPECT_FALSE(end) << "a second finished()";
+        end = r;
+    });
+    update.start();
+    EXPECT_FALSE(end) << "finished() from inside start()";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 60000));
+    return end.value_or(YtdlpUpdateResult{});
+}
+
+} // namespace
+
+// A server that answers nothing ends the update within its bound, refused
+// with the cause, nothing installed; a second update waits for no lock.
+TEST(YtdlpUpdateTest, AStallingServerIsRefusedWithinTheBound) {
+    QTemporaryDir data;
+    ScopedEnv home("XDG_DATA_HOME", data.path().toUtf8());
+    YtdlpReleaseFixture releases;
+    ASSERT_TRUE(releases.setUp());
+    ScopedEnv key("TAVRIX_YTDLP_KEYRING", releases.keyring().toUtf8());
+    YtdlpReleaseFixture::Release stalling;
+    stalling.answerDelayMs = 20000;
+    ScopedEnv at("TAVRIX_YTDLP_RELEASES", releases.serve("stall", stalling).toUtf8());
+    YtdlpUpdate update;
+    update.setLimits({500, 2000, 2000});
+    QElapsedTimer clock;
+    clock.start();
+    const YtdlpUpdateResult r = RunUpdate(update);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(r.outcome, YtdlpUpdateResult::Outcome::Refused);
+    EXPECT_EQ(r.cause, "the release answer could not be fetched: the server sent nothing for 1 s");
+    EXPECT_FALSE(QFileInfo::exists(YtdlpUpdatedProgram()));
+
+    // The lock went with the update: the next one runs, and installs.
+    ScopedEnv good("TAVRIX_YTDLP_RELEASES", releases.serve("good", {}).toUtf8());
+    YtdlpUpdate next;
+    const YtdlpUpdateResult installed = RunUpdate(next);
+    EXPECT_EQ(installed.outcome, YtdlpUpdateResult::Outcome::Installed)
+        << installed.cause.toStdString();
+    EXPECT_EQ(installed.program, YtdlpUpdatedProgram());
+    EXPECT_EQ(YtdlpProgramVersion(YtdlpUpdatedProgram()).text, "2025.01.02");
+}
