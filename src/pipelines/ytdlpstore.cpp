@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,4 +81,35 @@ int RemoveYtdlpLeftovers() {
 
 QString YtdlpUpdateLockPath() {
     return YtdlpUpdateFolder() + QStringLiteral("/.update.lock");
+}
+
+IncomingFile::IncomingFile(const QString &folder) {
+    path_ = folder + QLatin1Char('/') + QLatin1String(kYtdlpIncomingPrefix) +
+            QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+IncomingFile::~IncomingFile() {
+    if (!kept_)
+        ::unlink(QFile::encodeName(path_).constData());
+}
+
+bool IncomingFile::write(const QByteArray &bytes) {
+    const Descriptor fd(::open(QFile::encodeName(path_).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return fail();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail();
+        done += n;
+    }
+    return (::fsync(fd.get()) == 0 && ::fchmod(fd.get(), 0700) == 0) || fail();
+}
+
+bool IncomingFile::fail() {
+    error_ = ErrnoText(errno);
+    return false;
 }

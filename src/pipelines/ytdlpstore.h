@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -31,3 +32,26 @@ int RemoveYtdlpLeftovers();
 
 // The lock file one update at a time holds.
 QString YtdlpUpdateLockPath();
+
+// The new program under a temporary name of its own in the folder, made
+// exclusively and never through a link; removed when it goes unless kept.
+class IncomingFile {
+public:
+    explicit IncomingFile(const QString &folder);
+    ~IncomingFile();
+    IncomingFile(const IncomingFile &) = delete;
+    IncomingFile &operator=(const IncomingFile &) = delete;
+
+    // The bytes, synced, and the mode that lets the owner alone run it.
+    bool write(const QByteArray &bytes);
+    QString fileName() const { return path_; }
+    QString error() const { return error_; }
+    void keep() { kept_ = true; }
+
+private:
+    bool fail();
+
+    QString path_;
+    QString error_;
+    bool kept_ = false;
+};

@@ -22,6 +22,7 @@ namespace {
 
 constexpr qint64 kSmallFileBytes = 1024 * 1024;
 constexpr int kTryWaitMs = 60000;
+constexpr int kReplaceRetryMs = 1000;
 
 const char *AssetName(int step) {
     static const char *names[] = {"the release answer", kYtdlpSumsAsset, kYtdlpSignatureAsset,
@@ -67,53 +68,6 @@ QString TryVersion(const QString &program, QString *cause) {
     return first;
 }
 
-// The new program under a temporary name of its own in the folder, made
-// exclusively; removed when it goes unless kept.
-class IncomingFile {
-public:
-    explicit IncomingFile(const QString &folder) {
-        const QString name = QLatin1String(kYtdlpIncomingPrefix) +
-                             QString::number(QRandomGenerator::system()->generate64(), 36);
-        path_ = folder + QLatin1Char('/') + name;
-    }
-    ~IncomingFile() {
-        if (!kept_)
-            ::unlink(QFile::encodeName(path_).constData());
-    }
-    IncomingFile(const IncomingFile &) = delete;
-    IncomingFile &operator=(const IncomingFile &) = delete;
-
-    // The bytes, synced, and the mode that lets the owner alone run it.
-    bool write(const QByteArray &bytes) {
-        const Descriptor fd(::open(QFile::encodeName(path_).constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.valid())
-            return fail();
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n =
-                ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return fail();
-            done += n;
-        }
-        return (::fsync(fd.get()) == 0 && ::fchmod(fd.get(), 0700) == 0) || fail();
-    }
-    QString fileName() const { return path_; }
-    QString error() const { return error_; }
-    void keep() { kept_ = true; }
-
-private:
-    bool fail() {
-        error_ = ErrnoText(errno);
-        return false;
-    }
-    QString path_;
-    QString error_;
-    bool kept_ = false;
-};
-
 } // namespace
 
 YtdlpUpdate::YtdlpUpdate(QObject *parent) : QObject(parent) {}
@@ -127,7 +81,7 @@ void YtdlpUpdate::start() {
         if (!PrepareYtdlpFolder(&cause))
             return refuse(cause);
         lock_ = std::make_unique<QLockFile>(YtdlpUpdateLockPath());
-        lock_->setStaleLockTime(0); // a killed update's lock is stale at once
+        lock_->setStaleLockTime(0); // stale only once its process is gone, as after a kill
         if (!lock_->tryLock(0)) {
             lock_.reset();
             return refuse(QStringLiteral("another update of yt-dlp is under way"));
@@ -219,7 +173,8 @@ void YtdlpUpdate::install() {
     // Under a temporary name in the same folder, so that the rename that
     // puts it in place is atomic and a killed update leaves the old one.
     const QString folder = YtdlpUpdateFolder();
-    IncomingFile incoming(folder);
+    incoming_ = std::make_unique<IncomingFile>(folder);
+    IncomingFile &incoming = *incoming_;
     if (!incoming.write(program_))
         return refuse(QStringLiteral("the new yt-dlp cannot be written in %1: %2")
                           .arg(folder, incoming.error()));
@@ -234,6 +189,20 @@ void YtdlpUpdate::install() {
         CompareYtdlpVersions(ParseYtdlpVersion(printed), releaseVersion_) != 0)
         return refuse(QStringLiteral("the new yt-dlp says it is %1, not release %2")
                           .arg(printed.left(100), release_.tag));
+    putInPlace();
+}
+
+void YtdlpUpdate::putInPlace() {
+    // Between jobs only: a download may be using the one in place now.
+    if (mayReplace_ && !mayReplace_()) {
+        if (!waiting_)
+            emit logLine(QStringLiteral("The new yt-dlp waits until no download runs"));
+        waiting_ = true;
+        QTimer::singleShot(kReplaceRetryMs, this, &YtdlpUpdate::putInPlace);
+        return;
+    }
+    IncomingFile &incoming = *incoming_;
+    const QString folder = YtdlpUpdateFolder();
     const QString target = YtdlpUpdatedProgram();
     if (std::rename(QFile::encodeName(incoming.fileName()).constData(),
                     QFile::encodeName(target).constData()) != 0)
@@ -259,6 +228,7 @@ void YtdlpUpdate::refuse(const QString &cause) {
 void YtdlpUpdate::end(YtdlpUpdateResult result) {
     if (std::exchange(ended_, true))
         return;
+    incoming_.reset(); // a program not put in place goes
     if (lock_) {
         YtdlpUpdateRecord record = ReadYtdlpUpdateRecord();
         record.lastCheck = QDateTime::currentDateTimeUtc();

@@ -3,11 +3,13 @@
 #include "pageanalysis/ytdlpversion.h"
 #include "pipelines/releasefetch.h"
 #include "pipelines/ytdlprelease.h"
+#include "pipelines/ytdlpstore.h"
 
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // How an update ended.
@@ -48,6 +50,9 @@ public:
     ~YtdlpUpdate() override;
 
     void setLimits(const Limits &limits) { limits_ = limits; }
+    // Asked before the verified program replaces the one in place; while it
+    // says no (a download runs), the update waits and asks again.
+    void setMayReplace(std::function<bool()> mayReplace) { mayReplace_ = std::move(mayReplace); }
     void start();
 
 signals:
@@ -60,10 +65,14 @@ private:
     void onFetched(Step step, const QByteArray &body, const QString &cause);
     void onRelease(const QByteArray &json);
     void install();
+    void putInPlace();
     void refuse(const QString &cause);
     void end(YtdlpUpdateResult result);
 
     Limits limits_;
+    std::function<bool()> mayReplace_;
+    bool waiting_ = false;
+    std::unique_ptr<IncomingFile> incoming_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<ReleaseFetch> fetch_;
     YtdlpRelease release_;

@@ -1,5 +1,6 @@
 // The yt-dlp update in this process, where its time bounds can be short.
 #include "pageanalysis/ytdlpprogram.h"
+#include "pipelines/ytdlpkeepcurrent.h"
 #include "pipelines/ytdlpupdate.h"
 #include "ytdlpfixture.h"
 #include "ytdlpreleasefixture.h"
@@ -58,4 +59,41 @@ TEST(YtdlpUpdateTest, AStallingServerIsRefusedWithinTheBound) {
         << installed.cause.toStdString();
     EXPECT_EQ(installed.program, YtdlpUpdatedProgram());
     EXPECT_EQ(YtdlpProgramVersion(YtdlpUpdatedProgram()).text, "2025.01.02");
+}
+
+// Keep yt-dlp current: off by default; never starts while a download runs;
+// a verified release waits for the downloads to end before it replaces the
+// one in use; and one look a day is enough.
+TEST(YtdlpUpdateTest, KeepingCurrentWaitsForTheJobsAndLooksOnceADay) {
+    QTemporaryDir data;
+    ScopedEnv home("XDG_DATA_HOME", data.path().toUtf8());
+    YtdlpReleaseFixture releases;
+    ASSERT_TRUE(releases.setUp());
+    ScopedEnv key("TAVRIX_YTDLP_KEYRING", releases.keyring().toUtf8());
+    ScopedEnv at("TAVRIX_YTDLP_RELEASES", releases.serve("good", {}).toUtf8());
+    bool busy = true;
+    YtdlpKeepCurrent keep([&] { return busy; });
+    EXPECT_FALSE(keep.startIfDue()); // off
+    keep.setEnabled(true);
+    EXPECT_FALSE(keep.startIfDue()); // a download runs
+    EXPECT_TRUE(releases.server().requests.isEmpty());
+
+    QStringList log;
+    std::optional<YtdlpUpdateResult> end;
+    QObject::connect(&keep, &YtdlpKeepCurrent::logLine, [&](const QString &l) { log << l; });
+    QObject::connect(&keep, &YtdlpKeepCurrent::finished,
+                     [&](const YtdlpUpdateResult &r) { end = r; });
+    busy = false;
+    ASSERT_TRUE(keep.startIfDue());
+    busy = true; // a download starts while the release comes
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains("The new yt-dlp waits until no download runs"); }, 30000))
+        << log.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(YtdlpUpdatedProgram()));
+    EXPECT_FALSE(end);
+    busy = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 30000));
+    EXPECT_EQ(end->outcome, YtdlpUpdateResult::Outcome::Installed) << end->cause.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(YtdlpUpdatedProgram()));
+    EXPECT_FALSE(keep.startIfDue()); // looked today
 }
