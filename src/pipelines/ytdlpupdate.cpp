@@ -1,8 +1,8 @@
 #include "pipelines/ytdlpupdate.h"
 
 #include "core/fileutil.h"
-#include "pageanalysis/groupprocess.h"
 #include "pageanalysis/ytdlpprogram.h"
+#include "pageanalysis/ytdlprun.h"
 #include "pipelines/ytdlpstore.h"
 
 #include <QCryptographicHash>
@@ -22,6 +22,7 @@ namespace {
 
 constexpr qint64 kSmallFileBytes = 1024 * 1024;
 constexpr int kTryWaitMs = 60000;
+constexpr qsizetype kTryOutputBytes = 4096;
 constexpr int kReplaceRetryMs = 1000;
 
 const char *AssetName(int step) {
@@ -37,35 +38,6 @@ void SyncFolder(const QString &path) {
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-// What "program --version" prints first; empty with *cause when it does not
-// answer.
-QString TryVersion(const QString &program, QString *cause) {
-    GroupProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, {QStringLiteral("--version")}, QIODevice::ReadOnly);
-    if (!process.waitForStarted(kTryWaitMs)) {
-        *cause = process.errorString();
-        return {};
-    }
-    if (!process.waitForFinished(kTryWaitMs)) {
-        *cause = QStringLiteral("no answer within %1 s").arg(kTryWaitMs / 1000);
-        return {};
-    }
-    const QString first = QString::fromUtf8(process.readAllStandardOutput().left(200))
-                              .section(QLatin1Char('\n'), 0, 0)
-                              .trimmed();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *cause = QStringLiteral("exit code %1%2")
-                     .arg(process.exitCode())
-                     .arg(first.isEmpty() ? QString() : QStringLiteral(": ") + first.left(200));
-        return {};
-    }
-    if (first.isEmpty())
-        *cause = QStringLiteral("it printed nothing");
-    return first;
 }
 
 } // namespace
@@ -180,15 +152,28 @@ void YtdlpUpdate::install() {
                           .arg(folder, incoming.error()));
     program_.clear();
     emit logLine(QStringLiteral("Trying the new yt-dlp: %1 --version").arg(incoming.fileName()));
-    QString tryCause;
-    const QString printed = TryVersion(incoming.fileName(), &tryCause);
-    if (printed.isEmpty())
-        return refuse(QStringLiteral("the new yt-dlp did not run (%1 --version: %2)")
-                          .arg(incoming.fileName(), tryCause));
-    if (!ParseYtdlpVersion(printed).valid() ||
-        CompareYtdlpVersions(ParseYtdlpVersion(printed), releaseVersion_) != 0)
-        return refuse(QStringLiteral("the new yt-dlp says it is %1, not release %2")
-                          .arg(printed.left(100), release_.tag));
+    tryRun_ = std::make_unique<YtdlpRun>();
+    connect(tryRun_.get(), &YtdlpRun::output, this, [this](const QByteArray &chunk) {
+        if (tried_.size() < kTryOutputBytes)
+            tried_ += chunk.left(kTryOutputBytes - tried_.size());
+    });
+    connect(tryRun_.get(), &YtdlpRun::finished, this, &YtdlpUpdate::onTried);
+    QTimer::singleShot(kTryWaitMs, tryRun_.get(), [run = tryRun_.get()] {
+        run->stop(QStringLiteral("no answer within %1 s").arg(kTryWaitMs / 1000));
+    });
+    tryRun_->start(incoming.fileName(), {QStringLiteral("--version")});
+}
+
+void YtdlpUpdate::onTried(const YtdlpRunEnd &end) {
+    tryRun_.release()->deleteLater();
+    if (end.status != JobResult::Status::Done)
+        return refuse(QStringLiteral("the new yt-dlp did not run: %1").arg(end.cause));
+    const QString printed =
+        QString::fromUtf8(tried_).section(QLatin1Char('\n'), 0, 0).trimmed().left(100);
+    const YtdlpVersion version = ParseYtdlpVersion(printed);
+    if (!version.valid() || CompareYtdlpVersions(version, releaseVersion_) != 0)
+        return refuse(QStringLiteral("the new yt-dlp says it is \"%1\", not release %2")
+                          .arg(printed, release_.tag));
     putInPlace();
 }
 

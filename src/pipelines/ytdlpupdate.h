@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pageanalysis/ytdlpresult.h"
 #include "pageanalysis/ytdlpversion.h"
 #include "pipelines/releasefetch.h"
 #include "pipelines/ytdlprelease.h"
@@ -35,6 +36,8 @@ struct YtdlpUpdateResult {
 // temporary name that the next update removes when one was killed. One
 // update at a time (a lock file in the folder). Exactly one finished() per
 // start(), never from inside start().
+class YtdlpRun;
+
 class YtdlpUpdate : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +68,7 @@ private:
     void onFetched(Step step, const QByteArray &body, const QString &cause);
     void onRelease(const QByteArray &json);
     void install();
+    void onTried(const YtdlpRunEnd &end);
     void putInPlace();
     void refuse(const QString &cause);
     void end(YtdlpUpdateResult result);
@@ -73,6 +77,8 @@ private:
     std::function<bool()> mayReplace_;
     bool waiting_ = false;
     std::unique_ptr<IncomingFile> incoming_;
+    std::unique_ptr<YtdlpRun> tryRun_; // goes before the file it runs
+    QByteArray tried_;                 // what it printed
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<ReleaseFetch> fetch_;
     YtdlpRelease release_;

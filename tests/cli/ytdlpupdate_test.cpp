@@ -91,6 +91,13 @@ TEST_F(CliYtdlpUpdateTest, AGoodReleaseIsInstalledUsedAndShown) {
                   "/plain.html (yt-dlp 2025.01.02) \u2014 " +
                   Hint("2025.01.02", QDate(2025, 1, 2)));
 
+    for (const QStringList &wrong : {QStringList{"ytdlp"}, QStringList{"ytdlp", "upgrade"},
+                                     QStringList{"ytdlp", "update", "--json"}}) {
+        const CliRun usage = run(wrong);
+        EXPECT_EQ(usage.exitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(usage.errText().startsWith("tavrix-cli: ytdlp takes one of: update, status"));
+    }
+
     const CliRun again = update(releases.serve("good", {}));
     EXPECT_EQ(again.exitCode, 0) << again.err.constData();
     EXPECT_EQ(again.outText(),
@@ -112,6 +119,9 @@ TEST_F(CliYtdlpUpdateTest, EachBadReleaseIsRefusedAndChangesNothing) {
     YtdlpReleaseFixture::Release noSum = otherKey;
     noSum.otherKey = false;
     noSum.sumsWithoutProgram = true;
+    YtdlpReleaseFixture::Release liar = noSum;
+    liar.sumsWithoutProgram = false;
+    liar.prints = "2025.09.09";
     YtdlpReleaseFixture::Release older;
     older.version = "2024.06.01";
     const struct {
@@ -125,6 +135,8 @@ TEST_F(CliYtdlpUpdateTest, EachBadReleaseIsRefusedAndChangesNothing) {
          "the fetched yt-dlp does not match its SHA-256 in SHA2-256SUMS"},
         {"sums without the program", releases.serve("nosum", noSum),
          "SHA2-256SUMS names no yt-dlp file"},
+        {"a program that names another version", releases.serve("liar", liar),
+         "the new yt-dlp says it is \"2025.09.09\", not release 2025.02.03"},
         {"a downgrade", releases.serve("older", older),
          "release 2024.06.01 is older than yt-dlp 2025.01.02 in use (" + program() +
              "): no downgrade"},

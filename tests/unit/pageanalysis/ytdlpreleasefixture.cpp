@@ -99,7 +99,8 @@ QByteArray YtdlpReleaseFixture::sign(const QByteArray &data, const QString &key)
 }
 
 QString YtdlpReleaseFixture::serve(const QString &name, const Release &release) {
-    const QByteArray program = this->program(release.version, release.versionDelayS);
+    const QByteArray program = this->program(
+        release.prints.isEmpty() ? release.version : release.prints, release.versionDelayS);
     const QByteArray sum = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex();
     QByteArray sums = QByteArray(64, 'a') + "  yt-dlp.exe\n";
     if (!release.sumsWithoutProgram)

@@ -26,6 +26,7 @@ public:
         bool otherKey = false;       // signed by the other key
         bool changedProgram = false; // the program served is not the one summed
         bool sumsWithoutProgram = false;
+        QString prints;        // what --version prints, when not the version
         int versionDelayS = 0; // --version sleeps this long first
         int answerDelayMs = 0; // the release answer comes this late
     };
