@@ -6,16 +6,12 @@
 #include "pipelines/ytdlpstore.h"
 
 #include <QCryptographicHash>
-#include <QDate>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,11 +29,10 @@ const char *AssetName(int step) {
 
 // fsync of a folder, so that a rename in it survives a crash.
 void SyncFolder(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The yt-dlp update in this process, where its time bounds can be short.
 #include "pageanalysis/ytdlpprogram.h"
+#include "pipelines/releasefetch.h"
 #include "pipelines/ytdlpkeepcurrent.h"
 #include "pipelines/ytdlpupdate.h"
 #include "ytdlpfixture.h"
@@ -96,4 +97,21 @@ TEST(YtdlpUpdateTest, KeepingCurrentWaitsForTheJobsAndLooksOnceADay) {
     EXPECT_EQ(end->outcome, YtdlpUpdateResult::Outcome::Installed) << end->cause.toStdString();
     EXPECT_TRUE(QFileInfo::exists(YtdlpUpdatedProgram()));
     EXPECT_FALSE(keep.startIfDue()); // looked today
+}
+
+// A release file over its bound is refused as it comes, declared or not.
+TEST(YtdlpUpdateTest, AFileOverItsBoundIsRefused) {
+    MediaServer server;
+    ASSERT_TRUE(server.listen());
+    server.add("/big", {QByteArray(5000, 'x'), "application/octet-stream", {}, {}, 0});
+    ReleaseFetch fetch(QUrl(server.base() + "/big"), {4096, 2000, 5000});
+    std::optional<QString> cause;
+    QObject::connect(&fetch, &ReleaseFetch::finished,
+                     [&](const QByteArray &body, const QString &why) {
+                         EXPECT_TRUE(body.isEmpty());
+                         cause = why;
+                     });
+    fetch.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cause.has_value(); }, 10000));
+    EXPECT_EQ(*cause, "it is larger than 4 KiB");
 }
