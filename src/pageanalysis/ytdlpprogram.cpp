@@ -1,12 +1,16 @@
 #include "pageanalysis/ytdlpprogram.h"
 
+#include "core/fileutil.h"
 #include "core/userinfo.h"
 #include "pageanalysis/groupprocess.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
@@ -14,6 +18,8 @@
 namespace {
 
 constexpr int kVersionWaitMs = 10000;
+constexpr qint64 kVersionCacheBytes = 64 * 1024;
+constexpr qsizetype kVersionCacheEntries = 16;
 
 } // namespace
 
@@ -63,6 +69,39 @@ QString FindYtdlp(QString *whyMissing) {
     return choice.program;
 }
 
+namespace {
+
+// What earlier runs of Tavrix learnt: a file's version by its path, size and
+// times, so that a program is asked once per version, not once per process.
+QString VersionCachePath() {
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/Tavrix/ytdlp-versions.json");
+}
+
+QJsonObject ReadVersionCache() {
+    QFile file(VersionCachePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.read(kVersionCacheBytes)).object();
+}
+
+YtdlpVersion AskVersion(const QString &program) {
+    // Bounded, and never through a shell: the program only names itself.
+    GroupProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {QStringLiteral("--version")}, QIODevice::ReadOnly);
+    if (process.waitForStarted(kVersionWaitMs) && process.waitForFinished(kVersionWaitMs) &&
+        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return ParseYtdlpVersion(QString::fromUtf8(process.readAllStandardOutput().left(200))
+                                     .section(QLatin1Char('\n'), 0, 0));
+    return {};
+}
+
+} // namespace
+
 YtdlpVersion YtdlpProgramVersion(const QString &program) {
     static QMutex lock;
     static QHash<QString, YtdlpVersion> known;
@@ -74,16 +113,23 @@ YtdlpVersion YtdlpProgramVersion(const QString &program) {
         QLatin1Char('\n') + QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
     if (const auto it = known.constFind(key); it != known.constEnd())
         return *it;
-    // Bounded, and never through a shell: the program only names itself.
-    GroupProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(info.absoluteFilePath(), {QStringLiteral("--version")}, QIODevice::ReadOnly);
-    YtdlpVersion version;
-    if (process.waitForStarted(kVersionWaitMs) && process.waitForFinished(kVersionWaitMs) &&
-        process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        version = ParseYtdlpVersion(QString::fromUtf8(process.readAllStandardOutput().left(200))
-                                        .section(QLatin1Char('\n'), 0, 0));
+    QJsonObject cache = ReadVersionCache();
+    YtdlpVersion version = ParseYtdlpVersion(cache.value(key).toString());
+    if (!version.valid()) {
+        version = AskVersion(info.absoluteFilePath());
+        // Only what was learnt: a program that did not answer is asked again.
+        if (version.valid()) {
+            // The files of other times go: one entry a program.
+            for (const QString &old : cache.keys())
+                if (old.section(QLatin1Char('\n'), 0, 0) == info.absoluteFilePath() ||
+                    cache.size() > kVersionCacheEntries)
+                    cache.remove(old);
+            cache.insert(key, version.text);
+            QDir().mkpath(QFileInfo(VersionCachePath()).path());
+            QString ignored;
+            WriteFileAtomically(VersionCachePath(), QJsonDocument(cache).toJson(), &ignored);
+        }
+    }
     known.insert(key, version);
     return version;
 }

@@ -37,9 +37,10 @@ YtdlpChoice ChooseInstalledYtdlp();
 // in words for the log.
 QString FindYtdlp(QString *whyMissing);
 
-// What "program --version" prints, asked once per process for each version
-// of the file (its size and time); invalid when it does not answer within a
-// few seconds.
+// What "program --version" prints, asked once for each version of the file
+// (its path, size and times), remembered across runs in
+// $XDG_CACHE_HOME/Tavrix/ytdlp-versions.json; invalid when it does not
+// answer within a few seconds (and asked again next time).
 YtdlpVersion YtdlpProgramVersion(const QString &program);
 
 // "TAVRIX_YTDLP", "updated", "PATH": where a choice comes from, in words.

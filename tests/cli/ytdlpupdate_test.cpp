@@ -196,7 +196,6 @@ TEST_F(CliTest, AnOldYtdlpsFailureNamesItsAgeAndTheRemedy) {
     const QString page = server.base() + "/plain.html";
     const QString line = "ERROR: [standin] abc: This video is unavailable";
     const QString recent = QDate::currentDate().addDays(-3).toString("yyyy.MM.dd");
-    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
     ScopedEnv mode("YTDLP_STANDIN_MODE", "error");
     const struct {
         QString version;
@@ -208,7 +207,13 @@ TEST_F(CliTest, AnOldYtdlpsFailureNamesItsAgeAndTheRemedy) {
         {recent, "", line},
         {"2023.03.04", server.base(), line}, // the product's own site
     };
+    int copy = 0;
     for (const auto &c : cases) {
+        // A file of its own for each version: versions are remembered by file.
+        const QString program = home.path() + "/standin" + QString::number(++copy) + "/yt-dlp";
+        QDir().mkpath(QFileInfo(program).path());
+        ASSERT_TRUE(QFile::copy(StandinProgram(), program));
+        ScopedEnv ytdlp("TAVRIX_YTDLP", program.toUtf8());
         ScopedEnv version("YTDLP_STANDIN_VERSION", c.version.toUtf8());
         ScopedEnv site("TAVRIX_SITE", c.site.isEmpty() ? "http://127.0.0.1:9/" : c.site.toUtf8());
         const CliRun r = run({"check", page, "--json"});
@@ -234,4 +239,27 @@ TEST_F(CliTest, TheSystemsYtdlpOnAnUnsupportedPage) {
     const QString hint = Hint(version.text, version.date);
     EXPECT_EQ(error.endsWith(" \u2014 " + hint), version.date.daysTo(QDate::currentDate()) > 60)
         << error.toStdString();
+}
+
+// A yt-dlp's version is asked once per file, across runs; a changed file is
+// asked again.
+TEST_F(CliTest, AYtdlpsVersionIsAskedOncePerFile) {
+    const QString program = home.path() + "/bin/yt-dlp";
+    const QString asked = home.path() + "/asked";
+    const auto write = [&](const QByteArray &version) {
+        QDir().mkpath(home.path() + "/bin");
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\necho asked >> '" + asked.toUtf8() + "'\necho " + version + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    write("2024.01.02");
+    ScopedEnv ytdlp("TAVRIX_YTDLP", program.toUtf8());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(run({"ytdlp", "status"}).outText().contains("version: 2024.01.02, "));
+    EXPECT_EQ(fileBytes(asked), "asked\n");
+    write("2024.01.02.1");
+    EXPECT_TRUE(run({"ytdlp", "status"}).outText().contains("version: 2024.01.02.1, "));
+    EXPECT_EQ(fileBytes(asked), "asked\nasked\n");
 }
