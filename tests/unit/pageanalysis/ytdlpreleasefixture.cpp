@@ -31,6 +31,10 @@ bool Run(const QString &program, const QStringList &args, const QString &gnupgHo
 
 YtdlpReleaseFixture::YtdlpReleaseFixture() = default;
 
+QString YtdlpReleaseFixture::trustedUid() {
+    return kTrusted;
+}
+
 YtdlpReleaseFixture::~YtdlpReleaseFixture() {
     if (gnupg_.isValid())
         Run("gpgconf", {"--kill", "gpg-agent"}, gnupg_.path());

@@ -36,7 +36,11 @@ public:
     // A stand-in program that prints version for --version.
     QByteArray program(const QString &version, int versionDelayS = 0);
 
+    // A detached signature of data by the trusted key.
+    QByteArray sign(const QByteArray &data) { return sign(data, trustedUid()); }
+
 private:
+    static QString trustedUid();
     QByteArray sign(const QByteArray &data, const QString &key);
 
     QTemporaryDir gnupg_;

@@ -2,13 +2,16 @@
 #include "pageanalysis/ytdlpprogram.h"
 #include "pipelines/releasefetch.h"
 #include "pipelines/ytdlpkeepcurrent.h"
+#include "pipelines/ytdlprelease.h"
 #include "pipelines/ytdlpupdate.h"
 #include "ytdlpfixture.h"
 #include "ytdlpreleasefixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -114,4 +117,41 @@ TEST(YtdlpUpdateTest, AFileOverItsBoundIsRefused) {
     fetch.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cause.has_value(); }, 10000));
     EXPECT_EQ(*cause, "it is larger than 4 KiB");
+}
+
+// The key Tavrix ships is yt-dlp's release key, the one the docs name, and
+// gpgv reads it: a signature by any other key is refused as such.
+TEST(YtdlpUpdateTest, TheShippedKeyIsYtdlpsReleaseKey) {
+    ScopedEnv none("TAVRIX_YTDLP_KEYRING", "");
+    QString cause;
+    const QByteArray key = TrustedYtdlpKey(&cause);
+    ASSERT_FALSE(key.isEmpty()) << cause.toStdString();
+    QTemporaryDir gnupg;
+    QProcess gpg;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("GNUPGHOME", gnupg.path());
+    gpg.setProcessEnvironment(env);
+    gpg.start("gpg", {"--batch", "--with-colons", "--show-keys"});
+    gpg.write(key);
+    gpg.closeWriteChannel();
+    ASSERT_TRUE(gpg.waitForFinished(30000));
+    const QByteArray listing = gpg.readAllStandardOutput();
+    EXPECT_TRUE(listing.contains("\nfpr:::::::::AC0CBBE6848D6A873464AF4E57CF65933B5A7581:"))
+        << listing.constData();
+    QProcess::execute("gpgconf", {"--homedir", gnupg.path(), "--kill", "gpg-agent"});
+
+    YtdlpReleaseFixture releases;
+    ASSERT_TRUE(releases.setUp());
+    const QByteArray data = "0123  yt-dlp\n";
+    EXPECT_FALSE(VerifyYtdlpSignature(data, releases.sign(data), key, &cause));
+    EXPECT_EQ(cause, "SHA2-256SUMS is signed by another key than yt-dlp's release key");
+    // The same signature against its own key, armored as tests hand it over.
+    QFile armored(releases.keyring());
+    ASSERT_TRUE(armored.open(QIODevice::ReadOnly));
+    const QByteArray testKey = Dearmored(armored.readAll());
+    EXPECT_TRUE(VerifyYtdlpSignature(data, releases.sign(data), testKey, &cause))
+        << cause.toStdString();
+    EXPECT_FALSE(VerifyYtdlpSignature(data + "changed", releases.sign(data), testKey, &cause));
+    EXPECT_EQ(cause, "the signature of SHA2-256SUMS is bad: the file was changed");
+    EXPECT_FALSE(VerifyYtdlpSignature(data, "not a signature", testKey, &cause));
 }
