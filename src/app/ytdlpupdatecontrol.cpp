@@ -1,5 +1,7 @@
 #include "app/ytdlpupdatecontrol.h"
 
+#include "pipelines/ytdlpstore.h"
+
 #include <QAction>
 #include <QMessageBox>
 #include <QWidget>
@@ -8,6 +10,7 @@ YtdlpUpdateControl::YtdlpUpdateControl(QWidget *window, std::function<bool()> bu
                                        std::function<void(const QString &)> log)
     : window_(window), action_(new QAction(tr("Update yt-dlp"), this)), busy_(std::move(busy)),
       log_(std::move(log)), keep_(busy_) {
+    TidyYtdlpFolder(); // what an update killed with the program left
     action_->setObjectName(QStringLiteral("updateYtdlpAction"));
     action_->setToolTip(tr("Fetch yt-dlp's latest release, check its signature and use it"));
     connect(action_, &QAction::triggered, this, [this] { updateNow(); });

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QLockFile>
 
 namespace {
 
@@ -18,16 +17,8 @@ QString When(const QDateTime &time) {
                           : QStringLiteral("never");
 }
 
-// What an update that was killed left goes, unless an update runs now.
-void TidyFolder() {
-    QLockFile lock(YtdlpUpdateLockPath());
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        RemoveYtdlpLeftovers();
-}
-
 int Status() {
-    TidyFolder();
+    TidyYtdlpFolder();
     const YtdlpChoice choice = ChooseYtdlp();
     if (choice.program.isEmpty())
         PrintLine(stdout, QStringLiteral("yt-dlp in use: none (%1)").arg(choice.whyMissing));

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -81,6 +83,15 @@ int RemoveYtdlpLeftovers() {
 
 QString YtdlpUpdateLockPath() {
     return YtdlpUpdateFolder() + QStringLiteral("/.update.lock");
+}
+
+void TidyYtdlpFolder() {
+    if (!QFileInfo(YtdlpUpdateFolder()).isDir())
+        return;
+    QLockFile lock(YtdlpUpdateLockPath());
+    lock.setStaleLockTime(0); // stale only once its process is gone
+    if (lock.tryLock(0))
+        RemoveYtdlpLeftovers();
 }
 
 IncomingFile::IncomingFile(const QString &folder) {

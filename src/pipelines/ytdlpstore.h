@@ -33,6 +33,9 @@ int RemoveYtdlpLeftovers();
 // The lock file one update at a time holds.
 QString YtdlpUpdateLockPath();
 
+// RemoveYtdlpLeftovers unless an update runs now: for a front end's start.
+void TidyYtdlpFolder();
+
 // The new program under a temporary name of its own in the folder, made
 // exclusively and never through a link; removed when it goes unless kept.
 class IncomingFile {
