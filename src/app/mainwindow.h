@@ -32,6 +32,8 @@ class QScrollArea;
 class ValidationMarker;
 class BusyBar;
 class PageCheck;
+class QAction;
+class YtdlpUpdateControl;
 struct CheckResult;
 
 // The one window of Tavrix: its controls, its commands and the controller
@@ -70,6 +72,8 @@ public:
     // Every Download is an item of it; saved in the state folder.
     DownloadQueue *downloads() const { return queue_.get(); }
     bool checkRunning() const;
+    // "Update yt-dlp" (mainwindow_ytdlp.cpp), for a button or menu to show.
+    QAction *updateYtdlpAction() const;
     // Cancel, or a reset to ready, has fired the current command's token.
     bool commandCancelled() const { return command_->isCancelled(); }
 
@@ -291,6 +295,10 @@ private:
     bool checkNoticeShown_ = false; // the running check has shown its notice
     SettingsModel settings_;        // as the settings files said when last read
     QString jobTarget_;             // the running job's file as the user asked for it
+
+    // yt-dlp's updates (mainwindow_ytdlp.cpp); goes first, while the queue it asks is whole.
+    void setUpYtdlpUpdates();
+    std::unique_ptr<YtdlpUpdateControl> ytdlpUpdates_;
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

@@ -8,6 +8,7 @@
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/normalizemenu.h"
+#include "app/ytdlpupdatecontrol.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
@@ -47,6 +48,7 @@ MainWindow::MainWindow(QWidget *parent)
     setTabOrder();
     setUpKeyboard();
     connectHandlers();
+    setUpYtdlpUpdates();
     setUp();
 }
 
@@ -197,6 +199,7 @@ void MainWindow::refreshSettings() {
     pageCheck_->setYtdlpOptions(settings_.ytdlp);
     queue_->setAudioOptions(settings_.audio);
     queue_->setYtdlpOptions(settings_.ytdlp);
+    ytdlpUpdates_->setKeepCurrent(settings_.ytdlp.keepCurrent);
 }
 
 void MainWindow::applySettings() {

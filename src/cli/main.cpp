@@ -1,6 +1,7 @@
 #include "cli/cliargs.h"
 #include "cli/clijob.h"
 #include "cli/clioutput.h"
+#include "cli/cliytdlp.h"
 #include "cli/exitcodes.h"
 #include "cli/interruptwatch.h"
 #include "pageanalysis/networkcontext.h"
@@ -15,6 +16,11 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tavrix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION));
 
+    // "ytdlp update|status": a command of its own, with its own arguments.
+    if (QCoreApplication::arguments().value(1) == QLatin1String("ytdlp")) {
+        NetworkContext network;
+        return RunYtdlpCommand(QCoreApplication::arguments().mid(2));
+    }
     const CliParse parse = ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (!parse.cause.isEmpty()) {
         PrintLine(stderr, QStringLiteral("tavrix-cli: ") + parse.cause);

@@ -9,6 +9,7 @@ namespace {
 
 const QString kCookies = QStringLiteral("--cookies");
 const QString kBrowser = QStringLiteral("--cookies-from-browser");
+const QString kKeepCurrent = QStringLiteral("keep-yt-dlp-current");
 
 // A line's option and its value: split at the first space or "=".
 std::pair<QString, QString> optionOf(const QString &line) {
@@ -51,6 +52,10 @@ YtdlpUserOptions ReadYtdlpConfig(const QString &path, QStringList *warnings) {
             options.cookiesFile = QFileInfo(QFileInfo(path).dir(), value).absoluteFilePath();
         else if (name == kBrowser && !value.isEmpty() && !value.startsWith(QLatin1Char('-')))
             options.browser = value;
+        else if (const QString flag = QString(value).remove(QLatin1Char('=')).trimmed();
+                 name == kKeepCurrent &&
+                 (flag == QLatin1String("yes") || flag == QLatin1String("no")))
+            options.keepCurrent = flag == QLatin1String("yes");
         else
             warnings->append(QStringLiteral("%1, line %2 ignored: only --cookies FILE and "
                                             "--cookies-from-browser NAME are read there")
@@ -65,14 +70,17 @@ bool WriteYtdlpConfig(const QString &path, const YtdlpUserOptions &options) {
         return value.isEmpty() ? QByteArray() : (name + QLatin1Char(' ') + value).toUtf8();
     };
     return WriteSettingsFile(path, [&](const QByteArray &old) {
-        return MergeSettingLines(old,
-                                 {{kCookies.toUtf8(), line(kCookies, options.cookiesFile)},
-                                  {kBrowser.toUtf8(), line(kBrowser, options.browser)}},
-                                 [](const QByteArray &raw) {
-                                     const QString text = QString::fromUtf8(raw).trimmed();
-                                     const QString name = optionOf(text).first;
-                                     return name == kCookies || name == kBrowser ? name.toUtf8()
-                                                                                 : QByteArray();
-                                 });
+        return MergeSettingLines(
+            old,
+            {{kCookies.toUtf8(), line(kCookies, options.cookiesFile)},
+             {kBrowser.toUtf8(), line(kBrowser, options.browser)},
+             {kKeepCurrent.toUtf8(),
+              line(kKeepCurrent, options.keepCurrent ? QStringLiteral("yes") : QString())}},
+            [](const QByteArray &raw) {
+                const QString text = QString::fromUtf8(raw).trimmed();
+                const QString name = optionOf(text).first;
+                return name == kCookies || name == kBrowser || name == kKeepCurrent ? name.toUtf8()
+                                                                                    : QByteArray();
+            });
     });
 }

@@ -136,12 +136,18 @@ private:
     void showNoVideo() const;
     // True when a yt-dlp program is there to ask; when not, says so in the log.
     bool hasYtdlp();
+    // Logs which yt-dlp reads the page, its version and its age, and keeps
+    // the hint an old one earns when it fails on another site's page.
+    void noteYtdlp();
+    // yt-dlp's own line of failure, with that hint when there is one.
+    QString withYtdlpHint(const QString &line) const;
 
     QByteArray title_; // cleaned title of the last accepted page
     QList<Quality> qualities_;
     QByteArrayList removalList_;
     YtdlpUserOptions ytdlpOptions_;
     std::optional<YtdlpFound> ytdlp_;
+    QString ytdlpHint_; // for the running check; empty: none is due
 
     // The running check.
     bool running_ = false;

@@ -3,11 +3,14 @@
 
 #include "core/canceltoken.h"
 #include "core/reporter.h"
+#include "core/site.h"
 #include "pageanalysis/netrequest.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
 
+#include <QDate>
 #include <QJsonDocument>
+#include <QUrl>
 
 namespace {
 
@@ -28,12 +31,36 @@ bool PageCheck::hasYtdlp() {
     return false;
 }
 
+void PageCheck::noteYtdlp() {
+    const YtdlpChoice choice = ChooseYtdlp();
+    const YtdlpVersion version = YtdlpProgramVersion(choice.program);
+    const QDate today = QDate::currentDate();
+    log(QStringLiteral("yt-dlp in use: %1 (%2), version %3, %4 days old")
+            .arg(choice.program, YtdlpSourceText(choice.source),
+                 version.valid() ? version.text : QStringLiteral("unknown"))
+            .arg(YtdlpAgeDays(version, today)));
+    // Not on the site's own pages (a watch page, or a page of the product's
+    // site): their failures are no sign of a site that changed.
+    const QUrl page(address_);
+    const QUrl site(SiteUrl());
+    const bool ownSite =
+        ytdlpAfterMap_ || (page.host().compare(site.host(), Qt::CaseInsensitive) == 0 &&
+                           page.port(80) == site.port(80));
+    ytdlpHint_ = ownSite ? QString() : YtdlpStaleHint(version, today);
+}
+
+QString PageCheck::withYtdlpHint(const QString &line) const {
+    return ytdlpHint_.isEmpty() ? line : line + QStringLiteral(" \u2014 ") + ytdlpHint_;
+}
+
 void PageCheck::askYtdlp(bool afterStreamMap) {
     ytdlpAfterMap_ = afterStreamMap;
     entries_.reset();
+    ytdlpHint_.clear();
     ytdlpAsked_ = hasYtdlp();
     if (!ytdlpAsked_)
         return ytdlpFailed();
+    noteYtdlp();
     if (!afterStreamMap && page_.size() >= 100)
         log(QStringLiteral("The page holds no watch link of the site (") + SizeText(page_.size()) +
             QStringLiteral("): yt-dlp reads it"));
@@ -69,7 +96,9 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
     if (result.status == JobResult::Status::Cancelled)
         return ytdlpFailed();
     if (result.status != JobResult::Status::Done) {
-        log(result.cause);
+        // yt-dlp's own verdict on the page, not a program that hung or broke.
+        log(result.cause.startsWith(QLatin1String("ERROR:")) ? withYtdlpHint(result.cause)
+                                                             : result.cause);
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }
@@ -80,7 +109,7 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         return takeVideo(result.info, result.json);
     entries_ = entries;
     if (entries.isEmpty()) {
-        log(QStringLiteral("yt-dlp found no video on this page"));
+        log(withYtdlpHint(QStringLiteral("yt-dlp found no video on this page")));
         final_ = answered;
         return ytdlpFailed();
     }
@@ -119,9 +148,10 @@ void PageCheck::takeVideo(const QJsonObject &info, const QByteArray &json) {
                 .arg(media.refused.at(i).first, media.refused.at(i).second));
     if (media.qualities.isEmpty()) {
         // Formats left out for their addresses: that is the cause to name.
-        log(QStringLiteral("yt-dlp found no format Tavrix can download on this page") +
+        log(withYtdlpHint(
+            QStringLiteral("yt-dlp found no format Tavrix can download on this page") +
             (media.refused.isEmpty() ? QString()
-                                     : QStringLiteral(": ") + media.refused.constFirst().second));
+                                     : QStringLiteral(": ") + media.refused.constFirst().second)));
         final_ = answered;
         return ytdlpFailed();
     }

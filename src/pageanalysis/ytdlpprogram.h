@@ -1,14 +1,50 @@
 #pragma once
 
+#include "pageanalysis/ytdlpversion.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Where yt-dlp is and how it is asked for a page.
 
-// TAVRIX_YTDLP when set, else yt-dlp on PATH. Empty when there is none; then
-// *whyMissing says so in words for the log.
+// Where the yt-dlp in use comes from.
+enum class YtdlpSource {
+    None,       // there is none
+    Configured, // TAVRIX_YTDLP: the user's choice wins
+    Updated,    // the one Tavrix fetched and verified (tavrix-cli ytdlp update)
+    Path,       // the system's, on PATH
+};
+
+struct YtdlpChoice {
+    QString program; // absolute; empty when there is none
+    YtdlpSource source = YtdlpSource::None;
+    QString whyMissing; // when there is none: why, for the log
+};
+
+// "$XDG_DATA_HOME/Tavrix/yt-dlp": the updated yt-dlp's folder, and the
+// program in it.
+QString YtdlpUpdateFolder();
+QString YtdlpUpdatedProgram();
+
+// TAVRIX_YTDLP when set; else the newer of the updated yt-dlp and the one on
+// PATH (the updated one when both are of the same version).
+YtdlpChoice ChooseYtdlp();
+// The same without TAVRIX_YTDLP: the one an update competes with.
+YtdlpChoice ChooseInstalledYtdlp();
+
+// ChooseYtdlp's program. Empty when there is none; then *whyMissing says so
+// in words for the log.
 QString FindYtdlp(QString *whyMissing);
+
+// What "program --version" prints, asked once for each version of the file
+// (its path, size and times), remembered across runs in
+// $XDG_CACHE_HOME/Tavrix/ytdlp-versions.json; invalid when it does not
+// answer within a few seconds (and asked again next time).
+YtdlpVersion YtdlpProgramVersion(const QString &program);
+
+// "TAVRIX_YTDLP", "updated", "PATH": where a choice comes from, in words.
+QString YtdlpSourceText(YtdlpSource source);
 
 // How yt-dlp is run: its arguments and what it reads on standard input.
 struct YtdlpCommand {
