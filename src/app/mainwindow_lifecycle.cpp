@@ -2,11 +2,11 @@
 #include "app/accessibility.h"
 #include "app/boxtext.h"
 #include "app/clicklabel.h"
-#include "app/desktopnotice.h"
 #include "app/failuretext.h"
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/normalizemenu.h"
+#include "app/queuepanel.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
@@ -37,7 +37,7 @@
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       pageCheck_(std::make_unique<PageCheck>()),
       queue_(std::make_unique<DownloadQueue>(StateFolder() + QStringLiteral("queue.json"))),
       followed_(std::make_unique<FollowedDownload>(*queue_)) {
@@ -109,6 +109,12 @@ void MainWindow::connectHandlers() {
             [this] { guarded([this] { finishCancelReset(); }); });
     cancelNotice_.setSingleShot(true);
     cancelNotice_.setInterval(1500);
+    savedNotice_.setSingleShot(true);
+    savedNotice_.setInterval(3000);
+    connect(&savedNotice_, &QTimer::timeout, this, [this] {
+        if (statusLine->accessibleName().startsWith(QLatin1String("STATUS: Saved: ")))
+            showStatus(QStringLiteral("STATUS: READY"));
+    });
     connect(&cancelNotice_, &QTimer::timeout, this, [this] {
         if (statusLine->accessibleName() == QLatin1String("STATUS: Download Cancelled..."))
             showStatus(QStringLiteral("STATUS: READY"));
@@ -122,7 +128,7 @@ void MainWindow::connectHandlers() {
 
 void MainWindow::setUpKeyboard() {
     // Enter presses the focused button, as Space does.
-    for (QPushButton *b : client->findChildren<QPushButton *>())
+    for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(true);
     // Enter held down presses once: its repeats queue no further checks.
     addressField->installEventFilter(this);
@@ -226,12 +232,18 @@ void MainWindow::applySettings() {
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
-    // Moved to another screen, the window fits that one.
+    // Moved to another screen, the window fits that one, once the move is
+    // done with the window's geometry.
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::fitToScreen,
-            Qt::UniqueConnection);
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     // A screen of another density: the pictures are drawn again for it.
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::showPictures,
             Qt::UniqueConnection);
+    // Fitted again once the window manager's frame is known.
+    if (!event->spontaneous() && !shownOnce_) {
+        shownOnce_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::fitToScreen, Qt::QueuedConnection);
+    }
     QWidget::showEvent(event);
 }
 
@@ -247,9 +259,11 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 }
 
 void MainWindow::saveAndClear() {
+    rememberPanel();
     setState(State::Closing);
     cancelReset_.stop();
     cancelNotice_.stop();
+    savedNotice_.stop();
     // A check still running ends here, as on Cancel.
     command_->fire();
 
@@ -319,7 +333,11 @@ void MainWindow::jobEnded(const JobResult &result) {
     case JobResult::Status::Done:
         resetToReady();
         log(QStringLiteral("Saved: ") + result.path);
-        NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
+        // Said where the user looks, then ready again; the list keeps it.
+        cancelReset_.stop();
+        savedNotice_.start();
+        showStatus(QStringLiteral("STATUS: Saved: ") + result.path);
+        queuePanel->select(followedId());
         if (!result.cause.isEmpty()) {
             // The chosen folder could not take it: the file was placed elsewhere.
             cancelReset_.stop();

@@ -1,9 +1,10 @@
 // The download queue in the window: its panel, and the followed item on the
 // status line, the step label and the bar.
-#include "app/desktopnotice.h"
+#include "app/downloadnotices.h"
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/queuepanel.h"
+#include "app/showinfolder.h"
 #include "core/fileutil.h"
 #include "core/queueitem.h"
 #include "core/queuestore.h"
@@ -65,12 +66,11 @@ void MainWindow::setUpQueue() {
     queue_->setYtdlpOptions(settings_.ytdlp);
     queue_->setRemovalList(settings_.removal);
 
+    new DownloadNotices(*queue_, this);
     connect(queue_.get(), &DownloadQueue::itemAdded, this, &MainWindow::showQueueItem);
     connect(queue_.get(), &DownloadQueue::itemChanged, this, &MainWindow::showQueueItem);
-    connect(queue_.get(), &DownloadQueue::itemRemoved, this, [this](qint64 id) {
-        queuePanel->model()->removeId(id);
-        updateQueueShown();
-    });
+    connect(queue_.get(), &DownloadQueue::itemRemoved, this,
+            [this](qint64 id) { queuePanel->model()->removeId(id); });
     connect(followed_.get(), &FollowedDownload::status, this, [this](const QString &text) {
         if (!checkRunning())
             showStatus(text);
@@ -117,6 +117,7 @@ void MainWindow::setUpQueue() {
     connect(queuePanel, &QueuePanel::clearFinishedRequested, queue_.get(),
             &DownloadQueue::clearFinished);
     connect(queuePanel, &QueuePanel::openFolderRequested, this, &MainWindow::openItemFolder);
+    connect(queuePanel, &QueuePanel::openFileRequested, this, &MainWindow::openItemFile);
 
     // Downloads left unfinished by the last run come back paused.
     const QString loaded = queue_->load();
@@ -129,18 +130,6 @@ void MainWindow::setUpQueue() {
 void MainWindow::showQueueItem(qint64 id) {
     if (const QueueItem *item = queue_->item(id))
         queuePanel->model()->setRow(RowOf(*item));
-    updateQueueShown();
-}
-
-void MainWindow::updateQueueShown() {
-    if (followed_->adding())
-        return;
-    const int rows = queuePanel->model()->rowCount();
-    const bool shown = rows > 1 || (rows == 1 && !followed_->is(queuePanel->model()->row(0).id));
-    if (shown == queuePanel->isVisibleTo(client))
-        return;
-    queuePanel->setVisible(shown);
-    layoutBelow();
 }
 
 void MainWindow::followedEnded(const JobResult &result) {
@@ -150,11 +139,8 @@ void MainWindow::followedEnded(const JobResult &result) {
     // list, shown now, tells how this one ended.
     if (!followed_->holdsForm()) {
         followed_->forget();
-        updateQueueShown();
-        if (result.status == JobResult::Status::Done) {
+        if (result.status == JobResult::Status::Done)
             log(QStringLiteral("Saved: ") + result.path);
-            NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
-        }
         return;
     }
     jobEnded(result);
@@ -164,9 +150,16 @@ void MainWindow::openItemFolder(qint64 id) {
     const QueueItem *item = queue_->item(id);
     if (!item || item->path.isEmpty())
         return;
-    const QString folder = QFileInfo(item->path).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        notice(QStringLiteral("No file manager could be started. The file is ") + item->path);
+    ShowInFolder(item->path, this, [this](const QString &cause) { notice(cause); });
+}
+
+void MainWindow::openItemFile(qint64 id) {
+    const QueueItem *item = queue_->item(id);
+    if (!item || item->path.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item->path)))
+        notice(QStringLiteral("No program to open the file could be started. The file is ") +
+               item->path);
 }
 
 bool MainWindow::confirmClose() {

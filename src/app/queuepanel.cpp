@@ -6,12 +6,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kViewHeight = 96;
+constexpr int kViewMinHeight = 72;
 constexpr int kCaptionHeight = 18;
 constexpr int kGap = 6;
 constexpr int kBottom = 7; // below the buttons
@@ -30,8 +31,8 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
 
     view = new QTableView(this);
     view->setObjectName(QStringLiteral("queueView"));
-    view->setFixedHeight(kViewHeight);
-    layout->addWidget(view);
+    view->setMinimumHeight(kViewMinHeight);
+    layout->addWidget(view, 1);
     layout->addSpacing(kGap);
     view->setModel(&model_);
     view->setFont(UiFont(12, false));
@@ -46,10 +47,12 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
     QHeaderView *header = view->horizontalHeader();
     header->setFont(UiFont(11, true));
     header->setHighlightSections(false);
-    const int widths[] = {300, 140, 160, 70};
+    // The title takes what the panel's width leaves; the others keep theirs.
+    const int widths[] = {300, 140, 130, 70, 200};
     for (int column = 0; column < int(std::size(widths)); ++column)
         header->resizeSection(column, widths[column]);
-    header->setStretchLastSection(true);
+    header->setMinimumSectionSize(60);
+    header->setSectionResizeMode(QueueModel::Title, QHeaderView::Stretch);
     view->setAccessibleName(QStringLiteral("Downloads"));
     caption->setBuddy(view);
 
@@ -63,22 +66,27 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
         {&removeButton, "removeItemButton", "Remove", 90},
         {&retryButton, "retryButton", "Retry", 90},
         {&resumeButton, "resumeButton", "Resume", 90},
-        {&openFolderButton, "openFolderButton", "Open folder", 110},
+        {&openFileButton, "openFileButton", "Open", 90},
+        {&openFolderButton, "openFolderButton", "Show in folder", 130},
         {&resumeAllButton, "resumeAllButton", "Resume all", 110},
         {&clearFinishedButton, "clearFinishedButton", "Clear finished", 130},
     };
-    auto *row = new QHBoxLayout;
-    row->setSpacing(kGap);
+    buttonArea_ = new QWidget(this);
+    buttonRows_ = new QVBoxLayout(buttonArea_);
+    buttonRows_->setContentsMargins(0, 0, 0, 0);
+    buttonRows_->setSpacing(kGap);
     for (const auto &b : buttons) {
-        *b.button = new QPushButton(QString::fromLatin1(b.text), this);
+        *b.button = new QPushButton(QString::fromLatin1(b.text), buttonArea_);
         (*b.button)->setObjectName(QLatin1String(b.name));
         (*b.button)->setFixedSize(b.width, 25);
         (*b.button)->setAutoDefault(true);
         FitText(*b.button, (*b.button)->text(), 10);
-        row->addWidget(*b.button);
+        buttons_ << *b.button;
     }
-    row->addStretch();
-    layout->addLayout(row);
+    // As narrow as its widest button: the rows wrap to the panel's width.
+    buttonArea_->setMinimumWidth(130);
+    layout->addWidget(buttonArea_);
+    arrangeButtons(width());
 
     auto withSelected = [this](QPushButton *button, void (QueuePanel::*signal)(qint64)) {
         connect(button, &QPushButton::clicked, this, [this, signal] {
@@ -90,6 +98,7 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
     withSelected(removeButton, &QueuePanel::removeRequested);
     withSelected(retryButton, &QueuePanel::retryRequested);
     withSelected(resumeButton, &QueuePanel::resumeRequested);
+    withSelected(openFileButton, &QueuePanel::openFileRequested);
     withSelected(openFolderButton, &QueuePanel::openFolderRequested);
     connect(resumeAllButton, &QPushButton::clicked, this, &QueuePanel::resumeAllRequested);
     connect(clearFinishedButton, &QPushButton::clicked, this, &QueuePanel::clearFinishedRequested);
@@ -116,8 +125,42 @@ void QueuePanel::select(qint64 id) {
 }
 
 QList<QWidget *> QueuePanel::focusChain() const {
-    return {view,         cancelButton,     removeButton,    retryButton,
-            resumeButton, openFolderButton, resumeAllButton, clearFinishedButton};
+    return QList<QWidget *>{view} + QList<QWidget *>(buttons_.begin(), buttons_.end());
+}
+
+void QueuePanel::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    arrangeButtons(width());
+}
+
+void QueuePanel::arrangeButtons(int width) {
+    // As many buttons to a row as its width holds, in their order.
+    QList<int> rowSizes;
+    int used = 0;
+    for (const QPushButton *b : buttons_) {
+        const int need = (used > 0 ? kGap : 0) + b->width();
+        if (rowSizes.isEmpty() || used + need > width) {
+            rowSizes << 1;
+            used = b->width();
+        } else {
+            ++rowSizes.last();
+            used += need;
+        }
+    }
+    if (rowSizes == rowSizes_)
+        return;
+    rowSizes_ = rowSizes;
+    while (QLayoutItem *item = buttonRows_->takeAt(0))
+        delete item; // the rows' layouts; the buttons stay on buttonArea_
+    qsizetype next = 0;
+    for (const int count : rowSizes) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(kGap);
+        for (int i = 0; i < count; ++i)
+            row->addWidget(buttons_.at(next++));
+        row->addStretch();
+        buttonRows_->addLayout(row);
+    }
 }
 
 void QueuePanel::updateButtons() {
@@ -127,6 +170,7 @@ void QueuePanel::updateButtons() {
     removeButton->setEnabled(row);
     retryButton->setEnabled(row && row->canRetry);
     resumeButton->setEnabled(row && row->canResume);
+    openFileButton->setEnabled(row && !row->path.isEmpty());
     openFolderButton->setEnabled(row && !row->path.isEmpty());
     bool anyResumable = false, anyFinished = false;
     for (const QueueRow &r : model_.rows()) {

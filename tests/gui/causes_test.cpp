@@ -91,8 +91,8 @@ TEST_F(WindowTest, ALongCauseIsShortenedInTheMiddle) {
                                                                                  : QString());
 }
 
-// The log is one press away: the window grows to show it, and shrinks back.
-TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
+// The log is one press away: it shows in the panel, the window keeps its size.
+TEST_F(WindowTest, ShowLogRevealsTheLogInThePanel) {
     auto w = start();
     w->show();
     w->log("a line of the log");
@@ -104,13 +104,13 @@ TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
     EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")->isVisible());
     EXPECT_TRUE(control<QPushButton>(*w, "saveLogButton")->isVisible());
     EXPECT_EQ(control<QPushButton>(*w, "logToggle")->text(), "Hide log");
-    EXPECT_GT(w->height(), small.height() + 100);
-    EXPECT_EQ(w->width(), small.width());
-    // Wholly inside the window, under the form.
+    EXPECT_EQ(w->size(), small);
+    // Wholly inside the window, in the panel beside the form, under the downloads.
     const QRect log = QRect(control<QPlainTextEdit>(*w, "logView")->mapTo(w.get(), QPoint()),
                             control<QPlainTextEdit>(*w, "logView")->size());
     EXPECT_TRUE(w->rect().contains(log));
-    EXPECT_GT(log.top(), control<QFrame>(*w, "progressBand")->geometry().bottom());
+    EXPECT_GT(log.left(), control<QWidget>(*w, "client")->geometry().right());
+    EXPECT_GT(log.top(), control<QWidget>(*w, "queueView")->mapTo(w.get(), QPoint()).y());
     EXPECT_GT(log.height(), 100);
     EXPECT_TRUE(
         control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("a line of the log"));

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +184,27 @@ inline void fillForm(MainWindow &w, const QString &title, const QString &folder)
 inline bool converting(MainWindow &w) {
     const QueueItem *item = w.downloads()->item(w.followedId());
     return item && item->state == ItemState::Converting;
+}
+
+// After a download the status line says where the file went, then is ready again.
+inline bool savedThenReady(MainWindow &w) {
+    return QTest::qWaitFor(
+        [&] { return control<QLabel>(w, "statusLine")->text() == "STATUS: READY"; }, 5000);
+}
+
+// A screen of tests/gui/screens.json, by its name.
+inline QScreen *screenNamed(const QString &name) {
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
+}
+
+// The picture of a widget, kept beside the tests for a look.
+inline QImage picture(QWidget &w, const QString &name) {
+    const QImage image = w.grab().toImage();
+    image.save(QStringLiteral(TAVRIX_BINARY_DIR "/tests/gui-") + name + QStringLiteral(".png"));
+    return image;
 }
 
 // What a screen reader hears of the status line: its whole text.
