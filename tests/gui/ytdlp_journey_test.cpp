@@ -166,6 +166,8 @@ TEST_F(WindowTest, APasswordInTheAddressShowsNowhere) {
 // lists the first one's qualities; choosing the second by keyboard lists its
 // own, and Download brings that one.
 TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(20); // fitted again to the frame the window has now
     const QSize before = w->size();
 
     QGuiApplication::clipboard()->setText(server.base() + "/two.html");
