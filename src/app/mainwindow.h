@@ -171,6 +171,8 @@ private:
     void followedEnded(const JobResult &result);
     void openItemFolder(qint64 id); // "Show in folder"
     void openItemFile(qint64 id);
+    // Asks before an item with fetched bytes is removed; false: it stays.
+    bool confirmRemove(qint64 id);
     // Asks whether to stop the running downloads; false: the window stays.
     bool confirmClose();
     // A job that failed before the converter's verdict: the cause in the log,

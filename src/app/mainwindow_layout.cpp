@@ -470,10 +470,14 @@ void MainWindow::describeForAssistiveTools() {
     folderLabel->setBuddy(folderField);
     progressLabel->setBuddy(progressBar);
     // A list's own name would be its current entry; it is named by its caption.
-    qualityList->setAccessibleName(CaptionName(qualityLabel->text()));
-    kindList->setAccessibleName(CaptionName(kindLabel->text()));
-    videoFormatList->setAccessibleName(CaptionName(videoFormatLabel->text()));
-    audioFormatList->setAccessibleName(CaptionName(audioFormatLabel->text()));
+    // So is the field inside an editable list, where the caret is.
+    for (const auto &[list, caption] :
+         {std::pair{qualityList, qualityLabel}, std::pair{kindList, kindLabel},
+          std::pair{videoFormatList, videoFormatLabel},
+          std::pair{audioFormatList, audioFormatLabel}}) {
+        list->setAccessibleName(CaptionName(caption->text()));
+        list->lineEdit()->setAccessibleName(CaptionName(caption->text()));
+    }
     // A marker reads as its row's name and the row's state (accessibility.h).
     addressMarker->setAccessibleName(QStringLiteral("Address"));
     titleMarker->setAccessibleName(QStringLiteral("Title"));

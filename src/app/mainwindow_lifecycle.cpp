@@ -132,6 +132,22 @@ void MainWindow::setUpKeyboard() {
         b->setAutoDefault(true);
     // Enter held down presses once: its repeats queue no further checks.
     addressField->installEventFilter(this);
+    // Alt and a row's number go to that row's field; Ctrl+L, as in a
+    // browser, back to the address.
+    const std::pair<QKeySequence, QWidget *> rows[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_1), addressField},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), addressField},
+        {QKeySequence(Qt::ALT | Qt::Key_2), titleField},
+        {QKeySequence(Qt::ALT | Qt::Key_3), qualityList},
+        {QKeySequence(Qt::ALT | Qt::Key_4), kindList},
+        {QKeySequence(Qt::ALT | Qt::Key_5), folderField},
+        {QKeySequence(Qt::ALT | Qt::Key_6), downloadButton},
+    };
+    for (const auto &[keys, target] : rows) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, target,
+                [target] { target->setFocus(Qt::ShortcutFocusReason); });
+    }
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (working() || jobRunning())

@@ -24,6 +24,11 @@
 
 namespace {
 
+// A size as the lists show it: "4.8 MB".
+QString Megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+}
+
 // The quality and, when it is converted, what it becomes.
 QString FormatText(const QueueItem &item) {
     const QStringList rows = item.kind == DownloadKind::Audio ? AudioItemTexts() : VideoItemTexts();
@@ -45,6 +50,10 @@ QueueRow RowOf(const QueueItem &item) {
     row.state = item.state == ItemState::Failed || item.state == ItemState::Done
                     ? ItemStateName(item.state)
                     : ItemStateText(item);
+    if ((item.state == ItemState::Paused || item.state == ItemState::Cancelled) &&
+        item.partialBytes > 0)
+        row.state = ItemStateName(item.state) + QStringLiteral(", ") +
+                    Megabytes(item.partialBytes) + QStringLiteral(" kept");
     row.percent = IsRunning(item.state) && item.state != ItemState::Checking ? item.percent : -1;
     row.cause = WithoutUserInfo(item.cause);
     row.path = item.state == ItemState::Done ? item.path : QString();
@@ -104,6 +113,8 @@ void MainWindow::setUpQueue() {
         queue_->cancel(id);
     });
     connect(queuePanel, &QueuePanel::removeRequested, this, [this, stopFollowed](qint64 id) {
+        if (!confirmRemove(id))
+            return;
         stopFollowed(id);
         queue_->remove(id);
     });
@@ -160,6 +171,30 @@ void MainWindow::openItemFile(qint64 id) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item->path)))
         notice(QStringLiteral("No program to open the file could be started. The file is ") +
                item->path);
+}
+
+bool MainWindow::confirmRemove(qint64 id) {
+    const QueueItem *item = queue_->item(id);
+    if (!item)
+        return false;
+    const bool running =
+        item->state == ItemState::Downloading || item->state == ItemState::Converting;
+    const bool kept = (item->state == ItemState::Paused || item->state == ItemState::Cancelled) &&
+                      item->partialBytes > 0;
+    if (!running && !kept)
+        return true;
+    const QString title = WithoutUserInfo(item->title.isEmpty() ? item->pageUrl : item->title);
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Remove \"") + title + QStringLiteral("\"?\n") +
+                        (running ? QStringLiteral("It is stopped, and what it has fetched is "
+                                                  "deleted.")
+                                 : QStringLiteral("The ") + Megabytes(item->partialBytes) +
+                                       QStringLiteral(" fetched so far are deleted.")),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setPalette(palette());
+    return ask.exec() == QMessageBox::Yes;
 }
 
 bool MainWindow::confirmClose() {

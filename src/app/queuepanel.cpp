@@ -23,7 +23,7 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, kBottom);
     layout->setSpacing(0);
-    auto *caption = new QLabel(QStringLiteral("Downloads:"), this);
+    auto *caption = new QLabel(QStringLiteral("&Downloads:"), this); // Alt+D
     caption->setObjectName(QStringLiteral("queueCaption"));
     caption->setFixedHeight(kCaptionHeight);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -124,6 +124,11 @@ void QueuePanel::select(qint64 id) {
         view->selectRow(at);
 }
 
+void QueuePanel::focusItem(qint64 id) {
+    select(id);
+    focusList();
+}
+
 QList<QWidget *> QueuePanel::focusChain() const {
     return QList<QWidget *>{view} + QList<QWidget *>(buttons_.begin(), buttons_.end());
 }
@@ -166,17 +171,37 @@ void QueuePanel::arrangeButtons(int width) {
 void QueuePanel::updateButtons() {
     const int at = model_.indexOf(selectedId());
     const QueueRow *row = at >= 0 ? &model_.row(at) : nullptr;
-    cancelButton->setEnabled(row && row->canCancel);
-    removeButton->setEnabled(row);
-    retryButton->setEnabled(row && row->canRetry);
-    resumeButton->setEnabled(row && row->canResume);
-    openFileButton->setEnabled(row && !row->path.isEmpty());
-    openFolderButton->setEnabled(row && !row->path.isEmpty());
     bool anyResumable = false, anyFinished = false;
     for (const QueueRow &r : model_.rows()) {
         anyResumable = anyResumable || r.canResume;
         anyFinished = anyFinished || r.finished;
     }
-    resumeAllButton->setEnabled(anyResumable);
-    clearFinishedButton->setEnabled(anyFinished);
+    const std::pair<QPushButton *, bool> states[] = {
+        {cancelButton, row && row->canCancel},
+        {removeButton, row != nullptr},
+        {retryButton, row && row->canRetry},
+        {resumeButton, row && row->canResume},
+        {openFileButton, row && !row->path.isEmpty()},
+        {openFolderButton, row && !row->path.isEmpty()},
+        {resumeAllButton, anyResumable},
+        {clearFinishedButton, anyFinished},
+    };
+    for (const auto &[button, enabled] : states) {
+        // A button that turns itself off hands the focus to the list, on the
+        // row it acted on: Qt would pass it to the next button (Remove,
+        // Clear finished), where a second Space would do harm.
+        if (!enabled && button->hasFocus()) {
+            const qint64 before = selectedId();
+            focusList();
+            if (selectedId() != before)
+                return; // a row selected now: the buttons were set for it
+        }
+        button->setEnabled(enabled);
+    }
+}
+
+void QueuePanel::focusList() {
+    if (view->selectionModel()->selectedRows().isEmpty() && model_.rowCount() > 0)
+        view->selectRow(0);
+    view->setFocus(Qt::OtherFocusReason);
 }

@@ -20,6 +20,8 @@ public:
     // The selected item's id, 0 when none is selected.
     qint64 selectedId() const;
     void select(qint64 id);
+    // The list takes the focus, on id's row.
+    void focusItem(qint64 id);
     // Its list, then its buttons, as Tab goes.
     QList<QWidget *> focusChain() const;
 
@@ -41,6 +43,7 @@ private:
     void arrangeButtons(int width);
     // Each button is enabled when it can act on the selection or the list.
     void updateButtons();
+    void focusList();
 
     QueueModel model_;
     // Named by their objectNames, with "Item" where the window has a control of the same role.

@@ -1,3 +1,4 @@
+#include "app/queuepanel.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
 #include "demosite.h"
@@ -251,8 +252,9 @@ TEST_F(JourneyTest, EnterInTheAddressFieldRunsCheckUrlOnce) {
 }
 
 // Pressing a button that turns itself off hands the focus on to the control
-// that acts next, never to a marker: Check Url to Cancel while the check
-// runs, Download to Cancel, Cancel to Check Url.
+// that acts next, never to a marker or a button that does harm: Check Url to
+// Cancel while the check runs, Download to its row in the list of downloads,
+// Cancel to Check Url.
 TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -267,9 +269,11 @@ TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
     site.setDelayMs(1000); // the download's own check of the page takes seconds
     QTest::keyClick(control<QPushButton>(*w, "downloadButton"), Qt::Key_Space);
     ASSERT_TRUE(w->jobRunning());
-    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(*w, "queueView"));
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->selectedId(), w->followedId());
     QTest::qWait(300);
-    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(*w, "queueView"));
+    control<QPushButton>(*w, "cancelButton")->setFocus();
     QTest::keyClick(control<QPushButton>(*w, "cancelButton"), Qt::Key_Space);
     EXPECT_FALSE(w->jobRunning());
     EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "checkUrlButton"));

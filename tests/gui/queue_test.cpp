@@ -90,6 +90,8 @@ protected:
 // where the file went before it is ready again, and the list keeps the
 // finished item, selected, for Open and Show in folder.
 TEST_F(QueueTest, OneDownloadSaysWhereItWent) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(20); // fitted again to the frame the window has now
     ResizeCounter counter;
     w->installEventFilter(&counter);
     QStringList shown;
@@ -214,8 +216,19 @@ TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
     EXPECT_EQ(paused.title, "Resumed");
     EXPECT_TRUE(paused.state.startsWith("paused")) << paused.state.toStdString();
     // What the first run fetched is kept for the next, not fetched again.
-    EXPECT_TRUE(paused.state.contains(" bytes kept")) << paused.state.toStdString();
+    EXPECT_TRUE(QRegularExpression("^paused, \\d+\\.\\d MB kept$").match(paused.state).hasMatch())
+        << paused.state.toStdString();
     EXPECT_TRUE(paused.canResume);
+    // Removing it would lose those bytes: it asks first, and No keeps it.
+    control<QueuePanel>(*w, "queuePanel")->select(paused.id);
+    const QList<ShownBox> removal = answerBoxes(QMessageBox::No, [&] {
+        QTest::mouseClick(control<QPushButton>(*w, "removeItemButton"), Qt::LeftButton);
+    });
+    ASSERT_EQ(removal.size(), 1);
+    EXPECT_TRUE(removal.first().text.startsWith("Remove \"Resumed\"?\nThe "))
+        << removal.first().text.toStdString();
+    EXPECT_TRUE(removal.first().text.endsWith(" MB fetched so far are deleted."));
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 1);
     ASSERT_TRUE(control<QPushButton>(*w, "resumeAllButton")->isEnabled());
     QTest::mouseClick(control<QPushButton>(*w, "resumeAllButton"), Qt::LeftButton);
     ASSERT_TRUE(allEnded());
