@@ -389,7 +389,7 @@ void MainWindow::offerFolderAgain(const QString &kept) {
                         kept + QStringLiteral(".\nMake the folder again and move the file there?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::Yes);
-    ask.setTextFormat(Qt::PlainText);
+    SetBoxText(ask, ask.text(), BoxTextWidth(this));
     ask.setPalette(palette());
     if (ask.exec() != QMessageBox::Yes || closing())
         return;
@@ -414,12 +414,10 @@ void MainWindow::offerFolderAgain(const QString &kept) {
 void MainWindow::notice(const QString &rawText) {
     const QString text = WithoutUserInfo(rawText);
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());
     // Sized to its text: a long address wraps within a box of at most half
-    // the screen's width (as wide as the window on a small one).
-    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    box.setText(BreakableText(text, box.fontMetrics(), qMax(screenArea.width() / 2, 480)));
+    // the screen's width, and can be copied as it is.
+    SetBoxText(box, text, BoxTextWidth(this));
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 // The download queue in the window: its panel, and the followed item on the
 // status line, the step label and the bar.
+#include "app/boxtext.h"
 #include "app/downloadnotices.h"
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
@@ -192,7 +193,7 @@ bool MainWindow::confirmRemove(qint64 id) {
                                        QStringLiteral(" fetched so far are deleted.")),
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
-    ask.setTextFormat(Qt::PlainText);
+    SetBoxText(ask, ask.text(), BoxTextWidth(this));
     ask.setPalette(palette());
     return ask.exec() == QMessageBox::Yes;
 }
@@ -211,7 +212,7 @@ bool MainWindow::confirmClose() {
                            "list, paused, and continue when resumed at the next start."),
         QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::Yes);
-    ask.setTextFormat(Qt::PlainText);
+    SetBoxText(ask, ask.text(), BoxTextWidth(this));
     ask.setPalette(palette());
     return ask.exec() == QMessageBox::Yes;
 }

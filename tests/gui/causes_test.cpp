@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,9 +123,9 @@ TEST_F(WindowTest, ShowLogRevealsTheLogInThePanel) {
 }
 
 // A notice is sized to its text: a sentence holding a long address wraps
-// inside a box narrower than the screen, every line whole, and the words
-// read as they were written.
-TEST_F(WindowTest, ANoticeWithALongAddressIsSizedToItsText) {
+// inside a box narrower than the screen, and what it shows, selected and
+// copied, is the text as it was written: no character put in to wrap it.
+TEST_F(WindowTest, ANoticeWithALongAddressWrapsAndCopiesWhole) {
     auto w = start();
     w->show();
     const QString address = "http://127.0.0.1:8080/" + QString(120, 'p') +
@@ -135,16 +138,27 @@ TEST_F(WindowTest, ANoticeWithALongAddressIsSizedToItsText) {
         if (!box || !box->isVisible())
             return;
         seen = true;
-        EXPECT_EQ(QString(box->text()).remove(QChar(0x200B)), text);
+        EXPECT_EQ(box->text(), text);
         const QRect screen = w->screen()->availableGeometry();
-        EXPECT_LE(box->width(), screen.width());
-        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
-        EXPECT_TRUE(label && label->isVisible());
-        if (label) {
-            EXPECT_LE(label->minimumSizeHint().width(), label->width());
-            EXPECT_LE(label->heightForWidth(label->width()), label->height());
-            EXPECT_GT(label->height(), 3 * label->fontMetrics().height()); // wrapped
-        }
+        EXPECT_LE(box->width(), screen.width() / 2 + 200);
+        auto *shown = box->findChild<QTextBrowser *>("noticeText");
+        ASSERT_TRUE(shown && shown->isVisible());
+        picture(*box, "notice");
+        EXPECT_EQ(shown->toPlainText(), text);
+        EXPECT_FALSE(shown->toPlainText().contains(QChar(0x200B)));
+        EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        // Wrapped, each line whole: the document fits the view it is shown in.
+        EXPECT_GT(shown->height(), 3 * shown->fontMetrics().height());
+        EXPECT_LE(shown->document()->size().width(), shown->width());
+        EXPECT_LE(shown->document()->size().height(), shown->height());
+        // Selected and copied, the address comes back as it was.
+        shown->selectAll();
+        shown->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        QTextCursor cursor = shown->document()->find(address);
+        EXPECT_FALSE(cursor.isNull());
+        EXPECT_EQ(cursor.selectedText(), address);
         box->accept();
     });
     poll.start(10);

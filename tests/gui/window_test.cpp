@@ -625,11 +625,14 @@ TEST_F(WindowTest, HelpAndDonateSayWhenNothingCouldOpenThem) {
         QTest::mouseClick(control<ClickLabel>(*w, "donatePicture"), Qt::LeftButton);
     });
     ASSERT_EQ(help.size(), 1);
-    EXPECT_TRUE(help[0].text.contains(guide)) << help[0].text.toStdString();
+    // Shown whole, however long the checkout's path: it can be copied from the box.
+    EXPECT_TRUE(help[0].shown.contains(guide)) << help[0].shown.toStdString();
+    EXPECT_TRUE(help[0].selectable);
     ASSERT_EQ(donate.size(), 1);
     EXPECT_TRUE(donate[0].text.contains("http://127.0.0.1:9/paypal/paypal_en.html"))
         << donate[0].text.toStdString();
     EXPECT_TRUE(help[0].plain && donate[0].plain);
+    EXPECT_TRUE(donate[0].shown.contains("http://127.0.0.1:9/paypal/paypal_en.html"));
 }
 
 TEST_F(WindowTest, EnterPressesTheFocusedButton) {

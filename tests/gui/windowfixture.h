@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ inline void checkUrl(MainWindow &w) {
 struct ShownBox {
     QString text;
     bool plain = false;
+    QString shown; // the text as the box shows it, selectable and copied
+    bool selectable = false;
 };
 
 // Runs action and answers every modal message box it shows with answer.
@@ -125,7 +128,10 @@ inline QList<ShownBox> answerBoxes(QMessageBox::StandardButton answer,
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        shown << ShownBox{box->text(), box->textFormat() == Qt::PlainText};
+        const auto *view = box->findChild<QTextBrowser *>(QStringLiteral("noticeText"));
+        shown << ShownBox{box->text(), box->textFormat() == Qt::PlainText,
+                          view ? view->toPlainText() : QString(),
+                          view && (view->textInteractionFlags() & Qt::TextSelectableByMouse)};
         if (QAbstractButton *b = box->button(answer))
             b->click();
         else
