@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -371,7 +372,9 @@ void MainWindow::buildControls() {
         widget->setObjectName(QLatin1String(name));
 
     // A style reaches no child by itself: each control gets the visible ring.
-    auto *focusStyle = new FocusRingStyle;
+    // Drawn by Fusion, whose palette the window's is: a desktop style that
+    // paints with its own (dark) colours would mix them with the light face.
+    auto *focusStyle = new FocusRingStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     focusStyle->setParent(this);
     for (QWidget *control : findChildren<QWidget *>())
         control->setStyle(focusStyle);

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/normalizemenu.h"
 #include "app/queuepanel.h"
+#include "app/windowpalette.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
 #include "core/errors.h"
@@ -309,7 +310,7 @@ void MainWindow::AppException(const std::exception *error) {
 void MainWindow::showCause(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
-    showStatus(CauseStatus(cause), QColor(255, 0, 0));
+    showStatus(CauseStatus(cause), kErrorRed);
     renewCommand(); // the error state hears the next Cancel
     if (isMinimized())
         showNormal();
@@ -320,7 +321,7 @@ void MainWindow::showJobError(CauseKind kind, const QString &cause) {
     log(QStringLiteral("Error: ") + cause);
     setState(State::Failed);
     progressBar->setValue(0);
-    showStatus(JobErrorStatus(kind, cause), QColor(255, 0, 0));
+    showStatus(JobErrorStatus(kind, cause), kErrorRed);
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(true);
     cancelButton->setFocus(); // the status asks for Cancel
@@ -335,8 +336,7 @@ void MainWindow::showConversionFailure(const QString &cause) {
     // look like a success.
     cancelReset_.stop();
     setState(State::Failed);
-    showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause),
-               QColor(255, 0, 0));
+    showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause), kErrorRed);
 }
 
 void MainWindow::renewCommand() {

@@ -151,7 +151,7 @@ def is_green(r, g, b):
 
 
 def is_red(r, g, b):
-    return r > 170 and r > g + 100 and r > b + 100
+    return r > 140 and r > g + 100 and r > b + 100
 
 
 def is_dark_text(r, g, b):

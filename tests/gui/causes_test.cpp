@@ -47,7 +47,7 @@ TEST_F(WindowTest, ADownloadThatCannotStartNamesItsCause) {
                         .text()
                         .contains(c.cause));
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-                  QColor(255, 0, 0));
+                  kErrorRed);
         EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
         EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
         control<QPushButton>(*w, "cancelButton")->click();
@@ -68,7 +68,7 @@ TEST_F(WindowTest, SaveLogThatFailsNamesTheCauseAndEnablesNothing) {
                                            "/missing/log.txt: "))
         << heardStatus(*w).toStdString();
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+              kErrorRed);
     EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
 }

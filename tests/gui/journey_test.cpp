@@ -529,7 +529,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         EXPECT_TRUE(heardStatus(*w).startsWith(QString("STATUS: ERROR: ") + c.cause))
             << heardStatus(*w).toStdString();
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-                  QColor(255, 0, 0));
+                  kErrorRed);
         const QString last = control<QPlainTextEdit>(*w, "logView")->document()->lastBlock().text();
         EXPECT_TRUE(last.startsWith(c.cause)) << last.toStdString();
         EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());

@@ -326,7 +326,7 @@ TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: the saved queue was damaged"))
         << heardStatus(*w).toStdString();
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+              kErrorRed);
     EXPECT_FALSE(QFileInfo::exists(saved));
     EXPECT_EQ(QDir(home.path() + "/.local/state/Tavrix")
                   .entryList({"queue.json.damaged-*"}, QDir::Files)

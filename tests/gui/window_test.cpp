@@ -327,7 +327,7 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(),
               "STATUS: ERROR: no quality entry is selected");
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+              kErrorRed);
     EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_FALSE(w->commandCancelled());
@@ -351,7 +351,7 @@ TEST_F(WindowTest, TheFormStatesOfFailures) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 30000));
     EXPECT_EQ(w->state(), State::Failed);
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+              kErrorRed);
     QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
     EXPECT_EQ(w->state(), State::Ready);
 }
@@ -567,7 +567,7 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: \"" + QString(c.typed) + "\""))
             << heardStatus(*w).toStdString();
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-                  QColor(255, 0, 0));
+                  kErrorRed);
         EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
         EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
                         ->document()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/windowpalette.h"
 #include "controls/busybar.h"
 #include "core/queueitem.h"
 #include "pageanalysis/pagecheck.h"
