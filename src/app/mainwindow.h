@@ -18,6 +18,7 @@ class ClickLabel;
 class DownloadQueue;
 class FollowedDownload;
 class QueuePanel;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -264,6 +265,7 @@ private:
     QPushButton *saveLogButton = nullptr;
     QScrollArea *scroller_ = nullptr;
     QSplitter *splitter_ = nullptr;
+    QList<QBoxLayout *> sideRows_; // the videos' list and the log, each with its buttons
     bool shownOnce_ = false;
 
     State state_ = State::Ready;

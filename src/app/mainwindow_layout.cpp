@@ -145,13 +145,14 @@ QHBoxLayout *sideBySide(QWidget *part, int after) {
     return row;
 }
 
-QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons) {
+// The buttons one under the other, at the top of row, beside or under its list.
+void addButtonColumn(QBoxLayout *row, std::initializer_list<QPushButton *> buttons) {
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     for (QPushButton *b : buttons)
         column->addWidget(b);
-    column->addStretch();
-    return column;
+    row->addLayout(column);
+    row->setAlignment(column, Qt::AlignTop | Qt::AlignLeft);
 }
 
 ValidationMarker *marker(QWidget *parent, int left, int top) {
@@ -411,29 +412,33 @@ void MainWindow::buildPanel() {
     videosLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     videos->addWidget(videosLabel);
     auto *listRow = new QHBoxLayout;
+    sideRows_ << listRow;
     listRow->setSpacing(kSideGap);
     videosList = new QListWidget(videosPart);
     videosList->setMinimumHeight(kVideosListHeight);
+    // Sharing the panel's height with the downloads by the stretch factors.
+    videosList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     videosList->setFont(UiFont(kFieldFontPx, true));
     listRow->addWidget(videosList);
     checkVideoButton = sideButton(videosPart, QStringLiteral("Check this video"));
     addCheckedButton = sideButton(videosPart, QStringLiteral("Add ticked"));
     addAllButton = sideButton(videosPart, QStringLiteral("Add all"));
-    listRow->addLayout(buttonColumn({checkVideoButton, addCheckedButton, addAllButton}));
+    addButtonColumn(listRow, {checkVideoButton, addCheckedButton, addAllButton});
     videos->addLayout(listRow);
     videosLabel->setBuddy(videosList);
     videosPart->hide();
-    parts->addWidget(videosPart);
+    parts->addWidget(videosPart, 1);
 
     // The downloads of this session and those left from the last, always in
     // view: the list grows with the window.
     queuePanel = new QueuePanel(panel);
     queuePanel->layout()->setContentsMargins(0, 0, 0, kAfterQueue);
-    parts->addWidget(queuePanel, 1);
+    parts->addWidget(queuePanel, 2);
 
     // The log keeps collecting while hidden; "Show log" shows it under the list.
     logPart = new QWidget(panel);
     QHBoxLayout *logRow = sideBySide(logPart, 0);
+    sideRows_ << logRow;
     logView = new QPlainTextEdit(logPart);
     logView->setFixedHeight(kLogHeight);
     logView->setReadOnly(true);
@@ -443,7 +448,7 @@ void MainWindow::buildPanel() {
     logView->setTabChangesFocus(true);
     logRow->addWidget(logView);
     saveLogButton = sideButton(logPart, QStringLiteral("Save log"));
-    logRow->addLayout(buttonColumn({saveLogButton}));
+    addButtonColumn(logRow, {saveLogButton});
     logPart->hide();
     parts->addWidget(logPart);
 }
@@ -517,6 +522,9 @@ void MainWindow::fitToScreen() {
         rememberPanel();
     splitter_->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
     panel->setMinimumSize(beside ? QSize(kPanelMinWidth, 0) : QSize(0, kPanelMinHeight));
+    // Beside the form a list or the log takes the panel's width, its buttons under it.
+    for (QBoxLayout *row : sideRows_)
+        row->setDirection(beside ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     // The form grows no further than itself in the splitter's direction;
     // the other way it takes the window's (a splitter is no taller or wider
     // than its parts allow).

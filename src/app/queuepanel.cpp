@@ -47,12 +47,11 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
     QHeaderView *header = view->horizontalHeader();
     header->setFont(UiFont(11, true));
     header->setHighlightSections(false);
-    // The title takes what the panel's width leaves; the others keep theirs.
-    const int widths[] = {300, 140, 130, 70, 200};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        header->resizeSection(column, widths[column]);
+    // What a narrow panel shows first: the title, the state, the progress.
+    header->moveSection(header->visualIndex(QueueModel::State), 1);
+    header->moveSection(header->visualIndex(QueueModel::Progress), 2);
     header->setMinimumSectionSize(60);
-    header->setSectionResizeMode(QueueModel::Title, QHeaderView::Stretch);
+    header->setStretchLastSection(true);
     view->setAccessibleName(QStringLiteral("Downloads"));
     caption->setBuddy(view);
 
@@ -136,6 +135,18 @@ QList<QWidget *> QueuePanel::focusChain() const {
 void QueuePanel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     arrangeButtons(width());
+    fitColumns();
+}
+
+void QueuePanel::fitColumns() {
+    // Shares of the list's width, the title first; what does not fit
+    // scrolls, the cause taking what is left.
+    const int room = view->viewport()->width();
+    QHeaderView *header = view->horizontalHeader();
+    header->resizeSection(QueueModel::Title, qMax(120, room * 38 / 100));
+    header->resizeSection(QueueModel::State, qMax(100, room * 22 / 100));
+    header->resizeSection(QueueModel::Progress, 60);
+    header->resizeSection(QueueModel::Format, qMax(100, room * 20 / 100));
 }
 
 void QueuePanel::arrangeButtons(int width) {

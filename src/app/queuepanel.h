@@ -41,6 +41,8 @@ protected:
 private:
     // The buttons in rows that fit width.
     void arrangeButtons(int width);
+    // The columns' widths as shares of the list's.
+    void fitColumns();
     // Each button is enabled when it can act on the selection or the list.
     void updateButtons();
     void focusList();

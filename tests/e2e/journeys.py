@@ -72,12 +72,12 @@ LAYOUT = {
     "closeButton": (740, 643, 88, 25),          # Close
     "titleField": (48, 246, 782, 24),
     "logToggle": (834, 514, 88, 25),            # Show log / Hide log
-    # In the panel: the log, once shown, at its foot.
-    "logView": (PANEL_LEFT, 678 - 8 - 132, 132, 132),
-    # A page of several videos: their list and its buttons at the panel's top.
-    "videosList": (PANEL_LEFT, 26, 132, 192),
-    "checkVideoButton": (PANEL_RIGHT - 154, 26, 154, 25),     # Check this video
-    "addAllButton": (PANEL_RIGHT - 154, 80, 154, 25),         # Add all
+    # In the panel: the log, once shown, at its foot, Save log under it.
+    "logView": (PANEL_LEFT, 678 - 8 - 25 - 10 - 132, PANEL_RIGHT - PANEL_LEFT, 132),
+    # A page of several videos: their list at the panel's top, its buttons under it.
+    "videosList": (PANEL_LEFT, 26, PANEL_RIGHT - PANEL_LEFT, 88),
+    "checkVideoButton": (PANEL_LEFT, 120, 154, 25),     # Check this video
+    "addAllButton": (PANEL_LEFT, 174, 154, 25),         # Add all
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
