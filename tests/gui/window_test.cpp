@@ -133,9 +133,11 @@ TEST_F(WindowTest, ThePanelsPartsKeepTheirOrder) {
     EXPECT_EQ(place("queueView").right(), w->width() - 1 - 8);
     EXPECT_LT(place("queueView").bottom(), place("cancelItemButton").top());
     EXPECT_LT(place("clearFinishedButton").bottom(), place("logView").top());
-    EXPECT_EQ(place("saveLogButton").top(), place("logView").top());
-    EXPECT_EQ(place("saveLogButton").right(), w->width() - 1 - 8);
-    EXPECT_LE(place("logView").bottom(), w->height() - 8);
+    // The panel is narrow here: Save log under the log, both of its width.
+    EXPECT_EQ(place("logView").right(), w->width() - 1 - 8);
+    EXPECT_GT(place("saveLogButton").top(), place("logView").bottom());
+    EXPECT_EQ(place("saveLogButton").left(), panelLeft + 8);
+    EXPECT_LE(place("saveLogButton").bottom(), w->height() - 8);
 }
 
 // Run also with DejaVu's faces only (ctest gui_captions_dejavu_only), wider
