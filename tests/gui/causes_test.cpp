@@ -67,8 +67,7 @@ TEST_F(WindowTest, SaveLogThatFailsNamesTheCauseAndEnablesNothing) {
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log as " + home.path() +
                                            "/missing/log.txt: "))
         << heardStatus(*w).toStdString();
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              kErrorRed);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
 }

@@ -325,8 +325,7 @@ TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
     w->show();
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: the saved queue was damaged"))
         << heardStatus(*w).toStdString();
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              kErrorRed);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     EXPECT_FALSE(QFileInfo::exists(saved));
     EXPECT_EQ(QDir(home.path() + "/.local/state/Tavrix")
                   .entryList({"queue.json.damaged-*"}, QDir::Files)

@@ -328,8 +328,7 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(),
               "STATUS: ERROR: no quality entry is selected");
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              kErrorRed);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_FALSE(w->commandCancelled());
@@ -352,8 +351,7 @@ TEST_F(WindowTest, TheFormStatesOfFailures) {
     EXPECT_EQ(w->state(), State::Following);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 30000));
     EXPECT_EQ(w->state(), State::Failed);
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              kErrorRed);
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
     EXPECT_EQ(w->state(), State::Ready);
 }
