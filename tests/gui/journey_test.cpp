@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 
 // The receiving end of desktop notifications, as a desktop's notification
 // daemon offers it on the session bus.
@@ -50,6 +52,19 @@ public slots:
         if (app == "application://tavrix.desktop")
             launcher << properties;
     }
+};
+
+// The file manager's end of "Show in folder", and what the desktop is asked
+// to open where no file manager answers.
+class FileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+    QList<QUrl> opened;
+public slots:
+    void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
+    void open(const QUrl &url) { opened << url; }
 };
 
 // A private session bus with a notification service and a dock listening,
@@ -350,6 +365,25 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
     EXPECT_TRUE(service.launcher.first().value("progress-visible").toBool());
     EXPECT_EQ(service.launcher.first().value("count").toLongLong(), 1);
     EXPECT_DOUBLE_EQ(service.launcher.last().value("progress").toDouble(), 1.0);
+
+    // Show in folder: no file manager on the bus, so the folder opens; then
+    // the file manager shows the file selected.
+    FileManager files;
+    QDesktopServices::setUrlHandler("file", &files, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    QTest::mouseClick(control<QPushButton>(*w, "openFolderButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.opened.isEmpty(); }, 5000));
+    EXPECT_EQ(files.opened, QList<QUrl>{QUrl::fromLocalFile(downloads())});
+    QDBusConnection server = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "notification-service");
+    ASSERT_TRUE(server.registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(server.registerObject("/org/freedesktop/FileManager1", &files,
+                                      QDBusConnection::ExportAllSlots));
+    QTest::mouseClick(control<QPushButton>(*w, "openFolderButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(files.shown, QStringList{QUrl::fromLocalFile(saved).toString()});
+    EXPECT_EQ(files.opened.size(), 1);
+    server.unregisterObject("/org/freedesktop/FileManager1");
 }
 
 // A run of several: each download that ends is told, then the run as a whole.
