@@ -2,7 +2,7 @@
 
 #include <QProxyStyle>
 
-// The desktop's style with a focus ring that shows: where the style would
+// A style (the window's: Fusion) with a focus ring that shows: where the style would
 // draw a faint dotted or translucent frame (check boxes), a solid frame in
 // the highlight colour, at better than 3:1 against the unfocused look.
 class FocusRingStyle : public QProxyStyle {

@@ -32,12 +32,10 @@ FollowedDownload::FollowedDownload(DownloadQueue &queue, QObject *parent)
 }
 
 void FollowedDownload::start(const QueueItem &item) {
-    adding_ = true;
     id_ = 0;
     stopped_ = false;
     holdsForm_ = true;
     id_ = queue_.add(item);
-    adding_ = false;
 }
 
 bool FollowedDownload::running() const {

@@ -18,9 +18,8 @@ public:
 
     // Adds item to the queue and follows it from now on. The id is known
     // only once the queue has added it: its signals about it (the new row
-    // among them) arrive while adding() holds.
+    // among them) arrive before id() names it.
     void start(const QueueItem &item);
-    bool adding() const { return adding_; }
 
     // 0 when nothing is followed (or the item was removed).
     qint64 id() const { return id_; }
@@ -49,7 +48,6 @@ signals:
 private:
     DownloadQueue &queue_;
     qint64 id_ = 0;
-    bool adding_ = false;
     bool stopped_ = false; // Cancel or the list has stopped it
     bool holdsForm_ = false;
 };

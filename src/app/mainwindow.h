@@ -19,6 +19,7 @@ struct HandedAddresses;
 class DownloadQueue;
 class FollowedDownload;
 class QueuePanel;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -29,6 +30,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
 class ValidationMarker;
 class BusyBar;
 class PageCheck;
@@ -141,12 +143,9 @@ private:
     bool closing() const { return state_ == State::Closing; }
 
     void buildControls();
-    void buildBelow();
+    void buildPanel();
     // The built-in pictures at the screen's device pixel ratio.
     void showPictures();
-    // Fits what shows below the form (the videos of the page, the queue, the
-    // log) and grows the window to hold them.
-    void layoutBelow();
     // The item a Download of the form makes, and the file it is meant to
     // become; none when a marker is red (the status says so). Throws
     // JobError when a list's text names no entry or the title makes no name.
@@ -156,9 +155,13 @@ private:
     // The videos list after a check: filled when the page holds several.
     void showVideos();
     void setVideosShown(bool shown);
-    // The full size when the screen's free area holds it; otherwise as much
-    // as fits, with the controls scrolling.
+    // The panel beside the form when the screen's free area leaves it room,
+    // below otherwise; the window as the user left it there last (or the form
+    // and the panel at their sizes), never larger than that area, the form
+    // scrolling only where the area is smaller than it.
     void fitToScreen();
+    // The window's size and the splitter's place, kept for the next start.
+    void rememberPanel();
     void setUpKeyboard();
     void describeForAssistiveTools();
     void setTabOrder();
@@ -180,9 +183,10 @@ private:
     // The followed item ended: the window resets from its result, unless the
     // form has moved on to another address.
     void followedEnded(const JobResult &result);
-    // Shown when the queue holds more than the followed item.
-    void updateQueueShown();
-    void openItemFolder(qint64 id);
+    void openItemFolder(qint64 id); // "Show in folder"
+    void openItemFile(qint64 id);
+    // Asks before an item with fetched bytes is removed; false: it stays.
+    bool confirmRemove(qint64 id);
     // Asks whether to stop the running downloads; false: the window stays.
     bool confirmClose();
     // A job that failed before the converter's verdict: the cause in the log,
@@ -214,8 +218,8 @@ private:
     // the command silently, and a command never starts inside another one.
     template <typename Handler> void guarded(Handler handler, bool exclusive = false);
 
-    // Controls, named by their role (each has it as its objectName). They
-    // sit on client, which scrolls when the screen is smaller than the window.
+    // Controls, named by their role (each has it as its objectName). The
+    // form's sit on client, which scrolls when the screen is smaller than it.
     QWidget *client = nullptr;
     QLabel *logo = nullptr;
     QLabel *banner = nullptr;
@@ -255,9 +259,11 @@ private:
     QPushButton *closeButton = nullptr;
     QPushButton *helpButton = nullptr;
     QPushButton *logToggle = nullptr;
-    // Below the form, one under the other as they show: the videos of a page
-    // of several, the queue, the log.
-    QWidget *below = nullptr;
+    // Beside or below the form, split from it by splitter_: a row of tools,
+    // then one under the other as they show: the videos of a page of
+    // several, the downloads, the log.
+    QWidget *panel = nullptr;
+    QWidget *panelTools = nullptr;
     QWidget *videosPart = nullptr;
     QLabel *videosLabel = nullptr;
     QListWidget *videosList = nullptr;
@@ -271,6 +277,9 @@ private:
     QPlainTextEdit *logView = nullptr;
     QPushButton *saveLogButton = nullptr;
     QScrollArea *scroller_ = nullptr;
+    QSplitter *splitter_ = nullptr;
+    QList<QBoxLayout *> sideRows_; // the videos' list and the log, each with its buttons
+    bool shownOnce_ = false;
 
     State state_ = State::Ready;
     std::unique_ptr<CancelToken> command_ = std::make_unique<CancelToken>();
@@ -280,6 +289,8 @@ private:
     bool cancelResetDone_ = false;
     // Running while "Download Cancelled..." is shown after Cancel; READY follows.
     QTimer cancelNotice_;
+    // Running while "STATUS: Saved: path" is shown after a download; READY follows.
+    QTimer savedNotice_;
     QString folderDialogStart_; // initial folder of the folder dialog
 
     QList<Quality> qualities_; // of the last successful check, as the quality list shows them

@@ -151,8 +151,5 @@ void MainWindow::showVideos() {
 }
 
 void MainWindow::setVideosShown(bool shown) {
-    if (shown == videosPart->isVisibleTo(client))
-        return;
     videosPart->setVisible(shown);
-    layoutBelow();
 }

@@ -1,4 +1,5 @@
 // The small commands around the main flow: folder, log, guide, donation page.
+#include "app/boxtext.h"
 #include "app/mainwindow.h"
 #include "core/errors.h"
 #include "core/site.h"
@@ -34,7 +35,7 @@ void MainWindow::saveLog() {
                         path + QStringLiteral(" already exists.\nDo you want to replace it?"),
                         QMessageBox::Yes | QMessageBox::No, this);
         ask.setDefaultButton(QMessageBox::No);
-        ask.setTextFormat(Qt::PlainText);
+        SetBoxText(ask, ask.text(), BoxTextWidth(this));
         ask.setPalette(palette());
         if (ask.exec() != QMessageBox::Yes)
             return;

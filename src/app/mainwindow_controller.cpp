@@ -3,6 +3,7 @@
 #include "app/followeddownload.h"
 #include "app/inputtext.h"
 #include "app/mainwindow.h"
+#include "app/queuepanel.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
 #include "core/errors.h"
@@ -145,13 +146,16 @@ void MainWindow::download() {
     jobTarget_ = target;
     renewCommand();
     setState(State::Following);
-    // The new row is the followed one: it alone does not show the list.
     followed_->start(*item);
     showQueueItem(followed_->id());
-    // The next address can be checked while this one downloads.
+    // The next address can be checked while this one downloads. The focus
+    // goes to the download's row in the list, not on to the next button.
     checkUrlButton->setEnabled(true);
+    if (downloadButton->hasFocus())
+        queuePanel->focusItem(followed_->id());
+    else
+        queuePanel->select(followed_->id());
     downloadButton->setEnabled(false);
-    cancelButton->setFocus(); // what acts on the download just started
     logView->appendPlainText(QStringLiteral("Empezamos ..."));
 }
 

@@ -4,6 +4,7 @@
 #include "app/clicklabel.h"
 #include "app/focusringstyle.h"
 #include "app/mainwindow.h"
+#include "app/panelplace.h"
 #include "app/queuepanel.h"
 #include "app/screenpicture.h"
 #include "app/statusline.h"
@@ -27,26 +28,30 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QSize kClientSize(964, 678);
-// What shows below the form (the videos of a page, the queue, the log)
-// starts here and grows the window by its height.
-constexpr int kBelowTop = 684;
+// The panel beside the form (downloads, the videos of a page, the log): it
+// goes beside when the screen leaves it this much room, below otherwise.
+constexpr int kPanelMinWidth = 300;
+constexpr int kPanelWidth = 560;
+constexpr int kPanelMinHeight = 160;
+constexpr int kPanelHeight = 260;
+const QMargins kPanelMargins(8, 8, 8, 8);
 constexpr int kLogHeight = 132;
 constexpr int kVideosListHeight = 88;
 // The list or log on the left, the buttons on the right of it.
 constexpr int kSideButtonWidth = 154;
 constexpr int kSideGap = 10;
-const QMargins kBelowMargins(16, 0, 8, 0);
-// The room after each part of what shows below the form.
+// The room after each part of the panel.
 constexpr int kAfterVideos = 8;
-constexpr int kAfterQueue = 15; // with the panel's own room below its buttons
-constexpr int kAfterLog = 7;
+constexpr int kAfterQueue = 8;
 const QColor kBand(65, 67, 79);
 const QColor kMaroon(128, 0, 0);
 constexpr int kFieldFontPx = 13;  // input fields and lists
@@ -140,13 +145,14 @@ QHBoxLayout *sideBySide(QWidget *part, int after) {
     return row;
 }
 
-QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons) {
+// The buttons one under the other, at the top of row, beside or under its list.
+void addButtonColumn(QBoxLayout *row, std::initializer_list<QPushButton *> buttons) {
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     for (QPushButton *b : buttons)
         column->addWidget(b);
-    column->addStretch();
-    return column;
+    row->addLayout(column);
+    row->setAlignment(column, Qt::AlignTop | Qt::AlignLeft);
 }
 
 ValidationMarker *marker(QWidget *parent, int left, int top) {
@@ -177,22 +183,27 @@ QWidget *groupClient(QGroupBox *group) {
 
 void MainWindow::buildControls() {
     setWindowTitle(QStringLiteral("Tavrix"));
-    setFixedSize(kClientSize);
     setFont(UiFont(kLabelFontPx, true));
     // The window's own colours under every desktop theme, light or dark.
     setPalette(WindowPalette());
     setAutoFillBackground(true);
 
+    // The form keeps its fixed places on client, which scrolls only where the
+    // screen is smaller than it; the panel takes the rest of the window.
     client = new QWidget;
     client->setFixedSize(kClientSize);
     client->setAutoFillBackground(true);
-    scroller_ = new QScrollArea(this);
+    scroller_ = new QScrollArea;
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setFocusPolicy(Qt::NoFocus); // the tab order is the controls'
     scroller_->setWidget(client);
+    splitter_ = new QSplitter(this);
+    splitter_->setObjectName(QStringLiteral("panelSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(scroller_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller_);
+    layout->addWidget(splitter_);
     QWidget *const parent = client;
 
     // Parts no command changes; named with the controls all the same.
@@ -295,7 +306,10 @@ void MainWindow::buildControls() {
     closeButton = button(parent, QStringLiteral("Close"), 740, 643);
     helpButton = button(parent, QStringLiteral("Help"), 832, 642);
 
-    buildBelow();
+    buildPanel();
+    splitter_->addWidget(panel);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
 
     const std::pair<QWidget *, const char *> named[] = {
         {client, "client"},
@@ -342,7 +356,8 @@ void MainWindow::buildControls() {
         {cancelButton, "cancelButton"},
         {closeButton, "closeButton"},
         {helpButton, "helpButton"},
-        {below, "below"},
+        {panel, "panel"},
+        {panelTools, "panelTools"},
         {videosPart, "videosPart"},
         {videosLabel, "videosLabel"},
         {videosList, "videosList"},
@@ -358,9 +373,11 @@ void MainWindow::buildControls() {
         widget->setObjectName(QLatin1String(name));
 
     // A style reaches no child by itself: each control gets the visible ring.
-    auto *focusStyle = new FocusRingStyle;
+    // Drawn by Fusion, whose palette the window's is: a desktop style that
+    // paints with its own (dark) colours would mix them with the light face.
+    auto *focusStyle = new FocusRingStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     focusStyle->setParent(this);
-    for (QWidget *control : client->findChildren<QWidget *>())
+    for (QWidget *control : findChildren<QWidget *>())
         control->setStyle(focusStyle);
 
     cancelReset_.setInterval(100);
@@ -369,17 +386,24 @@ void MainWindow::buildControls() {
     describeForAssistiveTools();
 }
 
-void MainWindow::buildBelow() {
-    // Laid out rather than placed, so that it can take another width; each
-    // part takes no room while hidden.
-    below = new QWidget(client);
-    below->move(0, kBelowTop);
-    auto *parts = new QVBoxLayout(below);
-    parts->setContentsMargins(kBelowMargins);
+void MainWindow::buildPanel() {
+    // Laid out rather than placed, so that it takes the room the screen
+    // leaves beside or below the form; each part takes none while hidden.
+    panel = new QWidget;
+    panel->setAutoFillBackground(true);
+    auto *parts = new QVBoxLayout(panel);
+    parts->setContentsMargins(kPanelMargins);
     parts->setSpacing(0);
 
+    // Buttons for what is not part of a download's form.
+    panelTools = new QWidget(panel);
+    auto *tools = new QHBoxLayout(panelTools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(kSideGap);
+    parts->addWidget(panelTools);
+
     // A page of several videos: which one the quality list is of.
-    videosPart = new QWidget(below);
+    videosPart = new QWidget(panel);
     auto *videos = new QVBoxLayout(videosPart);
     videos->setContentsMargins(0, 0, 0, kAfterVideos);
     videos->setSpacing(0);
@@ -388,28 +412,33 @@ void MainWindow::buildBelow() {
     videosLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     videos->addWidget(videosLabel);
     auto *listRow = new QHBoxLayout;
+    sideRows_ << listRow;
     listRow->setSpacing(kSideGap);
     videosList = new QListWidget(videosPart);
-    videosList->setFixedHeight(kVideosListHeight);
+    videosList->setMinimumHeight(kVideosListHeight);
+    // Sharing the panel's height with the downloads by the stretch factors.
+    videosList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     videosList->setFont(UiFont(kFieldFontPx, true));
     listRow->addWidget(videosList);
     checkVideoButton = sideButton(videosPart, QStringLiteral("Check this video"));
     addCheckedButton = sideButton(videosPart, QStringLiteral("Add ticked"));
     addAllButton = sideButton(videosPart, QStringLiteral("Add all"));
-    listRow->addLayout(buttonColumn({checkVideoButton, addCheckedButton, addAllButton}));
+    addButtonColumn(listRow, {checkVideoButton, addCheckedButton, addAllButton});
     videos->addLayout(listRow);
     videosLabel->setBuddy(videosList);
     videosPart->hide();
-    parts->addWidget(videosPart);
+    parts->addWidget(videosPart, 1);
 
-    queuePanel = new QueuePanel(below);
+    // The downloads of this session and those left from the last, always in
+    // view: the list grows with the window.
+    queuePanel = new QueuePanel(panel);
     queuePanel->layout()->setContentsMargins(0, 0, 0, kAfterQueue);
-    queuePanel->hide();
-    parts->addWidget(queuePanel);
+    parts->addWidget(queuePanel, 2);
 
-    // The log keeps collecting while hidden; "Show log" grows the window to show it.
-    logPart = new QWidget(below);
-    QHBoxLayout *logRow = sideBySide(logPart, kAfterLog);
+    // The log keeps collecting while hidden; "Show log" shows it under the list.
+    logPart = new QWidget(panel);
+    QHBoxLayout *logRow = sideBySide(logPart, 0);
+    sideRows_ << logRow;
     logView = new QPlainTextEdit(logPart);
     logView->setFixedHeight(kLogHeight);
     logView->setReadOnly(true);
@@ -419,10 +448,9 @@ void MainWindow::buildBelow() {
     logView->setTabChangesFocus(true);
     logRow->addWidget(logView);
     saveLogButton = sideButton(logPart, QStringLiteral("Save log"));
-    logRow->addLayout(buttonColumn({saveLogButton}));
+    addButtonColumn(logRow, {saveLogButton});
     logPart->hide();
     parts->addWidget(logPart);
-    parts->addStretch();
 }
 
 void MainWindow::showPictures() {
@@ -450,10 +478,14 @@ void MainWindow::describeForAssistiveTools() {
     folderLabel->setBuddy(folderField);
     progressLabel->setBuddy(progressBar);
     // A list's own name would be its current entry; it is named by its caption.
-    qualityList->setAccessibleName(CaptionName(qualityLabel->text()));
-    kindList->setAccessibleName(CaptionName(kindLabel->text()));
-    videoFormatList->setAccessibleName(CaptionName(videoFormatLabel->text()));
-    audioFormatList->setAccessibleName(CaptionName(audioFormatLabel->text()));
+    // So is the field inside an editable list, where the caret is.
+    for (const auto &[list, caption] :
+         {std::pair{qualityList, qualityLabel}, std::pair{kindList, kindLabel},
+          std::pair{videoFormatList, videoFormatLabel},
+          std::pair{audioFormatList, audioFormatLabel}}) {
+        list->setAccessibleName(CaptionName(caption->text()));
+        list->lineEdit()->setAccessibleName(CaptionName(caption->text()));
+    }
     // A marker reads as its row's name and the row's state (accessibility.h).
     addressMarker->setAccessibleName(QStringLiteral("Address"));
     titleMarker->setAccessibleName(QStringLiteral("Title"));
@@ -475,61 +507,77 @@ void MainWindow::describeForAssistiveTools() {
 }
 
 void MainWindow::fitToScreen() {
-    const QSize full = client->size(); // taller while the log shows
     const QScreen *screen = this->screen();
-    if (!screen) {
-        setFixedSize(full);
-        return;
-    }
-    const QRect area = screen->availableGeometry();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     // The window manager's frame is known once the window is shown; until
     // then allow for a title bar.
     QSize frame = frameGeometry().size() - size();
     if (frame.isNull())
         frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize room = area.size() - frame;
-    if (room.width() >= full.width() && room.height() >= full.height()) {
-        setFixedSize(full);
-        // Grown by the log past the screen's foot: lifted until it fits.
-        const int overhang = geometry().top() + full.height() - area.bottom() - 1;
-        if (overhang > 0)
-            move(x(), qMax(area.top(), y() - overhang));
-        return;
-    }
-    // A scroll bar for the direction that does not fit, and room for it, so
-    // that it does not force the other one too.
-    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    QSize size = full.boundedTo(room);
-    if (full.height() > room.height() && full.width() + bar <= room.width())
-        size.setWidth(full.width() + bar);
-    if (full.width() > room.width() && full.height() + bar <= room.height())
-        size.setHeight(full.height() + bar);
-    setMinimumSize(size.boundedTo(QSize(320, 240)));
-    setMaximumSize(size.expandedTo(full));
+    const int handle = splitter_->handleWidth();
+    const bool beside = room.width() >= kClientSize.width() + handle + kPanelMinWidth;
+    // The place the panel had on the other side is kept for a screen that has room for it.
+    if (splitter_->orientation() != (beside ? Qt::Horizontal : Qt::Vertical))
+        rememberPanel();
+    splitter_->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+    panel->setMinimumSize(beside ? QSize(kPanelMinWidth, 0) : QSize(0, kPanelMinHeight));
+    // Beside the form a list or the log takes the panel's width, its buttons under it.
+    for (QBoxLayout *row : sideRows_)
+        row->setDirection(beside ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // The form grows no further than itself in the splitter's direction;
+    // the other way it takes the window's (a splitter is no taller or wider
+    // than its parts allow).
+    scroller_->setMaximumSize(beside ? QSize(kClientSize.width(), QWIDGETSIZE_MAX)
+                                     : QSize(QWIDGETSIZE_MAX, kClientSize.height()));
+
+    setMinimumSize(QSize(320, 240).boundedTo(room));
+    setMaximumSize(room);
+    const PanelPlace remembered = ReadPanelPlace(beside);
+    QSize size =
+        remembered.size.isValid()
+            ? remembered.size
+            : (beside ? QSize(kClientSize.width() + handle + kPanelWidth, kClientSize.height())
+                      : QSize(kClientSize.width(), kClientSize.height() + handle + kPanelHeight));
+    size = size.boundedTo(room).expandedTo(minimumSize());
     resize(size);
-    move(area.topLeft());
+    // The form whole where the window holds it, the panel the rest.
+    if (beside) {
+        const int form = qMin(kClientSize.width(), size.width() - handle - kPanelMinWidth);
+        splitter_->setSizes({form, size.width() - handle - form});
+    } else {
+        const int form = qMin(kClientSize.height(), size.height() - handle - kPanelMinHeight);
+        splitter_->setSizes({form, size.height() - handle - form});
+    }
+    if (!remembered.splitter.isEmpty())
+        splitter_->restoreState(remembered.splitter);
+    // Kept on the screen, whole.
+    QRect placed(pos(), size + frame);
+    if (!area.contains(placed)) {
+        placed.moveRight(qMin(placed.right(), area.right()));
+        placed.moveBottom(qMin(placed.bottom(), area.bottom()));
+        placed.moveLeft(qMax(placed.left(), area.left()));
+        placed.moveTop(qMax(placed.top(), area.top()));
+        move(placed.topLeft());
+    }
+}
+
+void MainWindow::rememberPanel() {
+    if (isVisible())
+        WritePanelPlace(splitter_->orientation() == Qt::Horizontal,
+                        {size(), splitter_->saveState()});
 }
 
 bool MainWindow::logShown() const {
-    return logPart->isVisibleTo(client);
+    return logPart->isVisibleTo(this);
 }
 
 void MainWindow::toggleLog() {
     const bool show = !logShown();
     logPart->setVisible(show);
     logToggle->setText(show ? QStringLiteral("Hide log") : QStringLiteral("Show log"));
-    layoutBelow();
     if (show)
         logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
-}
-
-void MainWindow::layoutBelow() {
-    below->layout()->activate();
-    const int height = below->sizeHint().height();
-    below->resize(kClientSize.width(), height);
-    client->setFixedSize(kClientSize.width(),
-                         height == 0 ? kClientSize.height() : kBelowTop + height);
-    fitToScreen();
 }
 
 void MainWindow::setTabOrder() {

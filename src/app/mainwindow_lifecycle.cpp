@@ -3,11 +3,12 @@
 #include "app/addressintake.h"
 #include "app/boxtext.h"
 #include "app/clicklabel.h"
-#include "app/desktopnotice.h"
 #include "app/failuretext.h"
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/normalizemenu.h"
+#include "app/queuepanel.h"
+#include "app/windowpalette.h"
 #include "app/ytdlpupdatecontrol.h"
 #include "controls/busybar.h"
 #include "core/downloadfolder.h"
@@ -39,7 +40,7 @@
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       pageCheck_(std::make_unique<PageCheck>()),
       queue_(std::make_unique<DownloadQueue>(StateFolder() + QStringLiteral("queue.json"))),
       followed_(std::make_unique<FollowedDownload>(*queue_)) {
@@ -114,6 +115,12 @@ void MainWindow::connectHandlers() {
             [this] { guarded([this] { finishCancelReset(); }); });
     cancelNotice_.setSingleShot(true);
     cancelNotice_.setInterval(1500);
+    savedNotice_.setSingleShot(true);
+    savedNotice_.setInterval(3000);
+    connect(&savedNotice_, &QTimer::timeout, this, [this] {
+        if (statusLine->accessibleName().startsWith(QLatin1String("STATUS: Saved: ")))
+            showStatus(QStringLiteral("STATUS: READY"));
+    });
     connect(&cancelNotice_, &QTimer::timeout, this, [this] {
         if (statusLine->accessibleName() == QLatin1String("STATUS: Download Cancelled..."))
             showStatus(QStringLiteral("STATUS: READY"));
@@ -127,10 +134,26 @@ void MainWindow::connectHandlers() {
 
 void MainWindow::setUpKeyboard() {
     // Enter presses the focused button, as Space does.
-    for (QPushButton *b : client->findChildren<QPushButton *>())
+    for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(true);
     // Enter held down presses once: its repeats queue no further checks.
     addressField->installEventFilter(this);
+    // Alt and a row's number go to that row's field; Ctrl+L, as in a
+    // browser, back to the address.
+    const std::pair<QKeySequence, QWidget *> rows[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_1), addressField},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), addressField},
+        {QKeySequence(Qt::ALT | Qt::Key_2), titleField},
+        {QKeySequence(Qt::ALT | Qt::Key_3), qualityList},
+        {QKeySequence(Qt::ALT | Qt::Key_4), kindList},
+        {QKeySequence(Qt::ALT | Qt::Key_5), folderField},
+        {QKeySequence(Qt::ALT | Qt::Key_6), downloadButton},
+    };
+    for (const auto &[keys, target] : rows) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, target,
+                [target] { target->setFocus(Qt::ShortcutFocusReason); });
+    }
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] {
         if (working() || jobRunning())
@@ -232,12 +255,18 @@ void MainWindow::applySettings() {
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
-    // Moved to another screen, the window fits that one.
+    // Moved to another screen, the window fits that one, once the move is
+    // done with the window's geometry.
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::fitToScreen,
-            Qt::UniqueConnection);
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     // A screen of another density: the pictures are drawn again for it.
     connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::showPictures,
             Qt::UniqueConnection);
+    // Fitted again once the window manager's frame is known.
+    if (!event->spontaneous() && !shownOnce_) {
+        shownOnce_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::fitToScreen, Qt::QueuedConnection);
+    }
     QWidget::showEvent(event);
 }
 
@@ -253,9 +282,11 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 }
 
 void MainWindow::saveAndClear() {
+    rememberPanel();
     setState(State::Closing);
     cancelReset_.stop();
     cancelNotice_.stop();
+    savedNotice_.stop();
     // A check still running ends here, as on Cancel.
     command_->fire();
 
@@ -285,7 +316,7 @@ void MainWindow::AppException(const std::exception *error) {
 void MainWindow::showCause(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
     log(QStringLiteral("Error: ") + cause);
-    showStatus(CauseStatus(cause), QColor(255, 0, 0));
+    showStatus(CauseStatus(cause), kErrorRed);
     renewCommand(); // the error state hears the next Cancel
     if (isMinimized())
         showNormal();
@@ -296,7 +327,7 @@ void MainWindow::showJobError(CauseKind kind, const QString &cause) {
     log(QStringLiteral("Error: ") + cause);
     setState(State::Failed);
     progressBar->setValue(0);
-    showStatus(JobErrorStatus(kind, cause), QColor(255, 0, 0));
+    showStatus(JobErrorStatus(kind, cause), kErrorRed);
     checkUrlButton->setEnabled(true);
     downloadButton->setEnabled(true);
     cancelButton->setFocus(); // the status asks for Cancel
@@ -311,8 +342,7 @@ void MainWindow::showConversionFailure(const QString &cause) {
     // look like a success.
     cancelReset_.stop();
     setState(State::Failed);
-    showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause),
-               QColor(255, 0, 0));
+    showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause), kErrorRed);
 }
 
 void MainWindow::renewCommand() {
@@ -325,7 +355,11 @@ void MainWindow::jobEnded(const JobResult &result) {
     case JobResult::Status::Done:
         resetToReady();
         log(QStringLiteral("Saved: ") + result.path);
-        NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
+        // Said where the user looks, then ready again; the list keeps it.
+        cancelReset_.stop();
+        savedNotice_.start();
+        showStatus(QStringLiteral("STATUS: Saved: ") + result.path);
+        queuePanel->select(followedId());
         if (!result.cause.isEmpty()) {
             // The chosen folder could not take it: the file was placed elsewhere.
             cancelReset_.stop();
@@ -361,7 +395,7 @@ void MainWindow::offerFolderAgain(const QString &kept) {
                         kept + QStringLiteral(".\nMake the folder again and move the file there?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::Yes);
-    ask.setTextFormat(Qt::PlainText);
+    SetBoxText(ask, ask.text(), BoxTextWidth(this));
     ask.setPalette(palette());
     if (ask.exec() != QMessageBox::Yes || closing())
         return;
@@ -386,12 +420,10 @@ void MainWindow::offerFolderAgain(const QString &kept) {
 void MainWindow::notice(const QString &rawText) {
     const QString text = WithoutUserInfo(rawText);
     QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
     box.setPalette(palette());
     // Sized to its text: a long address wraps within a box of at most half
-    // the screen's width (as wide as the window on a small one).
-    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-    box.setText(BreakableText(text, box.fontMetrics(), qMax(screenArea.width() / 2, 480)));
+    // the screen's width, and can be copied as it is.
+    SetBoxText(box, text, BoxTextWidth(this));
     box.exec();
 }
 

@@ -1,9 +1,11 @@
 // The download queue in the window: its panel, and the followed item on the
 // status line, the step label and the bar.
-#include "app/desktopnotice.h"
+#include "app/boxtext.h"
+#include "app/downloadnotices.h"
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/queuepanel.h"
+#include "app/showinfolder.h"
 #include "core/fileutil.h"
 #include "core/queueitem.h"
 #include "core/queuestore.h"
@@ -22,6 +24,11 @@
 #include <QUrl>
 
 namespace {
+
+// A size as the lists show it: "4.8 MB".
+QString Megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+}
 
 // The quality and, when it is converted, what it becomes.
 QString FormatText(const QueueItem &item) {
@@ -44,6 +51,10 @@ QueueRow RowOf(const QueueItem &item) {
     row.state = item.state == ItemState::Failed || item.state == ItemState::Done
                     ? ItemStateName(item.state)
                     : ItemStateText(item);
+    if ((item.state == ItemState::Paused || item.state == ItemState::Cancelled) &&
+        item.partialBytes > 0)
+        row.state = ItemStateName(item.state) + QStringLiteral(", ") +
+                    Megabytes(item.partialBytes) + QStringLiteral(" kept");
     row.percent = IsRunning(item.state) && item.state != ItemState::Checking ? item.percent : -1;
     row.cause = WithoutUserInfo(item.cause);
     row.path = item.state == ItemState::Done ? item.path : QString();
@@ -65,12 +76,11 @@ void MainWindow::setUpQueue() {
     queue_->setYtdlpOptions(settings_.ytdlp);
     queue_->setRemovalList(settings_.removal);
 
+    new DownloadNotices(*queue_, this);
     connect(queue_.get(), &DownloadQueue::itemAdded, this, &MainWindow::showQueueItem);
     connect(queue_.get(), &DownloadQueue::itemChanged, this, &MainWindow::showQueueItem);
-    connect(queue_.get(), &DownloadQueue::itemRemoved, this, [this](qint64 id) {
-        queuePanel->model()->removeId(id);
-        updateQueueShown();
-    });
+    connect(queue_.get(), &DownloadQueue::itemRemoved, this,
+            [this](qint64 id) { queuePanel->model()->removeId(id); });
     connect(followed_.get(), &FollowedDownload::status, this, [this](const QString &text) {
         if (!checkRunning())
             showStatus(text);
@@ -104,6 +114,8 @@ void MainWindow::setUpQueue() {
         queue_->cancel(id);
     });
     connect(queuePanel, &QueuePanel::removeRequested, this, [this, stopFollowed](qint64 id) {
+        if (!confirmRemove(id))
+            return;
         stopFollowed(id);
         queue_->remove(id);
     });
@@ -117,6 +129,7 @@ void MainWindow::setUpQueue() {
     connect(queuePanel, &QueuePanel::clearFinishedRequested, queue_.get(),
             &DownloadQueue::clearFinished);
     connect(queuePanel, &QueuePanel::openFolderRequested, this, &MainWindow::openItemFolder);
+    connect(queuePanel, &QueuePanel::openFileRequested, this, &MainWindow::openItemFile);
 
     // Downloads left unfinished by the last run come back paused.
     const QString loaded = queue_->load();
@@ -129,18 +142,6 @@ void MainWindow::setUpQueue() {
 void MainWindow::showQueueItem(qint64 id) {
     if (const QueueItem *item = queue_->item(id))
         queuePanel->model()->setRow(RowOf(*item));
-    updateQueueShown();
-}
-
-void MainWindow::updateQueueShown() {
-    if (followed_->adding())
-        return;
-    const int rows = queuePanel->model()->rowCount();
-    const bool shown = rows > 1 || (rows == 1 && !followed_->is(queuePanel->model()->row(0).id));
-    if (shown == queuePanel->isVisibleTo(client))
-        return;
-    queuePanel->setVisible(shown);
-    layoutBelow();
 }
 
 void MainWindow::followedEnded(const JobResult &result) {
@@ -150,11 +151,8 @@ void MainWindow::followedEnded(const JobResult &result) {
     // list, shown now, tells how this one ended.
     if (!followed_->holdsForm()) {
         followed_->forget();
-        updateQueueShown();
-        if (result.status == JobResult::Status::Done) {
+        if (result.status == JobResult::Status::Done)
             log(QStringLiteral("Saved: ") + result.path);
-            NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(result.path).fileName());
-        }
         return;
     }
     jobEnded(result);
@@ -164,9 +162,40 @@ void MainWindow::openItemFolder(qint64 id) {
     const QueueItem *item = queue_->item(id);
     if (!item || item->path.isEmpty())
         return;
-    const QString folder = QFileInfo(item->path).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        notice(QStringLiteral("No file manager could be started. The file is ") + item->path);
+    ShowInFolder(item->path, this, [this](const QString &cause) { notice(cause); });
+}
+
+void MainWindow::openItemFile(qint64 id) {
+    const QueueItem *item = queue_->item(id);
+    if (!item || item->path.isEmpty())
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item->path)))
+        notice(QStringLiteral("No program to open the file could be started. The file is ") +
+               item->path);
+}
+
+bool MainWindow::confirmRemove(qint64 id) {
+    const QueueItem *item = queue_->item(id);
+    if (!item)
+        return false;
+    const bool running =
+        item->state == ItemState::Downloading || item->state == ItemState::Converting;
+    const bool kept = (item->state == ItemState::Paused || item->state == ItemState::Cancelled) &&
+                      item->partialBytes > 0;
+    if (!running && !kept)
+        return true;
+    const QString title = WithoutUserInfo(item->title.isEmpty() ? item->pageUrl : item->title);
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Remove \"") + title + QStringLiteral("\"?\n") +
+                        (running ? QStringLiteral("It is stopped, and what it has fetched is "
+                                                  "deleted.")
+                                 : QStringLiteral("The ") + Megabytes(item->partialBytes) +
+                                       QStringLiteral(" fetched so far are deleted.")),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    SetBoxText(ask, ask.text(), BoxTextWidth(this));
+    ask.setPalette(palette());
+    return ask.exec() == QMessageBox::Yes;
 }
 
 bool MainWindow::confirmClose() {
@@ -183,7 +212,7 @@ bool MainWindow::confirmClose() {
                            "list, paused, and continue when resumed at the next start."),
         QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::Yes);
-    ask.setTextFormat(Qt::PlainText);
+    SetBoxText(ask, ask.text(), BoxTextWidth(this));
     ask.setPalette(palette());
     return ask.exec() == QMessageBox::Yes;
 }

@@ -14,6 +14,13 @@ QPalette WindowPalette() {
         palette.setColor(group, QPalette::Window, kFace);
         palette.setColor(group, QPalette::WindowText, Qt::black);
     }
+    // Fusion's greys for disabled text read at under 2:1: darker ones keep
+    // 4.5:1 on a button, a field and the face's bands.
+    const QColor disabledText(96, 96, 96);
+    for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, Qt::white);
     // The focus ring is drawn in the highlight colour: dark enough to stand
     // out at better than 3:1 from the unfocused frame and the face colour.
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {

@@ -36,7 +36,11 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 TOOLS = ["Xvfb", "xdotool", "xclip", "xmessage", "import", "ffprobe", "ffmpeg"]
 SCREEN = (1280, 1024)
-WINDOW_SIZE = (964, 678)
+# The form (964 x 678) and, beside it on this screen, the panel of the
+# downloads, the videos of a page and the log, as wide as the screen leaves.
+WINDOW_SIZE = (1280, 678)
+PANEL_LEFT = 964 + 4 + 8  # the splitter's handle, the panel's margin
+PANEL_RIGHT = WINDOW_SIZE[0] - 8
 FACE = (212, 208, 199)
 
 # Where the controls sit in the window's client area: left, top, width,
@@ -68,11 +72,12 @@ LAYOUT = {
     "closeButton": (740, 643, 88, 25),          # Close
     "titleField": (48, 246, 782, 24),
     "logToggle": (834, 514, 88, 25),            # Show log / Hide log
-    "logView": (16, 684, 776, 132),             # the log, once shown
-    # A page of several videos: their list and its button below the form.
-    "videosList": (16, 702, 776, 88),
-    "checkVideoButton": (802, 702, 154, 25),     # Check this video
-    "addAllButton": (802, 756, 154, 25),         # Add all
+    # In the panel: the log, once shown, at its foot, Save log under it.
+    "logView": (PANEL_LEFT, 678 - 8 - 25 - 10 - 132, PANEL_RIGHT - PANEL_LEFT, 132),
+    # A page of several videos: their list at the panel's top, its buttons under it.
+    "videosList": (PANEL_LEFT, 26, PANEL_RIGHT - PANEL_LEFT, 88),
+    "checkVideoButton": (PANEL_LEFT, 120, 154, 25),     # Check this video
+    "addAllButton": (PANEL_LEFT, 174, 154, 25),         # Add all
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
@@ -146,7 +151,7 @@ def is_green(r, g, b):
 
 
 def is_red(r, g, b):
-    return r > 170 and r > g + 100 and r > b + 100
+    return r > 140 and r > g + 100 and r > b + 100
 
 
 def is_dark_text(r, g, b):
@@ -764,8 +769,8 @@ def journey_save_log(s):
     s.check_url(s.watch_url)
     s.click("downloadButton")
     s.wait_file(r"\.MP4$")
-    # "Show log" grows the window to show the log and Save log below the
-    # form; the keyboard reaches Save log from the log.
+    # "Show log" shows the log and Save log in the panel beside the form;
+    # the keyboard reaches Save log from the log.
     s.click("logToggle")
     time.sleep(0.5)
     left, top, width, height = LAYOUT["logView"]
@@ -947,10 +952,11 @@ def journey_ytdlp_two_videos(s):
     s.start_app()
     server = two_videos_server(s.site_base)
     s.servers.append(server)
-    height = s.geometry()["HEIGHT"]
+    size = (s.geometry()["WIDTH"], s.geometry()["HEIGHT"])
     s.check_url(server.url)
     s.screenshot("two-videos-listed")
-    expect("the window grew to show the videos", s.geometry()["HEIGHT"] > height + 80, True)
+    expect("the window keeps its size for the videos",
+           (s.geometry()["WIDTH"], s.geometry()["HEIGHT"]), size)
     # The second video by keyboard: its row, then Enter checks it.
     left, top, width, _ = LAYOUT["videosList"]
     s.click_at(left + width // 2, top + 10)

@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +47,7 @@ TEST_F(WindowTest, ADownloadThatCannotStartNamesItsCause) {
                         .text()
                         .contains(c.cause));
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-                  QColor(255, 0, 0));
+                  kErrorRed);
         EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
         EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
         control<QPushButton>(*w, "cancelButton")->click();
@@ -64,8 +67,7 @@ TEST_F(WindowTest, SaveLogThatFailsNamesTheCauseAndEnablesNothing) {
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: cannot save the log as " + home.path() +
                                            "/missing/log.txt: "))
         << heardStatus(*w).toStdString();
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     EXPECT_FALSE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
 }
@@ -91,8 +93,8 @@ TEST_F(WindowTest, ALongCauseIsShortenedInTheMiddle) {
                                                                                  : QString());
 }
 
-// The log is one press away: the window grows to show it, and shrinks back.
-TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
+// The log is one press away: it shows in the panel, the window keeps its size.
+TEST_F(WindowTest, ShowLogRevealsTheLogInThePanel) {
     auto w = start();
     w->show();
     w->log("a line of the log");
@@ -104,13 +106,13 @@ TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
     EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")->isVisible());
     EXPECT_TRUE(control<QPushButton>(*w, "saveLogButton")->isVisible());
     EXPECT_EQ(control<QPushButton>(*w, "logToggle")->text(), "Hide log");
-    EXPECT_GT(w->height(), small.height() + 100);
-    EXPECT_EQ(w->width(), small.width());
-    // Wholly inside the window, under the form.
+    EXPECT_EQ(w->size(), small);
+    // Wholly inside the window, in the panel beside the form, under the downloads.
     const QRect log = QRect(control<QPlainTextEdit>(*w, "logView")->mapTo(w.get(), QPoint()),
                             control<QPlainTextEdit>(*w, "logView")->size());
     EXPECT_TRUE(w->rect().contains(log));
-    EXPECT_GT(log.top(), control<QFrame>(*w, "progressBand")->geometry().bottom());
+    EXPECT_GT(log.left(), control<QWidget>(*w, "client")->geometry().right());
+    EXPECT_GT(log.top(), control<QWidget>(*w, "queueView")->mapTo(w.get(), QPoint()).y());
     EXPECT_GT(log.height(), 100);
     EXPECT_TRUE(
         control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("a line of the log"));
@@ -120,9 +122,9 @@ TEST_F(WindowTest, ShowLogGrowsTheWindowToRevealTheLog) {
 }
 
 // A notice is sized to its text: a sentence holding a long address wraps
-// inside a box narrower than the screen, every line whole, and the words
-// read as they were written.
-TEST_F(WindowTest, ANoticeWithALongAddressIsSizedToItsText) {
+// inside a box narrower than the screen, and what it shows, selected and
+// copied, is the text as it was written: no character put in to wrap it.
+TEST_F(WindowTest, ANoticeWithALongAddressWrapsAndCopiesWhole) {
     auto w = start();
     w->show();
     const QString address = "http://127.0.0.1:8080/" + QString(120, 'p') +
@@ -135,16 +137,27 @@ TEST_F(WindowTest, ANoticeWithALongAddressIsSizedToItsText) {
         if (!box || !box->isVisible())
             return;
         seen = true;
-        EXPECT_EQ(QString(box->text()).remove(QChar(0x200B)), text);
+        EXPECT_EQ(box->text(), text);
         const QRect screen = w->screen()->availableGeometry();
-        EXPECT_LE(box->width(), screen.width());
-        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
-        EXPECT_TRUE(label && label->isVisible());
-        if (label) {
-            EXPECT_LE(label->minimumSizeHint().width(), label->width());
-            EXPECT_LE(label->heightForWidth(label->width()), label->height());
-            EXPECT_GT(label->height(), 3 * label->fontMetrics().height()); // wrapped
-        }
+        EXPECT_LE(box->width(), screen.width() / 2 + 200);
+        auto *shown = box->findChild<QTextBrowser *>("noticeText");
+        ASSERT_TRUE(shown && shown->isVisible());
+        picture(*box, "notice");
+        EXPECT_EQ(shown->toPlainText(), text);
+        EXPECT_FALSE(shown->toPlainText().contains(QChar(0x200B)));
+        EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_TRUE(shown->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        // Wrapped, each line whole: the document fits the view it is shown in.
+        EXPECT_GT(shown->height(), 3 * shown->fontMetrics().height());
+        EXPECT_LE(shown->document()->size().width(), shown->width());
+        EXPECT_LE(shown->document()->size().height(), shown->height());
+        // Selected and copied, the address comes back as it was.
+        shown->selectAll();
+        shown->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        QTextCursor cursor = shown->document()->find(address);
+        EXPECT_FALSE(cursor.isNull());
+        EXPECT_EQ(cursor.selectedText(), address);
         box->accept();
     });
     poll.start(10);

@@ -1,3 +1,4 @@
+#include "app/queuepanel.h"
 #include "controls/busybar.h"
 #include "controls/validationmarker.h"
 #include "demosite.h"
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 
 // The receiving end of desktop notifications, as a desktop's notification
 // daemon offers it on the session bus.
@@ -33,12 +36,61 @@ class NotificationService : public QObject {
 public:
     QStringList apps;
     QStringList summaries;
+    QStringList bodies;
+    QStringList entries;         // the desktop-entry hints
+    QList<QVariantMap> launcher; // the dock's progress updates
 public slots:
-    uint Notify(const QString &app, uint, const QString &, const QString &summary, const QString &,
-                const QStringList &, const QVariantMap &, int) {
+    uint Notify(const QString &app, uint, const QString &, const QString &summary,
+                const QString &body, const QStringList &, const QVariantMap &hints, int) {
         apps << app;
         summaries << summary;
+        bodies << body;
+        entries << hints.value("desktop-entry").toString();
         return uint(summaries.size());
+    }
+    void Update(const QString &app, const QVariantMap &properties) {
+        if (app == "application://com.tavrix.Tavrix.desktop")
+            launcher << properties;
+    }
+};
+
+// The file manager's end of "Show in folder", and what the desktop is asked
+// to open where no file manager answers.
+class FileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+    QList<QUrl> opened;
+public slots:
+    void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
+    void open(const QUrl &url) { opened << url; }
+};
+
+// A private session bus with a notification service and a dock listening,
+// for the length of a test.
+struct DesktopBus {
+    QProcess bus;
+    NotificationService service;
+    bool up = false;
+    DesktopBus() {
+        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!bus.waitForReadyRead(10000))
+            return;
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        QDBusConnection server = QDBusConnection::connectToBus(address, "notification-service");
+        up = server.registerService("org.freedesktop.Notifications") &&
+             server.registerObject("/org/freedesktop/Notifications", &service,
+                                   QDBusConnection::ExportAllSlots) &&
+             server.connect(QString(), "/com/canonical/unity/launcherentry/com_tavrix_Tavrix",
+                            "com.canonical.Unity.LauncherEntry", "Update", &service,
+                            SLOT(Update(QString, QVariantMap)));
+    }
+    ~DesktopBus() {
+        QDBusConnection::disconnectFromBus("notification-service");
+        bus.kill();
+        bus.waitForFinished();
     }
 };
 
@@ -122,7 +174,7 @@ TEST_F(JourneyTest, DownloadKeepsTheStreamThenAgainUnderAFreeName) {
     const QString ext = label.mid(label.indexOf("- ") + 2);
     QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(waitReady());
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
+    EXPECT_TRUE(savedThenReady(*w));
     EXPECT_EQ(userFiles(), QStringList{title + "." + ext});
     EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")->toPlainText().contains("Empezamos ..."));
 
@@ -215,8 +267,9 @@ TEST_F(JourneyTest, EnterInTheAddressFieldRunsCheckUrlOnce) {
 }
 
 // Pressing a button that turns itself off hands the focus on to the control
-// that acts next, never to a marker: Check Url to Cancel while the check
-// runs, Download to Cancel, Cancel to Check Url.
+// that acts next, never to a marker or a button that does harm: Check Url to
+// Cancel while the check runs, Download to its row in the list of downloads,
+// Cancel to Check Url.
 TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -231,9 +284,11 @@ TEST_F(JourneyTest, FocusMovesToWhatCanActNext) {
     site.setDelayMs(1000); // the download's own check of the page takes seconds
     QTest::keyClick(control<QPushButton>(*w, "downloadButton"), Qt::Key_Space);
     ASSERT_TRUE(w->jobRunning());
-    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(*w, "queueView"));
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->selectedId(), w->followedId());
     QTest::qWait(300);
-    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "cancelButton"));
+    EXPECT_EQ(QApplication::focusWidget(), control<QWidget>(*w, "queueView"));
+    control<QPushButton>(*w, "cancelButton")->setFocus();
     QTest::keyClick(control<QPushButton>(*w, "cancelButton"), Qt::Key_Space);
     EXPECT_FALSE(w->jobRunning());
     EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(*w, "checkUrlButton"));
@@ -266,7 +321,7 @@ TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
     EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
                     ->toPlainText()
                     .contains("Comando a ejecutar: ---------"));
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
+    EXPECT_TRUE(savedThenReady(*w));
     // The run cleared the address caption; the ready state shows it again.
     EXPECT_EQ(control<QLabel>(*w, "addressLabel")->text(), "1. YouTube URL:");
     ASSERT_EQ(userFiles().size(), 1);
@@ -278,18 +333,12 @@ TEST_F(JourneyTest, ConversionShowsItsStepsAndPercentage) {
 }
 
 // A saved download is named in the log and announced on the desktop
-// through the freedesktop notification service of a private session bus.
+// through the freedesktop notification service of a private session bus,
+// its progress shown on the dock; so is a screen reader told.
 TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus.waitForReadyRead(10000)) << "dbus-daemon is needed";
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    NotificationService service;
-    QDBusConnection server = QDBusConnection::connectToBus(address, "notification-service");
-    ASSERT_TRUE(server.registerService("org.freedesktop.Notifications"));
-    ASSERT_TRUE(server.registerObject("/org/freedesktop/Notifications", &service,
-                                      QDBusConnection::ExportAllSlots));
+    DesktopBus desktop;
+    ASSERT_TRUE(desktop.up) << "dbus-daemon is needed";
+    const NotificationService &service = desktop.service;
 
     check();
     QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
@@ -302,10 +351,55 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
                     .contains("Saved: " + saved));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.summaries.isEmpty(); }, 5000));
     EXPECT_EQ(service.summaries, QStringList{"Saved: " + userFiles().first()});
+    EXPECT_EQ(service.bodies, QStringList{saved.toHtmlEscaped()}); // read as markup
     EXPECT_EQ(service.apps, QStringList{"Tavrix"});
-    QDBusConnection::disconnectFromBus("notification-service");
-    bus.kill();
-    bus.waitForFinished();
+    EXPECT_EQ(service.entries, QStringList{"com.tavrix.Tavrix"});
+    EXPECT_EQ(heardStatus(*w), "STATUS: Saved: " + saved);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !service.launcher.isEmpty() &&
+                   !service.launcher.last().value("progress-visible").toBool();
+        },
+        5000));
+    ASSERT_GE(service.launcher.size(), 2);
+    EXPECT_TRUE(service.launcher.first().value("progress-visible").toBool());
+    EXPECT_EQ(service.launcher.first().value("count").toLongLong(), 1);
+    EXPECT_DOUBLE_EQ(service.launcher.last().value("progress").toDouble(), 1.0);
+
+    // Show in folder: no file manager on the bus, so the folder opens; then
+    // the file manager shows the file selected.
+    FileManager files;
+    QDesktopServices::setUrlHandler("file", &files, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    QTest::mouseClick(control<QPushButton>(*w, "openFolderButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.opened.isEmpty(); }, 5000));
+    EXPECT_EQ(files.opened, QList<QUrl>{QUrl::fromLocalFile(downloads())});
+    QDBusConnection server = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), "notification-service");
+    ASSERT_TRUE(server.registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(server.registerObject("/org/freedesktop/FileManager1", &files,
+                                      QDBusConnection::ExportAllSlots));
+    QTest::mouseClick(control<QPushButton>(*w, "openFolderButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(files.shown, QStringList{QUrl::fromLocalFile(saved).toString()});
+    EXPECT_EQ(files.opened.size(), 1);
+    server.unregisterObject("/org/freedesktop/FileManager1");
+}
+
+// A run of several: each download that ends is told, then the run as a whole.
+TEST_F(JourneyTest, ARunOfSeveralIsToldWhenItEnds) {
+    DesktopBus desktop;
+    ASSERT_TRUE(desktop.up) << "dbus-daemon is needed";
+    const NotificationService &service = desktop.service;
+    check();
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    fillForm(*w, "Nowhere", downloads()); // a page nobody serves: it fails
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.summaries.size() >= 3; }, 60000))
+        << service.summaries.join('|').toStdString();
+    EXPECT_EQ(service.summaries.filter(QRegularExpression("^Saved: .*\\.MP4$")).size(), 1);
+    EXPECT_EQ(service.summaries.filter("Download failed: Nowhere").size(), 1);
+    EXPECT_EQ(service.summaries.last(), "1 download finished, 1 failed");
 }
 
 TEST_F(JourneyTest, AudioMp3NormalisedToFullScale) {
@@ -321,7 +415,7 @@ TEST_F(JourneyTest, AudioMp3NormalisedToFullScale) {
     const QJsonObject audio =
         FirstStream(ProbeMedia(downloads() + "/" + userFiles().first()), "audio");
     EXPECT_EQ(audio.value("bit_rate").toString().toInt(), 320000);
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
+    EXPECT_TRUE(savedThenReady(*w));
 }
 
 // Cancel and Escape alike.
@@ -414,7 +508,7 @@ TEST_F(JourneyTest, SwitchingTheFormatDuringTheExtractionKeepsTheJobsFormat) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return converting(*w); }, 60000));
         control<QComboBox>(*w, "audioFormatList")->setCurrentIndex(later);
         ASSERT_TRUE(waitReady());
-        EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY")
+        EXPECT_TRUE(savedThenReady(*w))
             << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
         const QStringList mp3 = userFiles().filter(QRegularExpression("\\.mp3$"));
         ASSERT_EQ(mp3.size(), 1) << userFiles().join(",").toStdString();
@@ -469,7 +563,7 @@ TEST_F(JourneyTest, AFailedJobKeepsItsErrorStatusAndNamesTheCause) {
         EXPECT_TRUE(heardStatus(*w).startsWith(QString("STATUS: ERROR: ") + c.cause))
             << heardStatus(*w).toStdString();
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-                  QColor(255, 0, 0));
+                  kErrorRed);
         const QString last = control<QPlainTextEdit>(*w, "logView")->document()->lastBlock().text();
         EXPECT_TRUE(last.startsWith(c.cause)) << last.toStdString();
         EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());

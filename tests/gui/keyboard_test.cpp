@@ -82,11 +82,11 @@ TEST_F(KeyboardTest, TabFollowsTheRowsThenTheButtons) {
         control<QLineEdit>(*w, "folderField"),    control<QPushButton>(*w, "selectFolderButton"),
         control<QPushButton>(*w, "logToggle"),    control<ClickLabel>(*w, "donatePicture"),
         control<QPushButton>(*w, "cancelButton"), control<QPushButton>(*w, "closeButton"),
-        control<QPushButton>(*w, "helpButton")};
+        control<QPushButton>(*w, "helpButton"),   control<QWidget>(*w, "queueView")};
     EXPECT_EQ(tabStops(control<QLineEdit>(*w, "addressField")), form);
 
     // Audio only: its options take the video list's place; with the log
-    // shown, the log and Save log come last. Download joins once it can act.
+    // shown, the log and Save log come after the downloads. Download joins once it can act.
     control<QComboBox>(*w, "kindList")->setCurrentIndex(1);
     w->toggleLog();
     control<QPushButton>(*w, "downloadButton")->setEnabled(true);

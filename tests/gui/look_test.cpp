@@ -29,20 +29,6 @@ bool showsAllEntries(QComboBox *box) {
     return all;
 }
 
-QScreen *screenNamed(const QString &name) {
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen->name() == name)
-            return screen;
-    return nullptr;
-}
-
-// The picture of the window, kept beside the test for a look.
-QImage picture(MainWindow &w, const QString &name) {
-    const QImage image = w.grab().toImage();
-    image.save(QStringLiteral(TAVRIX_BINARY_DIR "/tests/gui-") + name + QStringLiteral(".png"));
-    return image;
-}
-
 } // namespace
 
 TEST_F(WindowTest, OpenListsShowTheirEntries) {
@@ -62,8 +48,9 @@ TEST_F(WindowTest, OpenListsShowTheirEntries) {
     }
 }
 
-// A screen smaller than the window: the window fits it and its controls
-// scroll; back on a large screen it has its full, fixed size again.
+// A screen smaller than the form: the window fits it, the panel below the
+// form and its controls scrolling; back on a large screen the panel is
+// beside the form again, which shows whole.
 TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
     QScreen *small = screenNamed("small");
     QScreen *large = screenNamed("large");
@@ -71,7 +58,6 @@ TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
     auto w = start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    EXPECT_EQ(w->size(), QSize(964, 678));
     auto *scroller = w->findChild<QScrollArea *>();
     ASSERT_NE(scroller, nullptr);
     EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
@@ -91,30 +77,10 @@ TEST_F(WindowTest, OnASmallScreenTheWindowFitsAndScrolls) {
     picture(*w, "small-screen");
 
     w->windowHandle()->setScreen(large);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(964, 678); }, 2000));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-}
-
-// Only the direction that does not fit scrolls: on a wide, short screen the
-// window grown by the log scrolls up and down, and the markers' column stays
-// whole, no side-to-side bar taking its place.
-TEST_F(WindowTest, OnAShortScreenOnlyTheHeightScrolls) {
-    QScreen *shortScreen = screenNamed("short");
-    ASSERT_TRUE(shortScreen) << "run with tests/gui/screens.json";
-    auto w = start();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->move(shortScreen->geometry().topLeft());
-    w->windowHandle()->setScreen(shortScreen);
-    w->toggleLog(); // taller than the screen now
-    auto *scroller = w->findChild<QScrollArea *>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->isVisible(); }, 2000));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->width() > 964; }, 2000));
+    EXPECT_TRUE(large->availableGeometry().contains(w->frameGeometry()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scroller->verticalScrollBar()->isVisible(); }));
     EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(shortScreen->availableGeometry().contains(w->frameGeometry()));
-    scroller->ensureWidgetVisible(control<ValidationMarker>(*w, "addressMarker"));
-    EXPECT_EQ(
-        control<ValidationMarker>(*w, "addressMarker")->visibleRegion().boundingRect().width(), 28);
 }
 
 // Under a dark desktop theme the window keeps its own light face: white

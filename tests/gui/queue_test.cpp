@@ -86,18 +86,34 @@ protected:
     QByteArray clip() const { return readFile(media.filePath("clip.mp4")); }
 };
 
-// One address, one download: the window behaves as it did without a queue,
-// never growing for the list of downloads, and ends in its ready state.
-TEST_F(QueueTest, OneDownloadLeavesTheWindowAsItWas) {
+// One address, one download: the window never resizes; the status line says
+// where the file went before it is ready again, and the list keeps the
+// finished item, selected, for Open and Show in folder.
+TEST_F(QueueTest, OneDownloadSaysWhereItWent) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(20); // fitted again to the frame the window has now
     ResizeCounter counter;
     w->installEventFilter(&counter);
+    QStringList shown;
+    QObject::connect(w.get(), &MainWindow::statusShown,
+                     [&](const QString &text) { shown << text; });
     download(site.watchUrl(), "Only");
     ASSERT_TRUE(allEnded());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return control<QLabel>(*w, "statusLine")->text() == "STATUS: READY"; }, 5000));
+    const QString path = downloads() + "/Only.MP4";
+    EXPECT_EQ(readFile(path), clip());
+    const qsizetype saved = shown.indexOf("STATUS: Saved: " + path);
+    ASSERT_GE(saved, 0) << shown.join('|').toStdString();
+    EXPECT_EQ(shown.mid(saved + 1), QStringList{"STATUS: READY"});
     EXPECT_EQ(counter.resizes, 0);
-    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
-    EXPECT_EQ(readFile(downloads() + "/Only.MP4"), clip());
+    auto *panel = control<QueuePanel>(*w, "queuePanel");
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    EXPECT_EQ(panel->model()->row(0).path, path);
+    EXPECT_EQ(panel->selectedId(), panel->model()->row(0).id);
+    EXPECT_TRUE(control<QPushButton>(*w, "openFileButton")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "openFolderButton")->isEnabled());
 }
 
 // Three addresses checked and added one after another while the first
@@ -131,20 +147,18 @@ TEST_F(QueueTest, ThreeDownloadsStartedWhileTheFirstRunsAllArrive) {
     EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->row(0).path,
               downloads() + "/First.MP4");
 
-    // Clear finished empties the list, and the panel goes.
+    // Clear finished empties the list.
     QTest::mouseClick(control<QPushButton>(*w, "clearFinishedButton"), Qt::LeftButton);
     EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 0);
-    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
 }
 
 // The next address checked while a download runs stays in the form when
-// that download ends; the list appears to say how it ended.
+// that download ends; the list says how it ended.
 TEST_F(QueueTest, ADownloadEndingAfterTheNextCheckLeavesTheFormAlone) {
     download(slowUrl, "Earlier");
     QGuiApplication::clipboard()->setText(site.watchUrl());
     checkUrl(*w);
     ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
-    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
     ASSERT_TRUE(allEnded());
     QTest::qWait(300); // past any reset the end could have started
     EXPECT_EQ(control<QLineEdit>(*w, "addressField")->text(), site.watchUrl());
@@ -202,8 +216,19 @@ TEST_F(QueueTest, CloseAsksAndTheNextStartResumesWhatWasLeft) {
     EXPECT_EQ(paused.title, "Resumed");
     EXPECT_TRUE(paused.state.startsWith("paused")) << paused.state.toStdString();
     // What the first run fetched is kept for the next, not fetched again.
-    EXPECT_TRUE(paused.state.contains(" bytes kept")) << paused.state.toStdString();
+    EXPECT_TRUE(QRegularExpression("^paused, \\d+\\.\\d MB kept$").match(paused.state).hasMatch())
+        << paused.state.toStdString();
     EXPECT_TRUE(paused.canResume);
+    // Removing it would lose those bytes: it asks first, and No keeps it.
+    control<QueuePanel>(*w, "queuePanel")->select(paused.id);
+    const QList<ShownBox> removal = answerBoxes(QMessageBox::No, [&] {
+        QTest::mouseClick(control<QPushButton>(*w, "removeItemButton"), Qt::LeftButton);
+    });
+    ASSERT_EQ(removal.size(), 1);
+    EXPECT_TRUE(removal.first().text.startsWith("Remove \"Resumed\"?\nThe "))
+        << removal.first().text.toStdString();
+    EXPECT_TRUE(removal.first().text.endsWith(" MB fetched so far are deleted."));
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 1);
     ASSERT_TRUE(control<QPushButton>(*w, "resumeAllButton")->isEnabled());
     QTest::mouseClick(control<QPushButton>(*w, "resumeAllButton"), Qt::LeftButton);
     ASSERT_TRUE(allEnded());
@@ -300,14 +325,13 @@ TEST_F(WindowTest, ADamagedQueueFileIsReportedAtStart) {
     w->show();
     EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: the saved queue was damaged"))
         << heardStatus(*w).toStdString();
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     EXPECT_FALSE(QFileInfo::exists(saved));
     EXPECT_EQ(QDir(home.path() + "/.local/state/Tavrix")
                   .entryList({"queue.json.damaged-*"}, QDir::Files)
                   .size(),
               1);
-    EXPECT_FALSE(control<QueuePanel>(*w, "queuePanel")->isVisible());
+    EXPECT_EQ(control<QueuePanel>(*w, "queuePanel")->model()->rowCount(), 0);
 }
 
 // Links planted in the state folder lead nowhere at the window's start: the

@@ -92,6 +92,67 @@ TEST(QueuePanel, ButtonsActOnTheSelectedItem) {
     EXPECT_EQ(panel.model()->indexOf(9), 1);
 }
 
+// A button that turns itself off by what it did hands the focus to the list,
+// on the row it acted on, never to the next button (Remove, Clear finished).
+TEST(QueuePanel, FocusGoesToTheRowAButtonActedOn) {
+    QueuePanel panel;
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto *view = control<QTableView>(panel, "queueView");
+    QueueRow running = Row(1, "downloading 10 %");
+    running.canCancel = true;
+    QueueRow failed = Row(2, "failed");
+    failed.canRetry = true;
+    QueueRow paused = Row(3, "paused, 4.8 MB kept");
+    paused.canResume = true;
+    paused.canCancel = true;
+    QueueRow done = Row(4, "done");
+    done.finished = true;
+    done.path = "/tmp/Clip 4.MP4";
+    // What the window does on each request: the row's new state, or its end.
+    const auto settle = [&](qint64 id, const char *state) {
+        QueueRow r = Row(id, QString::fromLatin1(state));
+        panel.model()->setRow(r);
+    };
+    QObject::connect(&panel, &QueuePanel::cancelRequested,
+                     [&](qint64 id) { settle(id, "cancelled"); });
+    QObject::connect(&panel, &QueuePanel::retryRequested,
+                     [&](qint64 id) { settle(id, "waiting"); });
+    QObject::connect(&panel, &QueuePanel::resumeRequested,
+                     [&](qint64 id) { settle(id, "waiting"); });
+    QObject::connect(&panel, &QueuePanel::removeRequested,
+                     [&](qint64 id) { panel.model()->removeId(id); });
+    QObject::connect(&panel, &QueuePanel::resumeAllRequested, [&] { settle(3, "waiting"); });
+    QObject::connect(&panel, &QueuePanel::clearFinishedRequested,
+                     [&] { panel.model()->removeId(4); });
+    const struct {
+        const char *button;
+        qint64 id;  // selected before; 0: none
+        qint64 row; // selected after
+    } cases[] = {
+        {"cancelItemButton", 1, 1}, {"retryButton", 2, 2},         {"resumeButton", 3, 3},
+        {"resumeAllButton", 0, 0},  {"clearFinishedButton", 0, 0}, {"removeItemButton", 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        for (const QueueRow &r : {running, failed, paused, done})
+            panel.model()->setRow(r);
+        view->clearSelection();
+        if (c.id)
+            panel.select(c.id);
+        auto *button = control<QPushButton>(panel, c.button);
+        ASSERT_TRUE(button->isEnabled());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        if (button->isEnabled())
+            continue; // still of use: the focus may stay
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        if (c.row)
+            EXPECT_EQ(panel.selectedId(), c.row);
+    }
+}
+
 // A screen reader hears the list by its caption and its columns by their names.
 TEST(QueuePanel, ListIsNamedAndItsColumnsToo) {
     QueuePanel panel;

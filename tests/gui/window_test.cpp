@@ -48,9 +48,11 @@ struct GuideBesideProgram {
 TEST_F(WindowTest, StartsReadyWithTheLayoutsControls) {
     auto w = start();
     EXPECT_EQ(w->windowTitle(), "Tavrix");
-    EXPECT_EQ(w->size(), QSize(964, 678));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // Resizable, the panel beside the form on this 1280 x 1024 screen.
+    EXPECT_EQ(w->height(), 678);
+    EXPECT_GT(w->width(), 964 + 280);
+    EXPECT_LT(w->minimumSize().width(), w->maximumSize().width());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     EXPECT_TRUE(control<QLineEdit>(*w, "addressField")->text().isEmpty());
@@ -111,32 +113,31 @@ TEST_F(WindowTest, EveryControlIsNamed) {
         << names.join(',').toStdString();
 }
 
-// What shows below the form is laid out, one part under the other, at the
-// places the form's look gives them.
-TEST_F(WindowTest, ThePartsBelowTheFormKeepTheirPlaces) {
+// The panel beside the form is laid out, one part under the other: the
+// downloads, then the log once shown; the form keeps its places.
+TEST_F(WindowTest, ThePanelsPartsKeepTheirOrder) {
     auto w = start();
     w->show();
-    auto *client = control<QWidget>(*w, "client");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     const auto place = [&](const char *name) {
         auto *widget = control<QWidget>(*w, name);
-        return QRect(widget->mapTo(client, QPoint()), widget->size());
+        return QRect(widget->mapTo(w.get(), QPoint()), widget->size());
     };
+    EXPECT_EQ(place("client"), QRect(0, 0, 964, 678));
     w->toggleLog();
-    EXPECT_EQ(place("logView"), QRect(16, 684, 776, 132));
-    EXPECT_EQ(place("saveLogButton"), QRect(802, 684, 154, 25));
-    EXPECT_EQ(client->height(), 684 + 132 + 7);
-
-    // A second download in the list shows the queue between the form and the log.
     fillForm(*w, "One", downloads());
     QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
-    fillForm(*w, "Two", downloads());
-    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
-    ASSERT_TRUE(control<QueuePanel>(*w, "queuePanel")->isVisible());
-    EXPECT_EQ(place("queueView"), QRect(16, 684 + 18, 940, 96));
-    EXPECT_EQ(place("cancelItemButton"), QRect(16, 684 + 120, 110, 25));
-    EXPECT_EQ(place("clearFinishedButton"), QRect(652, 684 + 120, 130, 25));
-    EXPECT_EQ(place("logView"), QRect(16, 684 + 160, 776, 132));
-    EXPECT_EQ(client->height(), 684 + 160 + 132 + 7);
+    const int panelLeft = place("panel").left();
+    EXPECT_GT(panelLeft, 964);
+    EXPECT_EQ(place("queueView").left(), panelLeft + 8);
+    EXPECT_EQ(place("queueView").right(), w->width() - 1 - 8);
+    EXPECT_LT(place("queueView").bottom(), place("cancelItemButton").top());
+    EXPECT_LT(place("clearFinishedButton").bottom(), place("logView").top());
+    // The panel is narrow here: Save log under the log, both of its width.
+    EXPECT_EQ(place("logView").right(), w->width() - 1 - 8);
+    EXPECT_GT(place("saveLogButton").top(), place("logView").bottom());
+    EXPECT_EQ(place("saveLogButton").left(), panelLeft + 8);
+    EXPECT_LE(place("saveLogButton").bottom(), w->height() - 8);
 }
 
 // Run also with DejaVu's faces only (ctest gui_captions_dejavu_only), wider
@@ -327,8 +328,7 @@ TEST_F(WindowTest, AnErrorShowsTheRedStatusAndRecoversWithCancel) {
     QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(),
               "STATUS: ERROR: no quality entry is selected");
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "downloadButton")->isEnabled());
     EXPECT_FALSE(w->commandCancelled());
@@ -351,8 +351,7 @@ TEST_F(WindowTest, TheFormStatesOfFailures) {
     EXPECT_EQ(w->state(), State::Following);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->jobRunning(); }, 30000));
     EXPECT_EQ(w->state(), State::Failed);
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-              QColor(255, 0, 0));
+    EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText), kErrorRed);
     QTest::mouseClick(control<QPushButton>(*w, "cancelButton"), Qt::LeftButton);
     EXPECT_EQ(w->state(), State::Ready);
 }
@@ -568,7 +567,7 @@ TEST_F(WindowTest, ATypedFormatIsRefusedAtDownload) {
         EXPECT_TRUE(heardStatus(*w).startsWith("STATUS: ERROR: \"" + QString(c.typed) + "\""))
             << heardStatus(*w).toStdString();
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->palette().color(QPalette::WindowText),
-                  QColor(255, 0, 0));
+                  kErrorRed);
         EXPECT_TRUE(control<QPushButton>(*w, "checkUrlButton")->isEnabled());
         EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
                         ->document()
@@ -626,11 +625,14 @@ TEST_F(WindowTest, HelpAndDonateSayWhenNothingCouldOpenThem) {
         QTest::mouseClick(control<ClickLabel>(*w, "donatePicture"), Qt::LeftButton);
     });
     ASSERT_EQ(help.size(), 1);
-    EXPECT_TRUE(help[0].text.contains(guide)) << help[0].text.toStdString();
+    // Shown whole, however long the checkout's path: it can be copied from the box.
+    EXPECT_TRUE(help[0].shown.contains(guide)) << help[0].shown.toStdString();
+    EXPECT_TRUE(help[0].selectable);
     ASSERT_EQ(donate.size(), 1);
     EXPECT_TRUE(donate[0].text.contains("http://127.0.0.1:9/paypal/paypal_en.html"))
         << donate[0].text.toStdString();
     EXPECT_TRUE(help[0].plain && donate[0].plain);
+    EXPECT_TRUE(donate[0].shown.contains("http://127.0.0.1:9/paypal/paypal_en.html"));
 }
 
 TEST_F(WindowTest, EnterPressesTheFocusedButton) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/windowpalette.h"
 #include "controls/busybar.h"
 #include "core/queueitem.h"
 #include "pageanalysis/pagecheck.h"
@@ -17,8 +18,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -113,6 +116,8 @@ inline void checkUrl(MainWindow &w) {
 struct ShownBox {
     QString text;
     bool plain = false;
+    QString shown; // the text as the box shows it, selectable and copied
+    bool selectable = false;
 };
 
 // Runs action and answers every modal message box it shows with answer.
@@ -124,7 +129,10 @@ inline QList<ShownBox> answerBoxes(QMessageBox::StandardButton answer,
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        shown << ShownBox{box->text(), box->textFormat() == Qt::PlainText};
+        const auto *view = box->findChild<QTextBrowser *>(QStringLiteral("noticeText"));
+        shown << ShownBox{box->text(), box->textFormat() == Qt::PlainText,
+                          view ? view->toPlainText() : QString(),
+                          view && (view->textInteractionFlags() & Qt::TextSelectableByMouse)};
         if (QAbstractButton *b = box->button(answer))
             b->click();
         else
@@ -183,6 +191,27 @@ inline void fillForm(MainWindow &w, const QString &title, const QString &folder)
 inline bool converting(MainWindow &w) {
     const QueueItem *item = w.downloads()->item(w.followedId());
     return item && item->state == ItemState::Converting;
+}
+
+// After a download the status line says where the file went, then is ready again.
+inline bool savedThenReady(MainWindow &w) {
+    return QTest::qWaitFor(
+        [&] { return control<QLabel>(w, "statusLine")->text() == "STATUS: READY"; }, 5000);
+}
+
+// A screen of tests/gui/screens.json, by its name.
+inline QScreen *screenNamed(const QString &name) {
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
+}
+
+// The picture of a widget, kept beside the tests for a look.
+inline QImage picture(QWidget &w, const QString &name) {
+    const QImage image = w.grab().toImage();
+    image.save(QStringLiteral(TAVRIX_BINARY_DIR "/tests/gui-") + name + QStringLiteral(".png"));
+    return image;
 }
 
 // What a screen reader hears of the status line: its whole text.

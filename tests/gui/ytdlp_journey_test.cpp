@@ -67,7 +67,7 @@ TEST_F(YtdlpWindowTest, Html5PageChecksAndDownloadsThroughYtdlp) {
     QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !w->jobRunning() && control<QLabel>(*w, "stepLabel")->isHidden(); }, 60000));
-    EXPECT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: READY");
+    EXPECT_TRUE(savedThenReady(*w));
     const QString result = downloads() + "/Test Card-Sources & Tone (1).MP4";
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{QFileInfo(result).fileName()});
     EXPECT_EQ(readFile(result), readFile(media + "/clip240.mp4"));
@@ -162,11 +162,13 @@ TEST_F(WindowTest, APasswordInTheAddressShowsNowhere) {
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
-// A page of two players: the window names both videos below the form and
+// A page of two players: the window names both videos in the panel and
 // lists the first one's qualities; choosing the second by keyboard lists its
 // own, and Download brings that one.
 TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
-    const int formHeight = w->height();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(20); // fitted again to the frame the window has now
+    const QSize before = w->size();
 
     QGuiApplication::clipboard()->setText(server.base() + "/two.html");
     checkUrl(*w);
@@ -179,11 +181,11 @@ TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
     EXPECT_EQ(control<QLabel>(*w, "videosLabel")->text(),
               "The page holds 2 videos; the qualities are those of video 1:");
     EXPECT_EQ(control<QComboBox>(*w, "qualityList")->itemText(0), "360p - MP4");
-    EXPECT_GT(w->height(), formHeight + 90);
+    EXPECT_EQ(w->size(), before);
     const QRect list(control<QListWidget>(*w, "videosList")->mapTo(w.get(), QPoint()),
                      control<QListWidget>(*w, "videosList")->size());
     EXPECT_TRUE(w->rect().contains(list));
-    EXPECT_GT(list.top(), control<QPushButton>(*w, "cancelButton")->mapTo(w.get(), QPoint()).y());
+    EXPECT_GT(list.left(), control<QWidget>(*w, "client")->geometry().right());
 
     // Keyboard only: the list is a tab stop; Down, then Enter checks video 2.
     control<QListWidget>(*w, "videosList")->setFocus();
@@ -208,7 +210,7 @@ TEST_F(YtdlpWindowTest, PageOfTwoVideosLetsTheUserChooseWhichOne) {
     EXPECT_EQ(readFile(downloads() + "/" + files.first()), readFile(media + "/clip240.mp4"));
     // The ready form holds no address: the list of its videos went with it.
     EXPECT_FALSE(control<QListWidget>(*w, "videosList")->isVisible());
-    EXPECT_EQ(w->height(), formHeight);
+    EXPECT_EQ(w->size(), before);
 }
 
 // ytdlp.cfg written while the window runs counts at the next check: its
