@@ -116,7 +116,6 @@ double timeCancel(const QString &in, const QString &outPath, int afterMs) {
     task.row = 0;
     // Loudness: its measuring pass (true peak) is the longer one.
     task.options = *ParseNormalizeMode(QStringLiteral("loudness"));
-    task.tags = AudioTags{};
     Normalizer normalizer(reporter);
     QEventLoop loop;
     double ms = -1;
