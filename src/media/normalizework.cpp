@@ -188,6 +188,30 @@ NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool 
     return result;
 }
 
+// ffmpeg decodes input into a float WAV at output; false when it could not
+// or was cancelled (checked every 50 ms).
+bool decodeToFloat(const QString &ffmpeg, const QString &input, const QString &output,
+                   const std::atomic_bool &cancelled) {
+    QProcess decoder;
+    decoder.setStandardInputFile(QProcess::nullDevice());
+    decoder.setStandardOutputFile(QProcess::nullDevice());
+    decoder.setStandardErrorFile(QProcess::nullDevice());
+    decoder.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                           QStringLiteral("-i"), input, QStringLiteral("-vn"),
+                           QStringLiteral("-rf64"), QStringLiteral("auto"),
+                           QStringLiteral("-acodec"), QStringLiteral("pcm_f32le"), output});
+    if (!decoder.waitForStarted())
+        return false;
+    while (!decoder.waitForFinished(50)) {
+        if (cancelled.load(std::memory_order_relaxed)) {
+            decoder.kill();
+            decoder.waitForFinished();
+            return false;
+        }
+    }
+    return decoder.exitStatus() == QProcess::NormalExit && decoder.exitCode() == 0;
+}
+
 // The decoded result's true peak in dBTP; nothing when it cannot be read or is silent.
 std::optional<double> decodedTruePeak(const QString &ffmpeg, const QString &path,
                                       const std::atomic_bool &cancelled,
@@ -342,9 +366,21 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     if (throughLame(task.row) && task.lame.isEmpty())
         return failed(QStringLiteral("lame was found neither beside the program nor on PATH"));
 
+    // What libsndfile does not read (an M4A converted before the box was
+    // ticked) ffmpeg decodes first, to float beside the output; it goes at the end.
+    NormalizeTask work = task;
+    std::optional<PartialOutput> decodedCopy;
+    if (!AudioDecoder(task.input).isOpen()) {
+        work.input = NewTempIn(QFileInfo(output).absolutePath() + QLatin1Char('/'),
+                               QStringLiteral("aoud"), QStringLiteral(".wav"));
+        decodedCopy.emplace(work.input);
+        if (!decodeToFloat(task.ffmpeg, task.input, work.input, cancelled))
+            return isCancelled() ? cancelledResult()
+                                 : failed(QStringLiteral("cannot decode ") + task.input);
+    }
     Measurement found;
     {
-        AudioDecoder scan(task.input);
+        AudioDecoder scan(work.input);
         if (!scan.isOpen())
             return failed(scan.errorString());
         // Peak mode on a lossless row needs only the sample peak before it
@@ -377,11 +413,11 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
             limit = task.options.ceilingDbtp;
     }
 
-    Encode encode(task, output, cancelled, events);
+    Encode encode(work, output, cancelled, events);
     // Peak mode's loudness before the gain, measured while it encodes; a
     // meter without a sample rate (the other modes) takes nothing.
     {
-        AudioDecoder info(task.input);
+        AudioDecoder info(work.input);
         LoudnessMeter unscaled(info.channels(), peakMode && !isLossy ? info.sampleRate() : 0,
                                false);
         if (std::optional<NormalizeResult> ended =

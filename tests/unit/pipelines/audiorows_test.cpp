@@ -3,6 +3,7 @@
 #include "pipelines/formattable.h"
 
 #include <QJsonObject>
+#include <QTimer>
 
 #include <cmath>
 
@@ -170,6 +171,15 @@ TEST_F(AudioRowsTest, LoudnessIsMeasuredOnWhatTheRowWrites) {
         {"mono to FLAC, upmixed", &kMono, 8, M::Loudness, {44100, 2, 24, true, true}},
         {"mono stays mono in Opus", &kMono, 12, M::Loudness, {48000, 1, 0, true, true}},
         {"5.1 stays 5.1 in AAC", &kSurround, 13, M::Loudness, {48000, 6, 0, true, true}},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+// Bit depth, rate and the edge cases of level: a 24-bit source keeps its
+// 24 bits, a 16-bit one its 16; quiet, clipped, short and silent sources.
+TEST_F(AudioRowsTest, DepthRateAndEdgeCasesOfLevel) {
+    const Case cases[] = {
         {"96 kHz/24 keeps both in FLAC of the source",
          &kHiRes,
          15,
@@ -294,4 +304,29 @@ TEST_F(AudioRowsTest, EachFormatGetsItsTagSetOnEveryPath) {
             EXPECT_NEAR(r128, -23 - MeasureLoudness(result).integrated, 0.2);
         }
     }
+}
+
+// The box ticked while ffmpeg converts to a row libsndfile does not read
+// (AAC in M4A): the converted file is decoded by ffmpeg and normalised all
+// the same, tagged once it is in.
+TEST_F(AudioRowsTest, TheBoxTickedLateNormalisesAnM4a) {
+    MakeClip(media.path() + "/late.mp4", kStereo.lavfi, kStereo.codec);
+    site.addFile("/late.mp4", media.path() + "/late.mp4");
+    DownloadRequest request = audio(site.baseUrl() + "/late.mp4", 13, false);
+    request.audio = AudioOptions{};
+    request.audio.mode = M::Loudness;
+    request.audio.targetLufs = kTarget;
+    request.pageUrl = page;
+    start(request);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [this] {
+        if (reporter.steps.size() == 2) // converting
+            job->setNormalize(true);
+    });
+    tick.start(1);
+    const JobResult ended = waitForEnd();
+    ASSERT_EQ(ended.status, JobResult::Status::Done) << reporter.logLines.join("\n").toStdString();
+    EXPECT_NEAR(MeasureLoudness(ended.path).integrated, kTarget, 0.5);
+    EXPECT_EQ(Keys(TagLines(ended.path)), (QStringList{"purl", "©cmt", "©nam"}));
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
 }
