@@ -405,8 +405,10 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
             gainDb = *limit - kEncoderOvershootDb - *found.truePeak;
         }
     } else if (task.applyGain) {
+        // A lossy row is aimed as far under the ceiling as its encoder
+        // usually adds, so that it is seldom encoded twice.
         gainDb = LoudnessGainDb(found.integrated, found.truePeak, task.options.targetLufs,
-                                task.options.ceilingDbtp);
+                                task.options.ceilingDbtp - (isLossy ? kEncoderOvershootDb : 0.0));
         // Only a gain the ceiling held back can bring a lossy result over it.
         if (isLossy && found.truePeak &&
             *found.truePeak + gainDb > task.options.ceilingDbtp - kEncoderOvershootDb - 0.5)
