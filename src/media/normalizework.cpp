@@ -213,13 +213,21 @@ bool decodeToFloat(const QString &ffmpeg, const QString &input, const QString &o
 }
 
 // The decoded result's true peak in dBTP; nothing when it cannot be read or is silent.
+// libsndfile decodes an MP3 or Ogg itself, ffmpeg what it does not read.
 std::optional<double> decodedTruePeak(const QString &ffmpeg, const QString &path,
                                       const std::atomic_bool &cancelled,
                                       std::optional<double> *integrated) {
-    PipedDecoder decoded(ffmpeg, path);
-    const Measurement found = measure(decoded, true, cancelled, {});
-    if (decoded.hasError())
-        return std::nullopt;
+    Measurement found;
+    if (AudioDecoder decoded(path); decoded.isOpen()) {
+        found = measure(decoded, true, cancelled, {});
+        if (decoded.hasError())
+            return std::nullopt;
+    } else {
+        PipedDecoder piped(ffmpeg, path);
+        found = measure(piped, true, cancelled, {});
+        if (piped.hasError())
+            return std::nullopt;
+    }
     *integrated = found.integrated;
     return found.truePeak;
 }
