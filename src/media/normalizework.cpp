@@ -31,8 +31,9 @@ constexpr int kMp3VbrRow = 14; // "MP3 V0": lame's best VBR
 // Peak mode on a lossy row: the decoded result's true peak at most this
 // (libebur128's meter; other meters read a few hundredths apart).
 constexpr double kLossyPeakAimDbtp = -0.1;
-// The first aim below the source's true peak: an encoder adds about this much.
-constexpr double kEncoderOvershootDb = 0.3;
+// The first aim below the ceiling: inter-sample peaks and the encoder add
+// about this much.
+constexpr double kEncoderOvershootDb = 0.4;
 // How many times a lossy result is encoded again when it came out too hot.
 constexpr int kReencodes = 2;
 
@@ -391,9 +392,9 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         AudioDecoder scan(work.input);
         if (!scan.isOpen())
             return failed(scan.errorString());
-        // Peak mode on a lossless row needs only the sample peak before it
-        // encodes; its loudness is measured while it encodes (below).
-        if (peakMode && !isLossy)
+        // Peak mode needs only the sample peak before it encodes; its
+        // loudness is measured while it encodes (below).
+        if (peakMode)
             found.peak = GetPeak(scan, cancelled);
         else
             found = measure(scan, true, cancelled, {});
@@ -408,9 +409,11 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     if (task.applyGain && peakMode && !isLossy) {
         gainDb = 20.0 * std::log10(FullScaleGain(found.peak));
     } else if (task.applyGain && peakMode) {
-        if (found.truePeak) {
+        // Between the samples and through the encoder the peak grows by about
+        // the overshoot; the decoded result tells how much it did.
+        if (found.peak > 0) {
             limit = kLossyPeakAimDbtp;
-            gainDb = *limit - kEncoderOvershootDb - *found.truePeak;
+            gainDb = *limit - kEncoderOvershootDb - 20.0 * std::log10(found.peak);
         }
     } else if (task.applyGain) {
         // A lossy row is aimed as far under the ceiling as its encoder
@@ -428,12 +431,11 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     // meter without a sample rate (the other modes) takes nothing.
     {
         AudioDecoder info(work.input);
-        LoudnessMeter unscaled(info.channels(), peakMode && !isLossy ? info.sampleRate() : 0,
-                               false);
+        LoudnessMeter unscaled(info.channels(), peakMode ? info.sampleRate() : 0, false);
         if (std::optional<NormalizeResult> ended =
                 encode.run(std::pow(10.0, gainDb / 20.0), &unscaled, true))
             return *ended;
-        if (peakMode && !isLossy)
+        if (peakMode)
             found.integrated = unscaled.integrated();
     }
     std::optional<double> after;
