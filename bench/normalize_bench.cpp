@@ -20,6 +20,7 @@
 #include "core/fileutil.h"
 #include "media/ffmpegcommand.h"
 #include "media/normalizer.h"
+#include "pipelines/audioplan.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -116,7 +117,6 @@ double timeCancel(const QString &in, const QString &outPath, int afterMs) {
     task.row = 0;
     // Loudness: its measuring pass (true peak) is the longer one.
     task.options = *ParseNormalizeMode(QStringLiteral("loudness"));
-    task.tags = AudioTags{};
     Normalizer normalizer(reporter);
     QEventLoop loop;
     double ms = -1;
@@ -151,8 +151,10 @@ bool timeNormalize(const QString &in, const QString &outPath, const QString &mod
     return true;
 }
 
-// The decoding step of ours: what the conversion runs when the normaliser encodes.
-const QStringList kDecode{"-vn", "-ar", "44100", "-ac", "2", "-acodec", "pcm_s16le"};
+// The decoding step of ours: what the conversion runs when the normaliser encodes
+// (float, in the row's channels and rate).
+const QStringList kDecode = PlanAudio(0, true, AudioOptions{})
+                                .conversionOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 const QStringList kMp3Row{"-ar", "44100", "-ac", "2", "-ab", "320k", "-acodec", "mp3"};
 
 struct Timing {

@@ -112,7 +112,7 @@ QComboBox *list(QWidget *parent, const QStringList &entries, int left, int top, 
                      [box] { box->lineEdit()->setCursorPosition(0); });
     box->lineEdit()->setCursorPosition(0);
     // The open list shows its entries at once; a longer one scrolls.
-    box->setMaxVisibleItems(15);
+    box->setMaxVisibleItems(16); // every row of the audio format list
     return box;
 }
 

@@ -228,15 +228,17 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     if (o.normalize && o.kind != DownloadKind::Audio)
         return fail(QStringLiteral("--normalize applies to the audio rows only"));
     if (o.normalize && mode->mode == AudioOptions::Mode::Peak && !AudioRow(o.row).normalizable)
-        return fail(QStringLiteral("--normalize applies to the MP3 and WAV audio rows (0-4) only"));
+        return fail(
+            QStringLiteral("--normalize applies to the MP3 and WAV audio rows (0-4) and the modern "
+                           "rows (12-15) only"));
     if (o.normalize && mode->mode == AudioOptions::Mode::Loudness &&
         !PlanAudio(o.row, true, *mode).normalize)
         return fail(QStringLiteral("--normalize=loudness does not apply to the Original audio row: "
                                    "its sound is kept as downloaded"));
     if (o.normalize && mode->mode == AudioOptions::Mode::ReplayGain &&
         !PlanAudio(o.row, true, *mode).normalize)
-        return fail(QStringLiteral("--normalize=replaygain applies to the MP3, FLAC, OGG and "
-                                   "Original audio rows only"));
+        return fail(QStringLiteral("--normalize=replaygain applies to the MP3, FLAC, OGG, "
+                                   "Original audio and modern (12-15) rows only"));
     if (parser.isSet(quality)) {
         o.quality = parser.value(quality);
         if (o.quality.isEmpty())

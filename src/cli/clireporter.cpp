@@ -23,6 +23,9 @@ void CliReporter::showStep(const QString &caption) {
 
 void CliReporter::log(const QString &line) {
     logAs(LogKind::Normal, line);
+    // The normaliser's summary: which mode ran and the loudness before and after.
+    if (line.startsWith(QLatin1String("Normalize mode ")))
+        view_.message(QStringLiteral("tavrix-cli: ") + line);
 }
 
 void CliReporter::logAs(LogKind kind, const QString &line) {

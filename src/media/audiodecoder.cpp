@@ -73,22 +73,18 @@ AudioDecoder::AudioDecoder(const QString &path) : path_(path) {
         stream_.reset();
         return;
     }
-    // MP3 decodes to floating point; values just beyond full scale must clip
-    // to the 16-bit range instead of wrapping around.
-    sf_command(file_.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
-    lengthBytes_ = qint64(info.frames) * info.channels * qint64(sizeof(qint16));
+    lengthFrames_ = qint64(info.frames);
 }
 
 AudioDecoder::~AudioDecoder() = default;
 
-qsizetype AudioDecoder::read(qint16 *buffer, qsizetype maxBytes) {
+qsizetype AudioDecoder::read(float *buffer, qsizetype maxFrames) {
     if (!isActive())
         return 0;
-    const sf_count_t frameBytes = sf_count_t(channels_) * sf_count_t(sizeof(qint16));
-    const sf_count_t frames = sf_count_t(maxBytes) / frameBytes;
-    const sf_count_t got = qMax<sf_count_t>(sf_readf_short(file_.get(), buffer, frames), 0);
+    const sf_count_t frames = sf_count_t(maxFrames);
+    const sf_count_t got = qMax<sf_count_t>(sf_readf_float(file_.get(), buffer, frames), 0);
     // A short read is the end of the stream, or a decoding error.
     if (got < frames) {
         ended_ = true;
@@ -96,7 +92,6 @@ qsizetype AudioDecoder::read(qint16 *buffer, qsizetype maxBytes) {
             error_ = QStringLiteral("decoding ") + path_ + QStringLiteral(" failed: ") +
                      QString::fromLocal8Bit(sf_strerror(file_.get()));
     }
-    const qsizetype bytes = qsizetype(got * frameBytes);
-    positionBytes_ += bytes;
-    return bytes;
+    positionFrames_ += got;
+    return qsizetype(got);
 }

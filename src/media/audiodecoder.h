@@ -8,9 +8,10 @@
 
 struct sf_private_tag;
 
-// A decoding stream over an MP3 or WAV file: interleaved 16-bit signed
-// samples, read front to back in blocks. The file stays on disk; only the
-// block asked for is in memory.
+// A decoding stream over an MP3, WAV (16-bit, 24-bit or float), FLAC or Ogg
+// file: interleaved 32-bit float samples, 1.0 full scale and nothing clipped
+// (a decoded MP3 may go beyond it), read front to back in blocks. The file
+// stays on disk; only the block asked for is in memory.
 class AudioDecoder {
 public:
     // Opens path; on failure isOpen() is false and errorString() says why.
@@ -27,18 +28,18 @@ public:
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
 
-    // Length and position of the decoded data in bytes (16-bit samples). The
-    // length of an MP3 can be an estimate; the position is what was read.
-    qint64 lengthBytes() const { return lengthBytes_; }
-    qint64 positionBytes() const { return positionBytes_; }
+    // Length and position of the decoded data in frames. The length of an MP3
+    // can be an estimate; the position is what was read.
+    qint64 lengthFrames() const { return lengthFrames_; }
+    qint64 positionFrames() const { return positionFrames_; }
 
     // True while decoded data may remain.
     bool isActive() const { return isOpen() && !ended_; }
 
-    // Decodes up to maxBytes (whole frames) into buffer and returns the bytes
+    // Decodes up to maxFrames frames into buffer and returns the frames
     // delivered. A short block ends the stream; a decoding error also sets
     // errorString().
-    qsizetype read(qint16 *buffer, qsizetype maxBytes);
+    qsizetype read(float *buffer, qsizetype maxFrames);
 
 private:
     struct Closer {
@@ -54,7 +55,7 @@ private:
     QString error_;
     int channels_ = 0;
     int sampleRate_ = 0;
-    qint64 lengthBytes_ = 0;
-    qint64 positionBytes_ = 0;
+    qint64 lengthFrames_ = 0;
+    qint64 positionFrames_ = 0;
     bool ended_ = false;
 };

@@ -1,10 +1,11 @@
 #include "media/audiolevel.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
 
-qint32 BlockPeak(const qint16 *samples, qsizetype count) {
-    qint32 peak = 0;
+double BlockPeak(const float *samples, qsizetype count) {
+    float peak = 0;
     for (qsizetype i = 0; i < count; ++i)
-        peak = qMax(peak, std::abs(qint32(samples[i])));
+        peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }

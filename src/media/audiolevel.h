@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
-// The peak level of a stretch of 16-bit samples: the largest magnitude, 0 to
-// 32768 (a sample of -32768 counts as 32768). Every channel counts alike.
-qint32 BlockPeak(const qint16 *samples, qsizetype count);
+// The sample peak of a stretch of float samples: the largest magnitude, 1.0
+// being full scale (a decoded lossy stream may go beyond). Every channel
+// counts alike.
+double BlockPeak(const float *samples, qsizetype count);

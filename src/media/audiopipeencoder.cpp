@@ -27,18 +27,18 @@ void appendLE16(QByteArray &out, quint16 value) {
 // A streaming WAV header: the sizes say "unknown", so the encoder reads the samples
 // until its standard input closes (a stated size would make it stop there).
 QByteArray streamingWavHeader(int channels, int sampleRate) {
-    const quint16 blockAlign = quint16(channels * 2);
+    const quint16 blockAlign = quint16(channels * 4);
     QByteArray header;
     header.append("RIFF");
     appendLE32(header, 0xFFFFFFFFu);
     header.append("WAVEfmt ");
     appendLE32(header, 16);
-    appendLE16(header, 1); // PCM
+    appendLE16(header, 3); // IEEE float
     appendLE16(header, quint16(channels));
     appendLE32(header, quint32(sampleRate));
     appendLE32(header, quint32(sampleRate) * blockAlign);
     appendLE16(header, blockAlign);
-    appendLE16(header, 16);
+    appendLE16(header, 32);
     header.append("data");
     appendLE32(header, 0xFFFFFFFFu);
     return header;
@@ -48,7 +48,7 @@ QByteArray streamingWavHeader(int channels, int sampleRate) {
 
 AudioPipeEncoder::AudioPipeEncoder(const QString &program, const QStringList &arguments,
                                    const QString &name, int channels, int sampleRate)
-    : name_(name) {
+    : name_(name), frameBytes_(qsizetype(channels) * qsizetype(sizeof(float))) {
     process_->setProcessChannelMode(QProcess::MergedChannels);
     // lame and ffmpeg print progress as it goes; read it so its pipe never fills.
     QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, process_.get(), [this] {
@@ -71,8 +71,13 @@ AudioPipeEncoder::~AudioPipeEncoder() {
     StopChild(std::move(process_));
 }
 
-QStringList AudioPipeEncoder::lameArguments(int kbps, const QString &outputPath) {
-    return {QStringLiteral("-b"), QString::number(kbps), QStringLiteral("-"), outputPath};
+QStringList AudioPipeEncoder::lameArguments(int kbps, int sampleRate, const QString &outputPath) {
+    QStringList args = kbps > 0 ? QStringList{QStringLiteral("-b"), QString::number(kbps)}
+                                : QStringList{QStringLiteral("-V"), QStringLiteral("0")};
+    // --resample takes kHz.
+    args << QStringLiteral("--resample") << QString::number(sampleRate / 1000.0)
+         << QStringLiteral("-") << outputPath;
+    return args;
 }
 
 QStringList AudioPipeEncoder::ffmpegArguments(const QString &rowOptions, const QStringList &extra,
@@ -87,8 +92,8 @@ QStringList AudioPipeEncoder::ffmpegArguments(const QString &rowOptions, const Q
     return args;
 }
 
-bool AudioPipeEncoder::write(const qint16 *samples, qsizetype bytes) {
-    return feed(reinterpret_cast<const char *>(samples), bytes);
+bool AudioPipeEncoder::write(const float *samples, qsizetype frames) {
+    return feed(reinterpret_cast<const char *>(samples), frames * frameBytes_);
 }
 
 bool AudioPipeEncoder::feed(const char *data, qsizetype bytes) {

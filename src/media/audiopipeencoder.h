@@ -10,9 +10,9 @@
 
 #include <functional>
 
-// An encoder program fed a WAV header and the samples on its standard input:
-// lame (`lame -b <kbit/s> - <output>`) for MP3, ffmpeg for the other audio
-// formats. At most a bounded amount of data waits in our write buffer; beyond
+// An encoder program fed a 32-bit float WAV header and the samples on its
+// standard input: lame (`lame -b <kbit/s> - <output>`) for MP3, ffmpeg for
+// the other audio formats. At most a bounded amount of data waits in our write buffer; beyond
 // that write() waits until the program has taken some, and finish() until it
 // has ended. Those waits block in short slices and run no event loop: the
 // encoder lives on the normaliser's worker thread, which has none. The program
@@ -27,8 +27,10 @@ public:
     AudioPipeEncoder(const AudioPipeEncoder &) = delete;
     AudioPipeEncoder &operator=(const AudioPipeEncoder &) = delete;
 
-    // lame's argument vector for an MP3 of the given bit rate.
-    static QStringList lameArguments(int kbps, const QString &outputPath);
+    // lame's argument vector for an MP3 of the given bit rate (0: VBR at its
+    // best quality, -V 0), at the rate it is given: lame otherwise lowers the
+    // rate of a low bit rate (96 kbit/s: 32 kHz).
+    static QStringList lameArguments(int kbps, int sampleRate, const QString &outputPath);
     // ffmpeg's: the WAV stream on standard input, encoded with the options of
     // an audio row (split on blanks) and the extra arguments (each one whole).
     static QStringList ffmpegArguments(const QString &rowOptions, const QStringList &extra,
@@ -42,7 +44,7 @@ public:
     }
     bool cancelled() const { return cancelled_; }
 
-    bool write(const qint16 *samples, qsizetype bytes) override;
+    bool write(const float *samples, qsizetype frames) override;
     bool finish() override;
     QString errorString() const override { return error_; }
 
@@ -56,6 +58,7 @@ private:
     QString name_;
     QByteArray outputTail_; // last bytes the program printed, for the error text
     QString error_;
+    qsizetype frameBytes_ = 0;
     std::function<bool()> stopRequested_;
     bool cancelled_ = false;
 };

@@ -1,14 +1,25 @@
 #include "media/audiotagwriter.h"
 
+#include "media/loudnessmeter.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <taglib/fileref.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/tpropertymap.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// Opus gains are relative to EBU R128's reference (RFC 7845).
+constexpr double kR128Reference = -23.0;
+const char *const kMp4Freeform = "----:com.apple.iTunes:";
 
 TagLib::String text(const QString &value) {
     return TagLib::String(value.toStdString(), TagLib::String::UTF8);
@@ -17,6 +28,37 @@ TagLib::String text(const QString &value) {
 void put(TagLib::PropertyMap &map, const char *key, const QString &value) {
     if (!value.isEmpty())
         map.replace(key, TagLib::StringList(text(value)));
+}
+
+bool isGainKey(const TagLib::String &key) {
+    return key.startsWith("REPLAYGAIN_") || key.startsWith("R128_");
+}
+
+// What of a file's own tags may stay beside ours.
+bool kept(const TagLib::String &key) {
+    static const char *const names[] = {"TITLE", "ARTIST", "ALBUM", "DATE", "TRACKNUMBER"};
+    return isGainKey(key) ||
+           std::any_of(std::begin(names), std::end(names),
+                       [&key](const char *name) { return key == TagLib::String(name); });
+}
+
+struct Opened {
+    explicit Opened(const QString &path) : ref(QFile::encodeName(path).constData(), false) {}
+    bool valid() const { return !ref.isNull() && ref.file()->isValid(); }
+    TagLib::FileRef ref;
+};
+
+QString refusedText(const TagLib::PropertyMap &refused, const QString &path) {
+    return QStringLiteral("the tags ") +
+           QString::fromStdString(refused.toString().to8Bit(true)).trimmed() +
+           QStringLiteral(" cannot be written to ") + QFileInfo(path).fileName();
+}
+
+// An MP3 keeps its ID3v2 tag alone; the other kinds save as they are.
+bool save(TagLib::File *file) {
+    if (auto *mp3 = dynamic_cast<TagLib::MPEG::File *>(file))
+        return mp3->save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers);
+    return file->save();
 }
 
 } // namespace
@@ -28,39 +70,85 @@ bool CarriesTags(const QString &extension) {
     return tagged.contains(extension.toLower());
 }
 
-QString WriteAudioTags(const QString &path, const AudioTags &tags,
-                       const std::optional<ReplayGainValues> &replayGain) {
-    TagLib::FileRef file(QFile::encodeName(path).constData(), false);
-    if (file.isNull() || !file.file()->isValid())
+QString WriteAudioTags(const QString &path, const AudioTags &tags) {
+    Opened file(path);
+    if (!file.valid())
         return QStringLiteral("cannot read the tags of ") + path;
-    TagLib::PropertyMap map = file.file()->properties();
+    TagLib::File *base = file.ref.file();
+    if (auto *mp3 = dynamic_cast<TagLib::MPEG::File *>(base))
+        mp3->ID3v2Tag(true); // what ID3v1 or APE held is read through it all the same
+    TagLib::PropertyMap map;
+    const TagLib::PropertyMap before = base->properties();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (kept(it->first))
+            map.insert(it->first, it->second);
     put(map, "TITLE", tags.title);
     put(map, "ARTIST", tags.artist);
     put(map, "DATE", tags.date);
     put(map, "COMMENT", tags.comment);
-    // The customary text form: "-6.48 dB" and a six-decimal peak.
-    const QString gain = replayGain
-                             ? QString::number(replayGain->gainDb, 'f', 2) + QStringLiteral(" dB")
-                             : QString();
-    const QString peak = replayGain ? QString::number(replayGain->peak, 'f', 6) : QString();
-    // M4A keeps them in iTunes' freeform atoms, which its property map does not name.
-    auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file.file());
-    if (!mp4) {
-        put(map, "REPLAYGAIN_TRACK_GAIN", gain);
-        put(map, "REPLAYGAIN_TRACK_PEAK", peak);
-    }
-    const TagLib::PropertyMap refused = file.file()->setProperties(map);
+    auto *mp4 = dynamic_cast<TagLib::MP4::File *>(base);
+    if (dynamic_cast<TagLib::MPEG::File *>(base))
+        put(map, "AUDIOSOURCEWEBPAGE", tags.comment); // WOAS
+    const TagLib::PropertyMap refused = base->setProperties(map);
     if (!refused.isEmpty())
-        return QStringLiteral("the tags ") +
-               QString::fromStdString(refused.toString().to8Bit(true)).trimmed() +
-               QStringLiteral(" cannot be written to ") + QFileInfo(path).fileName();
-    if (mp4 && replayGain) {
-        mp4->tag()->setItem("----:com.apple.iTunes:replaygain_track_gain",
-                            TagLib::StringList(text(gain)));
-        mp4->tag()->setItem("----:com.apple.iTunes:replaygain_track_peak",
-                            TagLib::StringList(text(peak)));
+        return refusedText(refused, path);
+    if (mp4) {
+        TagLib::MP4::Tag *tag = mp4->tag();
+        // Atoms its property map does not name, the freeform gain atoms aside.
+        const TagLib::MP4::ItemMap items = tag->itemMap();
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            const TagLib::String key = it->first;
+            const bool gain =
+                key.startsWith(kMp4Freeform) &&
+                key.substr(TagLib::String(kMp4Freeform).size()).upper().startsWith("REPLAYGAIN_");
+            if (key.startsWith("----") && !gain)
+                tag->removeItem(key);
+        }
+        if (!tags.comment.isEmpty())
+            tag->setItem("purl", TagLib::StringList(text(tags.comment)));
     }
-    if (!file.save())
+    if (!save(base))
         return QStringLiteral("cannot write the tags of ") + path;
     return {};
+}
+
+QString WriteReplayGain(const QString &path, const ReplayGainValues &values) {
+    Opened file(path);
+    if (!file.valid())
+        return QStringLiteral("cannot read the tags of ") + path;
+    TagLib::File *base = file.ref.file();
+    // The customary text form: "-6.48 dB" and a six-decimal peak.
+    const QString gain = QString::number(values.gainDb, 'f', 2) + QStringLiteral(" dB");
+    const QString peak = QString::number(values.peak, 'f', 6);
+    const QString reference =
+        QString::number(kReplayGainReference, 'f', 2) + QStringLiteral(" LUFS");
+    if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(base)) {
+        // M4A keeps them in iTunes' freeform atoms, which its property map does not name.
+        TagLib::MP4::Tag *tag = mp4->tag();
+        const auto atom = [tag](const char *name, const QString &value) {
+            tag->setItem(TagLib::String(kMp4Freeform) + name, TagLib::StringList(text(value)));
+        };
+        atom("replaygain_track_gain", gain);
+        atom("replaygain_track_peak", peak);
+        atom("replaygain_reference_loudness", reference);
+        return save(base) ? QString() : QStringLiteral("cannot write the tags of ") + path;
+    }
+    TagLib::PropertyMap map = base->properties();
+    if (dynamic_cast<TagLib::Ogg::Opus::File *>(base)) {
+        // The same loudness, said as the gain to R128's reference, in 1/256 dB.
+        const double toReference = values.gainDb + kR128Reference - kReplayGainReference;
+        const long r128 = std::lround(std::clamp(toReference * 256.0, -32768.0, 32767.0));
+        for (const char *key :
+             {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_REFERENCE_LOUDNESS"})
+            map.erase(key);
+        put(map, "R128_TRACK_GAIN", QString::number(r128));
+    } else {
+        put(map, "REPLAYGAIN_TRACK_GAIN", gain);
+        put(map, "REPLAYGAIN_TRACK_PEAK", peak);
+        put(map, "REPLAYGAIN_REFERENCE_LOUDNESS", reference);
+    }
+    const TagLib::PropertyMap refused = base->setProperties(map);
+    if (!refused.isEmpty())
+        return refusedText(refused, path);
+    return save(base) ? QString() : QStringLiteral("cannot write the tags of ") + path;
 }

@@ -4,11 +4,15 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
+
 void AudioWavWriter::Closer::operator()(sf_private_tag *file) const {
     sf_close(file);
 }
 
-AudioWavWriter::AudioWavWriter(const QString &path, int channels, int sampleRate) {
+AudioWavWriter::AudioWavWriter(const QString &path, int channels, int sampleRate)
+    : channels_(channels) {
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = sampleRate;
@@ -26,11 +30,15 @@ AudioWavWriter::AudioWavWriter(const QString &path, int channels, int sampleRate
 
 AudioWavWriter::~AudioWavWriter() = default;
 
-bool AudioWavWriter::write(const qint16 *samples, qsizetype bytes) {
+bool AudioWavWriter::write(const float *samples, qsizetype frames) {
     if (!file_)
         return false;
-    const sf_count_t count = sf_count_t(bytes) / sf_count_t(sizeof(qint16));
-    if (sf_write_short(file_.get(), samples, count) != count) {
+    const qsizetype count = frames * channels_;
+    block_.resize(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        block_[std::size_t(i)] =
+            qint16(std::clamp(std::lrint(double(samples[i]) * 32768.0), -32768L, 32767L));
+    if (sf_write_short(file_.get(), block_.data(), sf_count_t(count)) != sf_count_t(count)) {
         error_ = QStringLiteral("writing the WAV file failed: ") +
                  QString::fromLocal8Bit(sf_strerror(file_.get()));
         file_.reset();

@@ -25,9 +25,9 @@ LoudnessMeter::LoudnessMeter(int channels, int sampleRate, bool truePeak)
 
 LoudnessMeter::~LoudnessMeter() = default;
 
-void LoudnessMeter::add(const qint16 *samples, qsizetype frames) {
+void LoudnessMeter::add(const float *samples, qsizetype frames) {
     if (state_ && frames > 0)
-        ebur128_add_frames_short(state_->meter, samples, size_t(frames));
+        ebur128_add_frames_float(state_->meter, samples, size_t(frames));
 }
 
 std::optional<double> LoudnessMeter::integrated() const {

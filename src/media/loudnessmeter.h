@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
-// EBU R128 / ITU-R BS.1770 measurement of a stream of interleaved 16-bit
-// samples (libebur128): integrated loudness and, when asked for, true peak.
+// EBU R128 / ITU-R BS.1770 measurement of a stream of interleaved 32-bit
+// float samples (libebur128; 1.0 is full scale, louder samples count as they
+// are): integrated loudness and, when asked for, true peak.
 class LoudnessMeter {
 public:
     LoudnessMeter(int channels, int sampleRate, bool truePeak);
@@ -15,7 +16,7 @@ public:
     LoudnessMeter &operator=(const LoudnessMeter &) = delete;
 
     bool isValid() const { return state_ != nullptr; }
-    void add(const qint16 *samples, qsizetype frames);
+    void add(const float *samples, qsizetype frames);
 
     // LUFS; nothing for a stream that is silent (below the absolute gate) or too short.
     std::optional<double> integrated() const;
@@ -31,6 +32,7 @@ private:
 };
 
 // ReplayGain 2.0: the gain that brings integrated loudness to -18 LUFS.
+inline constexpr double kReplayGainReference = -18.0;
 inline double ReplayGainDb(double integratedLufs) {
-    return -18.0 - integratedLufs;
+    return kReplayGainReference - integratedLufs;
 }

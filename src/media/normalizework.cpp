@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +23,39 @@
 
 namespace {
 
-// One decoding step: about 57 ms of 44100 Hz 16-bit stereo, which sets how
+// One decoding step: 2048 frames, about 46 ms of 44100 Hz, which sets how
 // often the status line and the bar are refreshed and how soon Cancel is seen.
-constexpr qsizetype kBlockBytes = 10000;
+constexpr qsizetype kBlockFrames = 2048;
 constexpr int kWavRow = 4;
+constexpr int kMp3VbrRow = 14; // "MP3 V0": lame's best VBR
+// Peak mode on a lossy row: the decoded result's true peak at most this
+// (libebur128's meter; other meters read a few hundredths apart).
+constexpr double kLossyPeakAimDbtp = -0.1;
+// The first aim below the ceiling: inter-sample peaks and the encoder add
+// about this much.
+constexpr double kEncoderOvershootDb = 0.4;
+// How many times a lossy result is encoded again when it came out too hot.
+constexpr int kReencodes = 2;
 
 // The lame bit rate of an MP3 row of the audio format list; 0 for other rows.
 int mp3Kbps(int row) {
     constexpr int rates[] = {320, 192, 128, 96};
     return row >= 0 && row < 4 ? rates[row] : 0;
+}
+
+bool throughLame(int row) {
+    return mp3Kbps(row) != 0 || row == kMp3VbrRow;
+}
+
+// Whether what the row writes decodes to other samples than it was given:
+// everything but WAV, FLAC and plain PCM.
+bool lossy(const NormalizeTask &task) {
+    if (task.row == kWavRow)
+        return false;
+    if (throughLame(task.row))
+        return true;
+    return !task.encodeOptions.contains(QLatin1String("flac")) &&
+           !task.encodeOptions.contains(QLatin1String("pcm_"));
 }
 
 int percentOf(qint64 position, qint64 length) {
@@ -47,12 +73,12 @@ QString lufs(std::optional<double> value) {
     return value ? db(*value) + QStringLiteral(" LUFS") : QStringLiteral("silent");
 }
 
-QString peakDbfs(qint32 peak) {
-    return peak > 0 ? db(20.0 * std::log10(peak / 32768.0)) : QStringLiteral("-inf");
+QString signedDb(double value) {
+    return (value >= 0 ? QStringLiteral("+") : QString()) + db(value);
 }
 
-double gainDbOfPeak(qint32 peak) {
-    return peak > 0 ? 20.0 * std::log10(32767.0 / peak) : 0.0;
+QString peakDbfs(double peak) {
+    return peak > 0 ? db(20.0 * std::log10(peak)) : QStringLiteral("-inf");
 }
 
 // Removes the output on every way out except a completed encode. Declared
@@ -75,7 +101,7 @@ private:
 };
 
 struct Measurement {
-    qint32 peak = 0;
+    double peak = 0;
     std::optional<double> integrated;
     std::optional<double> truePeak;
 };
@@ -86,19 +112,33 @@ template <typename Decoder>
 Measurement measure(Decoder &decoder, bool truePeak, const std::atomic_bool &cancelled,
                     const std::function<void(int)> &block) {
     LoudnessMeter meter(decoder.channels(), decoder.sampleRate(), truePeak);
-    std::vector<qint16> samples(kBlockBytes / sizeof(qint16));
+    std::vector<float> samples(std::size_t(kBlockFrames * decoder.channels()));
     Measurement found;
-    const qsizetype frameBytes = qsizetype(decoder.channels()) * qsizetype(sizeof(qint16));
     while (decoder.isActive() && !cancelled.load(std::memory_order_relaxed)) {
-        const qsizetype bytes = decoder.read(samples.data(), kBlockBytes);
-        found.peak = qMax(found.peak, BlockPeak(samples.data(), bytes / qsizetype(sizeof(qint16))));
-        meter.add(samples.data(), bytes / frameBytes);
+        const qsizetype frames = decoder.read(samples.data(), kBlockFrames);
+        found.peak = std::max(found.peak, BlockPeak(samples.data(), frames * decoder.channels()));
+        meter.add(samples.data(), frames);
         if (block)
-            block(percentOf(decoder.positionBytes(), decoder.lengthBytes()));
+            block(percentOf(decoder.positionFrames(), decoder.lengthFrames()));
     }
     found.integrated = meter.integrated();
     found.truePeak = meter.truePeakDb();
     return found;
+}
+
+// The sample format ffmpeg gives a FLAC result: 16 bits when the source had
+// no more, else 24 (ffmpeg's s32), read from ffmpeg's report of the source.
+QString flacSampleFormat(const QString &ffmpeg, const QString &source) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.setStandardInputFile(QProcess::nullDevice());
+    probe.start(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-i"), source});
+    probe.waitForFinished(30000);
+    static const QRegularExpression format(
+        QStringLiteral(R"(Audio: [^\n]*?, (u8|s16|s32|s64|flt|dbl)p?\b)"));
+    const QString kind = format.match(QString::fromUtf8(probe.readAll())).captured(1);
+    return kind == QLatin1String("u8") || kind == QLatin1String("s16") ? QStringLiteral("s16")
+                                                                       : QStringLiteral("s32");
 }
 
 NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool &cancelled,
@@ -110,7 +150,7 @@ NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool 
         found = measure(decoder, false, cancelled, events.block);
         error = decoder.errorString();
     } else {
-        // What libsndfile does not read (AAC, ALAC in M4A) ffmpeg decodes.
+        // What libsndfile does not read (AAC, ALAC in M4A, Opus) ffmpeg decodes.
         PipedDecoder piped(task.ffmpeg, task.input);
         found = measure(piped, false, cancelled, events.block);
         error = piped.errorString();
@@ -128,17 +168,18 @@ NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool 
     result.loudnessBefore = result.loudnessAfter = found.integrated;
     const std::optional<ReplayGainValues> values =
         found.integrated
-            ? std::optional(ReplayGainValues{ReplayGainDb(*found.integrated), found.peak / 32768.0})
+            ? std::optional(ReplayGainValues{ReplayGainDb(*found.integrated), found.peak})
             : std::nullopt;
     result.gainDb = values ? values->gainDb : 0.0;
     events.log(QStringLiteral("Normalize mode replaygain: measured ") + lufs(found.integrated) +
+               QStringLiteral(", sample peak ") + peakDbfs(found.peak) + QStringLiteral(" dBFS") +
                (values ? QStringLiteral(", track gain ") + db(values->gainDb) +
                              QStringLiteral(" dB written as a tag, no sample changed")
                        : QStringLiteral(", no gain written")));
     if (!CarriesTags(QLatin1Char('.') + QFileInfo(task.input).suffix())) {
         events.log(QStringLiteral("This format carries no ReplayGain tags"));
-    } else if (values || task.tags) {
-        const QString error = WriteAudioTags(task.input, task.tags.value_or(AudioTags{}), values);
+    } else if (values) {
+        const QString error = WriteReplayGain(task.input, *values);
         if (!error.isEmpty()) {
             result.cause = error;
             return result;
@@ -148,14 +189,58 @@ NormalizeResult tagReplayGain(const NormalizeTask &task, const std::atomic_bool 
     return result;
 }
 
+// ffmpeg decodes input into a float WAV at output; false when it could not
+// or was cancelled (checked every 50 ms).
+bool decodeToFloat(const QString &ffmpeg, const QString &input, const QString &output,
+                   const std::atomic_bool &cancelled) {
+    QProcess decoder;
+    decoder.setStandardInputFile(QProcess::nullDevice());
+    decoder.setStandardOutputFile(QProcess::nullDevice());
+    decoder.setStandardErrorFile(QProcess::nullDevice());
+    decoder.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                           QStringLiteral("-i"), input, QStringLiteral("-vn"),
+                           QStringLiteral("-rf64"), QStringLiteral("auto"),
+                           QStringLiteral("-acodec"), QStringLiteral("pcm_f32le"), output});
+    if (!decoder.waitForStarted())
+        return false;
+    while (!decoder.waitForFinished(50)) {
+        if (cancelled.load(std::memory_order_relaxed)) {
+            decoder.kill();
+            decoder.waitForFinished();
+            return false;
+        }
+    }
+    return decoder.exitStatus() == QProcess::NormalExit && decoder.exitCode() == 0;
+}
+
+// The decoded result's true peak in dBTP; nothing when it cannot be read or is silent.
+// libsndfile decodes an MP3 or Ogg itself, ffmpeg what it does not read.
+std::optional<double> decodedTruePeak(const QString &ffmpeg, const QString &path,
+                                      const std::atomic_bool &cancelled,
+                                      std::optional<double> *integrated) {
+    Measurement found;
+    if (AudioDecoder decoded(path); decoded.isOpen()) {
+        found = measure(decoded, true, cancelled, {});
+        if (decoded.hasError())
+            return std::nullopt;
+    } else {
+        PipedDecoder piped(ffmpeg, path);
+        found = measure(piped, true, cancelled, {});
+        if (piped.hasError())
+            return std::nullopt;
+    }
+    *integrated = found.integrated;
+    return found.truePeak;
+}
+
 } // namespace
 
-qint32 GetPeak(AudioDecoder &decoder, const std::atomic_bool &cancelled) {
-    std::vector<qint16> block(kBlockBytes / sizeof(qint16));
-    qint32 peak = 0;
+double GetPeak(AudioDecoder &decoder, const std::atomic_bool &cancelled) {
+    std::vector<float> block(std::size_t(kBlockFrames * decoder.channels()));
+    double peak = 0;
     while (decoder.isActive() && !cancelled.load(std::memory_order_relaxed)) {
-        const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
-        peak = qMax(peak, BlockPeak(block.data(), bytes / qsizetype(sizeof(qint16))));
+        const qsizetype frames = decoder.read(block.data(), kBlockFrames);
+        peak = std::max(peak, BlockPeak(block.data(), frames * decoder.channels()));
     }
     return peak;
 }
@@ -168,10 +253,99 @@ double LoudnessGainDb(std::optional<double> integrated, std::optional<double> tr
     return truePeak ? std::min(gain, ceiling - *truePeak) : gain;
 }
 
-void ApplyGain(qint16 *samples, qsizetype count, double gain) {
-    for (qsizetype i = 0; i < count; ++i)
-        samples[i] = qint16(std::clamp(std::lround(samples[i] * gain), -32768L, 32767L));
+namespace {
+
+// One encode of the whole input with one gain: the encoder made, every block
+// scaled and handed over, the encoder finished. Empty when it completed;
+// otherwise the failure (or the cancellation) as the normalisation's result.
+class Encode {
+public:
+    Encode(const NormalizeTask &task, const QString &output, const std::atomic_bool &cancelled,
+           const NormalizeEvents &events)
+        : task_(task), output_(output), cancelled_(cancelled), events_(events) {}
+
+    // unscaled, when given, measures the samples before the gain.
+    std::optional<NormalizeResult> run(double gain, LoudnessMeter *unscaled, bool report);
+
+private:
+    std::unique_ptr<AudioEncoder> encoderFor(const AudioDecoder &decoder);
+    NormalizeResult failed(const QString &cause) const {
+        return {JobResult::Status::Failed, cause, output_};
+    }
+    NormalizeResult cancelled() const { return {JobResult::Status::Cancelled, {}, output_}; }
+    bool isCancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+
+    const NormalizeTask &task_;
+    const QString &output_;
+    const std::atomic_bool &cancelled_;
+    const NormalizeEvents &events_;
+    QString flacFormat_;
+};
+
+std::unique_ptr<AudioEncoder> Encode::encoderFor(const AudioDecoder &decoder) {
+    if (task_.row == kWavRow)
+        return std::make_unique<AudioWavWriter>(output_, decoder.channels(), decoder.sampleRate());
+    QStringList args;
+    QString name;
+    QString program;
+    if (throughLame(task_.row)) {
+        program = task_.lame;
+        name = QStringLiteral("lame");
+        args = AudioPipeEncoder::lameArguments(mp3Kbps(task_.row), decoder.sampleRate(), output_);
+    } else {
+        program = task_.ffmpeg;
+        name = QStringLiteral("ffmpeg");
+        // Tags are written afterwards, all alike: ffmpeg adds none of its own.
+        QStringList extra{QStringLiteral("-map_metadata"), QStringLiteral("-1"),
+                          QStringLiteral("-fflags"),       QStringLiteral("+bitexact"),
+                          QStringLiteral("-flags:a"),      QStringLiteral("+bitexact")};
+        if (task_.encodeOptions.contains(QLatin1String("flac"))) {
+            if (flacFormat_.isEmpty())
+                flacFormat_ = flacSampleFormat(task_.ffmpeg,
+                                               task_.source.isEmpty() ? task_.input : task_.source);
+            extra << QStringLiteral("-sample_fmt") << flacFormat_;
+        }
+        args = AudioPipeEncoder::ffmpegArguments(task_.encodeOptions, extra, output_);
+    }
+    events_.log(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
+    auto pipe = std::make_unique<AudioPipeEncoder>(program, args, name, decoder.channels(),
+                                                   decoder.sampleRate());
+    // The encoder can fall behind: Cancel ends the wait for it.
+    pipe->setStopRequested([this] { return isCancelled(); });
+    return pipe;
 }
+
+std::optional<NormalizeResult> Encode::run(double gain, LoudnessMeter *unscaled, bool report) {
+    AudioDecoder decoder(task_.input);
+    if (!decoder.isOpen())
+        return failed(decoder.errorString());
+    std::unique_ptr<AudioEncoder> encoder = encoderFor(decoder);
+    if (encoder->failed())
+        return failed(encoder->errorString());
+    const qint64 length = decoder.lengthFrames();
+    const int channels = decoder.channels();
+    std::vector<float> block(std::size_t(kBlockFrames * channels));
+    while (decoder.isActive()) {
+        const qsizetype frames = decoder.read(block.data(), kBlockFrames);
+        if (unscaled)
+            unscaled->add(block.data(), frames);
+        if (gain != 1.0)
+            ApplyGain(block.data(), frames * channels, gain);
+        if (frames > 0 && !encoder->write(block.data(), frames))
+            return isCancelled() ? cancelled() : failed(encoder->errorString());
+        if (report)
+            events_.block(percentOf(decoder.positionFrames(), length));
+        if (isCancelled())
+            return cancelled();
+    }
+    if (decoder.hasError())
+        return failed(decoder.errorString());
+    if (!encoder->finish())
+        return isCancelled() ? cancelled() : failed(encoder->errorString());
+    return std::nullopt;
+}
+
+} // namespace
 
 NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool &cancelled,
                                const NormalizeEvents &events) {
@@ -179,7 +353,6 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         return tagReplayGain(task, cancelled, events);
 
     const auto isCancelled = [&cancelled] { return cancelled.load(std::memory_order_relaxed); };
-    const int kbps = mp3Kbps(task.row);
     QString output = task.output;
     if (task.row == kWavRow) {
         const QString folder =
@@ -194,20 +367,33 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     };
     PartialOutput partial(output);
     const bool peakMode = task.options.mode == AudioOptions::Mode::Peak;
-    if (kbps == 0 && task.row != kWavRow && (peakMode || task.encodeOptions.isEmpty()))
+    const bool isLossy = lossy(task);
+    if (!throughLame(task.row) && task.row != kWavRow && task.encodeOptions.isEmpty())
         return failed(QStringLiteral("the chosen audio format is neither MP3 nor WAV"));
     if (output.isEmpty())
         return failed(QStringLiteral("no temporary name for the normalised audio"));
-    if (kbps != 0 && task.lame.isEmpty())
+    if (throughLame(task.row) && task.lame.isEmpty())
         return failed(QStringLiteral("lame was found neither beside the program nor on PATH"));
 
+    // What libsndfile does not read (an M4A converted before the box was
+    // ticked) ffmpeg decodes first, to float beside the output; it goes at the end.
+    NormalizeTask work = task;
+    std::optional<PartialOutput> decodedCopy;
+    if (!AudioDecoder(task.input).isOpen()) {
+        work.input = NewTempIn(QFileInfo(output).absolutePath() + QLatin1Char('/'),
+                               QStringLiteral("aoud"), QStringLiteral(".wav"));
+        decodedCopy.emplace(work.input);
+        if (!decodeToFloat(task.ffmpeg, task.input, work.input, cancelled))
+            return isCancelled() ? cancelledResult()
+                                 : failed(QStringLiteral("cannot decode ") + task.input);
+    }
     Measurement found;
     {
-        AudioDecoder scan(task.input);
+        AudioDecoder scan(work.input);
         if (!scan.isOpen())
             return failed(scan.errorString());
         // Peak mode needs only the sample peak before it encodes; its
-        // loudness is measured while lame encodes (below).
+        // loudness is measured while it encodes (below).
         if (peakMode)
             found.peak = GetPeak(scan, cancelled);
         else
@@ -217,72 +403,70 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         if (scan.hasError())
             return failed(scan.errorString());
     }
+    // The limit the decoded result's true peak is held to, where it is one.
+    std::optional<double> limit;
     double gainDb = 0;
-    if (task.applyGain)
-        gainDb = peakMode ? gainDbOfPeak(found.peak)
-                          : LoudnessGainDb(found.integrated, found.truePeak,
-                                           task.options.targetLufs, task.options.ceilingDbtp);
-    AudioDecoder decoder(task.input);
-    if (!decoder.isOpen())
-        return failed(decoder.errorString());
-    std::unique_ptr<AudioEncoder> encoder;
-    if (task.row == kWavRow) {
-        encoder =
-            std::make_unique<AudioWavWriter>(output, decoder.channels(), decoder.sampleRate());
-    } else {
-        QStringList args;
-        QString name;
-        QString program;
-        if (kbps != 0) {
-            program = task.lame;
-            name = QStringLiteral("lame");
-            args = AudioPipeEncoder::lameArguments(kbps, output);
-        } else {
-            program = task.ffmpeg;
-            name = QStringLiteral("ffmpeg");
-            args = AudioPipeEncoder::ffmpegArguments(
-                task.encodeOptions, task.tags ? MetadataArguments(*task.tags) : QStringList(),
-                output);
+    if (task.applyGain && peakMode && !isLossy) {
+        gainDb = 20.0 * std::log10(FullScaleGain(found.peak));
+    } else if (task.applyGain && peakMode) {
+        // Between the samples and through the encoder the peak grows by about
+        // the overshoot; the decoded result tells how much it did.
+        if (found.peak > 0) {
+            limit = kLossyPeakAimDbtp;
+            gainDb = *limit - kEncoderOvershootDb - 20.0 * std::log10(found.peak);
         }
-        events.log(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
-        auto pipe = std::make_unique<AudioPipeEncoder>(program, args, name, decoder.channels(),
-                                                       decoder.sampleRate());
-        // The encoder can fall behind: Cancel ends the wait for it.
-        pipe->setStopRequested(isCancelled);
-        encoder = std::move(pipe);
+    } else if (task.applyGain) {
+        // A lossy row is aimed as far under the ceiling as its encoder
+        // usually adds, so that it is seldom encoded twice.
+        gainDb = LoudnessGainDb(found.integrated, found.truePeak, task.options.targetLufs,
+                                task.options.ceilingDbtp - (isLossy ? kEncoderOvershootDb : 0.0));
+        // Only a gain the ceiling held back can bring a lossy result over it.
+        if (isLossy && found.truePeak &&
+            *found.truePeak + gainDb > task.options.ceilingDbtp - kEncoderOvershootDb - 0.5)
+            limit = task.options.ceilingDbtp;
     }
-    if (encoder->failed())
-        return failed(encoder->errorString());
 
-    const double gain = std::pow(10.0, gainDb / 20.0);
-    const qint64 length = decoder.lengthBytes();
-    std::vector<qint16> block(kBlockBytes / sizeof(qint16));
-    // Peak mode's loudness before the gain, measured while lame works; a
+    Encode encode(work, output, cancelled, events);
+    // Peak mode's loudness before the gain, measured while it encodes; a
     // meter without a sample rate (the other modes) takes nothing.
-    LoudnessMeter unscaled(decoder.channels(), peakMode ? decoder.sampleRate() : 0, false);
-    const qsizetype frameBytes = qsizetype(decoder.channels()) * qsizetype(sizeof(qint16));
-    while (decoder.isActive()) {
-        const qsizetype bytes = decoder.read(block.data(), kBlockBytes);
-        unscaled.add(block.data(), bytes / frameBytes);
-        if (task.applyGain && peakMode)
-            NormalizeDSP(block.data(), bytes, found.peak);
-        else if (gainDb != 0)
-            ApplyGain(block.data(), bytes / qsizetype(sizeof(qint16)), gain);
-        if (bytes > 0 && !encoder->write(block.data(), bytes))
-            return isCancelled() ? cancelledResult() : failed(encoder->errorString());
-        events.block(percentOf(decoder.positionBytes(), length));
+    {
+        AudioDecoder info(work.input);
+        LoudnessMeter unscaled(info.channels(), peakMode ? info.sampleRate() : 0, false);
+        if (std::optional<NormalizeResult> ended =
+                encode.run(std::pow(10.0, gainDb / 20.0), &unscaled, true))
+            return *ended;
+        if (peakMode)
+            found.integrated = unscaled.integrated();
+    }
+    std::optional<double> after;
+    if (found.integrated)
+        after = *found.integrated + gainDb;
+    // What the encoder added is known once it has encoded: decoded, the result
+    // is measured, and encoded again as far below as it came out over.
+    for (int again = 0; limit && again <= kReencodes; ++again) {
+        std::optional<double> decodedLoudness;
+        const std::optional<double> decodedPeak =
+            decodedTruePeak(task.ffmpeg, output, cancelled, &decodedLoudness);
         if (isCancelled())
             return cancelledResult();
+        if (decodedLoudness)
+            after = decodedLoudness;
+        if (!decodedPeak || *decodedPeak <= *limit || again == kReencodes)
+            break;
+        const double lower = *decodedPeak - *limit + 0.05;
+        events.log(QStringLiteral("Decoded, the result peaks at ") + db(*decodedPeak) +
+                   QStringLiteral(" dBTP, over ") + db(*limit) +
+                   QStringLiteral(" dBTP: encoded again ") + db(lower) +
+                   QStringLiteral(" dB lower"));
+        gainDb -= lower;
+        if (std::optional<NormalizeResult> ended =
+                encode.run(std::pow(10.0, gainDb / 20.0), nullptr, false))
+            return *ended;
     }
-    if (decoder.hasError())
-        return failed(decoder.errorString());
-    if (peakMode)
-        found.integrated = unscaled.integrated();
     NormalizeResult done{JobResult::Status::Done, {}, output, found.peak};
     done.gainDb = gainDb;
     done.loudnessBefore = found.integrated;
-    if (found.integrated)
-        done.loudnessAfter = *found.integrated + gainDb;
+    done.loudnessAfter = after;
     QString measured = QStringLiteral("Normalize mode ") +
                        (task.applyGain ? NormalizeModeText(task.options) : QStringLiteral("off")) +
                        QStringLiteral(": measured ") + lufs(found.integrated) +
@@ -290,19 +474,10 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
                        QStringLiteral(" dBFS");
     if (found.truePeak)
         measured += QStringLiteral(", true peak ") + db(*found.truePeak) + QStringLiteral(" dBTP");
-    measured += QStringLiteral("; gain ") + (gainDb >= 0 ? QStringLiteral("+") : QString()) +
-                db(gainDb) + QStringLiteral(" dB; result ") + lufs(done.loudnessAfter);
+    measured += QStringLiteral("; gain ") + signedDb(gainDb) + QStringLiteral(" dB; result ") +
+                lufs(done.loudnessAfter);
     events.log(measured);
     events.done();
-    if (!encoder->finish())
-        return isCancelled() ? cancelledResult() : failed(encoder->errorString());
-    // lame writes no tags of ours: TagLib adds them (ffmpeg wrote its own).
-    // A good MP3 without its title is still delivered; the log says why.
-    if (task.tags && kbps != 0) {
-        if (const QString error = WriteAudioTags(output, *task.tags, std::nullopt);
-            !error.isEmpty())
-            events.log(QStringLiteral("Tags not written: ") + error);
-    }
     partial.complete();
     return done;
 }

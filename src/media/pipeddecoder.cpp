@@ -21,7 +21,7 @@ PipedDecoder::PipedDecoder(const QString &ffmpeg, const QString &path) : path_(p
     process_->setStandardErrorFile(QProcess::nullDevice());
     process_->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
                              path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                             QStringLiteral("-acodec"), QStringLiteral("pcm_s16le"),
+                             QStringLiteral("-acodec"), QStringLiteral("pcm_f32le"),
                              QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-")});
     if (!process_->waitForStarted()) {
         fail(QStringLiteral("ffmpeg cannot be started: ") + process_->errorString());
@@ -71,21 +71,21 @@ bool PipedDecoder::readHeader() {
         if (id == "fmt " && size >= 16) {
             channels_ = qFromLittleEndian<quint16>(body.constData() + 2);
             sampleRate_ = int(qFromLittleEndian<quint32>(body.constData() + 4));
-            if (qFromLittleEndian<quint16>(body.constData() + 14) != 16)
+            if (qFromLittleEndian<quint16>(body.constData() + 14) != 32)
                 channels_ = 0;
         }
     }
 }
 
-qsizetype PipedDecoder::read(qint16 *buffer, qsizetype maxBytes) {
+qsizetype PipedDecoder::read(float *buffer, qsizetype maxFrames) {
     if (!isActive())
         return 0;
-    const qsizetype frameBytes = qsizetype(channels_) * qsizetype(sizeof(qint16));
-    const QByteArray bytes = take(maxBytes / frameBytes * frameBytes);
-    const qsizetype whole = bytes.size() / frameBytes * frameBytes;
-    std::memcpy(buffer, bytes.constData(), size_t(whole));
-    positionBytes_ += whole;
-    if (whole < maxBytes / frameBytes * frameBytes) {
+    const qsizetype frameBytes = qsizetype(channels_) * qsizetype(sizeof(float));
+    const QByteArray bytes = take(maxFrames * frameBytes);
+    const qsizetype frames = bytes.size() / frameBytes;
+    std::memcpy(buffer, bytes.constData(), size_t(frames * frameBytes));
+    positionFrames_ += frames;
+    if (frames < maxFrames) {
         ended_ = true;
         // waitForFinished is false also for a child that has already ended.
         if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(kSilenceMs))
@@ -93,5 +93,5 @@ qsizetype PipedDecoder::read(qint16 *buffer, qsizetype maxBytes) {
         else if (process_->exitStatus() != QProcess::NormalExit || process_->exitCode() != 0)
             fail(QStringLiteral("ffmpeg failed while decoding"));
     }
-    return whole;
+    return frames;
 }

@@ -8,8 +8,9 @@
 #include <memory>
 
 // A decoding stream over any sound ffmpeg reads (AAC and ALAC, which
-// libsndfile does not): an ffmpeg child decodes to 16-bit WAV on its standard
-// output, read front to back in blocks, at the file's own rate and channels.
+// libsndfile does not): an ffmpeg child decodes to 32-bit float WAV on its
+// standard output (nothing clipped), read front to back in blocks, at the
+// file's own rate and channels.
 // Blocking: for a worker thread that outlives it. The length is unknown (0).
 class PipedDecoder {
 public:
@@ -24,13 +25,13 @@ public:
     QString errorString() const { return error_; }
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
-    qint64 lengthBytes() const { return 0; }
-    qint64 positionBytes() const { return positionBytes_; }
+    qint64 lengthFrames() const { return 0; }
+    qint64 positionFrames() const { return positionFrames_; }
     bool isActive() const { return isOpen() && !ended_; }
 
-    // Up to maxBytes of whole frames; fewer only at the end of the stream
-    // (or on an error, which sets errorString()).
-    qsizetype read(qint16 *buffer, qsizetype maxBytes);
+    // Up to maxFrames frames; fewer only at the end of the stream (or on an
+    // error, which sets errorString()).
+    qsizetype read(float *buffer, qsizetype maxFrames);
 
 private:
     // Reads exactly size bytes unless the stream ends first.
@@ -43,6 +44,6 @@ private:
     QString error_;
     int channels_ = 0;
     int sampleRate_ = 0;
-    qint64 positionBytes_ = 0;
+    qint64 positionFrames_ = 0;
     bool ended_ = false;
 };

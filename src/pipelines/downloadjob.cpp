@@ -98,8 +98,10 @@ void DownloadJob::prepare() {
         convert.conversion.output =
             temporaries_.make(tempFolder, audio ? QStringLiteral("aou") : QStringLiteral("vou"),
                               audio ? plan.convertedExtension : ext);
-        // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
-        if (request_.audio.tags && !plan.decodeFirst)
+        // ffmpeg tags a video and the audio containers TagLib does not write;
+        // the tag step writes the others, whichever way they were made.
+        if (request_.audio.tags && !plan.decodeFirst &&
+            (!audio || row == kOriginalAudioRow || !CarriesTags(ext)))
             convert.conversion.extra = MetadataArguments(tags);
         convert.kind = request_.kind;
         convert.asDownloaded = audio && row == kOriginalAudioRow;
@@ -119,19 +121,18 @@ void DownloadJob::prepare() {
         task.row = row;
         task.encodeOptions = rowOptions;
         task.options = request_.audio;
-        if (request_.audio.tags)
-            task.tags = tags;
+        task.source = download_;
         steps_.push_back(new NormalizeStep(reporter_, progress_, token_, runner_.program(),
                                            std::move(task), plan.decodeFirst, normalizeNow_, this));
     }
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
-    if (audio && request_.audio.tags && request_.pick &&
+    if (audio && request_.audio.tags &&
         (row == kOriginalAudioRow || CarriesTags(QLatin1Char('.') + QFileInfo(final_).suffix()))) {
-        QStringList candidates = ThumbnailCandidates(request_.pick->infoJson);
-        if (!candidates.isEmpty())
-            steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(),
-                                         std::move(candidates), this));
+        QStringList candidates =
+            request_.pick ? ThumbnailCandidates(request_.pick->infoJson) : QStringList();
+        steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
+                                     std::move(candidates), this));
     }
     steps_.push_back(new PlaceStep(reporter_, converts, this));
 }

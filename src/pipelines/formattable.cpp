@@ -50,6 +50,11 @@ constexpr FormatRow kAudioRows[kAudioRowCount] = {
      false},
     {"ASF", ".asf", "-f asf -vn  -ac 2 -ar 44100 -acodec wmav1 -ab 128k ", false},
     {"Original audio", "", " -vn -acodec copy ", false},
+    // libopus takes 48 kHz (or less); the measurement is made at that rate.
+    {"OPUS 160 (libopus)", ".opus", " -vn -acodec libopus -b:a 160k -ar 48000 ", true},
+    {"AAC  256 (M4A)", ".m4a", " -vn -acodec aac -b:a 256k ", true},
+    {"MP3  V0 (VBR)", ".mp3", " -vn -acodec libmp3lame -q:a 0 ", true, 2},
+    {"FLAC (Source Rate and Depth)", ".flac", " -vn -acodec flac ", true},
 };
 
 QStringList itemTexts(const FormatRow *rows, int count) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 const QString kAnyUrl = "http://127.0.0.1:9/watch?v=x";
@@ -39,6 +40,10 @@ TEST_F(CliTest, LoudnessTargetAndTagsFromTheCommandLine) {
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QString file = QJsonDocument::fromJson(r.out).object().value("result").toString();
     EXPECT_TRUE(r.errText().contains("Step3/3 STATUS: "));
+    // The mode and the loudness before and after, on standard error.
+    EXPECT_TRUE(r.errText().contains(QRegularExpression(
+        "tavrix-cli: Normalize mode loudness:-20: measured -?[0-9.]+ LUFS.*; result -20.0 LUFS")))
+        << r.err.constData();
     EXPECT_NEAR(MeasureLoudness(file).integrated, -20, 0.5);
     EXPECT_EQ(ProbeTag(file, "title"), DemoWatchTitle());
     EXPECT_EQ(ProbeTag(file, "comment"), watchUrl());

@@ -21,7 +21,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"download", kAnyUrl, "--quality"},
         {"download", kAnyUrl, "--video", "1", "--audio", "2"},
         {"download", kAnyUrl, "--video", "9"},
-        {"download", kAnyUrl, "--audio", "12"},
+        {"download", kAnyUrl, "--audio", "16"},
         {"download", kAnyUrl, "--audio", "-1"},
         {"download", kAnyUrl, "--audio", "x"},
         {"download", kAnyUrl, "--normalize"},

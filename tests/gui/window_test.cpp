@@ -79,7 +79,8 @@ TEST_F(WindowTest, StartsReadyWithTheLayoutsControls) {
     EXPECT_EQ(control<QComboBox>(*w, "kindList")->itemText(0), "Video ");
     EXPECT_EQ(control<QComboBox>(*w, "kindList")->itemText(1), "Audio only ");
     EXPECT_EQ(control<QComboBox>(*w, "videoFormatList")->count(), 9);
-    EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->count(), 12);
+    // The twelve rows of old, then the four modern ones.
+    EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->count(), 16);
     EXPECT_EQ(control<QComboBox>(*w, "audioFormatList")->itemText(3), "MP3  96   (Low Quality)");
     EXPECT_EQ(control<QLabel>(*w, "kindLabel")->text(),
               "4. Select Download Format:     (Video or Audio only)");

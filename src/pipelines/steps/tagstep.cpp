@@ -13,11 +13,13 @@
 #include <utility>
 
 TagStep::TagStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
-                 QString ffmpeg, QStringList candidates, QObject *parent)
+                 QString ffmpeg, AudioTags tags, QStringList candidates, QObject *parent)
     : JobStep(parent), reporter_(reporter), token_(token), temporaries_(temporaries),
-      ffmpeg_(std::move(ffmpeg)), candidates_(std::move(candidates)) {}
+      ffmpeg_(std::move(ffmpeg)), tags_(std::move(tags)), candidates_(std::move(candidates)) {}
 
 void TagStep::getReady() {
+    if (candidates_.isEmpty())
+        return;
     cover_ = new CoverFetch(reporter_, temporaries_, ffmpeg_, this);
     connect(&token_, &CancelToken::cancelled, cover_, &CoverFetch::cancel);
     try {
@@ -42,9 +44,15 @@ void TagStep::start(const StepInput &input) {
 }
 
 void TagStep::embed(const StepInput &input) {
-    const QString jpeg = cover_ ? cover_->cover() : QString();
-    if (!jpeg.isEmpty() && CarriesTags(QLatin1Char('.') + QFileInfo(input.finalName).suffix())) {
-        reporter_.setPhase(JobPhase::Tagging);
+    if (!CarriesTags(QLatin1Char('.') + QFileInfo(input.finalName).suffix())) {
+        end(JobResult::done(input.path), input.finalName);
+        return;
+    }
+    reporter_.setPhase(JobPhase::Tagging);
+    // A good sound without its title is still delivered; the log says why.
+    if (const QString error = WriteAudioTags(input.path, tags_); !error.isEmpty())
+        reporter_.log(QStringLiteral("Tags not written: ") + error);
+    if (const QString jpeg = cover_ ? cover_->cover() : QString(); !jpeg.isEmpty()) {
         const QString error = EmbedCover(input.path, jpeg);
         reporter_.log(error.isEmpty() ? QStringLiteral("Cover art embedded")
                                       : QStringLiteral("Cover art not embedded: ") + error);

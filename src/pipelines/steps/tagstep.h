@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audiooptions.h"
 #include "pipelines/steps/jobstep.h"
 
 #include <QStringList>
@@ -9,16 +10,17 @@ class CoverFetch;
 class JobTemporaries;
 class Reporter;
 
-// The page's picture as the cover of an audio result: fetched and scaled
-// while the sound converts (from getReady()), embedded once the sound is in
-// and its final name carries tags. Cancel then leaves out only the cover:
-// the sound is complete.
+// The result's tags (WriteAudioTags: the same set whichever way the sound
+// was made) and the page's picture as its cover: the picture fetched and
+// scaled while the sound converts (from getReady()), both written once the
+// sound is in and its final name carries tags. Cancel then leaves out only
+// the cover: the sound is complete.
 class TagStep : public JobStep {
     Q_OBJECT
 public:
-    // candidates: the page's pictures, best first (ThumbnailCandidates).
+    // candidates: the page's pictures, best first (ThumbnailCandidates); none: no cover.
     TagStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries, QString ffmpeg,
-            QStringList candidates, QObject *parent);
+            AudioTags tags, QStringList candidates, QObject *parent);
 
     void getReady() override;
     void stop() override;
@@ -33,6 +35,7 @@ private:
     CancelToken &token_;
     JobTemporaries &temporaries_;
     const QString ffmpeg_;
+    const AudioTags tags_;
     const QStringList candidates_;
     CoverFetch *cover_ = nullptr; // a child; none when the cover could not be started
 };

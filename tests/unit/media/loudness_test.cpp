@@ -1,4 +1,5 @@
 #include "audiometer.h"
+#include "media/audiotagwriter.h"
 #include "media/normalizer.h"
 #include "normalizerwait.h"
 #include "runner_fixtures.h"
@@ -35,6 +36,19 @@ QString tagLibProperty(const QString &path, const char *key) {
                : QString::fromStdString(found->second.front().to8Bit(true));
 }
 
+// The names of every tag TagLib reads in the file, sorted.
+QStringList tagLibKeys(const QString &path) {
+    TagLib::FileRef file(QFile::encodeName(path).constData());
+    QStringList keys;
+    if (file.isNull())
+        return keys;
+    const TagLib::PropertyMap map = file.file()->properties();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        keys << QString::fromStdString(it->first.to8Bit(true));
+    keys.sort();
+    return keys;
+}
+
 // The job as the audio pipeline hands it over after ffmpeg's step: the
 // decoded sound (or, for ReplayGain, the converted file) in the temporary folder.
 class LevelTest : public ::testing::Test {
@@ -56,7 +70,6 @@ protected:
                           const AudioOptions &options) const {
         NormalizeTask made = TaskFor(row, input, output);
         made.options = options;
-        made.tags = options.tags ? std::optional<AudioTags>(tags) : std::nullopt;
         return made;
     }
 
@@ -125,9 +138,10 @@ TEST_F(LevelTest, LoudnessModeMeetsTargetAndCeiling) {
     }
 }
 
-// Tags of what the normaliser encodes: TagLib writes them after lame, ffmpeg
-// writes its own; both read back alike by TagLib and ffprobe.
-TEST_F(LevelTest, EncodedResultsCarryTitleArtistDateAndAddress) {
+// What the normaliser encodes takes exactly the tag set of its format from
+// WriteAudioTags (ffmpeg's own ENCODER goes), read back alike by TagLib and
+// ffprobe.
+TEST_F(LevelTest, EncodedResultsTakeExactlyTheTagSet) {
     const struct {
         int row;
         QString ext;
@@ -142,25 +156,19 @@ TEST_F(LevelTest, EncodedResultsCarryTitleArtistDateAndAddress) {
         ASSERT_EQ(result.status, JobResult::Status::Done)
             << reporter.logLines.join('\n').toStdString();
         const QString out = result.path;
+        ASSERT_EQ(WriteAudioTags(out, tags), QString());
+        const QStringList expected =
+            c.row == 1 ? QStringList{"ARTIST", "AUDIOSOURCEWEBPAGE", "COMMENT", "DATE", "TITLE"}
+                       : QStringList{"ARTIST", "COMMENT", "DATE", "TITLE"};
+        EXPECT_EQ(tagLibKeys(out), expected);
         EXPECT_EQ(tagLibProperty(out, "TITLE"), tags.title);
         EXPECT_EQ(tagLibProperty(out, "ARTIST"), tags.artist);
         EXPECT_EQ(tagLibProperty(out, "DATE"), tags.date);
-        // ffmpeg names the comment of a Vorbis comment block DESCRIPTION.
-        EXPECT_EQ(tagLibProperty(out, c.row == 1 ? "COMMENT" : "DESCRIPTION"), tags.comment);
+        EXPECT_EQ(tagLibProperty(out, "COMMENT"), tags.comment);
         EXPECT_EQ(ProbeTag(out, "title"), tags.title);
         EXPECT_EQ(ProbeTag(out, "artist"), tags.artist);
         QFile::remove(out);
     }
-}
-
-TEST_F(LevelTest, TagsOffLeavesTheResultUntagged) {
-    AudioOptions options = loudness(-14);
-    options.tags = false;
-    prepareDecoded(0, ".mp3", kTone, options);
-    Normalizer normalizer(reporter);
-    const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
-    ASSERT_EQ(result.status, JobResult::Status::Done);
-    EXPECT_EQ(ProbeTag(result.path, "title"), "");
 }
 
 // ReplayGain measures and writes tags, and changes no sample: the decoded
@@ -197,7 +205,7 @@ TEST_F(LevelTest, ReplayGainTagsMatchTheMeterAndLeaveSamplesAlone) {
         const double peak = ProbeTag(result.path, "REPLAYGAIN_TRACK_PEAK").toDouble();
         EXPECT_GT(peak, 0.05);
         EXPECT_LE(peak, 1.0);
-        EXPECT_EQ(tagLibProperty(result.path, "TITLE"), tags.title);
+        EXPECT_EQ(ProbeTag(result.path, "REPLAYGAIN_REFERENCE_LOUDNESS"), "-18.00 LUFS");
         EXPECT_EQ(reporter.logLines.filter("Normalize mode replaygain").size(), 1);
         reporter.logLines.clear();
         QFile::remove(result.path);

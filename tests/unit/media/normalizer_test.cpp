@@ -1,3 +1,4 @@
+#include "audiometer.h"
 #include "media/normalizer.h"
 #include "normalizerwait.h"
 #include "runner_fixtures.h"
@@ -124,6 +125,9 @@ using Status = JobResult::Status;
 
 } // namespace
 
+// Peak mode on a lossy row: as near full scale as the decoded result can go
+// without its true peak passing 0 dBTP, at the row's bit rate and its 44100 Hz
+// (lame would make 32 kHz of 96 kbit/s).
 TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
     const struct {
         int row;
@@ -140,10 +144,11 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
         ASSERT_EQ(result.status, Status::Done) << reporter.logLines.join('\n').toStdString();
 
         EXPECT_EQ(result.path, task.output);
-        EXPECT_NEAR(result.peak, 8225, 900); // -12 dBFS, within 1 dB after MP3 coding
-        EXPECT_EQ(probe(result.path, "stream=bit_rate"), QString::number(r.kbps * 1000));
-        EXPECT_EQ(probe(result.path, "stream=channels"), "2");
-        EXPECT_GE(maxVolumeDb(result.path), -0.5);
+        EXPECT_NEAR(result.peak, 0.251, 0.03); // -12 dBFS, within 1 dB after MP3 coding
+        EXPECT_EQ(probe(result.path, "stream=bit_rate,sample_rate,channels"),
+                  QString::number(r.kbps * 1000).prepend("44100\n2\n"));
+        EXPECT_GE(maxVolumeDb(result.path), -1.0);
+        EXPECT_LE(MeasureLoudness(result.path).truePeak, 0.0);
 
         EXPECT_EQ(reporter.steps.last(), "Step3/3");
         EXPECT_EQ(reporter.progress.suffix(), "% Normalizing audio...");

@@ -13,7 +13,6 @@ inline NormalizeTask TaskFor(int row, const QString &input, const QString &outpu
     task.input = input;
     task.output = output;
     task.row = row;
-    task.tags = AudioTags{};
     return task;
 }
 

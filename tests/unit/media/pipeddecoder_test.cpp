@@ -12,12 +12,18 @@ namespace {
 // measuring pass would, and returns what it delivered.
 QByteArray ReadAll(PipedDecoder &decoder) {
     QByteArray all;
-    std::vector<qint16> block(2501);
+    std::vector<float> block(2501);
     while (decoder.isActive()) {
-        const qsizetype bytes = decoder.read(block.data(), qsizetype(block.size() * 2));
-        all.append(reinterpret_cast<const char *>(block.data()), bytes);
+        const qsizetype frames = decoder.read(block.data(), qsizetype(block.size()));
+        all.append(reinterpret_cast<const char *>(block.data()), frames * 4);
     }
     return all;
+}
+
+// The samples as ffmpeg decodes them to float.
+QByteArray DecodedFloats(const QString &path) {
+    return RunMediaTool("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a", "-f", "f32le",
+                                   "-acodec", "pcm_f32le", "-"});
 }
 
 } // namespace
@@ -34,8 +40,8 @@ TEST(PipedDecoder, DeliversEverySampleOfAnAacFile) {
     EXPECT_EQ(decoder.sampleRate(), 48000);
     const QByteArray samples = ReadAll(decoder);
     EXPECT_FALSE(decoder.hasError()) << decoder.errorString().toStdString();
-    EXPECT_EQ(samples, DecodedSamples(path));
-    EXPECT_EQ(decoder.positionBytes(), samples.size());
+    EXPECT_EQ(samples, DecodedFloats(path));
+    EXPECT_EQ(decoder.positionFrames() * 4, samples.size());
 }
 
 // A file that holds no sound, and one that is not there, fail with the cause.

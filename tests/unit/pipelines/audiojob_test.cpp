@@ -45,6 +45,13 @@ TEST(AudioPlan, ModesChooseTheirRowsAndOneEncode) {
         {M::Peak, kOriginalAudioRow, true, false, false, ""},
         {M::Loudness, kOriginalAudioRow, true, false, false, ""},
         {M::ReplayGain, kOriginalAudioRow, true, true, false, ""},
+        // The modern rows take every mode.
+        {M::Peak, 12, true, true, true, ".wav"},
+        {M::Peak, 15, true, true, true, ".wav"},
+        {M::Loudness, 13, true, true, true, ".wav"},
+        {M::ReplayGain, 12, true, true, false, ".opus"},
+        {M::ReplayGain, 13, true, true, false, ".m4a"},
+        {M::ReplayGain, 14, true, true, false, ".mp3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.mode) * 100 + c.row);
@@ -53,8 +60,17 @@ TEST(AudioPlan, ModesChooseTheirRowsAndOneEncode) {
         EXPECT_EQ(plan.decodeFirst, c.decodeFirst);
         EXPECT_EQ(plan.convertedExtension, c.converted);
         if (c.decodeFirst) {
+            // Decoded to float, already in the row's channels and rate.
             EXPECT_TRUE(plan.conversionOptions.contains("-vn"));
-            EXPECT_TRUE(plan.conversionOptions.contains("pcm_s16le"));
+            EXPECT_TRUE(plan.conversionOptions.contains("pcm_f32le"));
+            EXPECT_TRUE(plan.conversionOptions.contains(RowLayoutOptions(c.row)));
+        }
+        // No row but the kept sound's leaves the mixing to the encoder's
+        // sample format, and none copies the source's tags.
+        if (c.row >= 0) {
+            EXPECT_TRUE(plan.conversionOptions.contains("-map_metadata -1"));
+            EXPECT_EQ(plan.conversionOptions.contains("rematrix_maxval=1"),
+                      c.row != kOriginalAudioRow);
         }
     }
 }
@@ -150,6 +166,26 @@ TEST_F(PipelineTest, AFailedNormalisationFailsTheJobAndLeavesNothing) {
         << result.cause.toStdString();
     EXPECT_TRUE(userFiles().isEmpty()) << userFiles().join(",").toStdString();
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(",").toStdString();
+}
+
+// The channels and rate each row writes, as its own options or the codec say.
+TEST(AudioPlan, RowsReachTheirLayoutTheSameWay) {
+    const struct {
+        int row;
+        const char *layout;
+    } cases[] = {
+        {0, "-ac 2 -ar 44100"},
+        {6, "-ac 6"},
+        {12, "-ar 48000"},
+        {14, "aformat=channel_layouts=mono|stereo"},
+    };
+    for (const auto &c : cases) {
+        const QString options = RowLayoutOptions(c.row);
+        EXPECT_TRUE(options.contains(c.layout)) << options.toStdString();
+        EXPECT_TRUE(options.contains("aresample=rematrix_maxval=1")) << options.toStdString();
+    }
+    EXPECT_FALSE(RowLayoutOptions(15).contains("-ac"));
+    EXPECT_FALSE(RowLayoutOptions(15).contains("-ar"));
 }
 
 TEST(AudioPlan, KeptSoundGoesIntoTheContainerOfItsCodec) {

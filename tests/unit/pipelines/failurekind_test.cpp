@@ -153,7 +153,9 @@ TEST(JobPhases, FollowTheStepsThatRun) {
         {"audio, normalised",
          true,
          0,
-         {JobPhase::Downloading, JobPhase::Converting, JobPhase::Normalising, JobPhase::Placing}},
+         // The tag step writes the result's tags.
+         {JobPhase::Downloading, JobPhase::Converting, JobPhase::Normalising, JobPhase::Tagging,
+          JobPhase::Placing}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -352,7 +352,7 @@ TEST(FormatTable, RowsKeepTheirExactTexts) {
     EXPECT_EQ(ConversionArguments("in", VideoRow(4).arguments, "out").at(3), "-f");
     EXPECT_FALSE(ConversionArguments("in", AudioRow(8).arguments, "out").contains(""));
     for (int i = 0; i < kAudioRowCount; ++i)
-        EXPECT_EQ(AudioRow(i).normalizable, i <= 4);
+        EXPECT_EQ(AudioRow(i).normalizable, i <= 4 || i >= kFirstModernAudioRow);
 }
 
 TEST_F(PipelineTest, Mp3WithNormalisationRunsInThreeSteps) {
