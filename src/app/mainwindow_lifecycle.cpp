@@ -47,6 +47,7 @@ MainWindow::MainWindow(QWidget *parent)
     setUpKeyboard();
     connectHandlers();
     setUp();
+    setUpSettings();
 }
 
 MainWindow::~MainWindow() {

@@ -1,6 +1,7 @@
 #include "cli/cliargs.h"
 
 #include "core/audiooptions.h"
+#include "core/transfersettings.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/formattable.h"
 #include "pipelines/queueentries.h"
@@ -29,11 +30,11 @@ QString UsageText() {
         "  tavrix-cli check URL [--entry N] [--json]\n"
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
-        "                          [--to DIR] [--connections N] [--json]\n"
+        "                          [--to DIR] [--connections N] [--limit-rate RATE] [--json]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
-        "  tavrix-cli resume [--jobs N] [--json]\n"
+        "  tavrix-cli resume [--jobs N] [--limit-rate RATE] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
         "\n"
@@ -57,6 +58,9 @@ QString UsageText() {
         "  --no-tags          write no title, artist, date, page address or cover\n"
         "  --to DIR           the target folder (default: the folder of the settings file)\n"
         "  --connections N    at most N connections for a large download (1-16, default 4)\n"
+        "  --limit-rate RATE  at most RATE bytes a second over all downloads, yt-dlp's\n"
+        "                     included: 500K, 2M (K = 1024); 0 for none (default: the\n"
+        "                     limit-rate of transfer.cfg, else none)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
         "  --json             print one JSON object on standard output\n"
         "  --entry N          of a page with several videos, video N only (from 0)\n"
@@ -115,14 +119,23 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption batch(QStringLiteral("batch-file"), {}, QStringLiteral("FILE"));
     const QCommandLineOption items(QStringLiteral("items"), {}, QStringLiteral("LIST"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
+    const QCommandLineOption limitRate(QStringLiteral("limit-rate"), {}, QStringLiteral("RATE"));
     parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
-                       to, connections, entry, cookies, browser, batch, items, jobs});
+                       to, connections, entry, cookies, browser, batch, items, jobs, limitRate});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
 
     o.json = parser.isSet(json);
     words = parser.positionalArguments();
+    if (parser.isSet(limitRate)) {
+        const std::optional<qint64> rate = ParseByteRate(parser.value(limitRate));
+        if (!rate)
+            return fail(QStringLiteral("--limit-rate takes bytes a second as 500K or 2M (at "
+                                       "least 1K; 0 for none), not ") +
+                        parser.value(limitRate));
+        o.limitRate = *rate;
+    }
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
                             parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
                             parser.isSet(connections) || parser.isSet(batch) ||
@@ -156,10 +169,12 @@ CliParse ParseCommandLine(const QStringList &arguments) {
             return fail(QStringLiteral("unexpected argument: ") + words.at(1));
         const bool others = (jobOptions && !parser.isSet(jobs)) || parser.isSet(entry) ||
                             parser.isSet(cookies) || parser.isSet(browser);
-        if (others || (o.command == CliCommand::Queue && parser.isSet(jobs)))
+        const bool resumeOnly = parser.isSet(jobs) || parser.isSet(limitRate);
+        if (others || (o.command == CliCommand::Queue && resumeOnly))
             return fail(command + QStringLiteral(" takes no options but ") +
-                        (o.command == CliCommand::Queue ? QStringLiteral("--json")
-                                                        : QStringLiteral("--jobs and --json")));
+                        (o.command == CliCommand::Queue
+                             ? QStringLiteral("--json")
+                             : QStringLiteral("--jobs, --limit-rate and --json")));
         if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
             return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
         return result;
@@ -198,7 +213,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     }
 
     if (o.command == CliCommand::Check) {
-        if (jobOptions)
+        if (jobOptions || parser.isSet(limitRate))
             return fail(QStringLiteral("check takes no download options"));
         return result;
     }

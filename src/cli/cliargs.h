@@ -28,6 +28,9 @@ struct CliOptions {
     int jobs = 0;    // downloads at once, 1 to 4; 0: the default
     QString cookies; // a cookies.txt for yt-dlp, absolute
     QString browser; // the browser yt-dlp takes cookies from
+    // The network: the whole program's speed limit in bytes per second (-1:
+    // transfer.cfg's, 0: none).
+    qint64 limitRate = -1;
 };
 
 // Whether a download goes through the queue: several addresses, a batch

@@ -6,6 +6,8 @@
 #include "cli/exitcodes.h"
 #include "core/downloadfolder.h"
 #include "core/fileutil.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelines/queuequality.h"
 
 #include <QDir>
@@ -133,6 +135,7 @@ int CliJob::jobEnded(const JobResult &result) {
 }
 
 int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
+    applyLimit(NetworkContext::current().rateLimiter().bytesPerSecond(), true); // shared from now
     int exitCode = ExitFailed;
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())

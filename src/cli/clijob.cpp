@@ -6,9 +6,12 @@
 #include "core/audiooptions.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/queuesettings.h"
 #include "core/removallist.h"
 #include "core/settings.h"
 #include "core/transfersettings.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelines/ytdlppick.h"
 
 #include <QCoreApplication>
@@ -50,6 +53,8 @@ void CliJob::loadSettings() {
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
     if (options_.connections > 0)
         transferOptions_.connections = options_.connections;
+    applyLimit(ReadTransferSettings(SettingsFolder() + TransferSettingsName(), nullptr).limitRate,
+               QueueMode(options_) || options_.command == CliCommand::Resume);
 
     try {
         removalList_ = ReadRemovalList(
@@ -58,6 +63,16 @@ void CliJob::loadSettings() {
         // As at the window's start: reported, and the check goes on without the list.
         view_.message(QStringLiteral("tavrix-cli: ") + QString::fromUtf8(error.what()));
     }
+}
+
+void CliJob::applyLimit(qint64 fileRate, bool queued) {
+    // One limit over the whole process; the command line's goes over the file's.
+    RateLimiter &limiter = NetworkContext::current().rateLimiter();
+    limiter.setBytesPerSecond(options_.limitRate >= 0 ? options_.limitRate : fileRate);
+    // yt-dlp paces itself: each download that may run at once is worth an equal share.
+    limiter.setShares(!queued             ? 1
+                      : options_.jobs > 0 ? options_.jobs
+                                          : QueueSettings::kDefaultParallel);
 }
 
 CliJob::~CliJob() = default;

@@ -59,6 +59,9 @@ private:
     // the command line over them; their warnings go to standard error.
     void loadSettings();
     QString settingsFolder(); // cfg.txt's download folder
+    // The process's speed limit: the command line's, else fileRate; queued:
+    // downloads may run side by side and share it.
+    void applyLimit(qint64 fileRate, bool queued);
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
 

@@ -1,7 +1,5 @@
 #include "pageanalysis/networkcontext.h"
 
-#include "pageanalysis/ratelimiter.h"
-
 #include <QNetworkAccessManager>
 
 namespace {
@@ -64,4 +62,13 @@ QByteArray NetworkContext::agent(RequestKind kind) const {
 void NetworkContext::prepare(QNetworkRequest &request, RequestKind kind) const {
     if (const QByteArray given = agent(kind); !given.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, given);
+}
+
+// --- what a child that fetches by itself (yt-dlp) is told -------------------
+
+QStringList NetworkContext::ytdlpArguments(const RateLimiter::Share &share) const {
+    QStringList args;
+    if (share.bytesPerSecond() > 0)
+        args << QStringLiteral("--limit-rate") << QString::number(share.bytesPerSecond());
+    return args;
 }

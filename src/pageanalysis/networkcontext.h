@@ -1,14 +1,16 @@
 #pragma once
 
+#include "pageanalysis/ratelimiter.h"
+
 #include <QByteArray>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
-class RateLimiter;
 
 // What a request is for. Each kind has its own user agent unless the
 // context names one for all.
@@ -62,6 +64,11 @@ public:
 
     // The agent a request of kind sends.
     QByteArray agent(RequestKind kind) const;
+
+    // --- what a child that fetches by itself (yt-dlp) is told ---------------
+    // The same network for yt-dlp's download: its --limit-rate, the share of
+    // the process's limit it holds (keep it while yt-dlp runs).
+    QStringList ytdlpArguments(const RateLimiter::Share &share) const;
 
 private:
     NetworkSettings settings_;
