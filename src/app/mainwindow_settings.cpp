@@ -2,10 +2,16 @@
 // settings window.
 #include "app/mainwindow.h"
 
+#include "core/fileutil.h"
 #include "pageanalysis/networkcontext.h"
+#include "pageanalysis/proxyroute.h"
 #include "pageanalysis/ratelimiter.h"
 
 void MainWindow::setUpSettings() {
+    QString warning;
+    settings_.proxy = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
+    if (!warning.isEmpty())
+        log(warning);
     applyNetworkSettings();
 }
 
@@ -14,4 +20,14 @@ void MainWindow::applyNetworkSettings() {
     RateLimiter &limiter = NetworkContext::current().rateLimiter();
     limiter.setBytesPerSecond(settings_.transfer.limitRate);
     limiter.setShares(settings_.queue.parallel);
+    // The proxy: for every request from now on.
+    QString cause;
+    std::optional<QNetworkProxy> proxy = ProxyOfSetting(settings_.proxy, &cause);
+    if (!cause.isEmpty()) {
+        // Never straight past a proxy the user asked for: a proxy nobody
+        // answers on, so that every request fails naming it.
+        log(ProxySettingsName() + QStringLiteral(": ") + cause);
+        proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 0);
+    }
+    NetworkContext::current().setProxy(proxy);
 }

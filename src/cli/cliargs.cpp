@@ -2,6 +2,7 @@
 
 #include "core/audiooptions.h"
 #include "core/transfersettings.h"
+#include "pageanalysis/proxyroute.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/formattable.h"
 #include "pipelines/queueentries.h"
@@ -27,14 +28,15 @@ bool parseRow(const QString &text, int count, int *row) {
 QString UsageText() {
     return QStringLiteral(
         "Usage:\n"
-        "  tavrix-cli check URL [--entry N] [--json]\n"
+        "  tavrix-cli check URL [--entry N] [--proxy URL] [--json]\n"
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
-        "                          [--to DIR] [--connections N] [--limit-rate RATE] [--json]\n"
+        "                          [--to DIR] [--connections N] [--limit-rate RATE]\n"
+        "                          [--proxy URL] [--json]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
-        "  tavrix-cli resume [--jobs N] [--limit-rate RATE] [--json]\n"
+        "  tavrix-cli resume [--jobs N] [--limit-rate RATE] [--proxy URL] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
         "\n"
@@ -61,6 +63,9 @@ QString UsageText() {
         "  --limit-rate RATE  at most RATE bytes a second over all downloads, yt-dlp's\n"
         "                     included: 500K, 2M (K = 1024); 0 for none (default: the\n"
         "                     limit-rate of transfer.cfg, else none)\n"
+        "  --proxy URL        every request, yt-dlp's included, through this proxy:\n"
+        "                     http://HOST:PORT or socks5://HOST:PORT; none for no proxy\n"
+        "                     (default: proxy.cfg's, else http_proxy, https_proxy, ...)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
         "  --json             print one JSON object on standard output\n"
         "  --entry N          of a page with several videos, video N only (from 0)\n"
@@ -120,8 +125,10 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption items(QStringLiteral("items"), {}, QStringLiteral("LIST"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
     const QCommandLineOption limitRate(QStringLiteral("limit-rate"), {}, QStringLiteral("RATE"));
+    const QCommandLineOption proxy(QStringLiteral("proxy"), {}, QStringLiteral("URL"));
     parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
-                       to, connections, entry, cookies, browser, batch, items, jobs, limitRate});
+                       to, connections, entry, cookies, browser, batch, items, jobs, limitRate,
+                       proxy});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -135,6 +142,13 @@ CliParse ParseCommandLine(const QStringList &arguments) {
                                        "least 1K; 0 for none), not ") +
                         parser.value(limitRate));
         o.limitRate = *rate;
+    }
+    if (parser.isSet(proxy)) {
+        o.proxy = parser.value(proxy).trimmed();
+        QString cause;
+        if (o.proxy != QLatin1String("none") &&
+            !ProxyOfSetting({ProxySettings::Mode::Given, *o.proxy}, &cause))
+            return fail(QStringLiteral("--proxy: ") + cause);
     }
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
                             parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
@@ -169,12 +183,13 @@ CliParse ParseCommandLine(const QStringList &arguments) {
             return fail(QStringLiteral("unexpected argument: ") + words.at(1));
         const bool others = (jobOptions && !parser.isSet(jobs)) || parser.isSet(entry) ||
                             parser.isSet(cookies) || parser.isSet(browser);
-        const bool resumeOnly = parser.isSet(jobs) || parser.isSet(limitRate);
+        const bool resumeOnly =
+            parser.isSet(jobs) || parser.isSet(limitRate) || parser.isSet(proxy);
         if (others || (o.command == CliCommand::Queue && resumeOnly))
             return fail(command + QStringLiteral(" takes no options but ") +
                         (o.command == CliCommand::Queue
                              ? QStringLiteral("--json")
-                             : QStringLiteral("--jobs, --limit-rate and --json")));
+                             : QStringLiteral("--jobs, --limit-rate, --proxy and --json")));
         if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
             return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
         return result;

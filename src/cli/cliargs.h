@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version };
 
 // One invocation of tavrix-cli, as typed.
@@ -31,6 +33,8 @@ struct CliOptions {
     // The network: the whole program's speed limit in bytes per second (-1:
     // transfer.cfg's, 0: none).
     qint64 limitRate = -1;
+    // --proxy: "none" for no proxy; unset: proxy.cfg's, else the environment's.
+    std::optional<QString> proxy;
 };
 
 // Whether a download goes through the queue: several addresses, a batch

@@ -6,11 +6,13 @@
 #include "core/audiooptions.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/proxysettings.h"
 #include "core/queuesettings.h"
 #include "core/removallist.h"
 #include "core/settings.h"
 #include "core/transfersettings.h"
 #include "pageanalysis/networkcontext.h"
+#include "pageanalysis/proxyroute.h"
 #include "pageanalysis/ratelimiter.h"
 #include "pipelines/ytdlppick.h"
 
@@ -55,6 +57,7 @@ void CliJob::loadSettings() {
         transferOptions_.connections = options_.connections;
     applyLimit(ReadTransferSettings(SettingsFolder() + TransferSettingsName(), nullptr).limitRate,
                QueueMode(options_) || options_.command == CliCommand::Resume);
+    applyProxy();
 
     try {
         removalList_ = ReadRemovalList(
@@ -75,6 +78,25 @@ void CliJob::applyLimit(qint64 fileRate, bool queued) {
                                           : QueueSettings::kDefaultParallel);
 }
 
+void CliJob::applyProxy() {
+    QString warning;
+    ProxySettings setting = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
+    if (!warning.isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: ") + warning);
+    if (options_.proxy)
+        setting = *options_.proxy == QLatin1String("none")
+                      ? ProxySettings{ProxySettings::Mode::None, {}}
+                      : ProxySettings{ProxySettings::Mode::Given, *options_.proxy};
+    QString cause;
+    const std::optional<QNetworkProxy> proxy = ProxyOfSetting(setting, &cause);
+    if (!cause.isEmpty()) {
+        // Never straight past a proxy the user asked for: nothing goes out.
+        proxyProblem_ = ProxySettingsName() + QStringLiteral(": ") + cause;
+        return;
+    }
+    NetworkContext::current().setProxy(proxy);
+}
+
 CliJob::~CliJob() = default;
 
 void CliJob::start(std::function<void(int)> done) {
@@ -90,6 +112,8 @@ void CliJob::settle(int code) {
 }
 
 int CliJob::run() {
+    if (!proxyProblem_.isEmpty() && options_.command != CliCommand::Queue)
+        return failed(QString(), proxyProblem_);
     switch (options_.command) {
     case CliCommand::Check:
         return check();

@@ -62,6 +62,8 @@ private:
     // The process's speed limit: the command line's, else fileRate; queued:
     // downloads may run side by side and share it.
     void applyLimit(qint64 fileRate, bool queued);
+    // The proxy: the command line's, else proxy.cfg's, else the environment's.
+    void applyProxy();
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
 
@@ -81,6 +83,7 @@ private:
     TransferOptions transferOptions_;
     YtdlpUserOptions ytdlpOptions_;
     QByteArrayList removalList_;
+    QString proxyProblem_;       // proxy.cfg names no usable proxy: the command does not run
     bool checking_ = false;      // a check runs
     bool checkRepeated_ = false; // the running check is the second run
     std::function<int(bool)> afterCheck_;

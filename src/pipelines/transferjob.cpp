@@ -129,7 +129,8 @@ TransferConnection *TransferJob::addConnection() {
     c->silence.setInterval(qBound(10, options_.stallTimeoutMs / 4, 1000));
     connect(&c->silence, &QTimer::timeout, c, [this, c] {
         if (c->reply && c->tick(options_.stallTimeoutMs))
-            retryLater(c, Fault{true, StallText(options_.stallTimeoutMs)});
+            retryLater(c, Fault{true, StallText(options_.stallTimeoutMs) +
+                                          NetworkContext::current().throughProxy(c->address)});
     });
     connections_.append(c);
     return c;

@@ -351,6 +351,15 @@ void TransferJob::replyEnded(TransferConnection *c) {
             status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
             reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc(),
             options_.maxRetryAfterMs);
+    } else if (const QString proxy =
+                   NetworkContext::current().proxyCause(reply->error(), c->address);
+               !proxy.isEmpty()) {
+        // Said as the proxy's; one that refuses connections does not mend
+        // within a back-off.
+        fault = NetworkFault(reply->error(), reply->errorString());
+        fault.cause = proxy;
+        fault.transient =
+            fault.transient && reply->error() != QNetworkReply::ConnectionRefusedError;
     } else if (reply->error() != QNetworkReply::NoError) {
         fault = NetworkFault(reply->error(), reply->errorString());
     } else if (!c->usable) {
