@@ -3,9 +3,11 @@
 #include "app/mainwindow.h"
 
 #include "core/fileutil.h"
+#include "history/downloadhistory.h"
 #include "pageanalysis/networkcontext.h"
 #include "pageanalysis/proxyroute.h"
 #include "pageanalysis/ratelimiter.h"
+#include "pipelines/downloadqueue.h"
 
 void MainWindow::setUpSettings() {
     QString warning;
@@ -13,6 +15,17 @@ void MainWindow::setUpSettings() {
     if (!warning.isEmpty())
         log(warning);
     applyNetworkSettings();
+
+    // The history: what a page of several run again skips, and where every
+    // finished download is recorded.
+    QString cause;
+    HistoryUse history;
+    history.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+    if (!history.history)
+        log(cause);
+    else if (!history.history->notice().isEmpty())
+        log(history.history->notice());
+    queue_->setHistory(history);
 }
 
 void MainWindow::applyNetworkSettings() {

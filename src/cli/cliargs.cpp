@@ -36,6 +36,8 @@ QString UsageText() {
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
+        "  tavrix-cli history [--json] [SEARCH] | --forget ID|all | --import FILE |\n"
+        "                     --export FILE\n"
         "  tavrix-cli resume [--jobs N] [--limit-rate RATE] [--proxy URL] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
@@ -46,6 +48,8 @@ QString UsageText() {
         "          few at a time, one path printed per file\n"
         "queue     lists the downloads an interrupted download left unfinished\n"
         "resume    continues them\n"
+        "history   lists what was downloaded (SEARCH: in titles, pages, paths, ids);\n"
+        "          --forget an entry or all, --import or --export a yt-dlp archive file\n"
         "\n"
         "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
         "                     (default: the first one)\n"
@@ -63,6 +67,8 @@ QString UsageText() {
         "  --limit-rate RATE  at most RATE bytes a second over all downloads, yt-dlp's\n"
         "                     included: 500K, 2M (K = 1024); 0 for none (default: the\n"
         "                     limit-rate of transfer.cfg, else none)\n"
+        "  --skip-downloaded  skip a video whose file the history knows (the videos of a\n"
+        "                     page of several are skipped so by default)\n"
         "  --proxy URL        every request, yt-dlp's included, through this proxy:\n"
         "                     http://HOST:PORT or socks5://HOST:PORT; none for no proxy\n"
         "                     (default: proxy.cfg's, else http_proxy, https_proxy, ...)\n"
@@ -126,9 +132,14 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
     const QCommandLineOption limitRate(QStringLiteral("limit-rate"), {}, QStringLiteral("RATE"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), {}, QStringLiteral("URL"));
-    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
-                       to, connections, entry, cookies, browser, batch, items, jobs, limitRate,
-                       proxy});
+    const QCommandLineOption skip(QStringLiteral("skip-downloaded"), {});
+    const QCommandLineOption forget(QStringLiteral("forget"), {}, QStringLiteral("ID"));
+    const QCommandLineOption importArchive(QStringLiteral("import"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption exportArchive(QStringLiteral("export"), {}, QStringLiteral("FILE"));
+    parser.addOptions(
+        {help,   version,   listFormats, json,  quality, video,         audio,        normalize,
+         noTags, to,        connections, entry, cookies, browser,       batch,        items,
+         jobs,   limitRate, proxy,       skip,  forget,  importArchive, exportArchive});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -150,10 +161,10 @@ CliParse ParseCommandLine(const QStringList &arguments) {
             !ProxyOfSetting({ProxySettings::Mode::Given, *o.proxy}, &cause))
             return fail(QStringLiteral("--proxy: ") + cause);
     }
-    const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
-                            parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
-                            parser.isSet(connections) || parser.isSet(batch) ||
-                            parser.isSet(items) || parser.isSet(jobs);
+    const bool jobOptions = parser.isSet(skip) || parser.isSet(quality) || parser.isSet(video) ||
+                            parser.isSet(audio) || parser.isSet(normalize) ||
+                            parser.isSet(noTags) || parser.isSet(to) || parser.isSet(connections) ||
+                            parser.isSet(batch) || parser.isSet(items) || parser.isSet(jobs);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
@@ -173,6 +184,37 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     if (words.isEmpty())
         return fail(QStringLiteral("no command given"));
     const QString command = words.first();
+    const bool historyOptions =
+        parser.isSet(forget) || parser.isSet(importArchive) || parser.isSet(exportArchive);
+    if (command == QLatin1String("history")) {
+        o.command = CliCommand::History;
+        if (jobOptions || parser.isSet(entry) || parser.isSet(cookies) || parser.isSet(browser) ||
+            parser.isSet(limitRate) || parser.isSet(proxy) || parser.isSet(skip))
+            return fail(QStringLiteral("history takes no options but --forget, --import, "
+                                       "--export and --json"));
+        if (words.size() > 2)
+            return fail(QStringLiteral("unexpected argument: ") + words.at(2));
+        if (int(parser.isSet(forget)) + int(parser.isSet(importArchive)) +
+                int(parser.isSet(exportArchive)) + int(words.size() > 1) >
+            1)
+            return fail(QStringLiteral("history takes one of SEARCH, --forget, --import and "
+                                       "--export"));
+        o.search = words.value(1);
+        o.forget = parser.value(forget);
+        o.importFile = parser.value(importArchive);
+        o.exportFile = parser.value(exportArchive);
+        if (parser.isSet(forget) && o.forget != QLatin1String("all") &&
+            (o.forget.isEmpty() || o.forget.toLongLong() <= 0))
+            return fail(QStringLiteral("--forget takes an entry's number or all"));
+        if ((parser.isSet(importArchive) && o.importFile.isEmpty()) ||
+            (parser.isSet(exportArchive) && o.exportFile.isEmpty()))
+            return fail(QStringLiteral("--import and --export need a file (- for standard "
+                                       "output)"));
+        return result;
+    }
+    if (historyOptions)
+        return fail(QStringLiteral("--forget, --import and --export are options of history"));
+    o.skipDownloaded = parser.isSet(skip);
     if (command == QLatin1String("check"))
         o.command = CliCommand::Check;
     else if (command == QLatin1String("download"))

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version };
+enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version, History };
 
 // One invocation of tavrix-cli, as typed.
 struct CliOptions {
@@ -35,6 +35,12 @@ struct CliOptions {
     qint64 limitRate = -1;
     // --proxy: "none" for no proxy; unset: proxy.cfg's, else the environment's.
     std::optional<QString> proxy;
+    // The history: --skip-downloaded, and the history command's own.
+    bool skipDownloaded = false;
+    QString search;     // history SEARCH
+    QString forget;     // history --forget ID|all
+    QString importFile; // history --import FILE (yt-dlp's archive)
+    QString exportFile; // history --export FILE, - for standard output
 };
 
 // Whether a download goes through the queue: several addresses, a batch

@@ -11,6 +11,7 @@
 #include "core/removallist.h"
 #include "core/settings.h"
 #include "core/transfersettings.h"
+#include "history/downloadhistory.h"
 #include "pageanalysis/networkcontext.h"
 #include "pageanalysis/proxyroute.h"
 #include "pageanalysis/ratelimiter.h"
@@ -58,6 +59,7 @@ void CliJob::loadSettings() {
     applyLimit(ReadTransferSettings(SettingsFolder() + TransferSettingsName(), nullptr).limitRate,
                QueueMode(options_) || options_.command == CliCommand::Resume);
     applyProxy();
+    openHistory();
 
     try {
         removalList_ = ReadRemovalList(
@@ -95,6 +97,19 @@ void CliJob::applyProxy() {
         return;
     }
     NetworkContext::current().setProxy(proxy);
+}
+
+void CliJob::openHistory() {
+    if (options_.command != CliCommand::Download && options_.command != CliCommand::Resume)
+        return;
+    QString cause;
+    history_.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+    if (!history_.history)
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + cause +
+                      QStringLiteral("; downloads are not recorded"));
+    else if (!history_.history->notice().isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: ") + history_.history->notice());
+    history_.skip = options_.skipDownloaded ? SkipDownloaded::Always : SkipDownloaded::ListedVideos;
 }
 
 CliJob::~CliJob() = default;

@@ -8,6 +8,7 @@
 #include "core/jobresult.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/pagecheck.h"
+#include "pipelines/jobsettings.h"
 #include "pipelines/transferoptions.h"
 
 #include <QJsonObject>
@@ -64,6 +65,8 @@ private:
     void applyLimit(qint64 fileRate, bool queued);
     // The proxy: the command line's, else proxy.cfg's, else the environment's.
     void applyProxy();
+    // The history, for downloads: a damaged one is set aside and said.
+    void openHistory();
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
 
@@ -83,6 +86,7 @@ private:
     TransferOptions transferOptions_;
     YtdlpUserOptions ytdlpOptions_;
     QByteArrayList removalList_;
+    HistoryUse history_;         // what was downloaded: skipped and recorded
     QString proxyProblem_;       // proxy.cfg names no usable proxy: the command does not run
     bool checking_ = false;      // a check runs
     bool checkRepeated_ = false; // the running check is the second run
