@@ -118,7 +118,8 @@ bool DownloadHistory::prepareSchema(QString *cause) {
           "NOT NULL, video_id TEXT NOT NULL DEFAULT '', extractor TEXT NOT NULL DEFAULT '', title "
           "TEXT NOT NULL DEFAULT '', format TEXT NOT NULL DEFAULT '', path TEXT NOT NULL DEFAULT "
           "'', size INTEGER NOT NULL DEFAULT 0, time INTEGER NOT NULL)",
-          "CREATE INDEX IF NOT EXISTS by_video ON downloads (extractor, video_id)",
+          // By id alone: extractors are compared without case, which no index serves.
+          "CREATE INDEX IF NOT EXISTS by_video_id ON downloads (video_id)",
           "CREATE INDEX IF NOT EXISTS by_page ON downloads (page)"}) {
         if (!q.exec(QString::fromLatin1(statement))) {
             *cause = q.lastError().text();
@@ -158,11 +159,11 @@ std::optional<HistoryEntry> DownloadHistory::downloaded(const QString &extractor
                                                         const QString &format) const {
     QSqlQuery q(db());
     if (!videoId.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT %1 FROM downloads WHERE lower(extractor) = lower(?) AND "
-                                 "video_id = ? ORDER BY id DESC")
+        q.prepare(QStringLiteral("SELECT %1 FROM downloads WHERE video_id = ? AND lower(extractor) = "
+                                 "lower(?) ORDER BY id DESC")
                       .arg(QLatin1String(kColumns)));
-        q.addBindValue(extractor);
         q.addBindValue(videoId);
+        q.addBindValue(extractor);
     } else {
         q.prepare(QStringLiteral("SELECT %1 FROM downloads WHERE page = ? AND video_id = '' "
                                  "ORDER BY id DESC")
@@ -215,7 +216,7 @@ int DownloadHistory::importArchive(const QByteArray &text) {
     QSqlQuery q(d);
     q.prepare(QStringLiteral("INSERT INTO downloads (page, video_id, extractor, time) SELECT '', "
                              ":id, :extractor, :time WHERE NOT EXISTS (SELECT 1 FROM downloads "
-                             "WHERE extractor = :extractor AND video_id = :id)"));
+                             "WHERE video_id = :id AND lower(extractor) = :extractor)"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const QByteArray &raw : text.split('\n')) {
         const QList<QByteArray> fields = raw.simplified().split(' ');
