@@ -165,6 +165,7 @@ private:
     // network settings applied to the process (speed limit, proxy).
     void setUpSettings();
     void applyNetworkSettings();
+    void openSettings();
 
     // The queue: read at start-up, its signals reaching the panel and, for
     // the followed item, the status line, the step label and the bar.

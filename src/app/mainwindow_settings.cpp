@@ -1,6 +1,7 @@
 // The settings the window hands to the whole process, and the way to the
 // settings window.
 #include "app/mainwindow.h"
+#include "app/settingsdialog.h"
 
 #include "core/fileutil.h"
 #include "history/downloadhistory.h"
@@ -9,7 +10,16 @@
 #include "pageanalysis/ratelimiter.h"
 #include "pipelines/downloadqueue.h"
 
+#include <QAction>
+
 void MainWindow::setUpSettings() {
+    auto *settings = new QAction(tr("Settings"), this);
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WindowShortcut);
+    addAction(settings);
+    connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
+
     QString warning;
     settings_.proxy = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
     if (!warning.isEmpty())
@@ -26,6 +36,25 @@ void MainWindow::setUpSettings() {
     else if (!history.history->notice().isEmpty())
         log(history.history->notice());
     queue_->setHistory(history);
+}
+
+void MainWindow::openSettings() {
+    SettingsDialog dialog(settings_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SettingsModel edited = dialog.edited(nullptr);
+    QString failed;
+    if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
+        log(QStringLiteral("The settings could not be written to ") + failed);
+    settings_ = edited;
+    // The next download takes them; the limit and the downloads at once
+    // hold for the running ones too.
+    TransferOptions transfer;
+    transfer.connections = settings_.transfer.connections;
+    queue_->setTransferOptions(transfer);
+    queue_->setMaxRunning(settings_.queue.parallel);
+    applyNetworkSettings();
+    refreshSettings();
 }
 
 void MainWindow::applyNetworkSettings() {

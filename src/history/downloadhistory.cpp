@@ -159,9 +159,10 @@ std::optional<HistoryEntry> DownloadHistory::downloaded(const QString &extractor
                                                         const QString &format) const {
     QSqlQuery q(db());
     if (!videoId.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT %1 FROM downloads WHERE video_id = ? AND lower(extractor) = "
-                                 "lower(?) ORDER BY id DESC")
-                      .arg(QLatin1String(kColumns)));
+        q.prepare(
+            QStringLiteral("SELECT %1 FROM downloads WHERE video_id = ? AND lower(extractor) = "
+                           "lower(?) ORDER BY id DESC")
+                .arg(QLatin1String(kColumns)));
         q.addBindValue(videoId);
         q.addBindValue(extractor);
     } else {
