@@ -176,6 +176,12 @@ private:
     // audio.cfg and ytdlp.cfg again, so that an edit counts for the next
     // check or download: handed to the check and to the queue.
     void refreshSettings();
+    // mainwindow_settings.cpp: the settings window's action (Ctrl+,) and the
+    // network settings applied to the process (speed limit, proxy).
+    void setUpSettings();
+    void applyNetworkSettings();
+    void openSettings();
+
     // The queue: read at start-up, its signals reaching the panel and, for
     // the followed item, the status line, the step label and the bar.
     void setUpQueue();

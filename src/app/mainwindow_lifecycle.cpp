@@ -51,6 +51,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectHandlers();
     setUpYtdlpUpdates();
     setUp();
+    setUpSettings();
 }
 
 MainWindow::~MainWindow() {

@@ -1,6 +1,8 @@
 #include "cli/cliargs.h"
 
 #include "core/audiooptions.h"
+#include "core/transfersettings.h"
+#include "pageanalysis/proxyroute.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/formattable.h"
 #include "pipelines/queueentries.h"
@@ -26,14 +28,17 @@ bool parseRow(const QString &text, int count, int *row) {
 QString UsageText() {
     return QStringLiteral(
         "Usage:\n"
-        "  tavrix-cli check URL [--entry N] [--json]\n"
+        "  tavrix-cli check URL [--entry N] [--proxy URL] [--json]\n"
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
-        "                          [--to DIR] [--connections N] [--json]\n"
+        "                          [--to DIR] [--connections N] [--limit-rate RATE]\n"
+        "                          [--proxy URL] [--json]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
-        "  tavrix-cli resume [--jobs N] [--json]\n"
+        "  tavrix-cli history [--json] [SEARCH] | --forget ID|all | --import FILE |\n"
+        "                     --export FILE\n"
+        "  tavrix-cli resume [--jobs N] [--limit-rate RATE] [--proxy URL] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli ytdlp update | status\n"
         "  tavrix-cli --help | --version\n"
@@ -46,6 +51,8 @@ QString UsageText() {
         "resume    continues them\n"
         "ytdlp     update: fetch yt-dlp's latest release, verify its signature and put it\n"
         "          in use; status: which yt-dlp is used, from where, how old, last check\n"
+        "history   lists what was downloaded (SEARCH: in titles, pages, paths, ids);\n"
+        "          --forget an entry or all, --import or --export a yt-dlp archive file\n"
         "\n"
         "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
         "                     (default: the first one)\n"
@@ -60,6 +67,14 @@ QString UsageText() {
         "  --no-tags          write no title, artist, date, page address or cover\n"
         "  --to DIR           the target folder (default: the folder of the settings file)\n"
         "  --connections N    at most N connections for a large download (1-16, default 4)\n"
+        "  --limit-rate RATE  at most RATE bytes a second over all downloads, yt-dlp's\n"
+        "                     included: 500K, 2M (K = 1024); 0 for none (default: the\n"
+        "                     limit-rate of transfer.cfg, else none)\n"
+        "  --skip-downloaded  skip a video whose file the history knows (the videos of a\n"
+        "                     page of several are skipped so by default)\n"
+        "  --proxy URL        every request, yt-dlp's included, through this proxy:\n"
+        "                     http://HOST:PORT or socks5://HOST:PORT; none for no proxy\n"
+        "                     (default: proxy.cfg's, else http_proxy, https_proxy, ...)\n"
         "  --list-formats     print the video and audio rows with their numbers\n"
         "  --json             print one JSON object on standard output\n"
         "  --entry N          of a page with several videos, video N only (from 0)\n"
@@ -118,18 +133,41 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption batch(QStringLiteral("batch-file"), {}, QStringLiteral("FILE"));
     const QCommandLineOption items(QStringLiteral("items"), {}, QStringLiteral("LIST"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
-    parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
-                       to, connections, entry, cookies, browser, batch, items, jobs});
+    const QCommandLineOption limitRate(QStringLiteral("limit-rate"), {}, QStringLiteral("RATE"));
+    const QCommandLineOption proxy(QStringLiteral("proxy"), {}, QStringLiteral("URL"));
+    const QCommandLineOption skip(QStringLiteral("skip-downloaded"), {});
+    const QCommandLineOption forget(QStringLiteral("forget"), {}, QStringLiteral("ID"));
+    const QCommandLineOption importArchive(QStringLiteral("import"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption exportArchive(QStringLiteral("export"), {}, QStringLiteral("FILE"));
+    parser.addOptions(
+        {help,   version,   listFormats, json,  quality, video,         audio,        normalize,
+         noTags, to,        connections, entry, cookies, browser,       batch,        items,
+         jobs,   limitRate, proxy,       skip,  forget,  importArchive, exportArchive});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
 
     o.json = parser.isSet(json);
     words = parser.positionalArguments();
-    const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
-                            parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
-                            parser.isSet(connections) || parser.isSet(batch) ||
-                            parser.isSet(items) || parser.isSet(jobs);
+    if (parser.isSet(limitRate)) {
+        const std::optional<qint64> rate = ParseByteRate(parser.value(limitRate));
+        if (!rate)
+            return fail(QStringLiteral("--limit-rate takes bytes a second as 500K or 2M (at "
+                                       "least 1K; 0 for none), not ") +
+                        parser.value(limitRate));
+        o.limitRate = *rate;
+    }
+    if (parser.isSet(proxy)) {
+        o.proxy = parser.value(proxy).trimmed();
+        QString cause;
+        if (o.proxy != QLatin1String("none") &&
+            !ProxyOfSetting({ProxySettings::Mode::Given, *o.proxy}, &cause))
+            return fail(QStringLiteral("--proxy: ") + cause);
+    }
+    const bool jobOptions = parser.isSet(skip) || parser.isSet(quality) || parser.isSet(video) ||
+                            parser.isSet(audio) || parser.isSet(normalize) ||
+                            parser.isSet(noTags) || parser.isSet(to) || parser.isSet(connections) ||
+                            parser.isSet(batch) || parser.isSet(items) || parser.isSet(jobs);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
@@ -149,6 +187,37 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     if (words.isEmpty())
         return fail(QStringLiteral("no command given"));
     const QString command = words.first();
+    const bool historyOptions =
+        parser.isSet(forget) || parser.isSet(importArchive) || parser.isSet(exportArchive);
+    if (command == QLatin1String("history")) {
+        o.command = CliCommand::History;
+        if (jobOptions || parser.isSet(entry) || parser.isSet(cookies) || parser.isSet(browser) ||
+            parser.isSet(limitRate) || parser.isSet(proxy) || parser.isSet(skip))
+            return fail(QStringLiteral("history takes no options but --forget, --import, "
+                                       "--export and --json"));
+        if (words.size() > 2)
+            return fail(QStringLiteral("unexpected argument: ") + words.at(2));
+        if (int(parser.isSet(forget)) + int(parser.isSet(importArchive)) +
+                int(parser.isSet(exportArchive)) + int(words.size() > 1) >
+            1)
+            return fail(QStringLiteral("history takes one of SEARCH, --forget, --import and "
+                                       "--export"));
+        o.search = words.value(1);
+        o.forget = parser.value(forget);
+        o.importFile = parser.value(importArchive);
+        o.exportFile = parser.value(exportArchive);
+        if (parser.isSet(forget) && o.forget != QLatin1String("all") &&
+            (o.forget.isEmpty() || o.forget.toLongLong() <= 0))
+            return fail(QStringLiteral("--forget takes an entry's number or all"));
+        if ((parser.isSet(importArchive) && o.importFile.isEmpty()) ||
+            (parser.isSet(exportArchive) && o.exportFile.isEmpty()))
+            return fail(QStringLiteral("--import and --export need a file (- for standard "
+                                       "output)"));
+        return result;
+    }
+    if (historyOptions)
+        return fail(QStringLiteral("--forget, --import and --export are options of history"));
+    o.skipDownloaded = parser.isSet(skip);
     if (command == QLatin1String("check"))
         o.command = CliCommand::Check;
     else if (command == QLatin1String("download"))
@@ -159,10 +228,13 @@ CliParse ParseCommandLine(const QStringList &arguments) {
             return fail(QStringLiteral("unexpected argument: ") + words.at(1));
         const bool others = (jobOptions && !parser.isSet(jobs)) || parser.isSet(entry) ||
                             parser.isSet(cookies) || parser.isSet(browser);
-        if (others || (o.command == CliCommand::Queue && parser.isSet(jobs)))
+        const bool resumeOnly =
+            parser.isSet(jobs) || parser.isSet(limitRate) || parser.isSet(proxy);
+        if (others || (o.command == CliCommand::Queue && resumeOnly))
             return fail(command + QStringLiteral(" takes no options but ") +
-                        (o.command == CliCommand::Queue ? QStringLiteral("--json")
-                                                        : QStringLiteral("--jobs and --json")));
+                        (o.command == CliCommand::Queue
+                             ? QStringLiteral("--json")
+                             : QStringLiteral("--jobs, --limit-rate, --proxy and --json")));
         if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
             return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
         return result;
@@ -201,7 +273,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     }
 
     if (o.command == CliCommand::Check) {
-        if (jobOptions)
+        if (jobOptions || parser.isSet(limitRate))
             return fail(QStringLiteral("check takes no download options"));
         return result;
     }

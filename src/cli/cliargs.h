@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version };
+#include <optional>
+
+enum class CliCommand { Check, Download, Queue, Resume, ListFormats, Help, Version, History };
 
 // One invocation of tavrix-cli, as typed.
 struct CliOptions {
@@ -28,6 +30,17 @@ struct CliOptions {
     int jobs = 0;    // downloads at once, 1 to 4; 0: the default
     QString cookies; // a cookies.txt for yt-dlp, absolute
     QString browser; // the browser yt-dlp takes cookies from
+    // The network: the whole program's speed limit in bytes per second (-1:
+    // transfer.cfg's, 0: none).
+    qint64 limitRate = -1;
+    // --proxy: "none" for no proxy; unset: proxy.cfg's, else the environment's.
+    std::optional<QString> proxy;
+    // The history: --skip-downloaded, and the history command's own.
+    bool skipDownloaded = false;
+    QString search;     // history SEARCH
+    QString forget;     // history --forget ID|all
+    QString importFile; // history --import FILE (yt-dlp's archive)
+    QString exportFile; // history --export FILE, - for standard output
 };
 
 // Whether a download goes through the queue: several addresses, a batch

@@ -6,6 +6,8 @@
 #include "cli/exitcodes.h"
 #include "core/downloadfolder.h"
 #include "core/fileutil.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelines/queuequality.h"
 
 #include <QDir>
@@ -88,7 +90,7 @@ int CliJob::downloadChecked(const QString &folderText) {
     item.audioOptions = audio;
     queue_ = std::make_unique<CliQueue>(
         options_, watch_,
-        CliQueue::Setup{folderText, audio, transferOptions_, ytdlpOptions_, removalList_},
+        CliQueue::Setup{folderText, audio, transferOptions_, ytdlpOptions_, removalList_, history_},
         [this](int code) { settle(code); });
     return queue_->downloadOne(
         item, CheckedPage{title_, qualities_, found},
@@ -104,7 +106,9 @@ int CliJob::jobEnded(const JobResult &result) {
         // Done before a late interrupt could stop it: the file is complete and stays.
         result_ = result.path;
         view_.finish();
-        if (!result.cause.isEmpty()) {
+        if (result.skipped)
+            PrintLine(stderr, result.cause); // its file was there: nothing downloaded
+        if (!result.cause.isEmpty() && !result.skipped) {
             // The folder asked for could not take it: the file is complete
             // elsewhere, and a script must not take that for success.
             PrintLine(stderr, QStringLiteral("tavrix-cli: ") + result.cause);
@@ -133,21 +137,24 @@ int CliJob::jobEnded(const JobResult &result) {
 }
 
 int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
+    applyLimit(NetworkContext::current().rateLimiter().bytesPerSecond(), true); // shared from now
     int exitCode = ExitFailed;
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())
         return exitCode;
-    queue_ = std::make_unique<CliQueue>(
-        options_, watch_,
-        CliQueue::Setup{folderText, audioOptions(), transferOptions_, ytdlpOptions_, removalList_},
-        [this](int code) { settle(code); });
+    queue_ =
+        std::make_unique<CliQueue>(options_, watch_,
+                                   CliQueue::Setup{folderText, audioOptions(), transferOptions_,
+                                                   ytdlpOptions_, removalList_, history_},
+                                   [this](int code) { settle(code); });
     return queue_->download(checked);
 }
 
 int CliJob::resume() {
     queue_ = std::make_unique<CliQueue>(
         options_, watch_,
-        CliQueue::Setup{{}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_},
+        CliQueue::Setup{
+            {}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_, history_},
         [this](int code) { settle(code); });
     return queue_->resume();
 }

@@ -6,9 +6,15 @@
 #include "core/audiooptions.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
+#include "core/proxysettings.h"
+#include "core/queuesettings.h"
 #include "core/removallist.h"
 #include "core/settings.h"
 #include "core/transfersettings.h"
+#include "history/downloadhistory.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/proxyroute.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelines/ytdlppick.h"
 
 #include <QCoreApplication>
@@ -50,6 +56,10 @@ void CliJob::loadSettings() {
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
     if (options_.connections > 0)
         transferOptions_.connections = options_.connections;
+    applyLimit(ReadTransferSettings(SettingsFolder() + TransferSettingsName(), nullptr).limitRate,
+               QueueMode(options_) || options_.command == CliCommand::Resume);
+    applyProxy();
+    openHistory();
 
     try {
         removalList_ = ReadRemovalList(
@@ -58,6 +68,48 @@ void CliJob::loadSettings() {
         // As at the window's start: reported, and the check goes on without the list.
         view_.message(QStringLiteral("tavrix-cli: ") + QString::fromUtf8(error.what()));
     }
+}
+
+void CliJob::applyLimit(qint64 fileRate, bool queued) {
+    // One limit over the whole process; the command line's goes over the file's.
+    RateLimiter &limiter = NetworkContext::current().rateLimiter();
+    limiter.setBytesPerSecond(options_.limitRate >= 0 ? options_.limitRate : fileRate);
+    // yt-dlp paces itself: each download that may run at once is worth an equal share.
+    limiter.setShares(!queued             ? 1
+                      : options_.jobs > 0 ? options_.jobs
+                                          : QueueSettings::kDefaultParallel);
+}
+
+void CliJob::applyProxy() {
+    QString warning;
+    ProxySettings setting = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
+    if (!warning.isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: ") + warning);
+    if (options_.proxy)
+        setting = *options_.proxy == QLatin1String("none")
+                      ? ProxySettings{ProxySettings::Mode::None, {}}
+                      : ProxySettings{ProxySettings::Mode::Given, *options_.proxy};
+    QString cause;
+    const std::optional<QNetworkProxy> proxy = ProxyOfSetting(setting, &cause);
+    if (!cause.isEmpty()) {
+        // Never straight past a proxy the user asked for: nothing goes out.
+        proxyProblem_ = ProxySettingsName() + QStringLiteral(": ") + cause;
+        return;
+    }
+    NetworkContext::current().setProxy(proxy);
+}
+
+void CliJob::openHistory() {
+    if (options_.command != CliCommand::Download && options_.command != CliCommand::Resume)
+        return;
+    QString cause;
+    history_.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+    if (!history_.history)
+        view_.message(QStringLiteral("tavrix-cli: warning: ") + cause +
+                      QStringLiteral("; downloads are not recorded"));
+    else if (!history_.history->notice().isEmpty())
+        view_.message(QStringLiteral("tavrix-cli: ") + history_.history->notice());
+    history_.skip = options_.skipDownloaded ? SkipDownloaded::Always : SkipDownloaded::ListedVideos;
 }
 
 CliJob::~CliJob() = default;
@@ -75,6 +127,8 @@ void CliJob::settle(int code) {
 }
 
 int CliJob::run() {
+    if (!proxyProblem_.isEmpty() && options_.command != CliCommand::Queue)
+        return failed(QString(), proxyProblem_);
     switch (options_.command) {
     case CliCommand::Check:
         return check();

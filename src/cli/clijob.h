@@ -8,6 +8,7 @@
 #include "core/jobresult.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/pagecheck.h"
+#include "pipelines/jobsettings.h"
 #include "pipelines/transferoptions.h"
 
 #include <QJsonObject>
@@ -59,6 +60,13 @@ private:
     // the command line over them; their warnings go to standard error.
     void loadSettings();
     QString settingsFolder(); // cfg.txt's download folder
+    // The process's speed limit: the command line's, else fileRate; queued:
+    // downloads may run side by side and share it.
+    void applyLimit(qint64 fileRate, bool queued);
+    // The proxy: the command line's, else proxy.cfg's, else the environment's.
+    void applyProxy();
+    // The history, for downloads: a damaged one is set aside and said.
+    void openHistory();
     // audio.cfg with what the command line says over it.
     AudioOptions audioOptions();
 
@@ -78,6 +86,8 @@ private:
     TransferOptions transferOptions_;
     YtdlpUserOptions ytdlpOptions_;
     QByteArrayList removalList_;
+    HistoryUse history_;         // what was downloaded: skipped and recorded
+    QString proxyProblem_;       // proxy.cfg names no usable proxy: the command does not run
     bool checking_ = false;      // a check runs
     bool checkRepeated_ = false; // the running check is the second run
     std::function<int(bool)> afterCheck_;

@@ -60,6 +60,7 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     queue_.setTransferOptions(setup_.transfer);
     queue_.setYtdlpOptions(setup_.ytdlp);
     queue_.setRemovalList(setup_.removalList);
+    queue_.setHistory(setup_.history);
     if (options_.jobs > 0)
         queue_.setMaxRunning(options_.jobs);
     QObject::connect(&queue_, &DownloadQueue::itemAdded, &self_, [this](qint64 id) {
@@ -322,7 +323,11 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
     QString status;
     switch (result.status) {
     case JobResult::Status::Done:
-        if (result.cause.isEmpty()) {
+        if (result.skipped) { // nothing to do: its file is there
+            ++done_;
+            status = QStringLiteral("skipped");
+            view_.message(result.cause);
+        } else if (result.cause.isEmpty()) {
             ++done_;
             status = QStringLiteral("ok");
         } else {

@@ -29,6 +29,7 @@ public:
         TransferOptions transfer;
         YtdlpUserOptions ytdlp;
         QByteArrayList removalList;
+        HistoryUse history; // what is skipped and recorded
     };
     // done: the exit code of a run that went on from the event loop.
     CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup,

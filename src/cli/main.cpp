@@ -1,4 +1,5 @@
 #include "cli/cliargs.h"
+#include "cli/clihistory.h"
 #include "cli/clijob.h"
 #include "cli/clioutput.h"
 #include "cli/cliytdlp.h"
@@ -38,6 +39,8 @@ int main(int argc, char **argv) {
     case CliCommand::ListFormats:
         PrintFormats(options.json);
         return ExitDone;
+    case CliCommand::History:
+        return RunHistory(options);
     case CliCommand::Check:
     case CliCommand::Download:
     case CliCommand::Queue:

@@ -17,6 +17,9 @@ struct JobResult {
     // verdict (ffmpeg, the normalisation or the move of its output) is
     // Conversion, which the front ends show otherwise than a step before it.
     CauseKind kind = CauseKind::None;
+    // Done without a download: the history's file of the video was there
+    // already (path); cause says so.
+    bool skipped = false;
 
     static JobResult done(const QString &path, const QString &cause = {}) {
         return {Status::Done, path, cause, CauseKind::None};

@@ -73,6 +73,9 @@ QString SettingsExcerpt(const QByteArray &line) {
 
 void ReadKeyValueFile(const QString &path, const TakeSetting &take, const QString &expected,
                       QString *warning) {
+    QString unused;
+    if (!warning)
+        warning = &unused; // a caller that has said the warnings already
     const SettingsFile file = ReadSettingsFile(path);
     if (!file.problem.isEmpty()) {
         *warning = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + file.problem;

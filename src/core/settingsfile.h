@@ -32,6 +32,7 @@ QString SettingsExcerpt(const QByteArray &line);
 // understood it; a line it did not is quoted in *warning (the last such
 // line), followed by " (expected " + expected + ")". A file that cannot be
 // read sets nothing and *warning says why; a missing one sets nothing.
+// warning may be null.
 using TakeSetting = std::function<bool(const QByteArray &name, const QByteArray &value)>;
 void ReadKeyValueFile(const QString &path, const TakeSetting &take, const QString &expected,
                       QString *warning);

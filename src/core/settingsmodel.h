@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/proxysettings.h"
 #include "core/queuesettings.h"
 #include "core/removallist.h"
 #include "core/settings.h"
@@ -17,6 +18,7 @@
 //   audio    audio.cfg     ReadAudioSettings / WriteAudioSettings
 //   ytdlp    ytdlp.cfg     ReadYtdlpConfig / WriteYtdlpConfig
 //   removal  remove.cfg    ReadRemovalList / WriteRemovalList
+//   proxy    proxy.cfg     ReadProxySettings / WriteProxySettings (0600)
 // The front ends read the files and hand the sections down as values; the
 // engine reads none of them.
 struct SettingsModel {
@@ -26,4 +28,5 @@ struct SettingsModel {
     AudioOptions audio;
     YtdlpUserOptions ytdlp;
     QByteArrayList removal;
+    ProxySettings proxy;
 };

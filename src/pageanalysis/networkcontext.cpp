@@ -1,6 +1,6 @@
 #include "pageanalysis/networkcontext.h"
 
-#include "pageanalysis/ratelimiter.h"
+#include "pageanalysis/proxyroute.h"
 
 #include <QNetworkAccessManager>
 
@@ -40,6 +40,9 @@ std::unique_ptr<QNetworkAccessManager> NetworkContext::lane() const {
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (settings_.proxy)
         manager->setProxy(*settings_.proxy);
+    else // the manager owns it
+        manager->setProxyFactory(new EnvironmentProxyFactory(
+            EnvironmentProxies(QProcessEnvironment::systemEnvironment())));
     if (settings_.silenceMs > 0)
         manager->setTransferTimeout(settings_.silenceMs);
     return manager;
@@ -64,4 +67,91 @@ QByteArray NetworkContext::agent(RequestKind kind) const {
 void NetworkContext::prepare(QNetworkRequest &request, RequestKind kind) const {
     if (const QByteArray given = agent(kind); !given.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, given);
+}
+
+// --- what a child that fetches by itself (yt-dlp) is told -------------------
+
+QStringList NetworkContext::ytdlpArguments(const RateLimiter::Share &share) const {
+    QStringList args;
+    if (share.bytesPerSecond() > 0)
+        args << QStringLiteral("--limit-rate") << QString::number(share.bytesPerSecond());
+    return args;
+}
+
+QProcessEnvironment NetworkContext::childEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!settings_.proxy)
+        return environment; // the environment's proxy, read as it reads it
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        environment.remove(QString::fromLatin1(name));
+    if (settings_.proxy->type() != QNetworkProxy::NoProxy) {
+        const QString url = ProxyUrlText(*settings_.proxy);
+        for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY"})
+            environment.insert(QString::fromLatin1(name), url);
+    }
+    return environment;
+}
+
+// --- the proxy ---------------------------------------------------------------
+
+void NetworkContext::setProxy(std::optional<QNetworkProxy> proxy) {
+    settings_.proxy = std::move(proxy);
+}
+
+QNetworkProxy NetworkContext::proxyFor(const QUrl &url) const {
+    if (settings_.proxy)
+        return *settings_.proxy;
+    return EnvironmentProxies(QProcessEnvironment::systemEnvironment()).forUrl(url);
+}
+
+QString NetworkContext::proxyCause(QNetworkReply::NetworkError error, const QUrl &url) const {
+    const QNetworkProxy proxy = proxyFor(url);
+    if (proxy.type() == QNetworkProxy::NoProxy)
+        return {};
+    // Qt reports a proxy it cannot reach as it would the server. An HTTP
+    // proxy answers for the server with a status, so these are its own; a
+    // SOCKS proxy passes the server's refusal on in the same words.
+    const bool http = proxy.type() == QNetworkProxy::HttpProxy;
+    const QString shown = ProxyShown(proxy);
+    if (error == QNetworkReply::ConnectionRefusedError)
+        return http ? QStringLiteral("the proxy ") + shown +
+                          QStringLiteral(" refused the connection")
+                    : QStringLiteral("the connection through the proxy ") + shown +
+                          QStringLiteral(" was refused");
+    if (error == QNetworkReply::HostNotFoundError)
+        return http ? QStringLiteral("the proxy ") + shown + QStringLiteral(" was not found")
+                    : QStringLiteral("the proxy ") + shown +
+                          QStringLiteral(" or the server behind it was not found");
+    QString what;
+    switch (error) {
+    case QNetworkReply::ProxyConnectionRefusedError:
+        what = QStringLiteral("refused the connection");
+        break;
+    case QNetworkReply::ProxyConnectionClosedError:
+        what = QStringLiteral("closed the connection");
+        break;
+    case QNetworkReply::ProxyNotFoundError:
+        what = QStringLiteral("was not found");
+        break;
+    case QNetworkReply::ProxyTimeoutError:
+        what = QStringLiteral("did not answer in time");
+        break;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        what = QStringLiteral("refused the credentials (or asks for some)");
+        break;
+    case QNetworkReply::UnknownProxyError:
+        what = QStringLiteral("failed");
+        break;
+    default:
+        return {};
+    }
+    return QStringLiteral("the proxy ") + shown + QLatin1Char(' ') + what;
+}
+
+QString NetworkContext::throughProxy(const QUrl &url) const {
+    const QNetworkProxy proxy = proxyFor(url);
+    if (proxy.type() == QNetworkProxy::NoProxy)
+        return {};
+    return QStringLiteral(" (through the proxy ") + ProxyShown(proxy) + QLatin1Char(')');
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "pageanalysis/ratelimiter.h"
+
 #include <QByteArray>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcessEnvironment>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
-class RateLimiter;
 
 // What a request is for. Each kind has its own user agent unless the
 // context names one for all.
@@ -20,12 +24,15 @@ enum class RequestKind {
 };
 
 // What every request of a thread shares. The defaults are the program's
-// behaviour without any setting: each kind's own agent, Qt's application
-// proxy (the system's), each fetch's own time-outs, no rate limit. No cookie is shared: the page
+// behaviour without any setting: each kind's own agent, the environment's
+// proxy, each fetch's own time-outs, no rate limit. No cookie is shared: the page
 // analysis sends none, and a lane keeps only what its own answers set.
 struct NetworkSettings {
-    QByteArray userAgent;               // empty: each kind sends its own
-    std::optional<QNetworkProxy> proxy; // none: the application proxy
+    QByteArray userAgent; // empty: each kind sends its own
+    // The user's proxy for every request (QNetworkProxy::NoProxy: none at
+    // all); unset: the environment's (http_proxy, https_proxy, all_proxy,
+    // no_proxy; see EnvironmentProxies).
+    std::optional<QNetworkProxy> proxy;
     // A request that names no time-out of its own (the transfer's, the
     // update check's) ends after this long without a byte; 0: never. The
     // page fetch and the probe keep their own.
@@ -62,6 +69,30 @@ public:
 
     // The agent a request of kind sends.
     QByteArray agent(RequestKind kind) const;
+
+    // --- what a child that fetches by itself (yt-dlp) is told ---------------
+    // The same network for yt-dlp's download: its --limit-rate, the share of
+    // the process's limit it holds (keep it while yt-dlp runs).
+    QStringList ytdlpArguments(const RateLimiter::Share &share) const;
+    // The environment such a child starts with: the same proxy as ours (in
+    // the environment, where no other user sees its credentials; yt-dlp
+    // and the ffmpeg it may run read it there).
+    QProcessEnvironment childEnvironment() const;
+
+    // --- the proxy -----------------------------------------------------------
+    // What lanes made from now on go through (the window's settings change it
+    // at run time); as NetworkSettings::proxy.
+    void setProxy(std::optional<QNetworkProxy> proxy);
+    // The proxy a request for url goes through (NoProxy: none).
+    QNetworkProxy proxyFor(const QUrl &url) const;
+    // The cause of a request for url that ended with error when that error
+    // is the proxy's: it names the proxy, never its credentials. Empty for
+    // any other error.
+    QString proxyCause(QNetworkReply::NetworkError error, const QUrl &url) const;
+    // " (through the proxy http://HOST:PORT)" when a request for url goes
+    // through one, for a cause that may be the proxy's as much as the
+    // server's (a silence); else empty.
+    QString throughProxy(const QUrl &url) const;
 
 private:
     NetworkSettings settings_;

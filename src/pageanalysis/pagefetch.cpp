@@ -1,6 +1,7 @@
 #include "pageanalysis/pagefetch.h"
 
 #include "core/canceltoken.h"
+#include "pageanalysis/networkcontext.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -121,7 +122,11 @@ void PageFetch::onFinished() {
     } else if (reply.error() == QNetworkReply::OperationCanceledError ||
                reply.error() == QNetworkReply::TimeoutError) {
         // Not ours: the transfer time-out fired.
-        failure = QStringLiteral("the server sent nothing for ") + Seconds(limits_.silenceMs);
+        failure = QStringLiteral("the server sent nothing for ") + Seconds(limits_.silenceMs) +
+                  NetworkContext::current().throughProxy(url_);
+    } else if (const QString proxy = NetworkContext::current().proxyCause(reply.error(), url_);
+               !proxy.isEmpty()) {
+        failure = proxy;
     } else if (reply.error() != QNetworkReply::NoError && !AnsweredByTheServer(reply)) {
         failure = reply.errorString();
     } else if (const qint64 declared = DeclaredPlainLength(reply); body_.size() < declared) {

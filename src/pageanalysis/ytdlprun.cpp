@@ -1,5 +1,7 @@
 #include "pageanalysis/ytdlprun.h"
 
+#include "pageanalysis/networkcontext.h"
+
 #include <QFileInfo>
 #include <QTimer>
 
@@ -27,6 +29,7 @@ YtdlpRun::~YtdlpRun() {
 
 void YtdlpRun::start(const QString &program, const QStringList &args, const QByteArray &input) {
     program_ = program;
+    process_.setProcessEnvironment(NetworkContext::current().childEnvironment()); // its proxy
     if (input.isEmpty()) {
         process_.setStandardInputFile(QProcess::nullDevice());
         process_.start(program, args, QIODevice::ReadOnly);

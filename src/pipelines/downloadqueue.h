@@ -70,6 +70,7 @@ public:
     void setAudioOptions(const AudioOptions &options) { settings_.audio = options; }
     void setYtdlpOptions(const YtdlpUserOptions &options) { settings_.ytdlp = options; }
     void setRemovalList(const QByteArrayList &list) { settings_.removalList = list; }
+    void setHistory(const HistoryUse &history) { settings_.history = history; }
 
     const QList<QueueItem> &items() const { return items_; }
     const QueueItem *item(qint64 id) const;

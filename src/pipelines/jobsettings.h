@@ -6,11 +6,29 @@
 
 #include <QByteArrayList>
 
+#include <memory>
+
+class DownloadHistory;
+
 // What the queue's downloads take from the settings, handed down by the
 // front end as values: no part of a download reads a settings file.
+// Which queued videos the history skips when their file is there already.
+enum class SkipDownloaded {
+    Never,
+    ListedVideos, // the videos of a page of several (the default)
+    Always,
+};
+
+// The history the queue's runs look in and write to; none: no history.
+struct HistoryUse {
+    std::shared_ptr<DownloadHistory> history;
+    SkipDownloaded skip = SkipDownloaded::ListedVideos;
+};
+
 struct JobSettings {
     TransferOptions transfer;
     AudioOptions audio; // for an item that asks for no mode of its own
     YtdlpUserOptions ytdlp;
     QByteArrayList removalList; // stripped from stream addresses by the item's check
+    HistoryUse history;
 };

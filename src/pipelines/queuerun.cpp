@@ -99,6 +99,8 @@ void QueueRun::chooseQuality() {
         item_.title = title_;
         emit titleFound(item_.title);
     }
+    if (skipDownloaded())
+        return;
     lockWait_.start();
 }
 
@@ -173,6 +175,8 @@ void QueueRun::finish(const JobResult &result) {
     if (ended_)
         return;
     ended_ = true;
+    if (result.status == JobResult::Status::Done && !result.skipped)
+        recordDownload(result);
     lockWait_.stop();
     emit finished(result);
 }

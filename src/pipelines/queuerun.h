@@ -67,6 +67,12 @@ private:
     void fail(CauseKind kind, const QString &cause);
     void finish(const JobResult &result);
 
+    // queuerun_history.cpp: the history. Ends the run as skipped when the
+    // item's video is there already and the settings skip it.
+    bool skipDownloaded();
+    void recordDownload(const JobResult &result);
+    QString formatText() const; // the item's format row, as the history keeps it
+
     QueueItem item_;
     const JobSettings settings_;
     ItemReporter reporter_;

@@ -22,6 +22,7 @@ bool TransferConnection::tick(qint64 limitMs) {
 }
 
 void TransferConnection::stop() {
+    held = false;
     backoff.stop();
     silence.stop();
     if (QNetworkReply *ending = reply) {

@@ -49,6 +49,7 @@ public:
     bool headChecked = false; // the request under way had its answer judged ...
     bool usable = false;      // ... and its body belongs where it was asked for
     bool beyond = false;      // added beyond the configured connections, on trial
+    bool held = false;        // the rate limit holds its answer back: a read comes later
     // A gzip-coded answer: its body as decoded, and how much of that was read.
     std::unique_ptr<GzipDecoder> decoder;
     QByteArray decoded;

@@ -3,6 +3,7 @@
 #include "core/origin.h"
 #include "core/userinfo.h"
 #include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pipelines/partrecord.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
@@ -16,6 +17,7 @@ constexpr int kMaxRedirects = 15;
 // One read from a reply at a time; the reply itself holds at most kReplyBuffer.
 constexpr qsizetype kReadChunk = 256 * 1024;
 constexpr qint64 kReplyBuffer = 1 << 20;
+constexpr qint64 kLimitedReplyBuffer = 16 * 1024;
 
 // What only the origin that was asked may see.
 bool isCredential(const QByteArray &name) {
@@ -127,7 +129,8 @@ TransferConnection *TransferJob::addConnection() {
     c->silence.setInterval(qBound(10, options_.stallTimeoutMs / 4, 1000));
     connect(&c->silence, &QTimer::timeout, c, [this, c] {
         if (c->reply && c->tick(options_.stallTimeoutMs))
-            retryLater(c, Fault{true, StallText(options_.stallTimeoutMs)});
+            retryLater(c, Fault{true, StallText(options_.stallTimeoutMs) +
+                                          NetworkContext::current().throughProxy(c->address)});
     });
     connections_.append(c);
     return c;
@@ -216,8 +219,12 @@ void TransferJob::request(TransferConnection *c) {
     c->added = 0;
     c->headChecked = false;
     QNetworkReply *reply = c->manager->get(request);
-    // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us without limit.
-    reply->setReadBufferSize(kReplyBuffer);
+    // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us
+    // without limit. Under a rate limit it holds an eighth of a second of
+    // the rate, so that the line, not only the disk, keeps to the limit.
+    const qint64 rate = NetworkContext::current().rateLimiter().bytesPerSecond();
+    reply->setReadBufferSize(rate > 0 ? qBound<qint64>(kLimitedReplyBuffer, rate / 8, kReplyBuffer)
+                                      : kReplyBuffer);
     c->reply = reply;
     c->heard();
     c->silence.start();

@@ -198,6 +198,9 @@ private:
     QTimer rampTimer_;
     qint64 rampFilled_ = 0; // filled_ when the window began
     double baseline_ = 0;   // bytes of the last window kept
+    // The rate limit held a connection back in this window: the rate is
+    // ours, not the server's, and more connections would not raise it.
+    bool heldBack_ = false;
 
     // leavePartial: the record beside the target
     QString recordPath_;

@@ -12,6 +12,8 @@
 #include "pipelines/transferconnection.h"
 #include "pipelines/transferjob.h"
 
+#include <utility>
+
 void TransferJob::startParallel() {
     parallel_ = true;
     allowed_ = options_.connections;
@@ -40,6 +42,14 @@ void TransferJob::judgeRamp() {
     }
     const double rate = double(filled_ - rampFilled_); // bytes per window
     rampFilled_ = filled_;
+    if (std::exchange(heldBack_, false)) {
+        // Our own limit set the pace: no window of it says what the server
+        // can do. Connections on trial go; measured again once it lets go.
+        if (ramp_ == Ramp::Probing)
+            allowed_ -= probed_;
+        ramp_ = Ramp::Measuring;
+        return;
+    }
     if (ramp_ == Ramp::Probing) {
         // Kept when the total rose by at least half of what the added ones
         // would bring at the average rate of the others.

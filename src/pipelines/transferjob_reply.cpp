@@ -276,15 +276,23 @@ void TransferJob::readData(TransferConnection *c) {
 }
 
 void TransferJob::readLater(TransferConnection *c) {
+    heldBack_ = true;
+    if (c->held)
+        return; // a read is due already
+    c->held = true;
     // What the reply holds stays there until the budget allows it; the
-    // server is not silent meanwhile, only held back by us.
-    QTimer::singleShot(NetworkContext::current().rateLimiter().retryMs(), c,
-                       [this, c, reply = c->reply] {
-                           if (!ended_ && reply && reply == c->reply) {
-                               c->heard();
-                               readData(c);
-                           }
-                       });
+    // server is not silent meanwhile, only held back by us. An answer that
+    // ended meanwhile is judged once its last byte is read.
+    QTimer::singleShot(
+        NetworkContext::current().rateLimiter().retryMs(), c, [this, c, reply = c->reply] {
+            if (ended_ || !reply || reply != c->reply || !c->held)
+                return;
+            c->held = false;
+            c->heard();
+            readData(c);
+            if (!ended_ && reply && reply == c->reply && !c->held && reply->isFinished())
+                replyEnded(c);
+        });
 }
 
 bool TransferJob::continueInto(TransferConnection *c) {
@@ -331,6 +339,8 @@ void TransferJob::replyEnded(TransferConnection *c) {
         readData(c); // what came before the end still counts
     if (ended_ || c->reply != reply)
         return; // judged already: a restart, a completed segment
+    if (c->held)
+        return; // bytes the rate limit holds back are still to come
     c->reply = nullptr;
     reply->deleteLater();
 
@@ -341,6 +351,15 @@ void TransferJob::replyEnded(TransferConnection *c) {
             status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
             reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc(),
             options_.maxRetryAfterMs);
+    } else if (const QString proxy =
+                   NetworkContext::current().proxyCause(reply->error(), c->address);
+               !proxy.isEmpty()) {
+        // Said as the proxy's; one that refuses connections does not mend
+        // within a back-off.
+        fault = NetworkFault(reply->error(), reply->errorString());
+        fault.cause = proxy;
+        fault.transient =
+            fault.transient && reply->error() != QNetworkReply::ConnectionRefusedError;
     } else if (reply->error() != QNetworkReply::NoError) {
         fault = NetworkFault(reply->error(), reply->errorString());
     } else if (!c->usable) {

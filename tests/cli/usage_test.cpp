@@ -32,6 +32,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndTouchNothing) {
         {"download", kAnyUrl, "--connections", "two"},
         {"check", kAnyUrl, "--connections", "2"},
         {"--list-formats", "check", kAnyUrl},
+        {"download", kAnyUrl, "--limit-rate", "fast"},
+        {"download", kAnyUrl, "--limit-rate", "100"},
+        {"download", kAnyUrl, "--limit-rate", "-2M"},
+        {"check", kAnyUrl, "--limit-rate", "2M"},
+        {"queue", "--limit-rate", "2M"},
     };
     for (const QStringList &args : cases) {
         const CliRun r = run(args);

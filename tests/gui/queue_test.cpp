@@ -270,9 +270,15 @@ TEST_F(QueueTest, VideosOfAPageAreAddedTickedOrAll) {
     ASSERT_TRUE(allEnded());
     EXPECT_EQ(States(*w->downloads()), QList<ItemState>(4, ItemState::Done))
         << control<QPlainTextEdit>(*w, "logView")->toPlainText().toStdString();
-    // Each under the title its check found; the third twice, the second time as (1).
+    // Each under the title its check found. The third, added twice, is found
+    // in the history by its second item when the first has ended by then,
+    // else (the two side by side) arrives again as (1).
     QStringList files = QDir(downloads()).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), 4) << files.join(',').toStdString();
+    const QueueItem &again = w->downloads()->items().at(3);
+    const bool skipped = again.cause.startsWith("already downloaded: ");
+    EXPECT_EQ(files.size(), skipped ? 3 : 4) << files.join(',').toStdString();
+    if (skipped)
+        EXPECT_EQ(again.path, w->downloads()->items().at(0).path);
     for (const QueueItem &item : w->downloads()->items())
         EXPECT_TRUE(QFileInfo(item.path).fileName().startsWith(item.title))
             << item.path.toStdString();

@@ -1,6 +1,7 @@
 #include "pipelines/fetch/ytdlpdownload.h"
 
 #include "core/userinfo.h"
+#include "pageanalysis/networkcontext.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
 #include "pageanalysis/ytdlpstream.h"
@@ -196,6 +197,9 @@ void YtdlpDownload::start(const Request &request) {
         QStringLiteral("-f"),
         QString::fromUtf8(selection)};
     args += request.user.arguments();
+    // Its share of the process's speed limit, held until it ends.
+    limitShare_ = NetworkContext::current().rateLimiter().takeShare();
+    args += NetworkContext::current().ytdlpArguments(limitShare_);
     if (!request.audioId.isEmpty())
         args << QStringLiteral("--merge-output-format") << QString::fromLatin1(request.container);
     args << QStringLiteral("-o")
@@ -270,5 +274,6 @@ void YtdlpDownload::fail(const QString &error) {
 
 void YtdlpDownload::finish(const YtdlpDownloadResult &result) {
     work_.reset(); // the work folder and whatever a failed run left in it
+    limitShare_ = {};
     emit finished(result);
 }

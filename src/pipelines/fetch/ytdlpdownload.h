@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ytdlpoptions.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pageanalysis/ytdlpprogress.h"
 #include "pageanalysis/ytdlpresult.h"
 
@@ -66,5 +67,6 @@ private:
     YtdlpRun *run_ = nullptr;
     YtdlpProgress progress_;
     QByteArray partialLine_;
-    QString printedPath_; // the file yt-dlp names when it is done
+    QString printedPath_;           // the file yt-dlp names when it is done
+    RateLimiter::Share limitShare_; // of the speed limit, while yt-dlp runs
 };

@@ -109,6 +109,19 @@ TEST(SettingsModel, WritersKeepWhatTheyDoNotKnowAndReadersReadWhatWasWritten) {
              QString warning;
              EXPECT_EQ(ReadTransferSettings(p, &warning).connections, 16);
          }},
+        {"transfer.cfg: a speed limit added, then taken out again", "transfer.cfg",
+         "# mine\nconnections=2\nlimit-rate=1M\n",
+         [](const QString &p) {
+             return WriteTransferSettings(p, {2, 1536 * 1024}) &&
+                    ReadTransferSettings(p, nullptr).limitRate == 1536 * 1024 &&
+                    WriteTransferSettings(p, {3, 0});
+         },
+         "# mine\nconnections=3\n",
+         [](const QString &p) {
+             QString warning;
+             EXPECT_EQ(ReadTransferSettings(p, &warning).limitRate, 0);
+             EXPECT_TRUE(warning.isEmpty());
+         }},
         {"queue.cfg: a name twice is written once", "queue.cfg", "parallel=1\n# two\nparallel=3\n",
          [](const QString &p) { return WriteQueueSettings(p, {4}); }, "parallel=4\n# two\n",
          [](const QString &p) {

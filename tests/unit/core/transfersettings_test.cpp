@@ -41,6 +41,49 @@ TEST(TransferSettings, ReadsConnectionsAndWarnsAboutTheRest) {
     }
 }
 
+// A speed limit as a person writes it, in transfer.cfg and on the command
+// line alike; what it writes back reads the same.
+TEST(TransferSettings, ReadsSpeedLimitsAsWrittenByHand) {
+    const struct {
+        const char *text;
+        std::optional<qint64> rate;
+    } cases[] = {
+        {"500K", 500 * 1024},
+        {"2M", 2 * 1024 * 1024},
+        {"2m", 2 * 1024 * 1024},
+        {"1.5M", 1536 * 1024},
+        {" 65536 ", 65536},
+        {"1G", qint64(1) << 30},
+        {"0", 0},
+        {"0K", 0},
+        {"1023", std::nullopt},
+        {"fast", std::nullopt},
+        {"-1M", std::nullopt},
+        {"2MB", std::nullopt},
+        {"", std::nullopt},
+        {"1e6", std::nullopt},
+        {"2048G", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseByteRate(c.text), c.rate);
+        if (c.rate)
+            EXPECT_EQ(ParseByteRate(ByteRateText(*c.rate)), c.rate);
+    }
+    EXPECT_EQ(ByteRateText(1536 * 1024), "1536K");
+    EXPECT_EQ(ByteRateText(1500), "1500");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("transfer.cfg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("limit-rate=500K\nlimit-rate=slow\n");
+    f.close();
+    QString warning;
+    EXPECT_EQ(ReadTransferSettings(path, &warning).limitRate, 500 * 1024);
+    EXPECT_TRUE(warning.contains("limit-rate=slow")) << warning.toStdString();
+}
+
 // Settings that are not regular files (a FIFO nobody writes to, a folder)
 // are refused at once instead of blocking start-up; a long bad line is
 // quoted short and printable.

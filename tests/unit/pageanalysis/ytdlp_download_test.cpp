@@ -1,4 +1,6 @@
 #include "mediacheck.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/ratelimiter.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlpprogress.h"
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -120,6 +123,30 @@ TEST_F(YtdlpDownloadTest, HlsFormatIsFetchedByYtdlpIntoTheFolder) {
     const QJsonObject probe = ProbeMedia(r.path);
     EXPECT_EQ(FirstStream(probe, "video").value("width").toInt(), 640);
     EXPECT_EQ(FirstStream(probe, "audio").value("codec_name").toString(), "aac");
+}
+
+// Under the process's speed limit yt-dlp keeps to its share of it: the
+// limit over the downloads that may run at once, handed on as --limit-rate.
+TEST_F(YtdlpDownloadTest, YtdlpKeepsToItsShareOfTheSpeedLimit) {
+    const YtdlpDownload::Request request = HlsRequest();
+    auto limiter = std::make_shared<RateLimiter>();
+    limiter->setBytesPerSecond(512 * 1024);
+    limiter->setShares(2);
+    NetworkSettings settings;
+    settings.rateLimiter = limiter;
+    NetworkContext network(settings);
+    YtdlpDownload job;
+    QStringList log;
+    QObject::connect(&job, &YtdlpDownload::logLine, [&](const QString &l) { log << l; });
+    QElapsedTimer clock;
+    clock.start();
+    const YtdlpDownloadResult r = RunDownload(job, request);
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().contains("--limit-rate 262144")) << log.first().toStdString();
+    // The segments arrive at no more than the share (the file is a little
+    // smaller than what came).
+    EXPECT_GE(double(clock.elapsed()), 0.7 * 1000.0 * double(QFileInfo(r.path).size()) / 262144);
 }
 
 TEST_F(YtdlpDownloadTest, CancelEndsItAtOnceAndLeavesNothing) {

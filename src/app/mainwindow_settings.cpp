@@ -1,0 +1,75 @@
+// The settings the window hands to the whole process, and the way to the
+// settings window.
+#include "app/mainwindow.h"
+#include "app/settingsdialog.h"
+
+#include "core/fileutil.h"
+#include "history/downloadhistory.h"
+#include "pageanalysis/networkcontext.h"
+#include "pageanalysis/proxyroute.h"
+#include "pageanalysis/ratelimiter.h"
+#include "pipelines/downloadqueue.h"
+
+#include <QAction>
+
+void MainWindow::setUpSettings() {
+    auto *settings = new QAction(tr("Settings"), this);
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WindowShortcut);
+    addAction(settings);
+    connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
+
+    QString warning;
+    settings_.proxy = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
+    if (!warning.isEmpty())
+        log(warning);
+    applyNetworkSettings();
+
+    // The history: what a page of several run again skips, and where every
+    // finished download is recorded.
+    QString cause;
+    HistoryUse history;
+    history.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+    if (!history.history)
+        log(cause);
+    else if (!history.history->notice().isEmpty())
+        log(history.history->notice());
+    queue_->setHistory(history);
+}
+
+void MainWindow::openSettings() {
+    SettingsDialog dialog(settings_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SettingsModel edited = dialog.edited(nullptr);
+    QString failed;
+    if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
+        log(QStringLiteral("The settings could not be written to ") + failed);
+    settings_ = edited;
+    // The next download takes them; the limit and the downloads at once
+    // hold for the running ones too.
+    TransferOptions transfer;
+    transfer.connections = settings_.transfer.connections;
+    queue_->setTransferOptions(transfer);
+    queue_->setMaxRunning(settings_.queue.parallel);
+    applyNetworkSettings();
+    refreshSettings();
+}
+
+void MainWindow::applyNetworkSettings() {
+    // One limit over every download of the window, the running ones too.
+    RateLimiter &limiter = NetworkContext::current().rateLimiter();
+    limiter.setBytesPerSecond(settings_.transfer.limitRate);
+    limiter.setShares(settings_.queue.parallel);
+    // The proxy: for every request from now on.
+    QString cause;
+    std::optional<QNetworkProxy> proxy = ProxyOfSetting(settings_.proxy, &cause);
+    if (!cause.isEmpty()) {
+        // Never straight past a proxy the user asked for: a proxy nobody
+        // answers on, so that every request fails naming it.
+        log(ProxySettingsName() + QStringLiteral(": ") + cause);
+        proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 0);
+    }
+    NetworkContext::current().setProxy(proxy);
+}

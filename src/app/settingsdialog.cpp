@@ -1,0 +1,178 @@
+#include "app/settingsdialog.h"
+
+#include "pageanalysis/proxyroute.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// The proxy as the field shows it: never its credentials.
+QString ProxyFieldText(const ProxySettings &proxy) {
+    switch (proxy.mode) {
+    case ProxySettings::Mode::Environment:
+        return {};
+    case ProxySettings::Mode::None:
+        return QStringLiteral("none");
+    case ProxySettings::Mode::Given:
+        break;
+    }
+    const ProxyParse parsed = ParseProxyAddress(proxy.url);
+    return parsed.proxy ? ProxyShown(*parsed.proxy) : QString();
+}
+
+template <typename W> W *Named(W *widget, const char *name, const QString &accessible) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setAccessibleName(accessible);
+    return widget;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
+    : QDialog(parent), model_(model) {
+    setWindowTitle(tr("Settings"));
+    setObjectName(QStringLiteral("settingsDialog"));
+    auto *form = new QFormLayout;
+
+    connections_ = Named(new QSpinBox, "connectionsField", tr("Connections per download"));
+    connections_->setRange(1, TransferSettings::kMaxConnections);
+    connections_->setValue(model.transfer.connections);
+    form->addRow(tr("&Connections per download:"), connections_);
+
+    parallel_ = Named(new QSpinBox, "parallelField", tr("Downloads at once"));
+    parallel_->setRange(1, 4);
+    parallel_->setValue(model.queue.parallel);
+    form->addRow(tr("&Downloads at once:"), parallel_);
+
+    limit_ = Named(new QLineEdit, "limitField", tr("Speed limit"));
+    limit_->setPlaceholderText(tr("none (for example 500K or 2M)"));
+    if (model.transfer.limitRate > 0)
+        limit_->setText(ByteRateText(model.transfer.limitRate));
+    form->addRow(tr("Speed &limit (bytes a second):"), limit_);
+
+    proxy_ = Named(new QLineEdit, "proxyField", tr("Proxy"));
+    proxy_->setPlaceholderText(tr("the environment's (or http://HOST:PORT, socks5://..., none)"));
+    proxy_->setText(ProxyFieldText(model.proxy));
+    form->addRow(tr("&Proxy:"), proxy_);
+
+    mode_ = Named(new QComboBox, "normalizeModeField", tr("Normalise mode"));
+    mode_->addItems({tr("Peak to full scale"), tr("Loudness"), tr("ReplayGain tags only")});
+    mode_->setCurrentIndex(int(model.audio.mode));
+    form->addRow(tr("&Normalise mode:"), mode_);
+
+    target_ = Named(new QDoubleSpinBox, "targetField", tr("Target loudness in LUFS"));
+    target_->setRange(AudioOptions::kMinTarget, AudioOptions::kMaxTarget);
+    target_->setDecimals(0);
+    target_->setValue(model.audio.targetLufs);
+    form->addRow(tr("&Target loudness (LUFS):"), target_);
+
+    ceiling_ = Named(new QDoubleSpinBox, "ceilingField", tr("True-peak ceiling in dBTP"));
+    ceiling_->setRange(AudioOptions::kMinCeiling, 0);
+    ceiling_->setDecimals(1);
+    ceiling_->setSingleStep(0.5);
+    ceiling_->setValue(model.audio.ceilingDbtp);
+    form->addRow(tr("C&eiling (dBTP):"), ceiling_);
+
+    tags_ = Named(new QCheckBox(tr("&Write tags and cover")), "tagsField", tr("Tags and cover"));
+    tags_->setChecked(model.audio.tags);
+    form->addRow(QString(), tags_);
+
+    cookies_ = Named(new QLineEdit, "cookiesFileField", tr("Cookies file for yt-dlp"));
+    cookies_->setText(model.ytdlp.cookiesFile);
+    form->addRow(tr("Coo&kies file:"), cookies_);
+    browser_ = Named(new QLineEdit, "cookiesBrowserField", tr("Browser yt-dlp takes cookies from"));
+    browser_->setText(model.ytdlp.browser);
+    form->addRow(tr("Cookies from &browser:"), browser_);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::acceptIfValid);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    problem_ = Named(new QLabel, "settingsProblem", tr("Problem"));
+    problem_->setWordWrap(true);
+    problem_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    problem_->hide();
+    layout->addWidget(problem_);
+    layout->addWidget(buttons);
+}
+
+SettingsModel SettingsDialog::edited(QString *problem) const {
+    SettingsModel m = model_;
+    m.transfer.connections = connections_->value();
+    m.queue.parallel = parallel_->value();
+    const QString limit = limit_->text().trimmed();
+    if (const std::optional<qint64> rate = limit.isEmpty() ? 0 : ParseByteRate(limit))
+        m.transfer.limitRate = *rate;
+    else if (problem)
+        *problem = tr("The speed limit is written as 500K or 2M (at least 1K), or left empty.");
+    const QString proxy = proxy_->text().trimmed();
+    if (proxy != ProxyFieldText(model_.proxy)) { // an unchanged field keeps its credentials
+        if (proxy.isEmpty()) {
+            m.proxy = {};
+        } else if (proxy == QLatin1String("none")) {
+            m.proxy = {ProxySettings::Mode::None, {}};
+        } else {
+            QString cause;
+            if (ProxyOfSetting({ProxySettings::Mode::Given, proxy}, &cause))
+                m.proxy = {ProxySettings::Mode::Given, proxy};
+            else if (problem)
+                *problem = tr("Proxy: ") + cause;
+        }
+    }
+    m.audio.mode = AudioOptions::Mode(mode_->currentIndex());
+    m.audio.targetLufs = target_->value();
+    m.audio.ceilingDbtp = ceiling_->value();
+    m.audio.tags = tags_->isChecked();
+    m.ytdlp.cookiesFile = cookies_->text().trimmed();
+    m.ytdlp.browser = browser_->text().trimmed();
+    return m;
+}
+
+void SettingsDialog::acceptIfValid() {
+    QString problem;
+    edited(&problem);
+    problem_->setText(problem);
+    problem_->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        return; // the dialog stays, saying what does not read
+    accept();
+}
+
+bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &after,
+                          const QString &folder, QString *failed) {
+    QStringList bad;
+    const auto write = [&](bool changed, const QString &name, auto writer) {
+        if (changed && !writer(folder + name))
+            bad << name;
+    };
+    write(before.transfer.connections != after.transfer.connections ||
+              before.transfer.limitRate != after.transfer.limitRate,
+          TransferSettingsName(),
+          [&](const QString &p) { return WriteTransferSettings(p, after.transfer); });
+    write(before.queue.parallel != after.queue.parallel, QueueSettingsName(),
+          [&](const QString &p) { return WriteQueueSettings(p, after.queue); });
+    write(before.audio.mode != after.audio.mode ||
+              before.audio.targetLufs != after.audio.targetLufs ||
+              before.audio.ceilingDbtp != after.audio.ceilingDbtp ||
+              before.audio.tags != after.audio.tags,
+          AudioSettingsName(),
+          [&](const QString &p) { return WriteAudioSettings(p, after.audio); });
+    write(before.ytdlp.cookiesFile != after.ytdlp.cookiesFile ||
+              before.ytdlp.browser != after.ytdlp.browser,
+          YtdlpConfigName(), [&](const QString &p) { return WriteYtdlpConfig(p, after.ytdlp); });
+    write(before.proxy.mode != after.proxy.mode || before.proxy.url != after.proxy.url,
+          ProxySettingsName(),
+          [&](const QString &p) { return WriteProxySettings(p, after.proxy); });
+    if (failed)
+        *failed = bad.join(QStringLiteral(", "));
+    return bad.isEmpty();
+}

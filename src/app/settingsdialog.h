@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/settingsmodel.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// The settings window: the settings beyond the form, each written to its own
+// file in that file's format (a line it does not know kept as it is). It
+// edits a copy of the settings model; the window applies what it gives back.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsDialog(const SettingsModel &model, QWidget *parent = nullptr);
+
+    // The model as the fields say; fields that do not read (a speed limit
+    // or a proxy that is none) keep what was there, and *problem says which.
+    SettingsModel edited(QString *problem) const;
+
+    // Writes the files of the sections that differ from before into folder;
+    // false, with the files that failed in *failed, when one cannot be written.
+    static bool Save(const SettingsModel &before, const SettingsModel &after, const QString &folder,
+                     QString *failed);
+
+private:
+    void acceptIfValid();
+
+    SettingsModel model_;
+    QSpinBox *connections_;
+    QSpinBox *parallel_;
+    QLineEdit *limit_;
+    QLineEdit *proxy_;
+    QComboBox *mode_;
+    QDoubleSpinBox *target_;
+    QDoubleSpinBox *ceiling_;
+    QCheckBox *tags_;
+    QLineEdit *cookies_;
+    QLineEdit *browser_;
+    QLabel *problem_;
+};
