@@ -38,7 +38,8 @@ QString FormatText(const QueueItem &item) {
 QueueRow RowOf(const QueueItem &item) {
     QueueRow row;
     row.id = item.id;
-    row.title = WithoutUserInfo(item.title.isEmpty() ? item.pageUrl : item.title);
+    const QString title = ShownTitle(item);
+    row.title = WithoutUserInfo(title.isEmpty() ? item.pageUrl : title);
     row.format = FormatText(item);
     // The cause has a column of its own.
     row.state = item.state == ItemState::Failed || item.state == ItemState::Done

@@ -80,6 +80,8 @@ int CliJob::downloadChecked(const QString &folderText) {
     QueueItem item;
     item.pageUrl = options_.url;
     item.entry = found && !found->entries.isEmpty() ? found->entry : -1;
+    if (item.entry >= 0)
+        item.videoKey = found->entries.at(item.entry).key; // found again by it, wherever it moves
     item.kind = options_.kind;
     item.row = options_.row;
     item.folder = folderText;

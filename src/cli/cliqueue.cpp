@@ -356,7 +356,7 @@ QJsonObject CliQueue::itemJson(const QueueItem &item, const QString &status) con
     QJsonObject object{
         {QStringLiteral("status"), status},
         {QStringLiteral("url"), item.pageUrl},
-        {QStringLiteral("title"), item.title},
+        {QStringLiteral("title"), ShownTitle(item)},
         {QStringLiteral("result"), item.path.isEmpty() ? QJsonValue() : QJsonValue(item.path)}};
     if (item.entry >= 0)
         object.insert(QStringLiteral("entry"), item.entry);

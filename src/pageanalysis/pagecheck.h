@@ -76,6 +76,9 @@ public:
     // Of a page yt-dlp reads as several videos, the one whose qualities are
     // listed (counted from 0; past the end: the last).
     int EntryIndex = 0;
+    // Set: the video of the list whose key (YtdlpEntry::key) this is, in
+    // place of EntryIndex; a list that no longer holds it is not found, finally.
+    QString EntryKey;
 
     // Starts a check of the page at address: up to eight attempts, each on a freshly
     // fetched page, until one lists a stream. When the first page fails the

@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 // Titles listed in the log; a page may hold hundreds of videos.
@@ -85,6 +87,18 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         return ytdlpFailed();
     }
     entry_ = qBound(0, EntryIndex, int(entries.size()) - 1);
+    if (!EntryKey.isEmpty()) {
+        const auto keyed = std::find_if(entries.begin(), entries.end(),
+                                        [this](const YtdlpEntry &e) { return e.key == EntryKey; });
+        if (keyed == entries.end()) {
+            // Never its neighbour in its place: the video asked for has gone.
+            log(QStringLiteral("the list no longer holds this video (%1)").arg(EntryKey.left(300)));
+            final_ = true;
+            showNoVideo();
+            return end(CheckStatus::NotFound);
+        }
+        entry_ = int(keyed - entries.begin());
+    }
     logEntries();
     const YtdlpEntry &chosen = entries.at(entry_);
     if (chosen.complete)

@@ -25,6 +25,9 @@ constexpr qint64 kFreshMs = 5 * 60 * 1000;
 // A playlist's videos are often a few MiB each, and a throttled site gives
 // each connection its share: a queued item spreads over connections from here.
 constexpr qint64 kQueueParallelFrom = 4LL << 20;
+// Lists within lists are read this deep: a feed of playlists of videos, and
+// one more; a list that names itself ends there.
+constexpr int kDeepestList = 3;
 
 // Ids unique across the queues of the state folder (the window's and
 // tavrix-cli's share partial/): from the clock, above every id seen.
@@ -269,6 +272,12 @@ void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
     if (at == items_.end())
         return;
     const QueueItem page = *at;
+    if (page.depth >= kDeepestList)
+        return runEnded(
+            id,
+            JobResult::failed(
+                CauseKind::NoVideo,
+                QStringLiteral("the list is nested in %1 others: it is not read").arg(page.depth)));
     const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
     if (!chosen || chosen->isEmpty())
         return runEnded(id, JobResult::failed(
@@ -294,6 +303,9 @@ QList<qint64> DownloadQueue::addPage(QueueItem page, const QList<YtdlpEntry> &en
     const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
     if (!chosen || chosen->isEmpty())
         return {};
+    // An id of its own, though it is never listed: its videos name it as the list they came from.
+    lastId_ = nextId(lastId_);
+    page.id = lastId_;
     const QList<qint64> ids = insertVideos(items_.size(), page, *chosen, entries);
     save();
     schedule();
@@ -306,19 +318,19 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
     QList<qint64> ids;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int entry : chosen) {
-        QueueItem video = page;
+        const YtdlpEntry &listed = entries.at(entry);
+        QueueItem video = ListedVideo(page, listed, entry);
+        // The same video listed twice in a list (or in lists within it) is fetched once.
+        if (!video.videoKey.isEmpty() &&
+            std::any_of(items_.begin(), items_.end(), [&](const QueueItem &other) {
+                return other.fromList == video.fromList && other.videoKey == video.videoKey &&
+                       SameChoices(other, video);
+            }))
+            continue;
         lastId_ = nextId(lastId_);
         video.id = lastId_;
-        video.entry = entry;
-        video.wholePage = false;
-        video.entries.clear();
-        video.state = ItemState::Waiting;
-        video.percent = 0;
-        video.path.clear();
-        video.cause.clear();
-        video.partialBytes = 0;
         items_.insert(position++, video);
-        if (const YtdlpEntry &listed = entries.at(entry); listed.complete) {
+        if (listed.complete) {
             CheckedPage checked;
             checked.found = YtdlpFound{QJsonDocument(listed.info).toJson(QJsonDocument::Compact),
                                        listed.info, ReadYtdlpMedia(listed.info), entries, entry};

@@ -57,6 +57,8 @@ signals:
 
 private:
     void check();
+    // What the check reads: the item's page, or its video's own address in its list.
+    QString address() const;
     void checked(const CheckResult &result);
     // The qualities are known (from the check or a fresh answer): to the job.
     void chooseQuality();

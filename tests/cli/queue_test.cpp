@@ -385,3 +385,59 @@ TEST_F(CliQueueTest, QueueOptionsThatCannotApplyAreUsageErrors) {
     }
     EXPECT_TRUE(userFiles().isEmpty());
 }
+
+// A list's videos are known by what yt-dlp names them, not by their place:
+// a feed that gains an entry at its top before resume fetches exactly the
+// videos still missing, and a video the feed lists twice is fetched once.
+TEST_F(CliQueueTest, AFeedThatChangedBeforeResumeFetchesExactlyTheMissingVideos) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // Named apart, so yt-dlp titles each by its own name.
+    for (const QString &name : {"a.mp4", "b.webm", "c.3gp", "new.flv"})
+        site.addFile("/v/" + name, mediaDir() + "/clip." + name.section('.', 1));
+    auto feed = [&](const QStringList &entries) {
+        QByteArray rss = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Feed</title>";
+        for (const QString &entry : entries)
+            rss += "<item><title>Video " + entry.section('.', 0, 0).toUtf8() + "</title><link>" +
+                   site.baseUrl().toUtf8() + "/v/" + entry.toUtf8() + "</link></item>";
+        site.addPage("/feed.xml", rss + "</channel></rss>", "application/rss+xml");
+    };
+    feed({"a.mp4", "b.webm?rate=20000", "c.3gp", "b.webm?rate=20000"});
+    QHash<QByteArray, int> requests; // by path
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         ++requests[target.split('?').first()];
+                     });
+
+    Options options;
+    options.trigger = "downloading: b";
+    options.onTrigger = [](QProcess &p) {
+        QTimer::singleShot(300, &p, [&p] { ::kill(pid_t(p.processId()), SIGINT); });
+    };
+    const QString address = site.baseUrl() + "/feed.xml";
+    const CliRun first = run({"download", address, "--jobs", "1", "--to", userDir()}, options);
+    ASSERT_EQ(first.exitCode, 128 + SIGINT) << first.err.constData();
+    EXPECT_TRUE(first.errText().contains("1 of 3 downloaded; 2 left for tavrix-cli resume"))
+        << first.err.constData();
+    ASSERT_EQ(userFiles(), QStringList{"a.MP4"});
+
+    // A new video at the top: every place moves by one.
+    feed({"new.flv", "a.mp4", "b.webm?rate=20000", "c.3gp", "b.webm?rate=20000"});
+    requests.clear();
+    const CliRun resumed = run({"resume", "--json"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_TRUE(resumed.errText().contains("2 of 2 downloaded")) << resumed.err.constData();
+    const QList<QJsonObject> ended = objects(resumed);
+    ASSERT_EQ(ended.size(), 2) << resumed.out.constData();
+    QList<QByteArray> got,
+        served{fileBytes(mediaDir() + "/clip.webm"), fileBytes(mediaDir() + "/clip.3gp")};
+    for (const QJsonObject &o : ended)
+        got << fileBytes(o.value("result").toString());
+    std::sort(got.begin(), got.end());
+    std::sort(served.begin(), served.end());
+    EXPECT_TRUE(got == served);
+    EXPECT_EQ(requests.value("/v/a.mp4"), 0);
+    EXPECT_EQ(requests.value("/v/new.flv"), 0);
+    EXPECT_EQ(userFiles().size(), 3) << userFiles().join(' ').toStdString();
+}
