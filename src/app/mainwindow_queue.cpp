@@ -173,7 +173,7 @@ void MainWindow::openItemFolder(qint64 id) {
 bool MainWindow::confirmClose() {
     int running = 0;
     for (const QueueItem &item : queue_->items())
-        running += IsRunning(item.state) || item.state == ItemState::Waiting ? 1 : 0;
+        running += IsRunning(item.state) ? 1 : 0; // waiting ones are paused alike, but do not run
     if (running == 0)
         return true;
     QMessageBox ask(

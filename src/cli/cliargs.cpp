@@ -32,7 +32,7 @@ QString UsageText() {
         "                          [--to DIR] [--connections N] [--json]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
-        "  tavrix-cli queue [--json]\n"
+        "  tavrix-cli queue [--json | --clear]\n"
         "  tavrix-cli resume [--jobs N] [--json]\n"
         "  tavrix-cli --list-formats [--json]\n"
         "  tavrix-cli --help | --version\n"
@@ -41,8 +41,9 @@ QString UsageText() {
         "download  runs one job as the window does and prints the final file's path;\n"
         "          several addresses, or a page of several videos, are queued and run a\n"
         "          few at a time, one path printed per file\n"
-        "queue     lists the downloads an interrupted download left unfinished\n"
-        "resume    continues them\n"
+        "queue     lists the downloads an interrupted download left unfinished, and the\n"
+        "          failed ones with their cause; --clear removes them all\n"
+        "resume    continues them and tries the failed ones again\n"
         "\n"
         "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
         "                     (default: the first one)\n"
@@ -115,14 +116,18 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption batch(QStringLiteral("batch-file"), {}, QStringLiteral("FILE"));
     const QCommandLineOption items(QStringLiteral("items"), {}, QStringLiteral("LIST"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
+    const QCommandLineOption clear(QStringLiteral("clear"), {});
     parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
-                       to, connections, entry, cookies, browser, batch, items, jobs});
+                       to, connections, entry, cookies, browser, batch, items, jobs, clear});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
 
     o.json = parser.isSet(json);
     words = parser.positionalArguments();
+    o.clearQueue = parser.isSet(clear);
+    if (o.clearQueue && (words.value(0) != QLatin1String("queue") || parser.isSet(json)))
+        return fail(QStringLiteral("--clear applies to tavrix-cli queue alone"));
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
                             parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
                             parser.isSet(connections) || parser.isSet(batch) ||

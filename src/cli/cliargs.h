@@ -28,6 +28,7 @@ struct CliOptions {
     int jobs = 0;    // downloads at once, 1 to 4; 0: the default
     QString cookies; // a cookies.txt for yt-dlp, absolute
     QString browser; // the browser yt-dlp takes cookies from
+    bool clearQueue = false; // queue --clear: the saved queue's items go, with what they kept
 };
 
 // Whether a download goes through the queue: several addresses, a batch

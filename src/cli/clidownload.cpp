@@ -146,6 +146,14 @@ int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
     return queue_->download(checked);
 }
 
+int CliJob::clearQueue() {
+    queue_ = std::make_unique<CliQueue>(
+        options_, watch_,
+        CliQueue::Setup{{}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_},
+        [this](int code) { settle(code); });
+    return queue_->clear();
+}
+
 int CliJob::resume() {
     queue_ = std::make_unique<CliQueue>(
         options_, watch_,

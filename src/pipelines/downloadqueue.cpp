@@ -188,6 +188,8 @@ void DownloadQueue::startItem(QueueItem &item) {
             [this, id](const QString &caption) { emit itemStep(id, caption); });
     connect(&reporter, &ItemReporter::logLine, this,
             [this, id](const QString &line) { emit itemLog(id, line); });
+    connect(&reporter, &ItemReporter::transferLine, this,
+            [this, id](const QString &line) { emit itemTransferLog(id, line); });
     connect(&reporter, &ItemReporter::position, this, [this, id](int percent) {
         emit itemPosition(id, percent);
         QueueItem *item = find(id);

@@ -90,6 +90,8 @@ signals:
     void itemStep(qint64 id, const QString &caption);
     void itemPosition(qint64 id, int percent);
     void itemLog(qint64 id, const QString &line);
+    // The transfer's own lines (retries, what an earlier attempt left), also in itemLog.
+    void itemTransferLog(qint64 id, const QString &line);
     void itemFinished(qint64 id, const JobResult &result);
     void idle(); // nothing runs or waits
     void saveFailed(const QString &cause);

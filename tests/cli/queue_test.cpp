@@ -441,3 +441,53 @@ TEST_F(CliQueueTest, AFeedThatChangedBeforeResumeFetchesExactlyTheMissingVideos)
     EXPECT_EQ(requests.value("/v/new.flv"), 0);
     EXPECT_EQ(userFiles().size(), 3) << userFiles().join(' ').toStdString();
 }
+
+// A failed item stays in the saved queue with its cause, and resume tries it
+// again; queue --clear removes what is left. The transfer's retries inside a
+// queue are said as a single download says them, with the item's name.
+TEST_F(CliQueueTest, AFailedItemStaysForResumeWhichTriesItAgain) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // Twelve answers 503 in a row: more than a transfer's ten failures, so
+    // the first attempt fails and the next succeeds.
+    site.addPage("/busy", "<!DOCTYPE html><html><head><title>Busy video</title></head><body>"
+                          "<video><source src=\"/media/clip.mp4?busy=12&amp;retryafter=0\" "
+                          "type=\"video/mp4\"></video></body></html>");
+    const QString busy = site.baseUrl() + "/busy";
+    const QString late = site.baseUrl() + "/late?v=x";
+    const CliRun first = run({"download", busy, late, watchUrl(), "--to", userDir()});
+    EXPECT_EQ(first.exitCode, 1) << first.err.constData();
+    EXPECT_TRUE(first.errText().contains(QRegularExpression(
+        "tavrix-cli: Busy video[^\n]*: [^\n]*503[^\n]*retrying from [^\n]* in 0 s \\(attempt 2\\)")))
+        << first.err.constData();
+    EXPECT_TRUE(first.errText().contains("1 of 3 downloaded; failed: ")) << first.err.constData();
+    EXPECT_TRUE(first.errText().contains("; 2 left for tavrix-cli resume"))
+        << first.err.constData();
+
+    const QStringList listed = run({"queue"}).outText().trimmed().split('\n');
+    ASSERT_EQ(listed.size(), 2) << listed.join('\n').toStdString();
+    for (const QString &line : listed)
+        EXPECT_TRUE(line.startsWith("failed: ")) << line.toStdString();
+
+    // The page that was missing is there now, and the stream answers.
+    variantPage("/late", "");
+    const CliRun resumed = run({"resume"});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_TRUE(resumed.errText().contains("tavrix-cli: trying again: Busy video"))
+        << resumed.err.constData();
+    EXPECT_TRUE(resumed.errText().contains("2 of 2 downloaded")) << resumed.err.constData();
+    EXPECT_EQ(userFiles().size(), 3);
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+
+    // Removed by the user, with what it kept.
+    const CliRun failing =
+        run({"download", site.baseUrl() + "/gone", watchUrl(), "--to", userDir()});
+    EXPECT_EQ(failing.exitCode, 1);
+    EXPECT_FALSE(run({"queue"}).out.isEmpty());
+    const CliRun cleared = run({"queue", "--clear"});
+    EXPECT_EQ(cleared.exitCode, 0) << cleared.err.constData();
+    EXPECT_TRUE(cleared.errText().contains("1 removed from the queue")) << cleared.err.constData();
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    EXPECT_TRUE(run({"resume"}).errText().contains("nothing to resume"));
+}
