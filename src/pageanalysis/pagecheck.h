@@ -160,6 +160,7 @@ private:
     bool ytdlpAsked_ = false;                  // a yt-dlp was there to ask
     std::optional<QList<YtdlpEntry>> entries_; // of a page of several videos
     int entry_ = 0;
+    int nested_ = 0;          // lists within the chosen entry followed to their first video
     QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
     QString lastLine_;        // the last line logged by the check
     bool final_ = false;

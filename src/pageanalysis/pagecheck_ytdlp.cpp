@@ -15,6 +15,9 @@ namespace {
 
 // Titles listed in the log; a page may hold hundreds of videos.
 constexpr qsizetype kEntriesLogged = 50;
+// A chosen video that is itself a list is followed to its first video this
+// many lists deep (a list that names itself ends there).
+constexpr int kDeepestList = 3;
 
 } // namespace
 
@@ -33,6 +36,7 @@ bool PageCheck::hasYtdlp() {
 void PageCheck::askYtdlp(bool afterStreamMap) {
     ytdlpAfterMap_ = afterStreamMap;
     entries_.reset();
+    nested_ = 0;
     ytdlpAsked_ = hasYtdlp();
     if (!ytdlpAsked_)
         return ytdlpFailed();
@@ -75,8 +79,20 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }
-    if (entries_) // the second answer: the chosen video of a page of several
+    if (entries_) { // a later answer: the chosen video of a page of several
+        // A list in the list: its qualities are those of its first video.
+        const QList<YtdlpEntry> inner = ReadYtdlpEntries(result.info);
+        if (!inner.isEmpty() && nested_ < kDeepestList) {
+            ++nested_;
+            const YtdlpEntry &first = inner.constFirst();
+            if (first.complete)
+                return takeVideo(first.info,
+                                 QJsonDocument(first.info).toJson(QJsonDocument::Compact));
+            if (!first.url.isEmpty())
+                return runYtdlp(first.url);
+        }
         return takeVideo(result.info, result.json);
+    }
     const QList<YtdlpEntry> entries = ReadYtdlpEntries(result.info);
     if (entries.isEmpty() && !result.info.contains(QLatin1String("entries")))
         return takeVideo(result.info, result.json);

@@ -458,8 +458,9 @@ TEST_F(CliQueueTest, AFailedItemStaysForResumeWhichTriesItAgain) {
     const QString late = site.baseUrl() + "/late?v=x";
     const CliRun first = run({"download", busy, late, watchUrl(), "--to", userDir()});
     EXPECT_EQ(first.exitCode, 1) << first.err.constData();
-    EXPECT_TRUE(first.errText().contains(QRegularExpression(
-        "tavrix-cli: Busy video[^\n]*: [^\n]*503[^\n]*retrying from [^\n]* in 0 s \\(attempt 2\\)")))
+    EXPECT_TRUE(first.errText().contains(
+        QRegularExpression("tavrix-cli: Busy video[^\n]*: [^\n]*503[^\n]*retrying from [^\n]* in 0 "
+                           "s \\(attempt 2\\)")))
         << first.err.constData();
     EXPECT_TRUE(first.errText().contains("1 of 3 downloaded; failed: ")) << first.err.constData();
     EXPECT_TRUE(first.errText().contains("; 2 left for tavrix-cli resume"))
@@ -490,4 +491,45 @@ TEST_F(CliQueueTest, AFailedItemStaysForResumeWhichTriesItAgain) {
     EXPECT_TRUE(cleared.errText().contains("1 removed from the queue")) << cleared.err.constData();
     EXPECT_TRUE(run({"queue"}).out.isEmpty());
     EXPECT_TRUE(run({"resume"}).errText().contains("nothing to resume"));
+}
+
+// A feed entry that is itself a feed becomes its videos; a video listed in
+// both is fetched once; items go by the titles the feeds give them until
+// their own page names them; a broken entry fails with the readable part of
+// yt-dlp's words.
+TEST_F(CliQueueTest, ANestedFeedBecomesItsVideosEachOnce) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    for (const QString &name : {"a.mp4", "c.3gp"})
+        site.addFile("/v/" + name, mediaDir() + "/clip." + name.section('.', 1));
+    auto rss = [&](const QList<QPair<QString, QString>> &entries) {
+        QByteArray text = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>F</title>";
+        for (const auto &[title, path] : entries)
+            text += "<item><title>" + title.toUtf8() + "</title><link>" + site.baseUrl().toUtf8() +
+                    path.toUtf8() + "</link></item>";
+        return text + "</channel></rss>";
+    };
+    site.addPage("/inner.xml", rss({{"Listed c", "/v/c.3gp"}, {"Listed a again", "/v/a.mp4"}}),
+                 "application/rss+xml");
+    site.addPage("/outer.xml",
+                 rss({{"Listed a", "/v/a.mp4"},
+                      {"Inner feed", "/inner.xml"},
+                      {"Listed broken", "/v/missing.mp4"}}),
+                 "application/rss+xml");
+    const CliRun r = run(
+        {"download", site.baseUrl() + "/outer.xml", "--jobs", "1", "--to", userDir(), "--json"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    QStringList titles;
+    for (const QJsonObject &o : objects(r))
+        titles << o.value("status").toString() + " " + o.value("title").toString();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"failed Listed broken", "ok a", "ok c"})) << r.out.constData();
+    EXPECT_EQ(userFiles().size(), 2) << userFiles().join(' ').toStdString();
+    EXPECT_TRUE(r.errText().contains("waiting: Listed c")) << r.err.constData();
+    EXPECT_FALSE(r.errText().contains("#")) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(
+        QRegularExpression("failed: Listed broken: [^\n]*HTTP Error 404: Not Found\n")))
+        << r.err.constData();
+    EXPECT_FALSE(r.errText().contains("please report")) << r.err.constData();
 }

@@ -301,7 +301,7 @@ TEST_F(CliYtdlpTest, YtdlpsCauseReachesTheUser) {
         const char *mode;
         const char *cause;
     } cases[] = {
-        {"error", "ERROR: [standin] abc: This video is unavailable"},
+        {"error", "This video is unavailable"},
         {"garbage", "yt-dlp printed something that is not JSON (illegal value)"},
         {"flood", "yt-dlp printed more than 32 MiB"},
     };
