@@ -25,6 +25,8 @@ constexpr qint64 kFreshMs = 5 * 60 * 1000;
 // A playlist's videos are often a few MiB each, and a throttled site gives
 // each connection its share: a queued item spreads over connections from here.
 constexpr qint64 kQueueParallelFrom = 4LL << 20;
+// 0.5 % of a body: ten kills in a row cost about 5 % more bytes.
+constexpr int kRecordParts = 200;
 // Lists within lists are read this deep: a feed of playlists of videos, and
 // one more; a list that names itself ends there.
 constexpr int kDeepestList = 3;
@@ -179,6 +181,8 @@ void DownloadQueue::startItem(QueueItem &item) {
     const qint64 id = item.id;
     JobSettings settings = settings_;
     settings.transfer.parallelFrom = qMin(settings.transfer.parallelFrom, kQueueParallelFrom);
+    // A queue may be killed again and again: each kill costs at most this share of a body.
+    settings.transfer.recordParts = kRecordParts;
     auto run = std::make_unique<QueueRun>(item, std::move(settings));
     QueueRun *r = run.get();
     ItemReporter &reporter = r->reporter();

@@ -533,3 +533,65 @@ TEST_F(CliQueueTest, ANestedFeedBecomesItsVideosEachOnce) {
         << r.err.constData();
     EXPECT_FALSE(r.errText().contains("please report")) << r.err.constData();
 }
+
+// Killed outright again and again while two items download, each time
+// resumed: every item ends done, byte for byte, and the media's bytes are
+// sent about once in all. The pages are read by yt-dlp, which does not touch
+// the media, so every byte counted beyond the pages' is the media's.
+TEST_F(CliQueueTest, AStormOfKillsCostsNothing) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    serveLongClip();
+    const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
+    QStringList pages;
+    qint64 pageBytes = 0;
+    for (const QString name : {"a", "b"}) {
+        const QByteArray page =
+            "<!DOCTYPE html><html><head><title>Video " + name.toUtf8() +
+            "</title></head><body><video><source src=\"/media/long.mp4?n=" + name.toUtf8() +
+            "&amp;rate=120000\" type=\"video/mp4\"></video></body></html>";
+        site.addPage("/" + name, page);
+        pages << site.baseUrl() + "/" + name;
+        pageBytes = qMax(pageBytes, qint64(page.size()));
+    }
+    int pageReads = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pageReads += target == "/a" || target == "/b";
+                     });
+
+    // Each run is killed once this much more has come.
+    QTimer poll;
+    qint64 runStart = 0;
+    Options killed;
+    killed.trigger = "downloading: ";
+    killed.onTrigger = [&](QProcess &p) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (site.bodyBytesSent() - runStart >= 100000) {
+                poll.stop();
+                ::kill(pid_t(p.processId()), SIGKILL);
+            }
+        });
+        poll.start(5);
+    };
+    const qint64 before = site.bodyBytesSent();
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE(kill);
+        runStart = site.bodyBytesSent();
+        poll.disconnect();
+        const CliRun r =
+            kill == 0 ? run({"download", pages.at(0), pages.at(1), "--to", userDir()}, killed)
+                      : run({"resume"}, killed);
+        ASSERT_EQ(r.exitCode, -1) << r.err.constData();
+    }
+    const CliRun last = run({"resume"});
+    ASSERT_EQ(last.exitCode, 0) << last.err.constData();
+    EXPECT_TRUE(last.errText().contains("2 of 2 downloaded")) << last.err.constData();
+    ASSERT_EQ(userFiles().size(), 2);
+    for (const QString &name : userFiles())
+        EXPECT_EQ(fileBytes(userDir() + "/" + name), body);
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    const qint64 media = site.bodyBytesSent() - before - pageReads * pageBytes;
+    EXPECT_LE(media, qint64(2 * body.size() * 1.05)) << media << " bytes for " << 2 * body.size();
+}
