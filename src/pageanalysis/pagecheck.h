@@ -125,6 +125,9 @@ private:
     void onYtdlp(const YtdlpExtractResult &result);
     void logEntries();
     void takeVideo(const QJsonObject &info, const QByteArray &json);
+    // The address is a video or a sound itself: one quality, the address,
+    // in the shape yt-dlp's answer for it has, without asking yt-dlp.
+    void takeDirect(const QByteArray &mediaType);
     void ytdlpFailed();
     void end(CheckStatus status);
     // Ends check number run after acceptPage refused its page.
@@ -165,4 +168,5 @@ private:
     QString lastLine_;        // the last line logged by the check
     bool final_ = false;
     bool refusedPage_ = false; // the notice of a refused page went out
+    bool direct_ = false;      // the qualities are the address itself, read by no analysis
 };

@@ -3,6 +3,7 @@
 
 #include "core/canceltoken.h"
 #include "core/reporter.h"
+#include "pageanalysis/directmedia.h"
 #include "pageanalysis/netrequest.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
@@ -22,7 +23,19 @@ constexpr int kDeepestList = 3;
 } // namespace
 
 QString PageCheck::source() const {
+    if (direct_)
+        return QStringLiteral("direct media");
     return ytdlp_ ? QStringLiteral("yt-dlp") : QStringLiteral("stream map");
+}
+
+void PageCheck::takeDirect(const QByteArray &mediaType) {
+    const QJsonObject info = DirectMediaInfo(address_, mediaType);
+    log(QStringLiteral("The address is ") + QString::fromLatin1(mediaType) +
+        QStringLiteral(" itself: it is downloaded as it is, without yt-dlp"));
+    ytdlpAfterMap_ = false;
+    entries_.reset();
+    direct_ = true;
+    takeVideo(info, QJsonDocument(info).toJson(QJsonDocument::Compact));
 }
 
 bool PageCheck::hasYtdlp() {
