@@ -37,6 +37,18 @@ qint64 nextId(qint64 last) {
     return qMax(last + 1, QDateTime::currentMSecsSinceEpoch() * 1000);
 }
 
+// A page's answer about one of its videos whose formats it holds.
+CheckedPage EntryAnswer(const QList<YtdlpEntry> &entries, int entry) {
+    const YtdlpEntry &listed = entries.at(entry);
+    CheckedPage checked;
+    checked.found = YtdlpFound{QJsonDocument(listed.info).toJson(QJsonDocument::Compact),
+                               listed.info, ReadYtdlpMedia(listed.info), entries, entry};
+    checked.title = QString::fromUtf8(checked.found->media.title);
+    for (const YtdlpQuality &quality : checked.found->media.qualities)
+        checked.qualities.append(quality);
+    return checked;
+}
+
 } // namespace
 
 DownloadQueue::DownloadQueue(QString stateFile, QObject *parent)
@@ -217,6 +229,7 @@ void DownloadQueue::startItem(QueueItem &item) {
     });
     connect(r, &QueueRun::entriesFound, this,
             [this, id](const QList<YtdlpEntry> &entries) { expand(id, entries); });
+    connect(r, &QueueRun::listRead, this, &DownloadQueue::shareList);
     connect(r, &QueueRun::finished, this,
             [this, id](const JobResult &result) { runEnded(id, result); });
     if (const auto follower = followers_.find(id); follower != followers_.end())
@@ -336,19 +349,27 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
         lastId_ = nextId(lastId_);
         video.id = lastId_;
         items_.insert(position++, video);
-        if (listed.complete) {
-            CheckedPage checked;
-            checked.found = YtdlpFound{QJsonDocument(listed.info).toJson(QJsonDocument::Compact),
-                                       listed.info, ReadYtdlpMedia(listed.info), entries, entry};
-            checked.title = QString::fromUtf8(checked.found->media.title);
-            for (const YtdlpQuality &quality : checked.found->media.qualities)
-                checked.qualities.append(quality);
-            fresh_[video.id] = Fresh{checked, now};
-        }
+        if (listed.complete)
+            fresh_[video.id] = Fresh{EntryAnswer(entries, entry), now};
         ids.append(video.id);
         emit itemAdded(video.id);
     }
     return ids;
+}
+
+void DownloadQueue::shareList(const QString &pageUrl, const QList<YtdlpEntry> &entries) {
+    // The other videos of that list that would read it again start from this answer.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QueueItem &item : std::as_const(items_)) {
+        if (item.state != ItemState::Waiting || item.pageUrl != pageUrl ||
+            !item.videoUrl.isEmpty() || item.videoKey.isEmpty() || fresh_.count(item.id) > 0)
+            continue;
+        for (int i = 0; i < int(entries.size()); ++i)
+            if (entries.at(i).key == item.videoKey && entries.at(i).complete) {
+                fresh_[item.id] = Fresh{EntryAnswer(entries, i), now};
+                break;
+            }
+    }
 }
 
 void DownloadQueue::drop(qint64 id) {

@@ -103,6 +103,8 @@ private:
     void schedule();
     void startItem(QueueItem &item);
     void runEnded(qint64 id, const JobResult &result);
+    // A run read the list at pageUrl: its other waiting videos take their part of the answer.
+    void shareList(const QString &pageUrl, const QList<YtdlpEntry> &entries);
     // A whole page of several videos: the item gives way to one per chosen video.
     void expand(qint64 id, const QList<YtdlpEntry> &entries);
     // Inserts one item per chosen video at position; their ids.

@@ -88,6 +88,8 @@ void QueueRun::checked(const CheckResult &result) {
         return fail(CauseKind::NoVideo,
                     QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
 
+    if (!ownAddress && found && !found->entries.isEmpty())
+        emit listRead(item_.pageUrl, found->entries);
     qualities_ = pageCheck_.qualities();
     found_ = found;
     title_ = pageCheck_.title();

@@ -296,9 +296,21 @@ TEST_F(DownloadQueueTest, AListedVideoIsFoundByItsKeyNotItsPlace) {
     QueueItem gone = moved;
     gone.entry = 1;
     gone.videoKey = "html5mediaembed:several-9";
+    QueueItem shared = moved;
+    shared.videoKey = "html5mediaembed:several-1";
+    int pageRequests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pageRequests += target == DemoSeveralPath().toUtf8();
+                     });
+    queue.setMaxRunning(1);
     const qint64 movedId = queue.add(moved);
     const qint64 goneId = queue.add(gone);
+    const qint64 sharedId = queue.add(shared);
     ASSERT_TRUE(waitIdle(queue, 120000));
+    // The list read for the first serves the third; the second, not in it, reads it again.
+    EXPECT_EQ(pageRequests, 4) << "our fetch and yt-dlp's, twice";
+    EXPECT_EQ(queue.item(sharedId)->state, ItemState::Done);
     ASSERT_EQ(queue.item(movedId)->state, ItemState::Done)
         << queue.item(movedId)->cause.toStdString();
     QFile got(queue.item(movedId)->path),
