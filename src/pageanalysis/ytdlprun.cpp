@@ -29,7 +29,8 @@ QString ReadableYtdlpError(const QString &line) {
     text = text.trimmed();
     while (text.endsWith(QLatin1Char(';')) || text.endsWith(QLatin1Char(',')))
         text.chop(1);
-    return text.isEmpty() ? line.trimmed() : text;
+    // "ERROR:" stays: it tells yt-dlp's own verdict on the page from a program that broke.
+    return text.isEmpty() ? line.trimmed() : QStringLiteral("ERROR: ") + text;
 }
 
 YtdlpRun::YtdlpRun(QObject *parent) : QObject(parent) {

@@ -119,7 +119,7 @@ TEST_F(CliHardening, HostilePagesEndTheCheckWithTheirCause) {
         {"not a watch page", site.baseUrl() + "/",
          FindYtdlp(&whyMissing).isEmpty()
              ? "The page was refused: it holds no watch link of the site"
-             : "Unsupported URL: "},
+             : "ERROR: Unsupported URL"},
     };
     for (const auto &c : cases) {
         QElapsedTimer clock;

@@ -325,7 +325,7 @@ TEST_F(CliYtdlpTest, YtdlpsCauseReachesTheUser) {
         const char *mode;
         const char *cause;
     } cases[] = {
-        {"error", "This video is unavailable"},
+        {"error", "ERROR: This video is unavailable"},
         {"garbage", "yt-dlp printed something that is not JSON (illegal value)"},
         {"flood", "yt-dlp printed more than 32 MiB"},
     };

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)"},
         Ending{"NotOnPath", "", "json", 60000, 1 << 20,
                "yt-dlp not found: pages of other sites need it"},
-        Ending{"ErrorLine", "standin", "error", 60000, 1 << 20, "This video is unavailable"},
+        Ending{"ErrorLine", "standin", "error", 60000, 1 << 20, "ERROR: This video is unavailable"},
         Ending{"ExitCode", "standin", "exit", 60000, 1 << 20,
                "ytdlp-standin.sh ended with exit code 3"},
         Ending{"Garbage", "standin", "garbage", 60000, 1 << 20,
@@ -243,7 +243,7 @@ TEST(YtdlpExtractTest, RealYtdlpOnAPageWithoutMediaGivesItsOwnError) {
     YtdlpExtract job;
     const YtdlpExtractResult r = RunExtract(job, server.base() + "/plain.html");
     EXPECT_EQ(r.status, JobResult::Status::Failed);
-    EXPECT_TRUE(r.cause.startsWith("Unsupported URL: ")) << r.cause.toStdString();
+    EXPECT_TRUE(r.cause.startsWith("ERROR: Unsupported URL: ")) << r.cause.toStdString();
 }
 
 // A cause is what yt-dlp's line says happened, without its tag, Python's
@@ -257,10 +257,11 @@ TEST(YtdlpExtractTest, ACauseIsTheReadablePartOfYtdlpsLine) {
          "<HTTPError 404: 'Not Found'>); please report this issue on  "
          "https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue "
          "template. Confirm you are on the latest version using  yt-dlp -U",
-         "Unable to download webpage: HTTP Error 404: Not Found"},
-        {"ERROR: [standin] abc: This video is unavailable", "This video is unavailable"},
-        {"ERROR: Unsupported URL: http://127.0.0.1/x", "Unsupported URL: http://127.0.0.1/x"},
-        {"ERROR: [youtube] Sign in to confirm your age", "Sign in to confirm your age"},
+         "ERROR: Unable to download webpage: HTTP Error 404: Not Found"},
+        {"ERROR: [standin] abc: This video is unavailable", "ERROR: This video is unavailable"},
+        {"ERROR: Unsupported URL: http://127.0.0.1/x",
+         "ERROR: Unsupported URL: http://127.0.0.1/x"},
+        {"ERROR: [youtube] Sign in to confirm your age", "ERROR: Sign in to confirm your age"},
         {"ERROR: [generic] None: please report this issue on https://github.com/yt-dlp",
          "ERROR: [generic] None: please report this issue on https://github.com/yt-dlp"},
     };
