@@ -13,6 +13,7 @@
 #include "pageanalysis/pagecheck.h"
 #include "pipelines/downloadjob.h"
 #include "pipelines/downloadqueue.h"
+#include "pipelines/queueentries.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,8 +126,10 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     // (stream addresses expire) and finds the quality in the fresh list.
     QueueItem item;
     item.pageUrl = addressField->text();
-    if (const auto &found = pageCheck_->ytdlpFound(); found && found->entries.size() > 1)
+    if (const auto &found = pageCheck_->ytdlpFound(); found && found->entries.size() > 1) {
         item.entry = found->entry;
+        item.videoKey = found->entries.at(found->entry).key; // found again by it, wherever it moves
+    }
     item.title = titleField->text();
     item.kind = kind == 1 ? DownloadKind::Audio : DownloadKind::Video;
     item.row = formatRow;
@@ -177,12 +180,17 @@ void MainWindow::addVideos(bool all) {
     // nearest lower height when they lack it; a quality without a height
     // gives nothing to go by, so they take their first (best) one.
     const bool byHeight = form->quality.quality && form->quality.quality->height > 0;
+    const auto &found = pageCheck_->ytdlpFound();
     for (const int entry : entries) {
         QueueItem item = *form;
         if (entry != item.entry && !byHeight)
             item.quality = {};
-        item.entry = entry;
-        item.title.clear();
+        if (found && entry < found->entries.size()) {
+            item = ListedVideo(item, found->entries.at(entry), entry);
+        } else {
+            item.entry = entry;
+            item.title.clear();
+        }
         queue_->add(item);
     }
     showStatus(QStringLiteral("STATUS: %1 videos added to the downloads").arg(entries.size()));

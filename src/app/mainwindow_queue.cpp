@@ -45,7 +45,8 @@ QString FormatText(const QueueItem &item) {
 QueueRow RowOf(const QueueItem &item) {
     QueueRow row;
     row.id = item.id;
-    row.title = WithoutUserInfo(item.title.isEmpty() ? item.pageUrl : item.title);
+    const QString title = ShownTitle(item);
+    row.title = WithoutUserInfo(title.isEmpty() ? item.pageUrl : title);
     row.format = FormatText(item);
     // The cause has a column of its own.
     row.state = item.state == ItemState::Failed || item.state == ItemState::Done
@@ -201,7 +202,7 @@ bool MainWindow::confirmRemove(qint64 id) {
 bool MainWindow::confirmClose() {
     int running = 0;
     for (const QueueItem &item : queue_->items())
-        running += IsRunning(item.state) || item.state == ItemState::Waiting ? 1 : 0;
+        running += IsRunning(item.state) ? 1 : 0; // waiting ones are paused alike, but do not run
     if (running == 0)
         return true;
     QMessageBox ask(

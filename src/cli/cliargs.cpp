@@ -35,7 +35,7 @@ QString UsageText() {
         "                          [--proxy URL] [--json]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
-        "  tavrix-cli queue [--json]\n"
+        "  tavrix-cli queue [--json | --clear]\n"
         "  tavrix-cli history [--json] [SEARCH] | --forget ID|all | --import FILE |\n"
         "                     --export FILE\n"
         "  tavrix-cli resume [--jobs N] [--limit-rate RATE] [--proxy URL] [--json]\n"
@@ -47,8 +47,9 @@ QString UsageText() {
         "download  runs one job as the window does and prints the final file's path;\n"
         "          several addresses, or a page of several videos, are queued and run a\n"
         "          few at a time, one path printed per file\n"
-        "queue     lists the downloads an interrupted download left unfinished\n"
-        "resume    continues them\n"
+        "queue     lists the downloads an interrupted download left unfinished, and the\n"
+        "          failed ones with their cause; --clear removes them all\n"
+        "resume    continues them and tries the failed ones again\n"
         "ytdlp     update: fetch yt-dlp's latest release, verify its signature and put it\n"
         "          in use; status: which yt-dlp is used, from where, how old, last check\n"
         "history   lists what was downloaded (SEARCH: in titles, pages, paths, ids);\n"
@@ -57,8 +58,8 @@ QString UsageText() {
         "  --quality N|LABEL  the quality by its index in the check list or by its label\n"
         "                     (default: the first one)\n"
         "  --video N          keep the video (row 0, the default) or convert it (rows 1-8)\n"
-        "  --audio N          extract the audio in the format of row N (0-11)\n"
-        "  --normalize        bring the audio to full scale (MP3 and WAV rows 0-4 only)\n"
+        "  --audio N          extract the audio in the format of row N (0-15)\n"
+        "  --normalize        bring the audio to full scale (MP3 and WAV rows 0-4, rows 12-15)\n"
         "  --normalize=loudness[:LUFS]\n"
         "                     a linear gain to the loudness (default -14, -30 to -5) under\n"
         "                     the true-peak ceiling of audio.cfg (default -1 dBTP); rows 0-10\n"
@@ -139,10 +140,11 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption forget(QStringLiteral("forget"), {}, QStringLiteral("ID"));
     const QCommandLineOption importArchive(QStringLiteral("import"), {}, QStringLiteral("FILE"));
     const QCommandLineOption exportArchive(QStringLiteral("export"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption clear(QStringLiteral("clear"), {});
     parser.addOptions(
-        {help,   version,   listFormats, json,  quality, video,         audio,        normalize,
-         noTags, to,        connections, entry, cookies, browser,       batch,        items,
-         jobs,   limitRate, proxy,       skip,  forget,  importArchive, exportArchive});
+        {help,   version,   listFormats, json,  quality, video,         audio,         normalize,
+         noTags, to,        connections, entry, cookies, browser,       batch,         items,
+         jobs,   limitRate, proxy,       skip,  forget,  importArchive, exportArchive, clear});
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -168,6 +170,13 @@ CliParse ParseCommandLine(const QStringList &arguments) {
                             parser.isSet(audio) || parser.isSet(normalize) ||
                             parser.isSet(noTags) || parser.isSet(to) || parser.isSet(connections) ||
                             parser.isSet(batch) || parser.isSet(items) || parser.isSet(jobs);
+    o.clearQueue = parser.isSet(clear);
+    if (o.clearQueue && (words.value(0) != QLatin1String("queue") || parser.isSet(json)))
+        return fail(QStringLiteral("--clear applies to tavrix-cli queue alone"));
+    const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
+                            parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
+                            parser.isSet(connections) || parser.isSet(batch) ||
+                            parser.isSet(items) || parser.isSet(jobs);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;

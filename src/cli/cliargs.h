@@ -37,10 +37,11 @@ struct CliOptions {
     std::optional<QString> proxy;
     // The history: --skip-downloaded, and the history command's own.
     bool skipDownloaded = false;
-    QString search;     // history SEARCH
-    QString forget;     // history --forget ID|all
-    QString importFile; // history --import FILE (yt-dlp's archive)
-    QString exportFile; // history --export FILE, - for standard output
+    QString search;          // history SEARCH
+    QString forget;          // history --forget ID|all
+    QString importFile;      // history --import FILE (yt-dlp's archive)
+    QString exportFile;      // history --export FILE, - for standard output
+    bool clearQueue = false; // queue --clear: the saved queue's items go, with what they kept
 };
 
 // Whether a download goes through the queue: several addresses, a batch

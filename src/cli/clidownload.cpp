@@ -82,6 +82,8 @@ int CliJob::downloadChecked(const QString &folderText) {
     QueueItem item;
     item.pageUrl = options_.url;
     item.entry = found && !found->entries.isEmpty() ? found->entry : -1;
+    if (item.entry >= 0)
+        item.videoKey = found->entries.at(item.entry).key; // found again by it, wherever it moves
     item.kind = options_.kind;
     item.row = options_.row;
     item.folder = folderText;
@@ -148,6 +150,14 @@ int CliJob::queueDownload(const QList<YtdlpEntry> &checked) {
                                                    ytdlpOptions_, removalList_, history_},
                                    [this](int code) { settle(code); });
     return queue_->download(checked);
+}
+
+int CliJob::clearQueue() {
+    queue_ = std::make_unique<CliQueue>(
+        options_, watch_,
+        CliQueue::Setup{{}, audioOptions(), transferOptions_, ytdlpOptions_, removalList_},
+        [this](int code) { settle(code); });
+    return queue_->clear();
 }
 
 int CliJob::resume() {

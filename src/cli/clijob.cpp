@@ -135,7 +135,7 @@ int CliJob::run() {
     case CliCommand::Resume:
         return resume();
     case CliCommand::Queue:
-        return CliQueue::list(options_);
+        return options_.clearQueue ? clearQueue() : CliQueue::list(options_);
     default:
         return QueueMode(options_) ? queueDownload() : download();
     }

@@ -40,6 +40,7 @@ private:
     // Several addresses, a batch file or a page of several videos: the queue.
     int queueDownload(const QList<YtdlpEntry> &checked = {});
     int resume();
+    int clearQueue();
     // The download's folder, made when it is the default one; empty (with
     // *exitCode) when it does not exist.
     QString targetFolder(int *exitCode);

@@ -75,18 +75,22 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
     QObject::connect(&queue_, &DownloadQueue::itemFinished, &self_,
                      [this](qint64 id, const JobResult &result) { itemEnded(id, result); });
     QObject::connect(&queue_, &DownloadQueue::itemLog, &self_, [this](qint64, const QString &line) {
-        // What a user waits on, a quality taken in place of the one asked
-        // for, and what an earlier attempt left to continue from; the rest
-        // of the log stays with the item. A single job's follower has said
-        // all but the wait already.
+        // What a user waits on and a quality taken in place of the one asked
+        // for; the rest of the log stays with the item. A single job's
+        // follower has said all but the wait already.
         const bool waiting = line.startsWith(QLatin1String("waiting for another Tavrix job"));
-        if (waiting ||
-            (!single_.ended && (line.endsWith(QLatin1String("is taken instead")) ||
-                                line.startsWith(QLatin1String("Continuing from ")) ||
-                                line.startsWith(QLatin1String(
-                                    "The download was complete after an earlier attempt")))))
+        if (waiting || (!single_.ended && line.endsWith(QLatin1String("is taken instead"))))
             say(QStringLiteral("tavrix-cli: ") + line);
     });
+    // The transfer's retries and what an earlier attempt left, as a single
+    // download says them, with the item they belong to.
+    QObject::connect(&queue_, &DownloadQueue::itemTransferLog, &self_,
+                     [this](qint64 id, const QString &line) {
+                         const QueueItem *item = queue_.item(id);
+                         if (!single_.ended && item)
+                             say(QStringLiteral("tavrix-cli: ") + QueueView::NameOf(*item) +
+                                 QStringLiteral(": ") + line);
+                     });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &self_, [this](const QString &cause) {
         say(QStringLiteral("tavrix-cli: warning: ") + cause);
         if (saveFailure_.isEmpty())
@@ -190,6 +194,13 @@ int CliQueue::opened() {
         say(QStringLiteral("tavrix-cli: warning: ") + warning);
         setAside_ = true;
     }
+    // What ended in a run that was killed before its end was said there;
+    // failed items stay for resume.
+    QList<qint64> ended;
+    for (const QueueItem &item : queue_.items())
+        if (item.state == ItemState::Done || item.state == ItemState::Cancelled)
+            ended.append(item.id);
+    queue_.remove(ended);
     return afterLock_();
 }
 
@@ -269,16 +280,38 @@ void CliQueue::add(const QStringList &urls, const QList<YtdlpEntry> &checked) {
 
 int CliQueue::resume() {
     return open([this] {
-        for (const QueueItem &item : queue_.items())
+        // The interrupted ones go on; the failed ones are tried again, with what they kept.
+        QList<qint64> failed;
+        for (const QueueItem &item : queue_.items()) {
             if (item.state == ItemState::Paused)
                 mine_.insert(item.id);
+            if (item.state == ItemState::Failed) {
+                mine_.insert(item.id);
+                failed.append(item.id);
+                say(QStringLiteral("tavrix-cli: trying again: ") + QueueView::NameOf(item) +
+                    QStringLiteral(" (it failed: ") + item.cause + QLatin1Char(')'));
+            }
+        }
         if (mine_.isEmpty()) {
             PrintLine(stderr, QStringLiteral("tavrix-cli: nothing to resume"));
             // What was saved could not be read: it was not resumed.
             return int(setAside_ ? ExitFailed : ExitDone);
         }
+        for (qint64 id : failed)
+            queue_.retry(id);
         queue_.resumeAll();
         return run();
+    });
+}
+
+int CliQueue::clear() {
+    return open([this] {
+        QList<qint64> all;
+        for (const QueueItem &item : queue_.items())
+            all.append(item.id);
+        queue_.remove(all);
+        PrintLine(stderr, QStringLiteral("tavrix-cli: %1 removed from the queue").arg(all.size()));
+        return int(saveFailure_.isEmpty() ? ExitDone : ExitFailed);
     });
 }
 
@@ -361,7 +394,7 @@ QJsonObject CliQueue::itemJson(const QueueItem &item, const QString &status) con
     QJsonObject object{
         {QStringLiteral("status"), status},
         {QStringLiteral("url"), item.pageUrl},
-        {QStringLiteral("title"), item.title},
+        {QStringLiteral("title"), ShownTitle(item)},
         {QStringLiteral("result"), item.path.isEmpty() ? QJsonValue() : QJsonValue(item.path)}};
     if (item.entry >= 0)
         object.insert(QStringLiteral("entry"), item.entry);
@@ -374,6 +407,7 @@ int CliQueue::conclude() {
     view_.finish();
     const int signal = watch_.signalNumber();
     int left = 0;
+    int failed = 0;
     qint64 kept = 0;
     QList<qint64> ended;
     for (const QueueItem &item : queue_.items()) {
@@ -384,11 +418,15 @@ int CliQueue::conclude() {
             kept += item.partialBytes;
             if (options_.json)
                 PrintJson(itemJson(item, QStringLiteral("interrupted")));
+        } else if (item.state == ItemState::Failed) {
+            ++failed;
+            kept += item.partialBytes;
         } else {
             ended.append(item.id);
         }
     }
-    // What ended has been reported; the saved queue keeps what is left to do.
+    // What ended has been reported; the saved queue keeps what is left to
+    // do, the failed items with what they kept, until resume or queue --clear.
     queue_.remove(ended);
 
     const int total = done_ + int(failures_.size()) + left;
@@ -399,8 +437,8 @@ int CliQueue::conclude() {
             summary += (i ? QStringLiteral(", ") : QString()) + failures_.at(i).first +
                        QStringLiteral(" (") + failures_.at(i).second + QLatin1Char(')');
     }
-    if (left > 0)
-        summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left) +
+    if (left + failed > 0)
+        summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left + failed) +
                    (kept > 0 ? QStringLiteral(" (%1 bytes kept)").arg(kept) : QString());
     // The saved queue may not say what is left: resume could not be trusted.
     if (!saveFailure_.isEmpty())
@@ -425,6 +463,9 @@ int CliQueue::list(const CliOptions &options) {
     if (!load.warning.isEmpty())
         PrintLine(stderr, QStringLiteral("tavrix-cli: warning: ") + load.warning);
     for (QueueItem &item : load.items) {
+        // Reported when it ended; the failed ones stay, with their cause.
+        if (item.state == ItemState::Done || item.state == ItemState::Cancelled)
+            continue;
         if (stopped && (IsRunning(item.state) || item.state == ItemState::Waiting)) {
             item.state = ItemState::Paused;
             item.partialBytes = PartialBytes(item.id);

@@ -39,7 +39,10 @@ public:
     // checked: the videos of the one address, when the caller has just
     // checked its page and found several.
     int download(const QList<YtdlpEntry> &checked = {});
+    // The interrupted items go on and the failed ones are tried again.
     int resume();
+    // Every item of the saved queue goes, with what it kept.
+    int clear();
 
     // One video whose page the caller has just checked, run as an item of
     // the queue but shown as a job of its own: what it reports goes to

@@ -12,8 +12,8 @@ constexpr qint64 kRedrawMs = 200;
 QueueView::QueueView(std::FILE *out, bool terminal) : out_(out), terminal_(terminal) {}
 
 QString QueueView::NameOf(const QueueItem &item) {
-    if (!item.title.isEmpty())
-        return item.title;
+    if (const QString title = ShownTitle(item); !title.isEmpty())
+        return title;
     const QString page = WithoutUserInfo(item.pageUrl);
     return item.entry >= 0 ? page + QStringLiteral(" #") + QString::number(item.entry + 1) : page;
 }

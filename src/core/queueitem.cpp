@@ -44,6 +44,10 @@ std::optional<ItemState> ItemStateFromName(const QString &name) {
     return std::nullopt;
 }
 
+QString ShownTitle(const QueueItem &item) {
+    return item.title.isEmpty() ? item.listedTitle : item.title;
+}
+
 QString ItemStateText(const QueueItem &item) {
     QString text = ItemStateName(item.state);
     switch (item.state) {

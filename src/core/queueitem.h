@@ -25,7 +25,17 @@ struct QueueItem {
     qint64 id = 0;
     QString pageUrl;
     int entry = -1; // a playlist's entry, -1 for a page of one video
-    QString title;  // empty: the title the check finds
+    // A video of a list is known by what yt-dlp names it, not by its place:
+    // "extractor:id", else its address (videoKey); its own address when the
+    // list gives one (videoUrl, checked in place of the list's page). Empty
+    // for an address added alone and in files of older versions, whose
+    // items are still found by their place (entry).
+    QString videoKey;
+    QString videoUrl;
+    QString title;       // empty: the title the check finds
+    QString listedTitle; // the one the list gave it, shown until its own check names it
+    int depth = 0;       // lists it was found in below the one added
+    qint64 fromList = 0; // the item of the list added whole that it came from; 0: none
     DownloadKind kind = DownloadKind::Video;
     int row = -1;
     QString folder;
@@ -49,6 +59,10 @@ struct QueueItem {
 bool IsUnfinished(ItemState state);
 // Running now: checking, downloading or converting.
 bool IsRunning(ItemState state);
+
+// The title an item is shown by: its own, else the one its list gave it;
+// empty before either is known.
+QString ShownTitle(const QueueItem &item);
 
 // The state as lists show it: "waiting", "downloading 42 %", "failed: <cause>", ...
 QString ItemStateText(const QueueItem &item);

@@ -88,6 +88,18 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         {QStringLiteral("wholePage"), item.wholePage},
         {QStringLiteral("entries"), item.entries},
     };
+    // Absent in the files of older versions, which find a video by its place.
+    if (!item.videoKey.isEmpty())
+        o.insert(QStringLiteral("video"), item.videoKey);
+    if (!item.videoUrl.isEmpty())
+        o.insert(QStringLiteral("videoUrl"),
+                 item.state == ItemState::Done ? WithoutUserInfo(item.videoUrl) : item.videoUrl);
+    if (!item.listedTitle.isEmpty())
+        o.insert(QStringLiteral("listedTitle"), WithoutUserInfo(item.listedTitle));
+    if (item.depth > 0)
+        o.insert(QStringLiteral("depth"), item.depth);
+    if (item.fromList > 0)
+        o.insert(QStringLiteral("fromList"), QString::number(item.fromList));
     if (item.quality.quality)
         o.insert(QStringLiteral("qualityValue"), QualityToJson(*item.quality.quality));
     if (item.audioOptions) {
@@ -130,6 +142,11 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.partialBytes = qint64(o.value(QStringLiteral("keptBytes")).toDouble());
     item.wholePage = o.value(QStringLiteral("wholePage")).toBool();
     item.entries = o.value(QStringLiteral("entries")).toString();
+    item.videoKey = o.value(QStringLiteral("video")).toString();
+    item.videoUrl = o.value(QStringLiteral("videoUrl")).toString();
+    item.listedTitle = o.value(QStringLiteral("listedTitle")).toString();
+    item.depth = qMax(0, o.value(QStringLiteral("depth")).toInt());
+    item.fromList = qMax(0LL, o.value(QStringLiteral("fromList")).toString().toLongLong());
     const QJsonValue audio = o.value(QStringLiteral("audioOptions"));
     if (audio.isObject()) {
         const QJsonObject a = audio.toObject();

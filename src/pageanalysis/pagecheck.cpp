@@ -62,6 +62,7 @@ bool PageCheck::start(const QString &address) {
     title_.clear();
     qualities_.clear();
     ytdlp_.reset();
+    direct_ = false;
 
     if (reporter)
         reporter->setPhase(JobPhase::Checking);
@@ -105,6 +106,9 @@ void PageCheck::onPage(const PageFetchResult &fetched) {
     if (fetched.media) {
         log(QStringLiteral("No page was read: ") + fetched.cause);
         page_.clear();
+        // A video or a sound is our transfer's at once; a streaming playlist is yt-dlp's.
+        if (fetched.mediaType.startsWith("video/") || fetched.mediaType.startsWith("audio/"))
+            return takeDirect(fetched.mediaType);
         return askYtdlp(false);
     }
     if (!fetched.cause.isEmpty() && !fetched.cancelled)
@@ -210,6 +214,7 @@ void PageCheck::end(CheckStatus status) {
         title_.clear();
         qualities_.clear();
         ytdlp_.reset();
+        direct_ = false;
     }
     if (status == CheckStatus::NotFound) {
         result.cause = lastLine_;

@@ -76,6 +76,9 @@ public:
     // Of a page yt-dlp reads as several videos, the one whose qualities are
     // listed (counted from 0; past the end: the last).
     int EntryIndex = 0;
+    // Set: the video of the list whose key (YtdlpEntry::key) this is, in
+    // place of EntryIndex; a list that no longer holds it is not found, finally.
+    QString EntryKey;
 
     // Starts a check of the page at address: up to eight attempts, each on a freshly
     // fetched page, until one lists a stream. When the first page fails the
@@ -122,6 +125,9 @@ private:
     void onYtdlp(const YtdlpExtractResult &result);
     void logEntries();
     void takeVideo(const QJsonObject &info, const QByteArray &json);
+    // The address is a video or a sound itself: one quality, the address,
+    // in the shape yt-dlp's answer for it has, without asking yt-dlp.
+    void takeDirect(const QByteArray &mediaType);
     void ytdlpFailed();
     void end(CheckStatus status);
     // Ends check number run after acceptPage refused its page.
@@ -163,8 +169,10 @@ private:
     bool ytdlpAsked_ = false;                  // a yt-dlp was there to ask
     std::optional<QList<YtdlpEntry>> entries_; // of a page of several videos
     int entry_ = 0;
+    int nested_ = 0;          // lists within the chosen entry followed to their first video
     QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
     QString lastLine_;        // the last line logged by the check
     bool final_ = false;
     bool refusedPage_ = false; // the notice of a refused page went out
+    bool direct_ = false;      // the qualities are the address itself, read by no analysis
 };

@@ -4,6 +4,7 @@
 #include "core/canceltoken.h"
 #include "core/reporter.h"
 #include "core/site.h"
+#include "pageanalysis/directmedia.h"
 #include "pageanalysis/netrequest.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
@@ -12,15 +13,32 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Titles listed in the log; a page may hold hundreds of videos.
 constexpr qsizetype kEntriesLogged = 50;
+// A chosen video that is itself a list is followed to its first video this
+// many lists deep (a list that names itself ends there).
+constexpr int kDeepestList = 3;
 
 } // namespace
 
 QString PageCheck::source() const {
+    if (direct_)
+        return QStringLiteral("direct media");
     return ytdlp_ ? QStringLiteral("yt-dlp") : QStringLiteral("stream map");
+}
+
+void PageCheck::takeDirect(const QByteArray &mediaType) {
+    const QJsonObject info = DirectMediaInfo(address_, mediaType);
+    log(QStringLiteral("The address is ") + QString::fromLatin1(mediaType) +
+        QStringLiteral(" itself: it is downloaded as it is, without yt-dlp"));
+    ytdlpAfterMap_ = false;
+    entries_.reset();
+    direct_ = true;
+    takeVideo(info, QJsonDocument(info).toJson(QJsonDocument::Compact));
 }
 
 bool PageCheck::hasYtdlp() {
@@ -57,6 +75,7 @@ void PageCheck::askYtdlp(bool afterStreamMap) {
     ytdlpAfterMap_ = afterStreamMap;
     entries_.reset();
     ytdlpHint_.clear();
+    nested_ = 0;
     ytdlpAsked_ = hasYtdlp();
     if (!ytdlpAsked_)
         return ytdlpFailed();
@@ -102,8 +121,20 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
         return ytdlpFailed();
     }
-    if (entries_) // the second answer: the chosen video of a page of several
+    if (entries_) { // a later answer: the chosen video of a page of several
+        // A list in the list: its qualities are those of its first video.
+        const QList<YtdlpEntry> inner = ReadYtdlpEntries(result.info);
+        if (!inner.isEmpty() && nested_ < kDeepestList) {
+            ++nested_;
+            const YtdlpEntry &first = inner.constFirst();
+            if (first.complete)
+                return takeVideo(first.info,
+                                 QJsonDocument(first.info).toJson(QJsonDocument::Compact));
+            if (!first.url.isEmpty())
+                return runYtdlp(first.url);
+        }
         return takeVideo(result.info, result.json);
+    }
     const QList<YtdlpEntry> entries = ReadYtdlpEntries(result.info);
     if (entries.isEmpty() && !result.info.contains(QLatin1String("entries")))
         return takeVideo(result.info, result.json);
@@ -114,6 +145,18 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         return ytdlpFailed();
     }
     entry_ = qBound(0, EntryIndex, int(entries.size()) - 1);
+    if (!EntryKey.isEmpty()) {
+        const auto keyed = std::find_if(entries.begin(), entries.end(),
+                                        [this](const YtdlpEntry &e) { return e.key == EntryKey; });
+        if (keyed == entries.end()) {
+            // Never its neighbour in its place: the video asked for has gone.
+            log(QStringLiteral("the list no longer holds this video (%1)").arg(EntryKey.left(300)));
+            final_ = true;
+            showNoVideo();
+            return end(CheckStatus::NotFound);
+        }
+        entry_ = int(keyed - entries.begin());
+    }
     logEntries();
     const YtdlpEntry &chosen = entries.at(entry_);
     if (chosen.complete)

@@ -86,10 +86,12 @@ void PageFetch::onMetaData() {
     // reading it here as a page would only fetch it twice.
     const QByteArray type = reply_->rawHeader("Content-Type").trimmed().toLower();
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 200 && status < 300 && IsMediaType(type))
+    if (status >= 200 && status < 300 && IsMediaType(type)) {
+        mediaType_ = type.split(';').constFirst().trimmed();
         return stop(QStringLiteral("the address serves media (") + QString::fromLatin1(type) +
                         QStringLiteral("), not a page"),
                     false, true);
+    }
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > limits_.maxBytes)
         stop(QStringLiteral("the page is larger than ") + SizeText(limits_.maxBytes));
@@ -107,7 +109,7 @@ void PageFetch::stop(const QString &cause, bool cancelled, bool media) {
     reply_->disconnect(this);
     if (!reply_->isFinished())
         reply_->abort();
-    end({{}, cause, cancelled, media});
+    end({{}, cause, cancelled, media, media ? mediaType_ : QByteArray()});
 }
 
 void PageFetch::onFinished() {

@@ -20,7 +20,8 @@ struct PageFetchResult {
     QByteArray body;
     QString cause; // empty when the body is the page
     bool cancelled = false;
-    bool media = false; // the address serves media, not a page; nothing was read
+    bool media = false;   // the address serves media, not a page; nothing was read
+    QByteArray mediaType; // media: its Content-Type, lower case, without parameters
 };
 
 // GET one address and collect the whole body. A fetch that does not end well
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> manager_; // a lane of the thread's network
     std::unique_ptr<QNetworkReply> reply_;
     QByteArray body_;
+    QByteArray mediaType_; // what a media answer's Content-Type named
     QTimer total_;
     int totalMs_ = 0;
     bool ended_ = false;

@@ -266,7 +266,22 @@ QList<YtdlpEntry> ReadYtdlpEntries(const QJsonObject &answer) {
             url = entry.value(QLatin1String("url")).toString();
         const bool complete = !flat && (entry.contains(QLatin1String("formats")) ||
                                         entry.value(QLatin1String("url")).isString());
-        entries.append({entry.value(QLatin1String("title")).toString(), url, complete, entry});
+        entries.append({entry.value(QLatin1String("title")).toString(), url, complete, entry,
+                        YtdlpEntryKey(entry, url), type == QLatin1String("playlist")});
     }
     return entries;
+}
+
+QString YtdlpEntryKey(const QJsonObject &entry, const QString &url) {
+    // A flat entry names its extractor ie_key, a read one extractor_key.
+    QString extractor = entry.value(QLatin1String("ie_key")).toString();
+    if (extractor.isEmpty())
+        extractor = entry.value(QLatin1String("extractor_key")).toString();
+    if (extractor.isEmpty())
+        extractor = entry.value(QLatin1String("extractor")).toString();
+    const QJsonValue id = entry.value(QLatin1String("id"));
+    const QString idText = id.isDouble() ? QString::number(qint64(id.toDouble())) : id.toString();
+    if (!extractor.isEmpty() && !idText.isEmpty())
+        return extractor.toLower() + QLatin1Char(':') + idText;
+    return url;
 }

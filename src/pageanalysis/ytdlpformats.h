@@ -74,10 +74,16 @@ struct YtdlpEntry {
     QString url;   // its own address, when yt-dlp gives one
     bool complete; // its formats are in the answer; otherwise yt-dlp must read url
     QJsonObject info;
+    // What yt-dlp names the video: "extractor:id" when it gives both, else
+    // its address; what a queued item finds it again by, wherever it moved.
+    QString key;
+    bool list = false; // itself a list (a playlist of a playlist)
 };
 
 // The videos of a playlist answer, in order; empty for an answer of one video.
 QList<YtdlpEntry> ReadYtdlpEntries(const QJsonObject &answer);
+// An entry's key (YtdlpEntry::key); url is its address as ReadYtdlpEntries took it.
+QString YtdlpEntryKey(const QJsonObject &entry, const QString &url);
 
 // The title through the same cleaning as a page's <title>; "No title" when
 // the answer has none.

@@ -3,6 +3,7 @@
 #include "pageanalysis/networkcontext.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -11,6 +12,28 @@ constexpr qsizetype kStderrTail = 64 * 1024;
 constexpr qsizetype kMessageChars = 500;
 
 } // namespace
+
+QString ReadableYtdlpError(const QString &line) {
+    QString text = line.trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
+    // "[generic] None: ", "[youtube] abc123: ": which extractor and video, not what happened.
+    static const QRegularExpression tag(QStringLiteral("^\\[[^\\]\\s]+\\]\\s*(?:[^\\s:]+:\\s+)?"));
+    text.remove(tag);
+    // The request to report a bug and Python's name for the exception.
+    static const QRegularExpression report(
+        QStringLiteral("[;.,]?\\s*please report this issue.*$|\\s*Confirm you are on the latest "
+                       "version.*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.remove(report);
+    static const QRegularExpression causedBy(QStringLiteral("\\s*\\(caused by <[^>]*>\\)"));
+    text.remove(causedBy);
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(';')) || text.endsWith(QLatin1Char(',')))
+        text.chop(1);
+    // "ERROR:" stays: it tells yt-dlp's own verdict on the page from a program that broke.
+    return text.isEmpty() ? line.trimmed() : QStringLiteral("ERROR: ") + text;
+}
 
 YtdlpRun::YtdlpRun(QObject *parent) : QObject(parent) {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -94,7 +117,7 @@ void YtdlpRun::onFinished(int exitCode, QProcess::ExitStatus exitStatus) {
         const QString line = errorLine();
         QString text = QStringLiteral("%1 ended with exit code %2").arg(name).arg(exitCode);
         if (line.startsWith(QLatin1String("ERROR:")))
-            text = line;
+            text = ReadableYtdlpError(line);
         else if (!line.isEmpty())
             text += QStringLiteral(": ") + line;
         return end({JobResult::Status::Failed, text});

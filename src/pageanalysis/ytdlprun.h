@@ -10,6 +10,13 @@
 
 #include <optional>
 
+// What a yt-dlp "ERROR:" line says happened, in its own words: "ERROR: "
+// and the message, without the extractor's tag ("[generic] None:"), Python's
+// exception name ("(caused by <HTTPError 404: 'Not Found'>)") and the request
+// to report a bug; "HTTP Error 404: Not Found" stays. The line itself when
+// nothing is left.
+QString ReadableYtdlpError(const QString &line);
+
 // One run of yt-dlp (or of another program in its place): started with an
 // argument vector, never a shell, in a process group of its own. Standard
 // output is handed on as it arrives; of standard error only a bounded tail is

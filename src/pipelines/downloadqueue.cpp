@@ -25,11 +25,28 @@ constexpr qint64 kFreshMs = 5 * 60 * 1000;
 // A playlist's videos are often a few MiB each, and a throttled site gives
 // each connection its share: a queued item spreads over connections from here.
 constexpr qint64 kQueueParallelFrom = 4LL << 20;
+// 0.5 % of a body: ten kills in a row cost about 5 % more bytes.
+constexpr int kRecordParts = 200;
+// Lists within lists are read this deep: a feed of playlists of videos, and
+// one more; a list that names itself ends there.
+constexpr int kDeepestList = 3;
 
 // Ids unique across the queues of the state folder (the window's and
 // tavrix-cli's share partial/): from the clock, above every id seen.
 qint64 nextId(qint64 last) {
     return qMax(last + 1, QDateTime::currentMSecsSinceEpoch() * 1000);
+}
+
+// A page's answer about one of its videos whose formats it holds.
+CheckedPage EntryAnswer(const QList<YtdlpEntry> &entries, int entry) {
+    const YtdlpEntry &listed = entries.at(entry);
+    CheckedPage checked;
+    checked.found = YtdlpFound{QJsonDocument(listed.info).toJson(QJsonDocument::Compact),
+                               listed.info, ReadYtdlpMedia(listed.info), entries, entry};
+    checked.title = QString::fromUtf8(checked.found->media.title);
+    for (const YtdlpQuality &quality : checked.found->media.qualities)
+        checked.qualities.append(quality);
+    return checked;
 }
 
 } // namespace
@@ -176,6 +193,8 @@ void DownloadQueue::startItem(QueueItem &item) {
     const qint64 id = item.id;
     JobSettings settings = settings_;
     settings.transfer.parallelFrom = qMin(settings.transfer.parallelFrom, kQueueParallelFrom);
+    // A queue may be killed again and again: each kill costs at most this share of a body.
+    settings.transfer.recordParts = kRecordParts;
     auto run = std::make_unique<QueueRun>(item, std::move(settings));
     QueueRun *r = run.get();
     ItemReporter &reporter = r->reporter();
@@ -185,6 +204,8 @@ void DownloadQueue::startItem(QueueItem &item) {
             [this, id](const QString &caption) { emit itemStep(id, caption); });
     connect(&reporter, &ItemReporter::logLine, this,
             [this, id](const QString &line) { emit itemLog(id, line); });
+    connect(&reporter, &ItemReporter::transferLine, this,
+            [this, id](const QString &line) { emit itemTransferLog(id, line); });
     connect(&reporter, &ItemReporter::position, this, [this, id](int percent) {
         emit itemPosition(id, percent);
         QueueItem *item = find(id);
@@ -208,6 +229,7 @@ void DownloadQueue::startItem(QueueItem &item) {
     });
     connect(r, &QueueRun::entriesFound, this,
             [this, id](const QList<YtdlpEntry> &entries) { expand(id, entries); });
+    connect(r, &QueueRun::listRead, this, &DownloadQueue::shareList);
     connect(r, &QueueRun::finished, this,
             [this, id](const JobResult &result) { runEnded(id, result); });
     if (const auto follower = followers_.find(id); follower != followers_.end())
@@ -269,6 +291,12 @@ void DownloadQueue::expand(qint64 id, const QList<YtdlpEntry> &entries) {
     if (at == items_.end())
         return;
     const QueueItem page = *at;
+    if (page.depth >= kDeepestList)
+        return runEnded(
+            id,
+            JobResult::failed(
+                CauseKind::NoVideo,
+                QStringLiteral("the list is nested in %1 others: it is not read").arg(page.depth)));
     const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
     if (!chosen || chosen->isEmpty())
         return runEnded(id, JobResult::failed(
@@ -294,6 +322,9 @@ QList<qint64> DownloadQueue::addPage(QueueItem page, const QList<YtdlpEntry> &en
     const std::optional<QList<int>> chosen = SelectEntries(page.entries, int(entries.size()));
     if (!chosen || chosen->isEmpty())
         return {};
+    // An id of its own, though it is never listed: its videos name it as the list they came from.
+    lastId_ = nextId(lastId_);
+    page.id = lastId_;
     const QList<qint64> ids = insertVideos(items_.size(), page, *chosen, entries);
     save();
     schedule();
@@ -306,31 +337,39 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
     QList<qint64> ids;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int entry : chosen) {
-        QueueItem video = page;
+        const YtdlpEntry &listed = entries.at(entry);
+        QueueItem video = ListedVideo(page, listed, entry);
+        // The same video listed twice in a list (or in lists within it) is fetched once.
+        if (!video.videoKey.isEmpty() &&
+            std::any_of(items_.begin(), items_.end(), [&](const QueueItem &other) {
+                return other.fromList == video.fromList && other.videoKey == video.videoKey &&
+                       SameChoices(other, video);
+            }))
+            continue;
         lastId_ = nextId(lastId_);
         video.id = lastId_;
-        video.entry = entry;
-        video.wholePage = false;
-        video.entries.clear();
-        video.state = ItemState::Waiting;
-        video.percent = 0;
-        video.path.clear();
-        video.cause.clear();
-        video.partialBytes = 0;
         items_.insert(position++, video);
-        if (const YtdlpEntry &listed = entries.at(entry); listed.complete) {
-            CheckedPage checked;
-            checked.found = YtdlpFound{QJsonDocument(listed.info).toJson(QJsonDocument::Compact),
-                                       listed.info, ReadYtdlpMedia(listed.info), entries, entry};
-            checked.title = QString::fromUtf8(checked.found->media.title);
-            for (const YtdlpQuality &quality : checked.found->media.qualities)
-                checked.qualities.append(quality);
-            fresh_[video.id] = Fresh{checked, now};
-        }
+        if (listed.complete)
+            fresh_[video.id] = Fresh{EntryAnswer(entries, entry), now};
         ids.append(video.id);
         emit itemAdded(video.id);
     }
     return ids;
+}
+
+void DownloadQueue::shareList(const QString &pageUrl, const QList<YtdlpEntry> &entries) {
+    // The other videos of that list that would read it again start from this answer.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QueueItem &item : std::as_const(items_)) {
+        if (item.state != ItemState::Waiting || item.pageUrl != pageUrl ||
+            !item.videoUrl.isEmpty() || item.videoKey.isEmpty() || fresh_.count(item.id) > 0)
+            continue;
+        for (int i = 0; i < int(entries.size()); ++i)
+            if (entries.at(i).key == item.videoKey && entries.at(i).complete) {
+                fresh_[item.id] = Fresh{EntryAnswer(entries, i), now};
+                break;
+            }
+    }
 }
 
 void DownloadQueue::drop(qint64 id) {

@@ -91,6 +91,8 @@ signals:
     void itemStep(qint64 id, const QString &caption);
     void itemPosition(qint64 id, int percent);
     void itemLog(qint64 id, const QString &line);
+    // The transfer's own lines (retries, what an earlier attempt left), also in itemLog.
+    void itemTransferLog(qint64 id, const QString &line);
     void itemFinished(qint64 id, const JobResult &result);
     void idle(); // nothing runs or waits
     void saveFailed(const QString &cause);
@@ -102,6 +104,8 @@ private:
     void schedule();
     void startItem(QueueItem &item);
     void runEnded(qint64 id, const JobResult &result);
+    // A run read the list at pageUrl: its other waiting videos take their part of the answer.
+    void shareList(const QString &pageUrl, const QList<YtdlpEntry> &entries);
     // A whole page of several videos: the item gives way to one per chosen video.
     void expand(qint64 id, const QList<YtdlpEntry> &entries);
     // Inserts one item per chosen video at position; their ids.

@@ -49,6 +49,7 @@ void ItemReporter::transferProgress(qint64 received, qint64 total) {
 
 void ItemReporter::transferLog(const QString &line) {
     emit logLine(line);
+    emit transferLine(line);
     if (follower_)
         follower_->transferLog(line);
 }

@@ -32,6 +32,8 @@ signals:
     void position(int percent);
     void step(const QString &caption);
     void logLine(const QString &line);
+    // A line of the transfer (a retry, a resume): also a logLine; a front end says these.
+    void transferLine(const QString &line);
     void phase(JobPhase phase);
 
 private:

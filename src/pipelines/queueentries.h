@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/queueitem.h"
+#include "pageanalysis/ytdlpformats.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,3 +13,13 @@
 // from 0 below count; an empty selection names all. Nothing for a selection
 // that does not parse (ranges must go upwards, numbers start at 1).
 std::optional<QList<int>> SelectEntries(const QString &selection, int count);
+
+// The item of one video of a list, made from the item of the list (its
+// choices) and the list's entry number `entry` (from 0): known by its key,
+// read at its own address when the list names one yt-dlp can read (else
+// found again in its list), titled as the list titles it until its own check
+// names it, waiting. Its id is left for the queue to give.
+QueueItem ListedVideo(const QueueItem &list, const YtdlpEntry &listed, int entry);
+
+// Two items that fetch the same file: the same video with the same choices.
+bool SameChoices(const QueueItem &a, const QueueItem &b);

@@ -15,6 +15,9 @@ QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
     pageCheck_.setRemovalList(settings_.removalList);
     pageCheck_.setYtdlpOptions(settings_.ytdlp);
     pageCheck_.EntryIndex = qMax(0, item_.entry);
+    // A video of a list without an address of its own is found in its list by its key.
+    if (item_.videoUrl.isEmpty())
+        pageCheck_.EntryKey = item_.videoKey;
     connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
     connect(&lockWait_, &JobLockWait::waiting, this,
             [this] { reporter_.log(QStringLiteral("waiting for another Tavrix job to end ...")); });
@@ -47,8 +50,12 @@ void QueueRun::startFrom(const CheckedPage &page) {
 void QueueRun::check() {
     setPhase(ItemState::Checking);
     ++checks_;
-    if (!pageCheck_.start(item_.pageUrl))
+    if (!pageCheck_.start(address()))
         fail(CauseKind::Internal, QStringLiteral("the page check could not start"));
+}
+
+QString QueueRun::address() const {
+    return item_.videoUrl.isEmpty() ? item_.pageUrl : item_.videoUrl;
 }
 
 void QueueRun::checked(const CheckResult &result) {
@@ -66,17 +73,23 @@ void QueueRun::checked(const CheckResult &result) {
                                      ? QStringLiteral("no videos found on the page")
                                      : result.cause);
     const std::optional<YtdlpFound> &found = pageCheck_.ytdlpFound();
-    if (item_.wholePage && found && !found->entries.isEmpty()) {
+    // A video of a list read at its own address may be a list itself: it
+    // becomes its videos as a page added whole does.
+    const bool ownAddress = !item_.videoUrl.isEmpty();
+    if ((item_.wholePage || ownAddress) && found && !found->entries.isEmpty()) {
         ended_ = true;
         emit entriesFound(found->entries);
         return;
     }
-    if (item_.entry >= 0 && (!found || found->entries.isEmpty()))
+    if (!ownAddress && item_.entry >= 0 && (!found || found->entries.isEmpty()))
         return fail(CauseKind::NoVideo, QStringLiteral("the page no longer lists several videos"));
-    if (item_.entry >= 0 && found->entry != item_.entry)
+    // Items of older files know their video by its place only.
+    if (!ownAddress && item_.videoKey.isEmpty() && item_.entry >= 0 && found->entry != item_.entry)
         return fail(CauseKind::NoVideo,
                     QStringLiteral("the page no longer lists video %1").arg(item_.entry + 1));
 
+    if (!ownAddress && found && !found->entries.isEmpty())
+        emit listRead(item_.pageUrl, found->entries);
     qualities_ = pageCheck_.qualities();
     found_ = found;
     title_ = pageCheck_.title();
@@ -115,7 +128,7 @@ void QueueRun::startJob() {
         request.row = item_.row;
         request.normalize = item_.normalize;
         request.audio = item_.audioOptions.value_or(settings_.audio);
-        request.pageUrl = item_.pageUrl;
+        request.pageUrl = address();
         request.pick = PickYtdlp(found_, quality_, item_.kind);
         request.transfer = settings_.transfer;
         request.ytdlp = settings_.ytdlp;

@@ -53,10 +53,15 @@ signals:
     // An item added as a whole page found several videos there: the run
     // ends with this instead of finished(), for the queue to add them.
     void entriesFound(const QList<YtdlpEntry> &entries);
+    // The item's check read its list (pageUrl) to find its video there: the
+    // answer, for the list's other videos.
+    void listRead(const QString &pageUrl, const QList<YtdlpEntry> &entries);
     void finished(const JobResult &result);
 
 private:
     void check();
+    // What the check reads: the item's page, or its video's own address in its list.
+    QString address() const;
     void checked(const CheckResult &result);
     // The qualities are known (from the check or a fresh answer): to the job.
     void chooseQuality();

@@ -204,8 +204,11 @@ private:
 
     // leavePartial: the record beside the target
     QString recordPath_;
-    bool resumed_ = false;  // this transfer continues what an earlier one kept
-    qint64 unrecorded_ = 0; // bytes written since the record was last brought up to date
+    bool resumed_ = false;      // this transfer continues what an earlier one kept
+    qint64 unrecorded_ = 0;     // bytes written since the record was last brought up to date
+    QElapsedTimer sinceRecord_; // since the last record was begun
+    // Whether the bytes not yet recorded are a share of the body worth a record now.
+    bool recordShareDue() const;
     bool recordWarned_ = false;
     bool recordPending_ = false;        // more bytes came while one was written
     std::future<QString> recordSaving_; // the record under way: its error, if any

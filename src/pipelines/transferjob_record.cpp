@@ -87,8 +87,18 @@ void TransferJob::saveRecord(bool complete) {
         recordFailed(error);
 }
 
+bool TransferJob::recordShareDue() const {
+    constexpr qint64 kLeastShare = 4 * 1024;
+    constexpr qint64 kRecordSpacingMs = 50;
+    if (options_.recordParts <= 0 || length_ <= 0)
+        return false;
+    return unrecorded_ >= qMax(kLeastShare, length_ / options_.recordParts) &&
+           (!sinceRecord_.isValid() || sinceRecord_.elapsed() >= kRecordSpacingMs);
+}
+
 void TransferJob::recordInBackground() {
     unrecorded_ = 0;
+    sinceRecord_.start();
     if (!part_ || !headKnown_)
         return;
     if (recordSaving_.valid()) {

@@ -323,7 +323,8 @@ bool TransferJob::continueInto(TransferConnection *c) {
 void TransferJob::advanced(qint64 bytes) {
     filled_ += bytes;
     idleFailures_ = 0;
-    if (options_.leavePartial && (unrecorded_ += bytes) >= options_.recordEveryBytes)
+    if (options_.leavePartial &&
+        ((unrecorded_ += bytes) >= options_.recordEveryBytes || recordShareDue()))
         recordInBackground();
     if (filled_ > highWater_) {
         highWater_ = filled_;

@@ -52,6 +52,10 @@ struct TransferOptions {
     // long after the last time when bytes came: what a kill may lose.
     qint64 recordEveryBytes = 16LL << 20;
     int recordEveryMs = 1000;
+    // Also after every 1/recordParts of a known length (at least 4 KiB, at
+    // most one record each 50 ms): a kill then costs about that share of
+    // the body, however often it comes. 0: by bytes and time alone.
+    int recordParts = 0;
 
     // Extra request headers for an address (a stream found by yt-dlp may
     // need its cookies or Referer). A redirect to another origin keeps the

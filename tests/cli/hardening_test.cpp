@@ -641,7 +641,7 @@ TEST_F(CliCredentials, AnInterruptedDownloadResumesWithoutShowingThePassword) {
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
     EXPECT_EQ(userFiles().size(), 2);
     EXPECT_TRUE(run({"queue"}).out.isEmpty());
-    // Every check of the pages handed yt-dlp the address on its standard input.
-    EXPECT_GE(commandLines().count("--batch-file /dev/stdin"), 4) << commandLines().toStdString();
+    // Media themselves: no check started yt-dlp, with or without the address.
+    EXPECT_EQ(commandLines().count("--batch-file /dev/stdin"), 0) << commandLines().toStdString();
     EXPECT_EQ(leaks({resumed}), "");
 }

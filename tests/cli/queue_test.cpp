@@ -385,3 +385,213 @@ TEST_F(CliQueueTest, QueueOptionsThatCannotApplyAreUsageErrors) {
     }
     EXPECT_TRUE(userFiles().isEmpty());
 }
+
+// A list's videos are known by what yt-dlp names them, not by their place:
+// a feed that gains an entry at its top before resume fetches exactly the
+// videos still missing, and a video the feed lists twice is fetched once.
+TEST_F(CliQueueTest, AFeedThatChangedBeforeResumeFetchesExactlyTheMissingVideos) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // Named apart, so yt-dlp titles each by its own name.
+    for (const QString &name : {"a.mp4", "b.webm", "c.3gp", "new.flv"})
+        site.addFile("/v/" + name, mediaDir() + "/clip." + name.section('.', 1));
+    auto feed = [&](const QStringList &entries) {
+        QByteArray rss = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Feed</title>";
+        for (const QString &entry : entries)
+            rss += "<item><title>Video " + entry.section('.', 0, 0).toUtf8() + "</title><link>" +
+                   site.baseUrl().toUtf8() + "/v/" + entry.toUtf8() + "</link></item>";
+        site.addPage("/feed.xml", rss + "</channel></rss>", "application/rss+xml");
+    };
+    feed({"a.mp4", "b.webm?rate=20000", "c.3gp", "b.webm?rate=20000"});
+    QHash<QByteArray, int> requests; // by path
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         ++requests[target.split('?').first()];
+                     });
+
+    Options options;
+    options.trigger = "downloading: b";
+    options.onTrigger = [](QProcess &p) {
+        QTimer::singleShot(300, &p, [&p] { ::kill(pid_t(p.processId()), SIGINT); });
+    };
+    const QString address = site.baseUrl() + "/feed.xml";
+    const CliRun first = run({"download", address, "--jobs", "1", "--to", userDir()}, options);
+    ASSERT_EQ(first.exitCode, 128 + SIGINT) << first.err.constData();
+    EXPECT_TRUE(first.errText().contains("1 of 3 downloaded; 2 left for tavrix-cli resume"))
+        << first.err.constData();
+    ASSERT_EQ(userFiles(), QStringList{"a.MP4"});
+
+    // A new video at the top: every place moves by one.
+    feed({"new.flv", "a.mp4", "b.webm?rate=20000", "c.3gp", "b.webm?rate=20000"});
+    requests.clear();
+    const CliRun resumed = run({"resume", "--json"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_TRUE(resumed.errText().contains("2 of 2 downloaded")) << resumed.err.constData();
+    const QList<QJsonObject> ended = objects(resumed);
+    ASSERT_EQ(ended.size(), 2) << resumed.out.constData();
+    QList<QByteArray> got,
+        served{fileBytes(mediaDir() + "/clip.webm"), fileBytes(mediaDir() + "/clip.3gp")};
+    for (const QJsonObject &o : ended)
+        got << fileBytes(o.value("result").toString());
+    std::sort(got.begin(), got.end());
+    std::sort(served.begin(), served.end());
+    EXPECT_TRUE(got == served);
+    EXPECT_EQ(requests.value("/v/a.mp4"), 0);
+    EXPECT_EQ(requests.value("/v/new.flv"), 0);
+    EXPECT_EQ(userFiles().size(), 3) << userFiles().join(' ').toStdString();
+}
+
+// A failed item stays in the saved queue with its cause, and resume tries it
+// again; queue --clear removes what is left. The transfer's retries inside a
+// queue are said as a single download says them, with the item's name.
+TEST_F(CliQueueTest, AFailedItemStaysForResumeWhichTriesItAgain) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // Twelve answers 503 in a row: more than a transfer's ten failures, so
+    // the first attempt fails and the next succeeds.
+    site.addPage("/busy", "<!DOCTYPE html><html><head><title>Busy video</title></head><body>"
+                          "<video><source src=\"/media/clip.mp4?busy=12&amp;retryafter=0\" "
+                          "type=\"video/mp4\"></video></body></html>");
+    const QString busy = site.baseUrl() + "/busy";
+    const QString late = site.baseUrl() + "/late?v=x";
+    const CliRun first = run({"download", busy, late, watchUrl(), "--to", userDir()});
+    EXPECT_EQ(first.exitCode, 1) << first.err.constData();
+    EXPECT_TRUE(first.errText().contains(
+        QRegularExpression("tavrix-cli: Busy video[^\n]*: [^\n]*503[^\n]*retrying from [^\n]* in 0 "
+                           "s \\(attempt 2\\)")))
+        << first.err.constData();
+    EXPECT_TRUE(first.errText().contains("1 of 3 downloaded; failed: ")) << first.err.constData();
+    EXPECT_TRUE(first.errText().contains("; 2 left for tavrix-cli resume"))
+        << first.err.constData();
+
+    const QStringList listed = run({"queue"}).outText().trimmed().split('\n');
+    ASSERT_EQ(listed.size(), 2) << listed.join('\n').toStdString();
+    for (const QString &line : listed)
+        EXPECT_TRUE(line.startsWith("failed: ")) << line.toStdString();
+
+    // The page that was missing is there now, and the stream answers.
+    variantPage("/late", "");
+    const CliRun resumed = run({"resume"});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_TRUE(resumed.errText().contains("tavrix-cli: trying again: Busy video"))
+        << resumed.err.constData();
+    EXPECT_TRUE(resumed.errText().contains("2 of 2 downloaded")) << resumed.err.constData();
+    EXPECT_EQ(userFiles().size(), 3);
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+
+    // Removed by the user, with what it kept.
+    const CliRun failing =
+        run({"download", site.baseUrl() + "/gone", watchUrl(), "--to", userDir()});
+    EXPECT_EQ(failing.exitCode, 1);
+    EXPECT_FALSE(run({"queue"}).out.isEmpty());
+    const CliRun cleared = run({"queue", "--clear"});
+    EXPECT_EQ(cleared.exitCode, 0) << cleared.err.constData();
+    EXPECT_TRUE(cleared.errText().contains("1 removed from the queue")) << cleared.err.constData();
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    EXPECT_TRUE(run({"resume"}).errText().contains("nothing to resume"));
+}
+
+// A feed entry that is itself a feed becomes its videos; a video listed in
+// both is fetched once; items go by the titles the feeds give them until
+// their own page names them; a broken entry fails with the readable part of
+// yt-dlp's words.
+TEST_F(CliQueueTest, ANestedFeedBecomesItsVideosEachOnce) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    for (const QString &name : {"a.mp4", "c.3gp"})
+        site.addFile("/v/" + name, mediaDir() + "/clip." + name.section('.', 1));
+    auto rss = [&](const QList<QPair<QString, QString>> &entries) {
+        QByteArray text = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>F</title>";
+        for (const auto &[title, path] : entries)
+            text += "<item><title>" + title.toUtf8() + "</title><link>" + site.baseUrl().toUtf8() +
+                    path.toUtf8() + "</link></item>";
+        return text + "</channel></rss>";
+    };
+    site.addPage("/inner.xml", rss({{"Listed c", "/v/c.3gp"}, {"Listed a again", "/v/a.mp4"}}),
+                 "application/rss+xml");
+    site.addPage("/outer.xml",
+                 rss({{"Listed a", "/v/a.mp4"},
+                      {"Inner feed", "/inner.xml"},
+                      {"Listed broken", "/v/missing.mp4"}}),
+                 "application/rss+xml");
+    const CliRun r = run(
+        {"download", site.baseUrl() + "/outer.xml", "--jobs", "1", "--to", userDir(), "--json"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    QStringList titles;
+    for (const QJsonObject &o : objects(r))
+        titles << o.value("status").toString() + " " + o.value("title").toString();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"failed Listed broken", "ok a", "ok c"})) << r.out.constData();
+    EXPECT_EQ(userFiles().size(), 2) << userFiles().join(' ').toStdString();
+    EXPECT_TRUE(r.errText().contains("waiting: Listed c")) << r.err.constData();
+    EXPECT_FALSE(r.errText().contains("#")) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(
+        QRegularExpression("failed: Listed broken: [^\n]*HTTP Error 404: Not Found\n")))
+        << r.err.constData();
+    EXPECT_FALSE(r.errText().contains("please report")) << r.err.constData();
+}
+
+// Killed outright again and again while two items download, each time
+// resumed: every item ends done, byte for byte, and the media's bytes are
+// sent about once in all. The pages are read by yt-dlp, which does not touch
+// the media, so every byte counted beyond the pages' is the media's.
+TEST_F(CliQueueTest, AStormOfKillsCostsNothing) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    serveLongClip();
+    const QByteArray body = fileBytes(mediaDir() + "/long.mp4");
+    QStringList pages;
+    qint64 pageBytes = 0;
+    for (const QString name : {"a", "b"}) {
+        const QByteArray page =
+            "<!DOCTYPE html><html><head><title>Video " + name.toUtf8() +
+            "</title></head><body><video><source src=\"/media/long.mp4?n=" + name.toUtf8() +
+            "&amp;rate=120000\" type=\"video/mp4\"></video></body></html>";
+        site.addPage("/" + name, page);
+        pages << site.baseUrl() + "/" + name;
+        pageBytes = qMax(pageBytes, qint64(page.size()));
+    }
+    int pageReads = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pageReads += target == "/a" || target == "/b";
+                     });
+
+    // Each run is killed once this much more has come.
+    QTimer poll;
+    qint64 runStart = 0;
+    Options killed;
+    killed.trigger = "downloading: ";
+    killed.onTrigger = [&](QProcess &p) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (site.bodyBytesSent() - runStart >= 100000) {
+                poll.stop();
+                ::kill(pid_t(p.processId()), SIGKILL);
+            }
+        });
+        poll.start(5);
+    };
+    const qint64 before = site.bodyBytesSent();
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE(kill);
+        runStart = site.bodyBytesSent();
+        poll.disconnect();
+        const CliRun r =
+            kill == 0 ? run({"download", pages.at(0), pages.at(1), "--to", userDir()}, killed)
+                      : run({"resume"}, killed);
+        ASSERT_EQ(r.exitCode, -1) << r.err.constData();
+    }
+    const CliRun last = run({"resume"});
+    ASSERT_EQ(last.exitCode, 0) << last.err.constData();
+    EXPECT_TRUE(last.errText().contains("2 of 2 downloaded")) << last.err.constData();
+    ASSERT_EQ(userFiles().size(), 2);
+    for (const QString &name : userFiles())
+        EXPECT_EQ(fileBytes(userDir() + "/" + name), body);
+    EXPECT_TRUE(run({"queue"}).out.isEmpty());
+    const qint64 media = site.bodyBytesSent() - before - pageReads * pageBytes;
+    EXPECT_LE(media, qint64(2 * body.size() * 1.05)) << media << " bytes for " << 2 * body.size();
+}

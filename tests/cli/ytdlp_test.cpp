@@ -188,8 +188,32 @@ TEST_F(CliDemoSiteYtdlpTest, Html5PageAndDirectAddress) {
     const CliRun big = run(
         {"check", site.baseUrl() + "/bytes/big.mp4?size=" + QString::number(64 << 20), "--json"});
     ASSERT_EQ(big.exitCode, 0) << big.err.constData();
-    EXPECT_EQ(json(big).value("source").toString(), "yt-dlp");
+    EXPECT_EQ(json(big).value("source").toString(), "direct media");
     EXPECT_EQ(json(big).value("qualities").toArray().size(), 1) << big.out.constData();
+}
+
+// Addresses of media themselves go to our transfer without yt-dlp: a queue of
+// them runs where no yt-dlp is found, each file byte for byte, named by its stem.
+TEST_F(CliDemoSiteYtdlpTest, DirectMediaAddressesNeedNoYtdlp) {
+    ScopedEnv missing("TAVRIX_YTDLP", "/nonexistent/yt-dlp");
+    const QStringList clips{"clip.mp4", "clip.webm", "clip.3gp"};
+    QStringList addresses{"download"};
+    for (const QString &clip : clips)
+        addresses << site.baseUrl() + DemoSite::mediaPath(clip);
+    const CliRun r = run(addresses + QStringList{"--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QList<QByteArray> got, served;
+    for (const QByteArray &line : r.out.trimmed().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        EXPECT_EQ(o.value("title").toString(), "clip");
+        got << fileBytes(o.value("result").toString());
+    }
+    for (const QString &clip : clips)
+        served << fileBytes(mediaDir() + "/" + clip);
+    std::sort(got.begin(), got.end());
+    std::sort(served.begin(), served.end());
+    EXPECT_TRUE(got == served);
+    EXPECT_FALSE(r.errText().contains("yt-dlp not found")) << r.err.constData();
 }
 
 // An og:video page: yt-dlp answers with one address and no formats list; it
@@ -302,7 +326,7 @@ TEST_F(CliYtdlpTest, YtdlpsCauseReachesTheUser) {
         const char *mode;
         const char *cause;
     } cases[] = {
-        {"error", "ERROR: [standin] abc: This video is unavailable"},
+        {"error", "ERROR: This video is unavailable"},
         {"garbage", "yt-dlp printed something that is not JSON (illegal value)"},
         {"flood", "yt-dlp printed more than 32 MiB"},
     };

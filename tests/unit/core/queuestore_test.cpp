@@ -54,6 +54,11 @@ QueueItem Sample() {
     a.id = 1765900000000123; // past 2^53 / 1000: must survive as text
     a.pageUrl = "https://example.org/watch?v=1&x=ü";
     a.entry = 3;
+    a.videoKey = "youtube:dQw4w9WgXcQ";
+    a.videoUrl = "https://example.org/watch?v=dQw4w9WgXcQ";
+    a.listedTitle = "Teil 1";
+    a.depth = 2;
+    a.fromList = 1765900000000100;
     a.title = "Ein Lied: \"Teil 1\"";
     a.kind = DownloadKind::Audio;
     a.row = 2;
@@ -120,6 +125,11 @@ TEST_F(QueueStoreTest, SavedItemsLoadAsTheyWere) {
     EXPECT_EQ(a.id, s.id);
     EXPECT_EQ(a.pageUrl, s.pageUrl);
     EXPECT_EQ(a.entry, s.entry);
+    EXPECT_EQ(a.videoKey, s.videoKey);
+    EXPECT_EQ(a.videoUrl, s.videoUrl);
+    EXPECT_EQ(a.listedTitle, s.listedTitle);
+    EXPECT_EQ(a.depth, s.depth);
+    EXPECT_EQ(a.fromList, s.fromList);
     EXPECT_EQ(a.title, s.title);
     EXPECT_EQ(a.kind, s.kind);
     EXPECT_EQ(a.row, s.row);
@@ -172,6 +182,9 @@ TEST_F(QueueStoreTest, AnOlderFileWithQualityLabelsLoads) {
     EXPECT_TRUE(load.warning.isEmpty()) << load.warning.toStdString();
     ASSERT_EQ(load.items.size(), 3);
     EXPECT_EQ(load.items.at(0).quality, (QualityWish{std::nullopt, "WebM 360p - WebM"}));
+    // Without a video's key an item is found by its place, as before.
+    EXPECT_TRUE(load.items.at(0).videoKey.isEmpty());
+    EXPECT_TRUE(load.items.at(0).videoUrl.isEmpty());
     EXPECT_TRUE(load.items.at(1).quality.isEmpty());
     // A value this version cannot read leaves the label to go by.
     EXPECT_EQ(load.items.at(2).quality, (QualityWish{std::nullopt, "720p - MP4"}));

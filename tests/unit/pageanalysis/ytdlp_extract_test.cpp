@@ -1,5 +1,6 @@
 #include "pageanalysis/ytdlpformats.h"
 #include "pageanalysis/ytdlpprogram.h"
+#include "pageanalysis/ytdlprun.h"
 #include "ytdlpfixture.h"
 
 #include <QDir>
@@ -66,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                "yt-dlp not found at /nonexistent/yt-dlp (TAVRIX_YTDLP)"},
         Ending{"NotOnPath", "", "json", 60000, 1 << 20,
                "yt-dlp not found: pages of other sites need it"},
-        Ending{"ErrorLine", "standin", "error", 60000, 1 << 20,
-               "ERROR: [standin] abc: This video is unavailable"},
+        Ending{"ErrorLine", "standin", "error", 60000, 1 << 20, "ERROR: This video is unavailable"},
         Ending{"ExitCode", "standin", "exit", 60000, 1 << 20,
                "ytdlp-standin.sh ended with exit code 3"},
         Ending{"Garbage", "standin", "garbage", 60000, 1 << 20,
@@ -243,6 +243,28 @@ TEST(YtdlpExtractTest, RealYtdlpOnAPageWithoutMediaGivesItsOwnError) {
     YtdlpExtract job;
     const YtdlpExtractResult r = RunExtract(job, server.base() + "/plain.html");
     EXPECT_EQ(r.status, JobResult::Status::Failed);
-    EXPECT_TRUE(r.cause.startsWith("ERROR: ")) << r.cause.toStdString();
-    EXPECT_TRUE(r.cause.contains("Unsupported URL")) << r.cause.toStdString();
+    EXPECT_TRUE(r.cause.startsWith("ERROR: Unsupported URL: ")) << r.cause.toStdString();
+}
+
+// A cause is what yt-dlp's line says happened, without its tag, Python's
+// exception and the request to report a bug.
+TEST(YtdlpExtractTest, ACauseIsTheReadablePartOfYtdlpsLine) {
+    const struct {
+        const char *line;
+        const char *cause;
+    } cases[] = {
+        {"ERROR: [generic] None: Unable to download webpage: HTTP Error 404: Not Found (caused by "
+         "<HTTPError 404: 'Not Found'>); please report this issue on  "
+         "https://github.com/yt-dlp/yt-dlp/issues?q= , filling out the appropriate issue "
+         "template. Confirm you are on the latest version using  yt-dlp -U",
+         "ERROR: Unable to download webpage: HTTP Error 404: Not Found"},
+        {"ERROR: [standin] abc: This video is unavailable", "ERROR: This video is unavailable"},
+        {"ERROR: Unsupported URL: http://127.0.0.1/x",
+         "ERROR: Unsupported URL: http://127.0.0.1/x"},
+        {"ERROR: [youtube] Sign in to confirm your age", "ERROR: Sign in to confirm your age"},
+        {"ERROR: [generic] None: please report this issue on https://github.com/yt-dlp",
+         "ERROR: [generic] None: please report this issue on https://github.com/yt-dlp"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReadableYtdlpError(c.line), c.cause) << c.line;
 }

@@ -281,6 +281,47 @@ TEST_F(DownloadQueueTest, AWholePageOfSeveralVideosBecomesOneItemPerChosenVideo)
         << queue.item(none)->cause.toStdString();
 }
 
+// A video of a list is found again by what yt-dlp names it, wherever it
+// has moved; one the list no longer holds fails and says so, and its
+// neighbour is not taken in its place.
+TEST_F(DownloadQueueTest, AListedVideoIsFoundByItsKeyNotItsPlace) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    DownloadQueue queue(stateFile());
+    QueueItem moved = video(site.baseUrl() + DemoSeveralPath());
+    moved.quality = {};
+    moved.entry = 0; // where it once was
+    moved.videoKey = "html5mediaembed:several-3";
+    QueueItem gone = moved;
+    gone.entry = 1;
+    gone.videoKey = "html5mediaembed:several-9";
+    QueueItem shared = moved;
+    shared.videoKey = "html5mediaembed:several-1";
+    int pageRequests = 0;
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         pageRequests += target == DemoSeveralPath().toUtf8();
+                     });
+    queue.setMaxRunning(1);
+    const qint64 movedId = queue.add(moved);
+    const qint64 goneId = queue.add(gone);
+    const qint64 sharedId = queue.add(shared);
+    ASSERT_TRUE(waitIdle(queue, 120000));
+    // The list read for the first serves the third; the second, not in it, reads it again.
+    EXPECT_EQ(pageRequests, 4) << "our fetch and yt-dlp's, twice";
+    EXPECT_EQ(queue.item(sharedId)->state, ItemState::Done);
+    ASSERT_EQ(queue.item(movedId)->state, ItemState::Done)
+        << queue.item(movedId)->cause.toStdString();
+    QFile got(queue.item(movedId)->path),
+        served(TAVRIX_BINARY_DIR "/tests/queue-media/" + DemoSeveralClips().at(2));
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), served.readAll());
+    EXPECT_EQ(queue.item(goneId)->state, ItemState::Failed);
+    EXPECT_TRUE(queue.item(goneId)->cause.contains("the list no longer holds this video"))
+        << queue.item(goneId)->cause.toStdString();
+}
+
 // Partial folders belong to the items of every queue saved beside ours; when
 // one of those files cannot be read, none is taken for an orphan.
 TEST_F(DownloadQueueTest, PartialFoldersOfAnotherQueueAreKept) {
