@@ -40,6 +40,9 @@ public:
     // clip360.mp4, poster.jpg and the HLS playlists and segments under hls/. A call of its
     // own, so that tests of the watch page need not wait for it.
     bool prepareYtdlpMedia(const QString &dir);
+    // The subtitle page (extrapages.h), its WebVTT files and its two
+    // chapter clips, in the same way.
+    bool prepareExtrasMedia(const QString &dir);
 
     void setDelayMs(int ms); // added to every request
     // "user:password": every request must then carry it as Basic
