@@ -1,4 +1,5 @@
 #include "cli/cliargs.h"
+#include "cli/cliextras.h"
 
 #include "core/audiooptions.h"
 #include "pipelines/audioplan.h"
@@ -30,6 +31,7 @@ QString UsageText() {
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
         "                          [--to DIR] [--connections N] [--json]\n"
+        "                          [--subs LANGS [--auto-subs] [--subs-beside | --subs-only]]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
@@ -66,8 +68,9 @@ QString UsageText() {
         "  --jobs N           downloads at once (1-4, default 2)\n"
         "  --cookies FILE     hand yt-dlp the cookies of FILE (Netscape cookies.txt)\n"
         "  --cookies-from-browser NAME\n"
-        "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n"
-        "\n"
+        "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n") +
+           ExtrasUsage() +
+        QStringLiteral("\n"
         "Exit status: 0 done (every download), 1 a job failed, 2 usage error,\n"
         "130 interrupted (143 terminated); an interrupted queue is kept for resume.\n");
 }
@@ -117,6 +120,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
     parser.addOptions({help, version, listFormats, json, quality, video, audio, normalize, noTags,
                        to, connections, entry, cookies, browser, batch, items, jobs});
+    parser.addOptions(ExtrasOptions());
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -126,7 +130,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
                             parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
                             parser.isSet(connections) || parser.isSet(batch) ||
-                            parser.isSet(items) || parser.isSet(jobs);
+                            parser.isSet(items) || parser.isSet(jobs) || ExtrasOptionsSet(parser);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
@@ -253,6 +257,8 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     }
     if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
         return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
+    if (const QString cause = ReadExtrasOptions(parser, &o.extras); !cause.isEmpty())
+        return fail(cause);
     if (o.entryGiven && QueueMode(o))
         return fail(QStringLiteral("--entry takes one address; --items chooses videos of a page"));
     if (parser.isSet(connections) &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/downloadkind.h"
+#include "core/extraschoice.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct CliOptions {
     int jobs = 0;    // downloads at once, 1 to 4; 0: the default
     QString cookies; // a cookies.txt for yt-dlp, absolute
     QString browser; // the browser yt-dlp takes cookies from
+    ExtrasChoice extras; // --subs, --auto-subs, --subs-beside, --subs-only
 };
 
 // Whether a download goes through the queue: several addresses, a batch

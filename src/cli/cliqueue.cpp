@@ -251,6 +251,7 @@ void CliQueue::add(const QStringList &urls, const QList<YtdlpEntry> &checked) {
         item.quality.text = options_.quality;
         item.normalize = options_.normalize;
         item.audioOptions = setup_.audio;
+        item.extras = options_.extras;
         item.wholePage = true;
         item.entries = options_.items;
         if (checked.isEmpty()) {

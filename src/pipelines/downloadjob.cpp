@@ -14,6 +14,7 @@
 #include "pipelines/steps/convertstep.h"
 #include "pipelines/steps/normalizestep.h"
 #include "pipelines/steps/placestep.h"
+#include "pipelines/steps/subtitlestep.h"
 #include "pipelines/steps/tagstep.h"
 
 #include <QFileInfo>
@@ -36,7 +37,8 @@ void DownloadJob::start() {
     RemoveDeadStagedCopies(request_.folder);
     step([this] {
         prepare();
-        fetch();
+        // Only the subtitle files: nothing of the media is fetched.
+        request_.extras.subtitlesOnly ? fetched() : fetch();
     });
 }
 
@@ -91,6 +93,8 @@ void DownloadJob::prepare() {
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
     final_ = folder + QLatin1Char('/') + stem + (converts ? ext : downloadExt);
+    if (request_.extras.subtitlesOnly)
+        return steps_.push_back(makeSubtitleStep());
 
     if (converts) {
         ConvertTask convert;
@@ -133,7 +137,14 @@ void DownloadJob::prepare() {
             steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(),
                                          std::move(candidates), this));
     }
+    if (SubtitleStep *subtitles = makeSubtitleStep())
+        steps_.push_back(subtitles);
     steps_.push_back(new PlaceStep(reporter_, converts, this));
+}
+
+SubtitleStep *DownloadJob::makeSubtitleStep() {
+    return MakeSubtitleStep(reporter_, token_, temporaries_, runner_.program(), request_.extras,
+                            request_.pick, request_.kind, this);
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {

@@ -1,0 +1,46 @@
+#include "cli/cliextras.h"
+
+namespace {
+
+const QString kSubs = QStringLiteral("subs");
+const QString kAutoSubs = QStringLiteral("auto-subs");
+const QString kSubsBeside = QStringLiteral("subs-beside");
+const QString kSubsOnly = QStringLiteral("subs-only");
+
+} // namespace
+
+QList<QCommandLineOption> ExtrasOptions() {
+    return {QCommandLineOption(kSubs, {}, QStringLiteral("LANGS")), QCommandLineOption(kAutoSubs),
+            QCommandLineOption(kSubsBeside), QCommandLineOption(kSubsOnly)};
+}
+
+bool ExtrasOptionsSet(const QCommandLineParser &parser) {
+    return parser.isSet(kSubs) || parser.isSet(kAutoSubs) || parser.isSet(kSubsBeside) ||
+           parser.isSet(kSubsOnly);
+}
+
+QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice) {
+    if (parser.isSet(kSubs)) {
+        const std::optional<QStringList> languages = ParseSubtitleLanguages(parser.value(kSubs));
+        if (!languages)
+            return QStringLiteral("--subs takes language codes, as in en,de, or all");
+        choice->subtitles = *languages;
+    }
+    choice->automaticCaptions = parser.isSet(kAutoSubs);
+    choice->subtitlesBeside = parser.isSet(kSubsBeside);
+    choice->subtitlesOnly = parser.isSet(kSubsOnly);
+    if (!choice->wantsSubtitles() &&
+        (choice->automaticCaptions || choice->subtitlesBeside || choice->subtitlesOnly))
+        return QStringLiteral("--auto-subs, --subs-beside and --subs-only need --subs LANGS");
+    return {};
+}
+
+QString ExtrasUsage() {
+    return QStringLiteral(
+        "  --subs LANGS       keep the subtitles of these languages (en,de; all: every one),\n"
+        "                     embedded in MP4, M4V, MKV and WebM results, else beside\n"
+        "                     the file as Title.LANG.srt\n"
+        "  --auto-subs        automatic captions count where a language has no subtitles\n"
+        "  --subs-beside      write the subtitles beside the file, never embedded\n"
+        "  --subs-only        download only the subtitle files\n");
+}
