@@ -31,7 +31,7 @@ QString UsageText() {
         "  tavrix-cli download URL [--entry N] [--quality N|LABEL] [--video N | --audio N]\n"
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
         "                          [--to DIR] [--connections N] [--json]\n"
-        "                          [--subs LANGS [--auto-subs] [--subs-beside | --subs-only]]\n"
+        "                          [--subs LANGS [--auto-subs] [--subs-beside|--subs-only]]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
@@ -68,9 +68,14 @@ QString UsageText() {
         "  --jobs N           downloads at once (1-4, default 2)\n"
         "  --cookies FILE     hand yt-dlp the cookies of FILE (Netscape cookies.txt)\n"
         "  --cookies-from-browser NAME\n"
-        "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n") +
-           ExtrasUsage() +
-        QStringLiteral("\n"
+        "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n"
+        "  --subs LANGS       keep the subtitles of these languages (en,de; all: every one),\n"
+        "                     embedded in MP4, M4V, MKV and WebM results, else beside\n"
+        "                     the file as Title.LANG.srt\n"
+        "  --auto-subs        automatic captions count where a language has no subtitles\n"
+        "  --subs-beside      write the subtitles beside the file, never embedded\n"
+        "  --subs-only        download only the subtitle files\n"
+        "\n"
         "Exit status: 0 done (every download), 1 a job failed, 2 usage error,\n"
         "130 interrupted (143 terminated); an interrupted queue is kept for resume.\n");
 }

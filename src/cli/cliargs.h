@@ -29,7 +29,8 @@ struct CliOptions {
     int jobs = 0;    // downloads at once, 1 to 4; 0: the default
     QString cookies; // a cookies.txt for yt-dlp, absolute
     QString browser; // the browser yt-dlp takes cookies from
-    ExtrasChoice extras; // --subs, --auto-subs, --subs-beside, --subs-only
+    // --subs, --auto-subs, --subs-beside, --subs-only
+    ExtrasChoice extras;
 };
 
 // Whether a download goes through the queue: several addresses, a batch

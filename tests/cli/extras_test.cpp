@@ -1,9 +1,12 @@
 // tavrix-cli and what a video carries beside picture and sound: subtitles,
 // automatic captions and chapters.
 #include "clifixture.h"
+#include "extrapages.h"
+#include "mediacheck.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "ytdlpfixture.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,4 +57,112 @@ TEST_F(CliExtrasTest, CheckListsSubtitlesCaptionsAndChapters) {
     ASSERT_EQ(classic.exitCode, 0) << classic.err.constData();
     EXPECT_EQ(json(classic).value("subtitles"), QJsonArray{});
     EXPECT_EQ(json(classic).value("chapters"), QJsonArray{});
+}
+
+namespace {
+
+// The demo site's subtitle page, read by the real yt-dlp.
+class CliSubtitlesTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        QString why;
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(site.prepareExtrasMedia(mediaDir()));
+    }
+    QString page() const { return site.baseUrl() + DemoSubtitlesPath(); }
+    QJsonObject json(const CliRun &r) const { return QJsonDocument::fromJson(r.out).object(); }
+    // The language tags of the file's subtitle streams, in order.
+    static QStringList subtitleLanguages(const QString &path) {
+        QStringList languages;
+        for (const QJsonValue &stream : ProbeMedia(path).value("streams").toArray())
+            if (stream.toObject().value("codec_type").toString() == "subtitle")
+                languages
+                    << stream.toObject().value("tags").toObject().value("language").toString();
+        return languages;
+    }
+};
+
+} // namespace
+
+// MP4 and MKV results hold the chosen languages as subtitle tracks with
+// their language tags; the video streams are those of the source.
+TEST_F(CliSubtitlesTest, EmbeddedInMp4AndMkv) {
+    const struct {
+        const char *quality;
+        const char *suffix;
+    } cases[] = {{"240p - MP4", ".MP4"}, {"240p - MKV", ".MKV"}};
+    for (const auto &c : cases) {
+        const CliRun r = run({"download", page(), "--quality", c.quality, "--subs", "en,de", "--to",
+                              userDir(), "--json"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QString result = json(r).value("result").toString();
+        EXPECT_TRUE(result.endsWith(c.suffix)) << result.toStdString();
+        EXPECT_EQ(subtitleLanguages(result), QStringList({"eng", "ger"})) << c.quality;
+        EXPECT_EQ(FirstStream(ProbeMedia(result), "video").value("codec_name").toString(), "h264");
+        EXPECT_EQ(userFiles().size(), 1) << userFiles().join(' ').toStdString();
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+        QFile::remove(result);
+    }
+}
+
+// A result that holds no subtitles (AVI) gets them beside as Title.LANG.srt;
+// --subs-only writes only the files.
+TEST_F(CliSubtitlesTest, BesideAviAndSubtitlesOnly) {
+    const QString name = "Tavrix Demo Subtitles and Chapters (1)";
+    const QString stem = userDir() + "/" + name;
+    CliRun r =
+        run({"download", page(), "--video", "1", "--subs", "all", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QStringList files = userFiles();
+    files.sort();
+    EXPECT_EQ(files, QStringList({name + ".avi", name + ".de.srt", name + ".en.srt"}));
+    EXPECT_TRUE(fileBytes(stem + ".de.srt").contains("00:00:00,000 --> 00:00:02,000\nEin Testbild"))
+        << fileBytes(stem + ".de.srt").constData();
+    for (const QString &file : files)
+        QFile::remove(userDir() + "/" + file);
+
+    r = run({"download", page(), "--subs", "de", "--subs-only", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(json(r).value("result").toString().toStdString(), (stem + ".de.srt").toStdString());
+    EXPECT_EQ(userFiles(), QStringList({name + ".de.srt"}));
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// A subtitle that answers 404 is left out with its cause in the output; the
+// video and the other language arrive. A language the page does not offer
+// is named too.
+TEST_F(CliSubtitlesTest, MissingSubtitleLeavesTheVideoDelivered) {
+    QByteArray html = DemoSubtitlesPage();
+    html.replace("/media/subs/de.vtt", "/media/subs/gone.vtt");
+    site.addPage("/subtitles-gone", html);
+    const CliRun r = run({"download", site.baseUrl() + "/subtitles-gone", "--subs", "en,de,fr",
+                          "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString result = json(r).value("result").toString();
+    EXPECT_EQ(subtitleLanguages(result), QStringList({"eng"}));
+    EXPECT_TRUE(r.errText().contains("Subtitles in de left out: " + site.baseUrl() +
+                                     "/media/subs/gone.vtt"))
+        << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("404")) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("Subtitles in fr left out: the page offers none"));
+}
+
+// The options' usage errors.
+TEST_F(CliTest, SubtitleOptionsAreChecked) {
+    const struct {
+        QStringList args;
+        const char *error;
+    } cases[] = {
+        {{"--subs", "en;rm"}, "--subs takes language codes, as in en,de, or all"},
+        {{"--subs", "all,en"}, "--subs takes language codes, as in en,de, or all"},
+        {{"--auto-subs"}, "--auto-subs, --subs-beside and --subs-only need --subs LANGS"},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = run(QStringList{"download", watchUrl()} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.error;
+        EXPECT_TRUE(r.errText().contains(c.error)) << r.err.constData();
+    }
+    EXPECT_EQ(run({"check", watchUrl(), "--subs", "en"}).exitCode, 2);
 }

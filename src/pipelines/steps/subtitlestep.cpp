@@ -5,8 +5,8 @@
 #include "core/fileutil.h"
 #include "core/reporter.h"
 #include "pipelines/jobtemporaries.h"
-#include "pipelines/ytdlppick.h"
 #include "pipelines/transferjob.h"
+#include "pipelines/ytdlppick.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -80,8 +80,8 @@ void SubtitleStep::fetchNext() {
         target = temporaries_.make(PrivateTempFolder(), QStringLiteral("sub"),
                                    QLatin1Char('.') + QString::fromLatin1(source.ext));
     } catch (const std::exception &error) {
-        reporter_.log(QStringLiteral("Subtitles in ") + label(source) +
-                      QStringLiteral(" left out: ") + QString::fromUtf8(error.what()));
+        reporter_.transferLog(QStringLiteral("Subtitles in ") + label(source) +
+                              QStringLiteral(" left out: ") + QString::fromUtf8(error.what()));
         return fetchNext();
     }
     TransferOptions options = subtitleTransfer();
@@ -102,7 +102,7 @@ void SubtitleStep::fetchNext() {
                 if (result.status == JobResult::Status::Done)
                     fetched_.append({source, target});
                 else if (!token_.isCancelled())
-                    reporter_.log(
+                    reporter_.transferLog(
                         QStringLiteral("Subtitles in ") + label(source) +
                         QStringLiteral(" left out: ") + source.url + QStringLiteral(": ") +
                         (result.status == JobResult::Status::Cancelled
@@ -127,7 +127,7 @@ void SubtitleStep::place() {
         // The media is complete: only the subtitles are left out.
         if (task_.only)
             return end(JobResult::cancelled());
-        reporter_.log(QStringLiteral("Subtitles left out: cancelled"));
+        reporter_.transferLog(QStringLiteral("Subtitles left out: cancelled"));
         return done(input_.path);
     }
     if (fetched_.isEmpty()) {
@@ -138,9 +138,10 @@ void SubtitleStep::place() {
     }
     reporter_.setPhase(JobPhase::Tagging);
     const SubtitleForm form =
-        task_.only ? SubtitleForm::Beside
-                   : SubtitleFormFor(task_.kind, QLatin1Char('.') + QFileInfo(input_.finalName).suffix(),
-                                     task_.beside);
+        task_.only
+            ? SubtitleForm::Beside
+            : SubtitleFormFor(task_.kind, QLatin1Char('.') + QFileInfo(input_.finalName).suffix(),
+                              task_.beside);
     if (form == SubtitleForm::Beside)
         writeBeside();
     else
@@ -153,10 +154,11 @@ void SubtitleStep::embed(SubtitleForm form) {
     try {
         output = temporaries_.make(PrivateTempFolder(), QStringLiteral("vousub"), ext);
     } catch (const std::exception &error) {
-        reporter_.log(QStringLiteral("Subtitles not embedded: ") + QString::fromUtf8(error.what()));
+        reporter_.transferLog(QStringLiteral("Subtitles not embedded: ") +
+                              QString::fromUtf8(error.what()));
         return done(input_.path);
     }
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+    QStringList args{QStringLiteral("-y"),       QStringLiteral("-v"), QStringLiteral("error"),
                      QStringLiteral("-nostdin"), QStringLiteral("-i"), input_.path};
     for (const Fetched &file : std::as_const(fetched_))
         args << QStringLiteral("-f") << demuxer(file.source.ext) << QStringLiteral("-i")
@@ -189,14 +191,14 @@ void SubtitleStep::embed(SubtitleForm form) {
          << output;
     runFfmpeg(args, [this, output](bool ok, const QString &said) {
         if (!ok) {
-            reporter_.log(QStringLiteral("Subtitles not embedded: ") + said);
+            reporter_.transferLog(QStringLiteral("Subtitles not embedded: ") + said);
             return done(input_.path);
         }
         QStringList languages;
         for (const Fetched &file : std::as_const(fetched_))
             languages << label(file.source);
-        reporter_.log(QStringLiteral("Subtitles embedded: ") +
-                      languages.join(QStringLiteral(", ")));
+        reporter_.transferLog(QStringLiteral("Subtitles embedded: ") +
+                              languages.join(QStringLiteral(", ")));
         done(output);
     });
 }
@@ -208,8 +210,8 @@ void SubtitleStep::writeBeside() {
 void SubtitleStep::convertNext() {
     if (fetched_.isEmpty()) {
         if (!written_.isEmpty())
-            reporter_.log(QStringLiteral("Subtitles written: ") +
-                          written_.join(QStringLiteral(", ")));
+            reporter_.transferLog(QStringLiteral("Subtitles written: ") +
+                                  written_.join(QStringLiteral(", ")));
         if (task_.only)
             return written_.isEmpty()
                        ? end(JobResult::failed(CauseKind::Conversion,
@@ -223,8 +225,8 @@ void SubtitleStep::convertNext() {
         srt = temporaries_.make(PrivateTempFolder(), QStringLiteral("subsrt"),
                                 QStringLiteral(".srt"));
     } catch (const std::exception &error) {
-        reporter_.log(QStringLiteral("Subtitles in ") + label(file.source) +
-                      QStringLiteral(" not written: ") + QString::fromUtf8(error.what()));
+        reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
+                              QStringLiteral(" not written: ") + QString::fromUtf8(error.what()));
         return convertNext();
     }
     runFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
@@ -232,8 +234,8 @@ void SubtitleStep::convertNext() {
                QStringLiteral("-i"), file.path, QStringLiteral("-f"), QStringLiteral("srt"), srt},
               [this, file, srt](bool ok, const QString &said) {
                   if (!ok) {
-                      reporter_.log(QStringLiteral("Subtitles in ") + label(file.source) +
-                                    QStringLiteral(" not written: ") + said);
+                      reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
+                                            QStringLiteral(" not written: ") + said);
                       return convertNext();
                   }
                   const QString target = WithoutExtension(input_.finalName) + QLatin1Char('.') +
@@ -241,8 +243,8 @@ void SubtitleStep::convertNext() {
                   QString error;
                   const QString placed = MoveToFreeName(srt, target, &error);
                   if (placed.isEmpty())
-                      reporter_.log(QStringLiteral("Subtitles in ") + label(file.source) +
-                                    QStringLiteral(" not written: ") + error);
+                      reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
+                                            QStringLiteral(" not written: ") + error);
                   else
                       written_ << placed;
                   convertNext();
@@ -260,7 +262,8 @@ void SubtitleStep::runFfmpeg(const QStringList &args, std::function<void(bool, Q
     connect(run, &QProcess::finished, this, [this, run, then] {
         const bool ok = run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0 &&
                         !token_.isCancelled();
-        const QString said = QString::fromUtf8(run->readAll()).trimmed().section(QLatin1Char('\n'), -1);
+        const QString said =
+            QString::fromUtf8(run->readAll()).trimmed().section(QLatin1Char('\n'), -1);
         QTimer::singleShot(0, this, [then, ok, said] {
             then(ok, said.isEmpty() ? QStringLiteral("ffmpeg failed") : said);
         });
@@ -305,7 +308,7 @@ SubtitleStep *MakeSubtitleStep(Reporter &reporter, CancelToken &token, JobTempor
         task.headerSource = pick->quality.video;
     }
     for (const QString &note : std::as_const(notes))
-        reporter.log(note);
+        reporter.transferLog(note);
     if (task.sources.isEmpty() && !task.only)
         return nullptr;
     return new SubtitleStep(reporter, token, temporaries, ffmpeg, std::move(task), parent);
