@@ -15,6 +15,7 @@ struct ExtrasChoice {
     bool automaticCaptions = false; // captions count where a language has no subtitles
     bool subtitlesBeside = false;   // files beside the result even where it could hold them
     bool subtitlesOnly = false;     // only the subtitle files: no picture, no sound
+    bool chapters = true;           // embedded in every result that can hold them
 
     bool wantsSubtitles() const { return !subtitles.isEmpty(); }
     bool allSubtitles() const { return subtitles == QStringList{QStringLiteral("all")}; }

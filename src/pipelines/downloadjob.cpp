@@ -11,6 +11,7 @@
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
+#include "pipelines/steps/chapterstep.h"
 #include "pipelines/steps/convertstep.h"
 #include "pipelines/steps/normalizestep.h"
 #include "pipelines/steps/placestep.h"
@@ -128,6 +129,9 @@ void DownloadJob::prepare() {
         steps_.push_back(new NormalizeStep(reporter_, progress_, token_, runner_.program(),
                                            std::move(task), plan.decodeFirst, normalizeNow_, this));
     }
+    if (request_.extras.chapters)
+        steps_.push_back(MakeChapterStep(reporter_, token_, temporaries_, runner_.program(),
+                                         request_.pick, download_, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
     if (audio && request_.audio.tags && request_.pick &&

@@ -1,7 +1,6 @@
 #include "pipelines/steps/subtitlestep.h"
 
 #include "core/canceltoken.h"
-#include "core/childprocess.h"
 #include "core/fileutil.h"
 #include "core/reporter.h"
 #include "pipelines/jobtemporaries.h"
@@ -10,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <utility>
 
@@ -46,7 +44,7 @@ QString label(const SubtitleSource &source) {
 SubtitleStep::SubtitleStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                            QString ffmpeg, SubtitleTask task, QObject *parent)
     : JobStep(parent), reporter_(reporter), token_(token), temporaries_(temporaries),
-      ffmpeg_(std::move(ffmpeg)), task_(std::move(task)) {}
+      ffmpeg_(reporter, token, std::move(ffmpeg)), task_(std::move(task)) {}
 
 SubtitleStep::~SubtitleStep() {
     stop();
@@ -62,7 +60,7 @@ void SubtitleStep::stop() {
     stopped_ = true;
     if (transfer_)
         delete std::exchange(transfer_, nullptr);
-    StopChild(std::move(ffmpegRun_));
+    ffmpeg_.stop();
 }
 
 void SubtitleStep::fetchNext() {
@@ -189,7 +187,7 @@ void SubtitleStep::embed(SubtitleForm form) {
              : form == SubtitleForm::WebVtt ? QStringLiteral("webm")
                                             : QStringLiteral("matroska"))
          << output;
-    runFfmpeg(args, [this, output](bool ok, const QString &said) {
+    ffmpeg_.run(args, [this, output](bool ok, const QByteArray &, const QString &said) {
         if (!ok) {
             reporter_.transferLog(QStringLiteral("Subtitles not embedded: ") + said);
             return done(input_.path);
@@ -229,57 +227,26 @@ void SubtitleStep::convertNext() {
                               QStringLiteral(" not written: ") + QString::fromUtf8(error.what()));
         return convertNext();
     }
-    runFfmpeg({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-               QStringLiteral("-nostdin"), QStringLiteral("-f"), demuxer(file.source.ext),
-               QStringLiteral("-i"), file.path, QStringLiteral("-f"), QStringLiteral("srt"), srt},
-              [this, file, srt](bool ok, const QString &said) {
-                  if (!ok) {
-                      reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
-                                            QStringLiteral(" not written: ") + said);
-                      return convertNext();
-                  }
-                  const QString target = WithoutExtension(input_.finalName) + QLatin1Char('.') +
-                                         file.source.language + QStringLiteral(".srt");
-                  QString error;
-                  const QString placed = MoveToFreeName(srt, target, &error);
-                  if (placed.isEmpty())
-                      reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
-                                            QStringLiteral(" not written: ") + error);
-                  else
-                      written_ << placed;
-                  convertNext();
-              });
-}
-
-void SubtitleStep::runFfmpeg(const QStringList &args, std::function<void(bool, QString)> then) {
-    StopChild(std::move(ffmpegRun_));
-    ffmpegRun_ = std::make_unique<QProcess>();
-    QProcess *run = ffmpegRun_.get();
-    auto limit = new QTimer(run);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, run, &QProcess::kill);
-    connect(&token_, &CancelToken::cancelled, run, &QProcess::kill);
-    connect(run, &QProcess::finished, this, [this, run, then] {
-        const bool ok = run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0 &&
-                        !token_.isCancelled();
-        const QString said =
-            QString::fromUtf8(run->readAll()).trimmed().section(QLatin1Char('\n'), -1);
-        QTimer::singleShot(0, this, [then, ok, said] {
-            then(ok, said.isEmpty() ? QStringLiteral("ffmpeg failed") : said);
-        });
-    });
-    connect(run, &QProcess::errorOccurred, this, [this, run, then](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            QTimer::singleShot(0, this, [then, why = run->errorString()] {
-                then(false, QStringLiteral("ffmpeg cannot be started: ") + why);
-            });
-    });
-    DieWithUs(*run);
-    run->setProcessChannelMode(QProcess::MergedChannels);
-    run->setStandardInputFile(QProcess::nullDevice());
-    reporter_.log(QStringLiteral("ffmpeg ") + args.join(QLatin1Char(' ')));
-    limit->start(kFfmpegLimitMs);
-    run->start(ffmpeg_, args);
+    ffmpeg_.run({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                 QStringLiteral("-nostdin"), QStringLiteral("-f"), demuxer(file.source.ext),
+                 QStringLiteral("-i"), file.path, QStringLiteral("-f"), QStringLiteral("srt"), srt},
+                [this, file, srt](bool ok, const QByteArray &, const QString &said) {
+                    if (!ok) {
+                        reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
+                                              QStringLiteral(" not written: ") + said);
+                        return convertNext();
+                    }
+                    const QString target = WithoutExtension(input_.finalName) + QLatin1Char('.') +
+                                           file.source.language + QStringLiteral(".srt");
+                    QString error;
+                    const QString placed = MoveToFreeName(srt, target, &error);
+                    if (placed.isEmpty())
+                        reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
+                                              QStringLiteral(" not written: ") + error);
+                    else
+                        written_ << placed;
+                    convertNext();
+                });
 }
 
 void SubtitleStep::done(const QString &path) {

@@ -3,6 +3,7 @@
 #include "core/downloadkind.h"
 #include "pageanalysis/ytdlpstream.h"
 #include "pipelines/steps/jobstep.h"
+#include "pipelines/steps/stepffmpeg.h"
 #include "pipelines/steps/subtitleplan.h"
 #include "pipelines/transferoptions.h"
 
@@ -41,7 +42,6 @@ class SubtitleStep : public JobStep {
     Q_OBJECT
 public:
     static constexpr qint64 kSubtitleBytes = 8LL << 20;
-    static constexpr int kFfmpegLimitMs = 120000;
 
     SubtitleStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                  QString ffmpeg, SubtitleTask task, QObject *parent);
@@ -63,14 +63,12 @@ private:
     void embed(SubtitleForm form);
     void writeBeside();
     void convertNext();
-    // Runs ffmpeg with args, then then(ok, what it said).
-    void runFfmpeg(const QStringList &args, std::function<void(bool, QString)> then);
     void done(const QString &path);
 
     Reporter &reporter_;
     CancelToken &token_;
     JobTemporaries &temporaries_;
-    const QString ffmpeg_;
+    StepFfmpeg ffmpeg_;
     const SubtitleTask task_;
     QList<SubtitleSource> pending_;
     QList<Fetched> fetched_;
@@ -80,7 +78,6 @@ private:
     bool waiting_ = false; // start() came before the fetches ended
     bool stopped_ = false;
     StepInput input_;
-    std::unique_ptr<QProcess> ffmpegRun_;
 };
 
 // The subtitle step of a download, as its choice asks, with the picked
