@@ -166,3 +166,47 @@ TEST_F(CliTest, SubtitleOptionsAreChecked) {
     }
     EXPECT_EQ(run({"check", watchUrl(), "--subs", "en"}).exitCode, 2);
 }
+
+// The clip's own chapters reach every result that can hold them; an AVI
+// holds none and the log says so.
+TEST_F(CliSubtitlesTest, OwnChaptersReachEveryResult) {
+    const struct {
+        QStringList args;
+        const char *suffix;
+        int chapters;
+    } cases[] = {
+        {{"--quality", "240p - MP4"}, ".MP4", 3},
+        {{"--quality", "240p - MKV"}, ".MKV", 3},
+        {{"--audio", "0", "--normalize"}, ".mp3", 3},
+        {{"--audio", "8"}, ".flac", 3},
+        {{"--video", "1"}, ".avi", 0},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = run(QStringList{"download", page(), "--to", userDir(), "--json"} + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QString result = json(r).value("result").toString();
+        EXPECT_TRUE(result.endsWith(c.suffix)) << result.toStdString();
+        const QJsonArray chapters = ProbeMedia(result).value("chapters").toArray();
+        ASSERT_EQ(chapters.size(), c.chapters) << c.suffix;
+        if (c.chapters)
+            EXPECT_EQ(chapters.at(1).toObject().value("tags").toObject().value("title").toString(),
+                      "Tone & Picture")
+                << c.suffix;
+        QFile::remove(result);
+    }
+}
+
+// The page's chapters (yt-dlp's) go into the result in place of none.
+TEST_F(CliExtrasTest, PageChaptersAreEmbedded) {
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv file("YTDLP_STANDIN_JSON", "extras.json");
+    const CliRun r = run({"download", page(), "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonArray chapters =
+        ProbeMedia(json(r).value("result").toString()).value("chapters").toArray();
+    ASSERT_EQ(chapters.size(), 3);
+    EXPECT_EQ(chapters.at(1).toObject().value("tags").toObject().value("title").toString(),
+              "Middle / Part");
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
