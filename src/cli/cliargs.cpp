@@ -32,6 +32,7 @@ QString UsageText() {
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
         "                          [--to DIR] [--connections N] [--json]\n"
         "                          [--subs LANGS [--auto-subs] [--subs-beside|--subs-only]]\n"
+        "                          [--split-chapters]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
@@ -75,6 +76,7 @@ QString UsageText() {
         "  --auto-subs        automatic captions count where a language has no subtitles\n"
         "  --subs-beside      write the subtitles beside the file, never embedded\n"
         "  --subs-only        download only the subtitle files\n"
+        "  --split-chapters   one file per chapter, in a folder named after the title\n"
         "\n"
         "Exit status: 0 done (every download), 1 a job failed, 2 usage error,\n"
         "130 interrupted (143 terminated); an interrupted queue is kept for resume.\n");

@@ -6,17 +6,19 @@ const QString kSubs = QStringLiteral("subs");
 const QString kAutoSubs = QStringLiteral("auto-subs");
 const QString kSubsBeside = QStringLiteral("subs-beside");
 const QString kSubsOnly = QStringLiteral("subs-only");
+const QString kSplitChapters = QStringLiteral("split-chapters");
 
 } // namespace
 
 QList<QCommandLineOption> ExtrasOptions() {
     return {QCommandLineOption(kSubs, {}, QStringLiteral("LANGS")), QCommandLineOption(kAutoSubs),
-            QCommandLineOption(kSubsBeside), QCommandLineOption(kSubsOnly)};
+            QCommandLineOption(kSubsBeside), QCommandLineOption(kSubsOnly),
+            QCommandLineOption(kSplitChapters)};
 }
 
 bool ExtrasOptionsSet(const QCommandLineParser &parser) {
     return parser.isSet(kSubs) || parser.isSet(kAutoSubs) || parser.isSet(kSubsBeside) ||
-           parser.isSet(kSubsOnly);
+           parser.isSet(kSubsOnly) || parser.isSet(kSplitChapters);
 }
 
 QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice) {
@@ -29,6 +31,9 @@ QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice
     choice->automaticCaptions = parser.isSet(kAutoSubs);
     choice->subtitlesBeside = parser.isSet(kSubsBeside);
     choice->subtitlesOnly = parser.isSet(kSubsOnly);
+    choice->splitChapters = parser.isSet(kSplitChapters);
+    if (choice->splitChapters && choice->subtitlesOnly)
+        return QStringLiteral("--split-chapters and --subs-only exclude each other");
     if (!choice->wantsSubtitles() &&
         (choice->automaticCaptions || choice->subtitlesBeside || choice->subtitlesOnly))
         return QStringLiteral("--auto-subs, --subs-beside and --subs-only need --subs LANGS");

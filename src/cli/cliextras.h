@@ -8,7 +8,7 @@
 #include <QString>
 
 // tavrix-cli's options for what a download keeps beside picture and sound:
-// --subs LANGS, --auto-subs, --subs-beside, --subs-only.
+// --subs LANGS, --auto-subs, --subs-beside, --subs-only, --split-chapters.
 QList<QCommandLineOption> ExtrasOptions();
 // Whether the command line names any of them.
 bool ExtrasOptionsSet(const QCommandLineParser &parser);

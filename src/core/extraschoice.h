@@ -16,6 +16,7 @@ struct ExtrasChoice {
     bool subtitlesBeside = false;   // files beside the result even where it could hold them
     bool subtitlesOnly = false;     // only the subtitle files: no picture, no sound
     bool chapters = true;           // embedded in every result that can hold them
+    bool splitChapters = false;     // one file per chapter, in a folder named after the title
 
     bool wantsSubtitles() const { return !subtitles.isEmpty(); }
     bool allSubtitles() const { return subtitles == QStringList{QStringLiteral("all")}; }

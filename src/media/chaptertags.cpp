@@ -3,12 +3,14 @@
 #include <QFile>
 
 #include <taglib/chapterframe.h>
+#include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/tableofcontentsframe.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
@@ -115,4 +117,27 @@ QString WriteChapterTags(const QString &path, const QString &extension,
         return xiphChapters(file, file.isValid() ? file.tag() : nullptr, chapters);
     }
     return QStringLiteral("chapters are not written as tags in ") + ext;
+}
+
+QString WritePieceTags(const QString &path, const QString &title, const QString &album, int track,
+                       int total, const QString &artist) {
+    TagLib::FileRef file(QFile::encodeName(path).constData(), false);
+    if (file.isNull())
+        return QStringLiteral("not a file TagLib can tag");
+    TagLib::PropertyMap properties = file.file()->properties();
+    properties.replace("TITLE", TagLib::StringList(text(title)));
+    properties.replace("ALBUM", TagLib::StringList(text(album)));
+    properties.replace("TRACKNUMBER",
+                       TagLib::StringList(text(QStringLiteral("%1/%2").arg(track).arg(total))));
+    if (!artist.isEmpty())
+        properties.replace("ARTIST", TagLib::StringList(text(artist)));
+    file.file()->setProperties(properties);
+    return file.save() ? QString() : QStringLiteral("TagLib could not save the file");
+}
+
+QString ReadArtist(const QString &path) {
+    TagLib::FileRef file(QFile::encodeName(path).constData(), false);
+    if (file.isNull() || !file.tag())
+        return {};
+    return QString::fromStdString(file.tag()->artist().to8Bit(true));
 }

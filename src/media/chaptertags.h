@@ -18,3 +18,12 @@ bool CarriesChapterTags(const QString &extension);
 // have another).
 QString WriteChapterTags(const QString &path, const QString &extension,
                          const ChapterList &chapters);
+
+// Tags one piece of a split: title, album, track number/total and artist
+// (left out when empty), in place, through TagLib's property interface.
+// Returns why it could not; empty on success.
+QString WritePieceTags(const QString &path, const QString &title, const QString &album, int track,
+                       int total, const QString &artist);
+
+// The artist a file is tagged with; empty when it has none.
+QString ReadArtist(const QString &path);

@@ -11,6 +11,7 @@
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
+#include "pipelines/steps/chaptersplit.h"
 #include "pipelines/steps/chapterstep.h"
 #include "pipelines/steps/convertstep.h"
 #include "pipelines/steps/normalizestep.h"
@@ -143,7 +144,12 @@ void DownloadJob::prepare() {
     }
     if (SubtitleStep *subtitles = makeSubtitleStep())
         steps_.push_back(subtitles);
-    steps_.push_back(new PlaceStep(reporter_, converts, this));
+    if (request_.extras.splitChapters)
+        steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
+                                              request_.pick, download_, request_.kind, converts,
+                                              this));
+    else
+        steps_.push_back(new PlaceStep(reporter_, converts, this));
 }
 
 SubtitleStep *DownloadJob::makeSubtitleStep() {

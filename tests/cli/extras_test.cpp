@@ -6,6 +6,7 @@
 #include "pageanalysis/ytdlpprogram.h"
 #include "ytdlpfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -208,5 +209,39 @@ TEST_F(CliExtrasTest, PageChaptersAreEmbedded) {
     ASSERT_EQ(chapters.size(), 3);
     EXPECT_EQ(chapters.at(1).toObject().value("tags").toObject().value("title").toString(),
               "Middle / Part");
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// --split-chapters on a sound row: one file per chapter in a folder named
+// after the title, tagged with album and track n/N, whose lengths add up
+// to the whole file's within 10 ms.
+TEST_F(CliSubtitlesTest, SplitChaptersOfTheSound) {
+    const CliRun whole = run({"download", page(), "--audio", "8", "--to", userDir(), "--json"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    const QString wholePath = json(whole).value("result").toString();
+    const double length =
+        ProbeMedia(wholePath).value("format").toObject().value("duration").toString().toDouble();
+    ASSERT_GT(length, 5.9);
+    QFile::remove(wholePath);
+
+    const CliRun r =
+        run({"download", page(), "--audio", "8", "--split-chapters", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString folder = json(r).value("result").toString();
+    EXPECT_EQ(folder, userDir() + "/Tavrix Demo Subtitles and Chapters (1)");
+    QStringList pieces = QDir(folder).entryList(QDir::Files);
+    pieces.sort();
+    ASSERT_EQ(pieces,
+              QStringList({"01 - Picture.flac", "02 - Tone & Picture.flac", "03 - End.flac"}));
+    double sum = 0;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QJsonObject format = ProbeMedia(folder + "/" + pieces[i]).value("format").toObject();
+        sum += format.value("duration").toString().toDouble();
+        const QJsonObject tags = format.value("tags").toObject();
+        EXPECT_EQ(tags.value("ALBUM").toString(), "Tavrix Demo Subtitles and Chapters (1)");
+        EXPECT_EQ(tags.value("track").toString(), QString("%1/3").arg(i + 1))
+            << QJsonDocument(tags).toJson().constData();
+    }
+    EXPECT_NEAR(sum, length, 0.010);
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
