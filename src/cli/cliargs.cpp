@@ -32,7 +32,7 @@ QString UsageText() {
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
         "                          [--to DIR] [--connections N] [--json]\n"
         "                          [--subs LANGS [--auto-subs] [--subs-beside|--subs-only]]\n"
-        "                          [--split-chapters]\n"
+        "                          [--split-chapters] [--section START-END]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json]\n"
@@ -77,6 +77,8 @@ QString UsageText() {
         "  --subs-beside      write the subtitles beside the file, never embedded\n"
         "  --subs-only        download only the subtitle files\n"
         "  --split-chapters   one file per chapter, in a folder named after the title\n"
+        "  --section START-END\n"
+        "                     keep only that part ([[h:]m:]s, END may be end): 1:30-3:45\n"
         "\n"
         "Exit status: 0 done (every download), 1 a job failed, 2 usage error,\n"
         "130 interrupted (143 terminated); an interrupted queue is kept for resume.\n");

@@ -7,18 +7,22 @@ const QString kAutoSubs = QStringLiteral("auto-subs");
 const QString kSubsBeside = QStringLiteral("subs-beside");
 const QString kSubsOnly = QStringLiteral("subs-only");
 const QString kSplitChapters = QStringLiteral("split-chapters");
+const QString kSection = QStringLiteral("section");
 
 } // namespace
 
 QList<QCommandLineOption> ExtrasOptions() {
-    return {QCommandLineOption(kSubs, {}, QStringLiteral("LANGS")), QCommandLineOption(kAutoSubs),
-            QCommandLineOption(kSubsBeside), QCommandLineOption(kSubsOnly),
-            QCommandLineOption(kSplitChapters)};
+    return {QCommandLineOption(kSubs, {}, QStringLiteral("LANGS")),
+            QCommandLineOption(kAutoSubs),
+            QCommandLineOption(kSubsBeside),
+            QCommandLineOption(kSubsOnly),
+            QCommandLineOption(kSplitChapters),
+            QCommandLineOption(kSection, {}, QStringLiteral("START-END"))};
 }
 
 bool ExtrasOptionsSet(const QCommandLineParser &parser) {
     return parser.isSet(kSubs) || parser.isSet(kAutoSubs) || parser.isSet(kSubsBeside) ||
-           parser.isSet(kSubsOnly) || parser.isSet(kSplitChapters);
+           parser.isSet(kSubsOnly) || parser.isSet(kSplitChapters) || parser.isSet(kSection);
 }
 
 QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice) {
@@ -32,6 +36,12 @@ QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice
     choice->subtitlesBeside = parser.isSet(kSubsBeside);
     choice->subtitlesOnly = parser.isSet(kSubsOnly);
     choice->splitChapters = parser.isSet(kSplitChapters);
+    if (parser.isSet(kSection)) {
+        choice->section = ParseSection(parser.value(kSection));
+        if (!choice->section)
+            return QStringLiteral("--section takes START-END, each [[h:]m:]s, END also end, "
+                                  "START before END, as in 1:30-3:45");
+    }
     if (choice->splitChapters && choice->subtitlesOnly)
         return QStringLiteral("--split-chapters and --subs-only exclude each other");
     if (!choice->wantsSubtitles() &&

@@ -16,6 +16,7 @@
 #include "pipelines/steps/convertstep.h"
 #include "pipelines/steps/normalizestep.h"
 #include "pipelines/steps/placestep.h"
+#include "pipelines/steps/sectionstep.h"
 #include "pipelines/steps/subtitlestep.h"
 #include "pipelines/steps/tagstep.h"
 
@@ -95,9 +96,16 @@ void DownloadJob::prepare() {
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
     final_ = folder + QLatin1Char('/') + stem + (converts ? ext : downloadExt);
+    const std::optional<Section> &section = request_.extras.section;
+    if (section) // the name says which part it holds: "Title [1m30s-3m45s].MP4"
+        final_ = folder + QLatin1Char('/') + stem + QStringLiteral(" [") + SectionLabel(*section) +
+                 QLatin1Char(']') + (converts ? ext : downloadExt);
     if (request_.extras.subtitlesOnly)
         return steps_.push_back(makeSubtitleStep());
 
+    if (section && !converts)
+        steps_.push_back(
+            new SectionStep(reporter_, token_, temporaries_, runner_.program(), *section, this));
     if (converts) {
         ConvertTask convert;
         convert.conversion.options = audio ? plan.conversionOptions : rowOptions;
@@ -107,6 +115,7 @@ void DownloadJob::prepare() {
         // ffmpeg tags what it encodes itself; what the normaliser encodes it tags then.
         if (request_.audio.tags && !plan.decodeFirst)
             convert.conversion.extra = MetadataArguments(tags);
+        convert.conversion.extra += SectionOutputArguments(section);
         convert.kind = request_.kind;
         convert.asDownloaded = audio && row == kOriginalAudioRow;
         if (convert.asDownloaded && request_.normalize &&
@@ -132,7 +141,7 @@ void DownloadJob::prepare() {
     }
     if (request_.extras.chapters)
         steps_.push_back(MakeChapterStep(reporter_, token_, temporaries_, runner_.program(),
-                                         request_.pick, download_, this));
+                                         request_.pick, download_, section, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
     if (audio && request_.audio.tags && request_.pick &&
@@ -147,7 +156,7 @@ void DownloadJob::prepare() {
     if (request_.extras.splitChapters)
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
                                               request_.pick, download_, request_.kind, converts,
-                                              this));
+                                              section, this));
     else
         steps_.push_back(new PlaceStep(reporter_, converts, this));
 }

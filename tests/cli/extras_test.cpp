@@ -245,3 +245,45 @@ TEST_F(CliSubtitlesTest, SplitChaptersOfTheSound) {
     EXPECT_NEAR(sum, length, 0.010);
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
+
+// --section on a converted row is exact; on "Without Convert" it starts at
+// a key frame (here every second). The name carries the section, and the
+// chapters inside are moved to its start.
+TEST_F(CliSubtitlesTest, SectionOfAConvertedAndAnUnconvertedResult) {
+    const struct {
+        QStringList args;
+        const char *name;
+        double length, tolerance;
+        QStringList chapters;
+    } cases[] = {
+        {{"--audio", "8", "--section", "1.5-4"},
+         "Tavrix Demo Subtitles and Chapters (1) [1.5s-4s].flac",
+         2.5,
+         0.010,
+         {"0.000000 Picture", "0.500000 Tone & Picture"}},
+        {{"--quality", "240p - MP4", "--section", "0:02-end"},
+         "Tavrix Demo Subtitles and Chapters (1) [2s-end].MP4",
+         4.0,
+         0.15,
+         {"0.000000 Tone & Picture", "2.000000 End"}},
+    };
+    for (const auto &c : cases) {
+        const CliRun r = run(QStringList{"download", page(), "--to", userDir(), "--json"} + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QString result = json(r).value("result").toString();
+        EXPECT_EQ(result, userDir() + "/" + c.name);
+        const QJsonObject probe = ProbeMedia(result);
+        EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(),
+                    c.length, c.tolerance)
+            << c.name;
+        QStringList chapters;
+        for (const QJsonValue &chapter : probe.value("chapters").toArray())
+            chapters << chapter.toObject().value("start_time").toString() + " " +
+                            chapter.toObject().value("tags").toObject().value("title").toString();
+        EXPECT_EQ(chapters, c.chapters) << c.name;
+        QFile::remove(result);
+    }
+    const CliRun bad = run({"download", page(), "--section", "3:45-1:30"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.errText().contains("--section takes START-END")) << bad.err.constData();
+}

@@ -95,7 +95,8 @@ void ChapterSplitStep::start(const StepInput &input) {
                 });
 }
 
-void ChapterSplitStep::split(const ChapterList &chapters) {
+void ChapterSplitStep::split(const ChapterList &whole) {
+    const ChapterList chapters = ChaptersInSection(whole, task_.section);
     if (chapters.size() < 2) {
         reporter_.transferLog(QStringLiteral("No chapters to split at: the file is kept whole"));
         return placeWhole();
@@ -173,8 +174,9 @@ ChapterSplitStep *MakeChapterSplitStep(Reporter &reporter, CancelToken &token,
                                        JobTemporaries &temporaries, const QString &ffmpeg,
                                        const std::optional<YtdlpPick> &pick,
                                        const QString &download, DownloadKind kind, bool converted,
-                                       QObject *parent) {
+                                       const std::optional<Section> &section, QObject *parent) {
     ChapterSplitTask task;
+    task.section = section;
     task.download = download;
     task.kind = kind;
     task.converted = converted;

@@ -2,6 +2,7 @@
 
 #include "core/chapter.h"
 #include "core/downloadkind.h"
+#include "core/extraschoice.h"
 #include "pipelines/steps/jobstep.h"
 #include "pipelines/steps/stepffmpeg.h"
 
@@ -21,7 +22,8 @@ struct ChapterSplitTask {
     ChapterList fromPage;
     QString download;
     DownloadKind kind = DownloadKind::Video;
-    bool converted = false; // the result is the converter's, not the download
+    bool converted = false;         // the result is the converter's, not the download
+    std::optional<Section> section; // the part kept: chapters outside go, those inside move
 };
 
 // "NN - Chapter title.ext" for piece number (from 1) of total: two digits,
@@ -75,4 +77,4 @@ ChapterSplitStep *MakeChapterSplitStep(Reporter &reporter, CancelToken &token,
                                        JobTemporaries &temporaries, const QString &ffmpeg,
                                        const std::optional<YtdlpPick> &pick,
                                        const QString &download, DownloadKind kind, bool converted,
-                                       QObject *parent);
+                                       const std::optional<Section> &section, QObject *parent);

@@ -47,7 +47,10 @@ void ChapterStep::start(const StepInput &input) {
                 });
 }
 
-void ChapterStep::embed(const ChapterList &chapters, bool fromDownload) {
+void ChapterStep::embed(const ChapterList &whole, bool fromDownload) {
+    const ChapterList chapters = ChaptersInSection(whole, task_.section);
+    if (chapters.isEmpty())
+        return keep();
     const QString ext = QLatin1Char('.') + QFileInfo(input_.finalName).suffix().toLower();
     if (CarriesChapterTags(ext)) {
         reporter_.setPhase(JobPhase::Tagging);
@@ -64,7 +67,7 @@ void ChapterStep::embed(const ChapterList &chapters, bool fromDownload) {
                       QStringLiteral(" format holds none"));
         return keep();
     }
-    if (fromDownload && input_.path == task_.download) {
+    if (fromDownload && input_.path == task_.download && !task_.section) {
         // Kept as downloaded: the file holds them already.
         reporter_.log(QStringLiteral("Chapters kept: ") + count(chapters.size()));
         return keep();
@@ -129,9 +132,11 @@ void ChapterStep::keep() {
 
 ChapterStep *MakeChapterStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                              const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
-                             const QString &download, QObject *parent) {
+                             const QString &download, const std::optional<Section> &section,
+                             QObject *parent) {
     ChapterTask task;
     task.download = download;
+    task.section = section;
     if (pick)
         task.fromPage = ReadVideoExtras(QJsonDocument::fromJson(pick->infoJson).object()).chapters;
     return new ChapterStep(reporter, token, temporaries, ffmpeg, std::move(task), parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chapter.h"
+#include "core/extraschoice.h"
 #include "pipelines/steps/jobstep.h"
 #include "pipelines/steps/stepffmpeg.h"
 
@@ -18,6 +19,7 @@ struct YtdlpPick;
 struct ChapterTask {
     ChapterList fromPage;
     QString download;
+    std::optional<Section> section; // the part kept: chapters outside go, those inside move
 };
 
 // The chapters, embedded in every result that can hold them: MP4, M4A,
@@ -53,4 +55,5 @@ private:
 // the page's chapters from yt-dlp's JSON.
 ChapterStep *MakeChapterStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                              const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
-                             const QString &download, QObject *parent);
+                             const QString &download, const std::optional<Section> &section,
+                             QObject *parent);
