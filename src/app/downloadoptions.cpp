@@ -12,7 +12,8 @@ DownloadOptions::DownloadOptions(QWidget *parent)
       beside_(new QCheckBox(tr("Subtitles &beside the file, not embedded"), this)),
       only_(new QCheckBox(tr("Subtitles &only, no video or sound"), this)),
       chapters_(new QCheckBox(tr("&Embed chapters"), this)),
-      split_(new QCheckBox(tr("One &file per chapter, in a folder named after the title"), this)) {
+      split_(new QCheckBox(tr("One &file per chapter, in a folder named after the title"), this)),
+      section_(new QLineEdit(this)), sectionNote_(new QLabel(this)) {
     setObjectName(QStringLiteral("downloadOptions"));
     languages_->setObjectName(QStringLiteral("subtitleLanguages"));
     languages_->setPlaceholderText(tr("none; en, de; or all"));
@@ -28,6 +29,12 @@ DownloadOptions::DownloadOptions(QWidget *parent)
     chapters_->setObjectName(QStringLiteral("embedChapters"));
     split_->setObjectName(QStringLiteral("splitChapters"));
     chapters_->setChecked(true);
+    section_->setObjectName(QStringLiteral("section"));
+    section_->setPlaceholderText(tr("the whole video; 1:30-3:45; 45:00-end"));
+    section_->setAccessibleName(tr("Section"));
+    sectionNote_->setObjectName(QStringLiteral("sectionNote"));
+    sectionNote_->setTextFormat(Qt::PlainText);
+    sectionNote_->setWordWrap(true);
 
     auto *caption = new QLabel(tr("&Subtitle languages:"), this);
     caption->setBuddy(languages_);
@@ -40,8 +47,16 @@ DownloadOptions::DownloadOptions(QWidget *parent)
     column->addWidget(languagesNote_);
     for (QCheckBox *box : {automatic_, beside_, only_, chapters_, split_})
         column->addWidget(box);
+    auto *sectionCaption = new QLabel(tr("Sec&tion:"), this);
+    sectionCaption->setBuddy(section_);
+    auto *sectionForm = new QFormLayout;
+    sectionForm->setContentsMargins(0, 0, 0, 0);
+    sectionForm->addRow(sectionCaption, section_);
+    column->addLayout(sectionForm);
+    column->addWidget(sectionNote_);
 
     connect(languages_, &QLineEdit::textChanged, this, &DownloadOptions::update);
+    connect(section_, &QLineEdit::textChanged, this, &DownloadOptions::update);
     for (QCheckBox *box : {automatic_, beside_, only_, chapters_, split_})
         connect(box, &QCheckBox::toggled, this, &DownloadOptions::update);
     update();
@@ -62,6 +77,11 @@ std::optional<ExtrasChoice> DownloadOptions::choice() const {
     choice.subtitlesOnly = subtitles && only_->isChecked();
     choice.chapters = chapters_->isChecked();
     choice.splitChapters = !choice.subtitlesOnly && split_->isChecked();
+    if (const QString section = section_->text().trimmed(); !section.isEmpty()) {
+        choice.section = ParseSection(section);
+        if (!choice.section)
+            return std::nullopt;
+    }
     return choice;
 }
 
@@ -72,6 +92,7 @@ void DownloadOptions::setChoice(const ExtrasChoice &choice) {
     only_->setChecked(choice.subtitlesOnly);
     chapters_->setChecked(choice.chapters);
     split_->setChecked(choice.splitChapters);
+    section_->setText(choice.section ? SectionText(*choice.section) : QString());
     update();
 }
 
@@ -89,5 +110,13 @@ void DownloadOptions::update() {
     beside_->setEnabled(subtitles && !only_->isChecked());
     only_->setEnabled(subtitles && !split_->isChecked());
     split_->setEnabled(!(subtitles && only_->isChecked()));
+    const QString section = section_->text().trimmed();
+    const bool sectionValid = section.isEmpty() || ParseSection(section).has_value();
+    sectionNote_->setText(sectionValid ? QString()
+                                       : tr("Write START-END, each [[h:]m:]s, as in 1:30-3:45; "
+                                            "END may be end"));
+    sectionNote_->setVisible(!sectionValid);
+    section_->setAccessibleDescription(sectionValid ? tr("Empty for the whole video")
+                                                    : sectionNote_->text());
     emit changed();
 }

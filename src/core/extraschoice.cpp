@@ -31,6 +31,19 @@ QString timeLabel(double seconds) {
     return label + QString::number(rest, 'g', 10) + QLatin1Char('s');
 }
 
+QString timeText(double seconds) {
+    const qint64 whole = qint64(std::floor(seconds));
+    const double rest = seconds - double(whole) + double(whole % 60);
+    const QString secondsText =
+        (rest < 10 ? QStringLiteral("0") : QString()) + QString::number(rest, 'g', 10);
+    if (whole >= 3600)
+        return QStringLiteral("%1:%2:")
+                   .arg(whole / 3600)
+                   .arg(whole / 60 % 60, 2, 10, QLatin1Char('0')) +
+               secondsText;
+    return QString::number(whole / 60) + QLatin1Char(':') + secondsText;
+}
+
 } // namespace
 
 std::optional<Section> ParseSection(const QString &text) {
@@ -44,6 +57,11 @@ std::optional<Section> ParseSection(const QString &text) {
     if (!start || !end || (!toEnd && *end <= *start))
         return std::nullopt;
     return Section{*start, *end};
+}
+
+QString SectionText(const Section &section) {
+    return timeText(section.start) + QLatin1Char('-') +
+           (section.toEnd() ? QStringLiteral("end") : timeText(section.end));
 }
 
 QString SectionLabel(const Section &section) {

@@ -45,6 +45,8 @@ std::optional<QStringList> ParseSubtitleLanguages(const QString &text);
 std::optional<Section> ParseSection(const QString &text);
 // As a file name shows it: "1m30s-3m45s", "1h2m5s-end", "0s-12.5s".
 QString SectionLabel(const Section &section);
+// As ParseSection reads it: "1:30-3:45", "1:02:05-end", "0:00-0:12.5".
+QString SectionText(const Section &section);
 
 // The chapters that fall in the section, moved to its start: those wholly
 // outside go, those across an edge are cut at it.

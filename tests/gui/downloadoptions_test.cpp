@@ -63,7 +63,20 @@ TEST(DownloadOptionsTest, KeyboardMakesTheChoice) {
     EXPECT_TRUE(note->isVisible());
     EXPECT_FALSE(note->text().isEmpty());
 
+    auto *section = child<QLineEdit>(options, "section");
+    languages->clear();
+    section->setFocus();
+    QTest::keyClicks(section, "3:45-1:30");
+    EXPECT_FALSE(options.choice());
+    EXPECT_TRUE(child<QLabel>(options, "sectionNote")->isVisible());
+    section->clear();
+    QTest::keyClicks(section, "1:30-end");
+    ASSERT_TRUE(options.choice());
+    EXPECT_EQ(options.choice()->section, (Section{90, -1}));
+
+    want.section = Section{90, 225};
     options.setChoice(want);
+    EXPECT_EQ(section->text(), "1:30-3:45");
     EXPECT_EQ(languages->text(), "en, de");
     EXPECT_TRUE(split->isChecked());
     EXPECT_FALSE(note->isVisible());
@@ -74,7 +87,7 @@ TEST(DownloadOptionsTest, ControlsAreNamed) {
     DownloadOptions options;
     options.show();
     for (const char *name : {"subtitleLanguages", "automaticCaptions", "subtitlesBeside",
-                             "subtitlesOnly", "embedChapters", "splitChapters"}) {
+                             "subtitlesOnly", "embedChapters", "splitChapters", "section"}) {
         QWidget *widget = options.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_TRUE(widget) << name;
         EXPECT_FALSE(

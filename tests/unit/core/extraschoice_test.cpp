@@ -21,6 +21,7 @@ TEST(Section, ParsedAndNamed) {
         ASSERT_TRUE(section) << c.text;
         EXPECT_EQ(*section, (Section{c.start, c.end})) << c.text;
         EXPECT_EQ(SectionLabel(*section), c.label) << c.text;
+        EXPECT_EQ(ParseSection(SectionText(*section)), section) << c.text;
     }
     for (const char *bad :
          {"", "90", "3:45-1:30", "10-10", "1:75-2:00", "end-10", "a-b", "-5-10", "1:2:3:4-5"})
