@@ -46,7 +46,7 @@ bool SameDownload(const QueueItem &saved, const QueueItem &asked) {
     return saved.pageUrl == asked.pageUrl && saved.entry == asked.entry &&
            saved.entries.isEmpty() && saved.kind == asked.kind && saved.row == asked.row &&
            saved.folder == asked.folder && saved.quality == asked.quality &&
-           saved.normalize == asked.normalize;
+           saved.normalize == asked.normalize && saved.extras == asked.extras;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/extraschoice.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -82,4 +83,37 @@ std::optional<QStringList> ParseSubtitleLanguages(const QString &text) {
     if (codes.contains(QStringLiteral("all")))
         return codes.size() == 1 ? std::optional<QStringList>(codes) : std::nullopt;
     return codes;
+}
+
+QJsonObject ExtrasToJson(const ExtrasChoice &choice) {
+    QJsonObject object{{QStringLiteral("subtitles"), QJsonArray::fromStringList(choice.subtitles)},
+                       {QStringLiteral("automaticCaptions"), choice.automaticCaptions},
+                       {QStringLiteral("subtitlesBeside"), choice.subtitlesBeside},
+                       {QStringLiteral("subtitlesOnly"), choice.subtitlesOnly},
+                       {QStringLiteral("chapters"), choice.chapters},
+                       {QStringLiteral("splitChapters"), choice.splitChapters}};
+    if (choice.section)
+        object.insert(QStringLiteral("section"), SectionText(*choice.section));
+    return object;
+}
+
+ExtrasChoice ExtrasFromJson(const QJsonObject &object) {
+    ExtrasChoice choice;
+    QStringList codes;
+    for (const QJsonValue &code : object.value(QStringLiteral("subtitles")).toArray())
+        codes << code.toString();
+    if (const std::optional<QStringList> parsed =
+            ParseSubtitleLanguages(codes.join(QLatin1Char(',')));
+        parsed && !codes.isEmpty())
+        choice.subtitles = *parsed;
+    const bool subtitles = choice.wantsSubtitles();
+    choice.automaticCaptions =
+        subtitles && object.value(QStringLiteral("automaticCaptions")).toBool();
+    choice.subtitlesBeside = subtitles && object.value(QStringLiteral("subtitlesBeside")).toBool();
+    choice.subtitlesOnly = subtitles && object.value(QStringLiteral("subtitlesOnly")).toBool();
+    choice.chapters = object.value(QStringLiteral("chapters")).toBool(true);
+    choice.splitChapters =
+        !choice.subtitlesOnly && object.value(QStringLiteral("splitChapters")).toBool();
+    choice.section = ParseSection(object.value(QStringLiteral("section")).toString());
+    return choice;
 }

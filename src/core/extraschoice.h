@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,11 @@ struct ExtrasChoice {
 
     friend bool operator==(const ExtrasChoice &, const ExtrasChoice &) = default;
 };
+
+// The choice in a saved queue item, and back; what a saved object lacks or
+// holds wrongly keeps its default.
+QJsonObject ExtrasToJson(const ExtrasChoice &choice);
+ExtrasChoice ExtrasFromJson(const QJsonObject &object);
 
 // "en,de" (spaces allowed, each code letters, digits, '-' or '_'), "all";
 // nothing for anything else.

@@ -90,6 +90,8 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
     };
     if (item.quality.quality)
         o.insert(QStringLiteral("qualityValue"), QualityToJson(*item.quality.quality));
+    if (item.extras != ExtrasChoice{})
+        o.insert(QStringLiteral("extras"), ExtrasToJson(item.extras));
     if (item.audioOptions) {
         const AudioOptions &a = *item.audioOptions;
         o.insert(QStringLiteral("audioOptions"),
@@ -130,6 +132,7 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.partialBytes = qint64(o.value(QStringLiteral("keptBytes")).toDouble());
     item.wholePage = o.value(QStringLiteral("wholePage")).toBool();
     item.entries = o.value(QStringLiteral("entries")).toString();
+    item.extras = ExtrasFromJson(o.value(QStringLiteral("extras")).toObject());
     const QJsonValue audio = o.value(QStringLiteral("audioOptions"));
     if (audio.isObject()) {
         const QJsonObject a = audio.toObject();

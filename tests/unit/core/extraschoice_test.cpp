@@ -2,6 +2,7 @@
 #include "core/chapter.h"
 #include "core/extraschoice.h"
 
+#include <QJsonArray>
 #include <gtest/gtest.h>
 
 TEST(Section, ParsedAndNamed) {
@@ -26,6 +27,22 @@ TEST(Section, ParsedAndNamed) {
     for (const char *bad :
          {"", "90", "3:45-1:30", "10-10", "1:75-2:00", "end-10", "a-b", "-5-10", "1:2:3:4-5"})
         EXPECT_FALSE(ParseSection(bad)) << bad;
+}
+
+// A saved queue item keeps its choice; what a file holds wrongly or lacks
+// is the default.
+TEST(ExtrasChoice, SavedAndReadBack) {
+    ExtrasChoice choice;
+    choice.subtitles = {"en", "de"};
+    choice.automaticCaptions = true;
+    choice.chapters = false;
+    choice.splitChapters = true;
+    choice.section = Section{90, -1};
+    EXPECT_EQ(ExtrasFromJson(ExtrasToJson(choice)), choice);
+    EXPECT_EQ(ExtrasFromJson({}), ExtrasChoice{});
+    const ExtrasChoice bad = ExtrasFromJson(QJsonObject{
+        {"subtitles", QJsonArray{"en;rm"}}, {"subtitlesOnly", true}, {"section", "9-1"}});
+    EXPECT_EQ(bad, ExtrasChoice{});
 }
 
 TEST(Section, KeepsTheChaptersInsideMoved) {
