@@ -1,4 +1,5 @@
 #include "cli/cliargs.h"
+#include "cli/cliextras.h"
 
 #include "core/audiooptions.h"
 #include "core/transfersettings.h"
@@ -33,6 +34,8 @@ QString UsageText() {
         "                          [--normalize[=peak|loudness[:LUFS]|replaygain]] [--no-tags]\n"
         "                          [--to DIR] [--connections N] [--limit-rate RATE]\n"
         "                          [--proxy URL] [--json]\n"
+        "                          [--subs LANGS [--auto-subs] [--subs-beside|--subs-only]]\n"
+        "                          [--split-chapters] [--section START-END]\n"
         "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
         "                          [the options above but --entry]\n"
         "  tavrix-cli queue [--json | --clear]\n"
@@ -86,6 +89,15 @@ QString UsageText() {
         "  --cookies FILE     hand yt-dlp the cookies of FILE (Netscape cookies.txt)\n"
         "  --cookies-from-browser NAME\n"
         "                     hand yt-dlp the cookies of browser NAME (firefox, chrome, ...)\n"
+        "  --subs LANGS       keep the subtitles of these languages (en,de; all: every one),\n"
+        "                     embedded in MP4, M4V, MKV and WebM results, else beside\n"
+        "                     the file as Title.LANG.srt\n"
+        "  --auto-subs        automatic captions count where a language has no subtitles\n"
+        "  --subs-beside      write the subtitles beside the file, never embedded\n"
+        "  --subs-only        download only the subtitle files\n"
+        "  --split-chapters   one file per chapter, in a folder named after the title\n"
+        "  --section START-END\n"
+        "                     keep only that part ([[h:]m:]s, END may be end): 1:30-3:45\n"
         "\n"
         "Exit status: 0 done (every download), 1 a job failed, 2 usage error,\n"
         "130 interrupted (143 terminated); an interrupted queue is kept for resume.\n");
@@ -145,6 +157,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         {help,   version,   listFormats, json,  quality, video,         audio,         normalize,
          noTags, to,        connections, entry, cookies, browser,       batch,         items,
          jobs,   limitRate, proxy,       skip,  forget,  importArchive, exportArchive, clear});
+    parser.addOptions(ExtrasOptions());
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -176,7 +189,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
                             parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
                             parser.isSet(connections) || parser.isSet(batch) ||
-                            parser.isSet(items) || parser.isSet(jobs);
+                            parser.isSet(items) || parser.isSet(jobs) || ExtrasOptionsSet(parser);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
@@ -339,6 +352,8 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     }
     if (parser.isSet(jobs) && (!parseRow(parser.value(jobs), 5, &o.jobs) || o.jobs < 1))
         return fail(QStringLiteral("--jobs takes a number from 1 to 4"));
+    if (const QString cause = ReadExtrasOptions(parser, &o.extras); !cause.isEmpty())
+        return fail(cause);
     if (o.entryGiven && QueueMode(o))
         return fail(QStringLiteral("--entry takes one address; --items chooses videos of a page"));
     if (parser.isSet(connections) &&

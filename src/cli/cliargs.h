@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/downloadkind.h"
+#include "core/extraschoice.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,8 @@ struct CliOptions {
     QString importFile;      // history --import FILE (yt-dlp's archive)
     QString exportFile;      // history --export FILE, - for standard output
     bool clearQueue = false; // queue --clear: the saved queue's items go, with what they kept
+    // --subs, --auto-subs, --subs-beside, --subs-only
+    ExtrasChoice extras;
 };
 
 // Whether a download goes through the queue: several addresses, a batch

@@ -90,6 +90,7 @@ int CliJob::downloadChecked(const QString &folderText) {
     item.quality.text = options_.quality;
     item.normalize = options_.normalize;
     item.audioOptions = audio;
+    item.extras = options_.extras;
     queue_ = std::make_unique<CliQueue>(
         options_, watch_,
         CliQueue::Setup{folderText, audio, transferOptions_, ytdlpOptions_, removalList_, history_},

@@ -3,6 +3,7 @@
 
 #include "cli/clioutput.h"
 #include "cli/exitcodes.h"
+#include "cli/extrasjson.h"
 #include "core/audiooptions.h"
 #include "core/errors.h"
 #include "core/fileutil.h"
@@ -227,6 +228,8 @@ QJsonObject CliJob::report(const QString &status) const {
         object.insert(QStringLiteral("videos"), videos);
         object.insert(QStringLiteral("entry"), found->entry);
     }
+    // A classic watch page carries none of them.
+    AddExtrasJson(found ? found->extras : VideoExtras{}, object);
     if (options_.command == CliCommand::Download) {
         object.insert(QStringLiteral("quality"),
                       quality_ >= 0 ? QJsonValue(quality_) : QJsonValue());

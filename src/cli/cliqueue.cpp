@@ -46,7 +46,7 @@ bool SameDownload(const QueueItem &saved, const QueueItem &asked) {
     return saved.pageUrl == asked.pageUrl && saved.entry == asked.entry &&
            saved.entries.isEmpty() && saved.kind == asked.kind && saved.row == asked.row &&
            saved.folder == asked.folder && saved.quality == asked.quality &&
-           saved.normalize == asked.normalize;
+           saved.normalize == asked.normalize && saved.extras == asked.extras;
 }
 
 } // namespace
@@ -263,6 +263,7 @@ void CliQueue::add(const QStringList &urls, const QList<YtdlpEntry> &checked) {
         item.quality.text = options_.quality;
         item.normalize = options_.normalize;
         item.audioOptions = setup_.audio;
+        item.extras = options_.extras;
         item.wholePage = true;
         item.entries = options_.items;
         if (checked.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/audiooptions.h"
 #include "core/downloadkind.h"
+#include "core/extraschoice.h"
 #include "core/quality.h"
 
 #include <QString>
@@ -43,6 +44,7 @@ struct QueueItem {
     bool normalize = false;
     // None: the queue's (audio.cfg, as the front end read it).
     std::optional<AudioOptions> audioOptions;
+    ExtrasChoice extras; // subtitles kept with the result
     ItemState state = ItemState::Waiting;
     int percent = 0;
     QString path;            // Done

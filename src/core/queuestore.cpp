@@ -102,6 +102,8 @@ QJsonObject QueueItemToJson(const QueueItem &item) {
         o.insert(QStringLiteral("fromList"), QString::number(item.fromList));
     if (item.quality.quality)
         o.insert(QStringLiteral("qualityValue"), QualityToJson(*item.quality.quality));
+    if (item.extras != ExtrasChoice{})
+        o.insert(QStringLiteral("extras"), ExtrasToJson(item.extras));
     if (item.audioOptions) {
         const AudioOptions &a = *item.audioOptions;
         o.insert(QStringLiteral("audioOptions"),
@@ -147,6 +149,7 @@ std::optional<QueueItem> QueueItemFromJson(const QJsonObject &o) {
     item.listedTitle = o.value(QStringLiteral("listedTitle")).toString();
     item.depth = qMax(0, o.value(QStringLiteral("depth")).toInt());
     item.fromList = qMax(0LL, o.value(QStringLiteral("fromList")).toString().toLongLong());
+    item.extras = ExtrasFromJson(o.value(QStringLiteral("extras")).toObject());
     const QJsonValue audio = o.value(QStringLiteral("audioOptions"));
     if (audio.isObject()) {
         const QJsonObject a = audio.toObject();

@@ -3,6 +3,7 @@
 #include "core/causekind.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/streammap.h"
+#include "pageanalysis/videoextras.h"
 #include "pageanalysis/ytdlpformats.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ struct YtdlpFound {
     // which one media lists; -1 for a page of one video.
     QList<YtdlpEntry> entries;
     int entry = -1;
+    // Subtitles, automatic captions and chapters of the listed video.
+    VideoExtras extras;
 };
 
 enum class CheckStatus { Found, NotFound, Cancelled };

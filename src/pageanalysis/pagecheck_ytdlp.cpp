@@ -201,11 +201,14 @@ void PageCheck::takeVideo(const QJsonObject &info, const QByteArray &json) {
     for (const YtdlpQuality &quality : media.qualities)
         qualities_.append(quality);
     title_ = media.title;
-    YtdlpFound found{json, info, std::move(media), {}, -1};
+    YtdlpFound found{json, info, std::move(media), {}, -1, {}};
     if (entries_) {
         found.entries = *entries_;
         found.entry = entry_;
     }
+    found.extras = ReadVideoExtras(info);
+    for (const QString &line : ExtrasLogLines(found.extras))
+        log(line);
     ytdlp_ = std::move(found);
     end(CheckStatus::Found);
 }

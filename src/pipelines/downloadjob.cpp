@@ -11,9 +11,13 @@
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
+#include "pipelines/steps/chaptersplit.h"
+#include "pipelines/steps/chapterstep.h"
 #include "pipelines/steps/convertstep.h"
 #include "pipelines/steps/normalizestep.h"
 #include "pipelines/steps/placestep.h"
+#include "pipelines/steps/sectionstep.h"
+#include "pipelines/steps/subtitlestep.h"
 #include "pipelines/steps/tagstep.h"
 
 #include <QFileInfo>
@@ -36,7 +40,8 @@ void DownloadJob::start() {
     RemoveDeadStagedCopies(request_.folder);
     step([this] {
         prepare();
-        fetch();
+        // Only the subtitle files: nothing of the media is fetched.
+        request_.extras.subtitlesOnly ? fetched() : fetch();
     });
 }
 
@@ -91,7 +96,16 @@ void DownloadJob::prepare() {
     // Without an audio row the output has no extension: ffmpeg then refuses
     // it and the run fails.
     final_ = folder + QLatin1Char('/') + stem + (converts ? ext : downloadExt);
+    const std::optional<Section> &section = request_.extras.section;
+    if (section) // the name says which part it holds: "Title [1m30s-3m45s].MP4"
+        final_ = folder + QLatin1Char('/') + stem + QStringLiteral(" [") + SectionLabel(*section) +
+                 QLatin1Char(']') + (converts ? ext : downloadExt);
+    if (request_.extras.subtitlesOnly)
+        return steps_.push_back(makeSubtitleStep());
 
+    if (section && !converts)
+        steps_.push_back(
+            new SectionStep(reporter_, token_, temporaries_, runner_.program(), *section, this));
     if (converts) {
         ConvertTask convert;
         convert.conversion.options = audio ? plan.conversionOptions : rowOptions;
@@ -103,6 +117,7 @@ void DownloadJob::prepare() {
         if (request_.audio.tags && !plan.decodeFirst &&
             (!audio || row == kOriginalAudioRow || !CarriesTags(ext)))
             convert.conversion.extra = MetadataArguments(tags);
+        convert.conversion.extra += SectionOutputArguments(section);
         convert.kind = request_.kind;
         convert.asDownloaded = audio && row == kOriginalAudioRow;
         if (convert.asDownloaded && request_.normalize &&
@@ -125,6 +140,9 @@ void DownloadJob::prepare() {
         steps_.push_back(new NormalizeStep(reporter_, progress_, token_, runner_.program(),
                                            std::move(task), plan.decodeFirst, normalizeNow_, this));
     }
+    if (request_.extras.chapters)
+        steps_.push_back(MakeChapterStep(reporter_, token_, temporaries_, runner_.program(),
+                                         request_.pick, download_, section, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
     if (audio && request_.audio.tags &&
@@ -134,7 +152,19 @@ void DownloadJob::prepare() {
         steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
                                      std::move(candidates), this));
     }
-    steps_.push_back(new PlaceStep(reporter_, converts, this));
+    if (SubtitleStep *subtitles = makeSubtitleStep())
+        steps_.push_back(subtitles);
+    if (request_.extras.splitChapters)
+        steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
+                                              request_.pick, download_, request_.kind, converts,
+                                              section, this));
+    else
+        steps_.push_back(new PlaceStep(reporter_, converts, this));
+}
+
+SubtitleStep *DownloadJob::makeSubtitleStep() {
+    return MakeSubtitleStep(reporter_, token_, temporaries_, runner_.program(), request_.extras,
+                            request_.pick, request_.kind, this);
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {

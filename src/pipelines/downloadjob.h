@@ -3,6 +3,7 @@
 #include "core/audiooptions.h"
 #include "core/canceltoken.h"
 #include "core/downloadkind.h"
+#include "core/extraschoice.h"
 #include "core/jobprogress.h"
 #include "core/jobresult.h"
 #include "core/quality.h"
@@ -23,6 +24,7 @@
 
 class FfmpegRunner;
 class JobStep;
+class SubtitleStep;
 struct StepInput;
 
 // What one Download asks for, taken whole when the job is made: changing the
@@ -47,6 +49,8 @@ struct DownloadRequest {
     // A queued item's partial downloads are kept here between attempts and
     // continued; empty: the private temporary folder, removed at the end.
     QString partialFolder;
+    // Subtitles (and what else the video carries) kept with the result.
+    ExtrasChoice extras;
 };
 
 // One Download, as a chain of steps each made with a value of its own and
@@ -91,6 +95,7 @@ private:
     void prepare();
     // An audio job whose row admits normalisation: the user's box reaches it.
     bool admitsNormalize() const;
+    SubtitleStep *makeSubtitleStep(); // null when the request asks for no subtitles
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
     void fetched();

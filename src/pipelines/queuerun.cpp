@@ -133,6 +133,7 @@ void QueueRun::startJob() {
         request.transfer = settings_.transfer;
         request.ytdlp = settings_.ytdlp;
         request.partialFolder = MakePartialFolder(item_.id);
+        request.extras = item_.extras;
         job_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
     } catch (const std::exception &error) {
         return fail(KindOf(error), QString::fromUtf8(error.what()));

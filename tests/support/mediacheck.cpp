@@ -5,7 +5,8 @@
 
 QJsonObject ProbeMedia(const QString &path) {
     QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    probe.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-show_chapters", "-of",
+                            "json", path});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();

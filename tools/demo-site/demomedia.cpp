@@ -1,9 +1,11 @@
 #include "demosite.h"
+#include "extrapages.h"
 #include "otherpages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -150,6 +152,77 @@ bool PrepareHls(const QString &ffmpeg, const QString &target) {
     return QFileInfo::exists(target + QStringLiteral("/master.m3u8"));
 }
 
+// ffmpeg's metadata file for the chapter clips; the titles need no escapes.
+QByteArray ChapterMetadata() {
+    QByteArray text = ";FFMETADATA1\ntitle=" + DemoSubtitlesTitle().toUtf8() + "\n";
+    const QStringList titles = DemoChapterTitles();
+    for (int i = 0; i < titles.size(); ++i)
+        text += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" +
+                QByteArray::number(i * kDemoChapterSeconds * 1000) +
+                "\nEND=" + QByteArray::number((i + 1) * kDemoChapterSeconds * 1000) +
+                "\ntitle=" + titles[i].toUtf8() + "\n";
+    return text;
+}
+
+// A clip with chapters of its own, its chapters and title taken from the
+// metadata file with -map_metadata; a key frame every second, so that a cut
+// at key frames falls on each chapter's start.
+bool PrepareChapterClip(const QString &ffmpeg, const QString &dir, const QString &name) {
+    const QString target = QDir(dir).filePath(name);
+    if (QFileInfo::exists(target))
+        return true;
+    const QString partial = target + QLatin1Char('.') + OwnSuffix();
+    const QString metadata = partial + QStringLiteral(".txt");
+    QFile file(metadata);
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(ChapterMetadata()) > 0 && file.flush();
+    file.close();
+    const int seconds = int(DemoChapterTitles().size()) * kDemoChapterSeconds;
+    const QString length = QString::number(seconds);
+    ok = ok && RunFfmpeg(ffmpeg, {"-nostdin",
+                                  "-hide_banner",
+                                  "-loglevel",
+                                  "error",
+                                  "-y",
+                                  "-f",
+                                  "lavfi",
+                                  "-i",
+                                  "testsrc=duration=" + length + ":rate=25:size=320x240",
+                                  "-f",
+                                  "lavfi",
+                                  "-i",
+                                  "sine=frequency=440:duration=" + length,
+                                  "-f",
+                                  "ffmetadata",
+                                  "-i",
+                                  metadata,
+                                  "-map",
+                                  "0:v",
+                                  "-map",
+                                  "1:a",
+                                  "-map_metadata",
+                                  "2",
+                                  "-map_chapters",
+                                  "2",
+                                  "-c:v",
+                                  "libx264",
+                                  "-preset",
+                                  "veryfast",
+                                  "-pix_fmt",
+                                  "yuv420p",
+                                  "-g",
+                                  "25",
+                                  "-c:a",
+                                  "aac",
+                                  "-shortest",
+                                  "-f",
+                                  name.endsWith(QLatin1String(".mkv")) ? "matroska" : "mp4",
+                                  partial});
+    QFile::remove(metadata);
+    if (!ok || !QFile::rename(partial, target))
+        QFile::remove(partial);
+    return QFileInfo::exists(target);
+}
+
 } // namespace
 
 QStringList DemoSite::mediaNames() {
@@ -186,5 +259,20 @@ bool DemoSite::prepareYtdlpMedia(const QString &dir) {
         const QString file = it.next();
         addFile(mediaPath(QDir(dir).relativeFilePath(file)), file);
     }
+    return true;
+}
+
+bool DemoSite::prepareExtrasMedia(const QString &dir) {
+    if (!QDir().mkpath(dir))
+        return false;
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    for (const QString &name : DemoChapterClips()) {
+        if (!PrepareChapterClip(ffmpeg, dir, name))
+            return false;
+        addFile(mediaPath(name), QDir(dir).filePath(name));
+    }
+    addPage(DemoSubtitlesPath(), DemoSubtitlesPage());
+    for (const QString &language : DemoSubtitleLanguages())
+        addPage(DemoSubtitlePath(language), DemoSubtitleVtt(language), "text/vtt; charset=utf-8");
     return true;
 }

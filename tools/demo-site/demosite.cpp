@@ -1,4 +1,5 @@
 #include "demosite.h"
+#include "extrapages.h"
 #include "otherpages.h"
 #include "watchpage.h"
 
@@ -26,6 +27,7 @@ QByteArray indexPage(const QString &baseUrl, const QString &watchUrl) {
     const QByteArray html5 = base + DemoHtml5Path().toUtf8();
     const QByteArray hls = base + DemoHlsPath().toUtf8();
     const QByteArray several = base + DemoSeveralPath().toUtf8();
+    const QByteArray subtitles = base + DemoSubtitlesPath().toUtf8();
     const QByteArray direct = base + DemoSite::mediaPath(QStringLiteral("clip.mp4")).toUtf8();
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tavrix demo "
            "site</title></head><body>\n<p>Copy the address of the <a href=\"" +
@@ -34,8 +36,10 @@ QByteArray indexPage(const QString &baseUrl, const QString &watchUrl) {
            "reads through yt-dlp:</p>\n<ul>\n<li><a href=\"" +
            html5 + "\">an HTML5 video with three sources</a> (" + html5 + ")</li>\n<li><a href=\"" +
            hls + "\">an HLS stream</a> (" + hls + ")</li>\n<li><a href=\"" + several +
-           "\">a page of three videos</a> (" + several + ")</li>\n<li><a href=\"" + direct +
-           "\">a media file's own address</a> (" + direct + ")</li>\n</ul>\n</body></html>\n";
+           "\">a page of three videos</a> (" + several + ")</li>\n<li><a href=\"" + subtitles +
+           "\">a video with subtitles and chapters</a> (" + subtitles + ")</li>\n<li><a href=\"" +
+           direct + "\">a media file's own address</a> (" + direct +
+           ")</li>\n</ul>\n</body></html>\n";
 }
 
 // Validators that change with the resource's version.

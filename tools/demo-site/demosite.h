@@ -42,6 +42,9 @@ public:
     bool prepareYtdlpMedia(const QString &dir);
     // The HLS set of demohls.h, made in dir unless it is there, and served.
     bool prepareHlsSet(const QString &dir);
+    // The subtitle page (extrapages.h), its WebVTT files and its two
+    // chapter clips, in the same way.
+    bool prepareExtrasMedia(const QString &dir);
 
     void setDelayMs(int ms); // added to every request
     // "user:password": every request must then carry it as Basic

@@ -46,7 +46,8 @@ int main(int argc, char **argv) {
     site.setDelayMs(parser.value(delayOption).toInt());
     site.requireBasicAuth(parser.value(authOption).toUtf8());
     if (!site.prepareMedia(parser.value(mediaOption)) ||
-        !site.prepareYtdlpMedia(parser.value(mediaOption))) {
+        !site.prepareYtdlpMedia(parser.value(mediaOption)) ||
+        !site.prepareExtrasMedia(parser.value(mediaOption))) {
         err << "demo-site: could not make the demo media with ffmpeg in "
             << parser.value(mediaOption) << Qt::endl;
         return 1;

@@ -99,9 +99,11 @@ QByteArray MediaType(const QString &name) {
         const char *suffix;
         const char *type;
     } Types[] = {
-        {".mp4", "video/mp4"},  {".webm", "video/webm"}, {".flv", "video/x-flv"},
-        {".3gp", "video/3gpp"}, {".ts", "video/mp2t"},   {".m3u8", "application/vnd.apple.mpegurl"},
-        {".jpg", "image/jpeg"},
+        {".mp4", "video/mp4"},   {".webm", "video/webm"},
+        {".flv", "video/x-flv"}, {".3gp", "video/3gpp"},
+        {".ts", "video/mp2t"},   {".m3u8", "application/vnd.apple.mpegurl"},
+        {".jpg", "image/jpeg"},  {".mkv", "video/x-matroska"},
+        {".vtt", "text/vtt"},
     };
     for (const auto &t : Types)
         if (name.endsWith(QLatin1String(t.suffix), Qt::CaseInsensitive))
