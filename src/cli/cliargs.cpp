@@ -182,14 +182,11 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const bool jobOptions = parser.isSet(skip) || parser.isSet(quality) || parser.isSet(video) ||
                             parser.isSet(audio) || parser.isSet(normalize) ||
                             parser.isSet(noTags) || parser.isSet(to) || parser.isSet(connections) ||
-                            parser.isSet(batch) || parser.isSet(items) || parser.isSet(jobs);
+                            parser.isSet(batch) || parser.isSet(items) || parser.isSet(jobs) ||
+                            ExtrasOptionsSet(parser);
     o.clearQueue = parser.isSet(clear);
     if (o.clearQueue && (words.value(0) != QLatin1String("queue") || parser.isSet(json)))
         return fail(QStringLiteral("--clear applies to tavrix-cli queue alone"));
-    const bool jobOptions = parser.isSet(quality) || parser.isSet(video) || parser.isSet(audio) ||
-                            parser.isSet(normalize) || parser.isSet(noTags) || parser.isSet(to) ||
-                            parser.isSet(connections) || parser.isSet(batch) ||
-                            parser.isSet(items) || parser.isSet(jobs) || ExtrasOptionsSet(parser);
 
     if (parser.isSet(help)) {
         o.command = CliCommand::Help;
