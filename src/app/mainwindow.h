@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canceltoken.h"
+#include "core/extraschoice.h"
 #include "core/jobresult.h"
 #include "core/quality.h"
 #include "core/queueitem.h"
@@ -316,6 +317,12 @@ private:
     // yt-dlp's updates (mainwindow_ytdlp.cpp); goes first, while the queue it asks is whole.
     void setUpYtdlpUpdates();
     std::unique_ptr<YtdlpUpdateControl> ytdlpUpdates_;
+
+    // mainwindow_tools.cpp: the panel's tool row (the settings, yt-dlp's
+    // update, a download's own options).
+    void setUpPanelTools();
+    void openDownloadOptions();
+    ExtrasChoice extras_; // what the next items keep besides (extras.cfg's, then the options')
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

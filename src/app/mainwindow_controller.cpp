@@ -136,6 +136,7 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     item.folder = folder();
     item.quality.quality = qualities_.at(quality);
     item.normalize = normalizeBox->isChecked();
+    item.extras = extras_;
     return item;
 }
 

@@ -45,6 +45,7 @@ void MainWindow::queueAddresses(const HandedAddresses &handed) {
         item.row = formatRow;
         item.folder = folder();
         item.normalize = normalizeBox->isChecked();
+        item.extras = extras_;
         queue_->add(item);
     }
     showStatus(QueuedStatus(handed));

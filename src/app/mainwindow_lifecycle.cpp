@@ -52,6 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     setUpYtdlpUpdates();
     setUp();
     setUpSettings();
+    setUpPanelTools();
 }
 
 MainWindow::~MainWindow() {

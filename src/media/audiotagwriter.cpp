@@ -34,10 +34,23 @@ bool isGainKey(const TagLib::String &key) {
     return key.startsWith("REPLAYGAIN_") || key.startsWith("R128_");
 }
 
+// CHAPTERnn and CHAPTERnnNAME: the chapters a Vorbis comment carries,
+// written before the tags are.
+bool isChapterKey(const TagLib::String &key) {
+    const std::string k = key.upper().to8Bit();
+    if (k.rfind("CHAPTER", 0) != 0)
+        return false;
+    std::string rest = k.substr(7);
+    if (rest.size() > 4 && rest.compare(rest.size() - 4, 4, "NAME") == 0)
+        rest.resize(rest.size() - 4);
+    return !rest.empty() &&
+           std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // What of a file's own tags may stay beside ours.
 bool kept(const TagLib::String &key) {
     static const char *const names[] = {"TITLE", "ARTIST", "ALBUM", "DATE", "TRACKNUMBER"};
-    return isGainKey(key) ||
+    return isGainKey(key) || isChapterKey(key) ||
            std::any_of(std::begin(names), std::end(names),
                        [&key](const char *name) { return key == TagLib::String(name); });
 }

@@ -68,7 +68,11 @@ void PageCheck::noteYtdlp() {
 }
 
 QString PageCheck::withYtdlpHint(const QString &line) const {
-    return ytdlpHint_.isEmpty() ? line : line + QStringLiteral(" \u2014 ") + ytdlpHint_;
+    // A server's own refusal ("HTTP Error 404: Not Found") says what happened:
+    // no newer yt-dlp would change it.
+    if (ytdlpHint_.isEmpty() || line.contains(QLatin1String("HTTP Error ")))
+        return line;
+    return line + QStringLiteral(" \u2014 ") + ytdlpHint_;
 }
 
 void PageCheck::askYtdlp(bool afterStreamMap) {

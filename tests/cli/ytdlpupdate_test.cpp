@@ -194,7 +194,8 @@ TEST_F(CliTest, AnOldYtdlpsFailureNamesItsAgeAndTheRemedy) {
     server.add("/plain.html",
                {"<html>" + QByteArray(200, 'x') + "</html>", "text/html", {}, {}, 0});
     const QString page = server.base() + "/plain.html";
-    const QString line = "ERROR: [standin] abc: This video is unavailable";
+    // yt-dlp's "ERROR: [standin] abc: ..." without its extractor's tag.
+    const QString line = "ERROR: This video is unavailable";
     const QString recent = QDate::currentDate().addDays(-3).toString("yyyy.MM.dd");
     ScopedEnv mode("YTDLP_STANDIN_MODE", "error");
     const struct {

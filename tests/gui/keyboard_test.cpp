@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -75,14 +76,23 @@ protected:
 // Tab follows the rows from top to bottom, each with its button, then the
 // buttons at the foot; no marker and nothing hidden or disabled is a stop.
 TEST_F(KeyboardTest, TabFollowsTheRowsThenTheButtons) {
-    const QList<QWidget *> form{
-        control<QLineEdit>(*w, "addressField"),   control<QPushButton>(*w, "checkUrlButton"),
-        control<QLineEdit>(*w, "titleField"),     control<QComboBox>(*w, "qualityList"),
-        control<QComboBox>(*w, "kindList"),       control<QComboBox>(*w, "videoFormatList"),
-        control<QLineEdit>(*w, "folderField"),    control<QPushButton>(*w, "selectFolderButton"),
-        control<QPushButton>(*w, "logToggle"),    control<ClickLabel>(*w, "donatePicture"),
-        control<QPushButton>(*w, "cancelButton"), control<QPushButton>(*w, "closeButton"),
-        control<QPushButton>(*w, "helpButton"),   control<QWidget>(*w, "queueView")};
+    const QList<QWidget *> form{control<QLineEdit>(*w, "addressField"),
+                                control<QPushButton>(*w, "checkUrlButton"),
+                                control<QLineEdit>(*w, "titleField"),
+                                control<QComboBox>(*w, "qualityList"),
+                                control<QComboBox>(*w, "kindList"),
+                                control<QComboBox>(*w, "videoFormatList"),
+                                control<QLineEdit>(*w, "folderField"),
+                                control<QPushButton>(*w, "selectFolderButton"),
+                                control<QPushButton>(*w, "logToggle"),
+                                control<ClickLabel>(*w, "donatePicture"),
+                                control<QPushButton>(*w, "cancelButton"),
+                                control<QPushButton>(*w, "closeButton"),
+                                control<QPushButton>(*w, "helpButton"),
+                                control<QToolButton>(*w, "settingsButton"),
+                                control<QToolButton>(*w, "updateYtdlpButton"),
+                                control<QToolButton>(*w, "downloadOptionsButton"),
+                                control<QWidget>(*w, "queueView")};
     EXPECT_EQ(tabStops(control<QLineEdit>(*w, "addressField")), form);
 
     // Audio only: its options take the video list's place; with the log

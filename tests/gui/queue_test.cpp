@@ -11,10 +11,13 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -114,6 +117,33 @@ TEST_F(QueueTest, OneDownloadSaysWhereItWent) {
     EXPECT_EQ(panel->selectedId(), panel->model()->row(0).id);
     EXPECT_TRUE(control<QPushButton>(*w, "openFileButton")->isEnabled());
     EXPECT_TRUE(control<QPushButton>(*w, "openFolderButton")->isEnabled());
+}
+
+// The panel's tool row: the settings, yt-dlp's update and a download's own
+// options, in a dialog whose OK holds only a choice that names something;
+// the next item keeps what it said.
+TEST_F(QueueTest, TheToolRowsOptionsGoWithTheItem) {
+    EXPECT_TRUE(control<QToolButton>(*w, "settingsButton")->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(*w, "updateYtdlpButton")->isEnabled());
+    control<QToolButton>(*w, "downloadOptionsButton")->click();
+    auto *dialog = control<QDialog>(*w, "downloadOptionsDialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    auto *languages = control<QLineEdit>(*dialog, "subtitleLanguages");
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTest::keyClicks(languages, ";");
+    EXPECT_FALSE(ok->isEnabled());
+    languages->clear();
+    QTest::keyClicks(languages, "en");
+    ASSERT_TRUE(ok->isEnabled());
+    ok->click();
+    EXPECT_FALSE(dialog->isVisible());
+
+    download(site.watchUrl(), "With subtitles");
+    ASSERT_EQ(w->downloads()->items().size(), 1);
+    EXPECT_EQ(w->downloads()->items().first().extras.subtitles, QStringList{"en"});
+    // A classic watch page offers none: the video arrives all the same.
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(readFile(downloads() + "/With subtitles.MP4"), clip());
 }
 
 // Three addresses checked and added one after another while the first
