@@ -12,6 +12,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace {
+
+// As high as the form's buttons, so the panel below starts where the
+// window's journeys expect it.
+constexpr int kToolHeight = 25;
+
+} // namespace
+
 void MainWindow::setUpPanelTools() {
     auto *row = qobject_cast<QBoxLayout *>(panelTools->layout());
     // Tab reaches them after the form's buttons, before the panel's lists,
@@ -22,6 +30,7 @@ void MainWindow::setUpPanelTools() {
         button->setObjectName(name);
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFixedHeight(kToolHeight);
         row->addWidget(button);
         QWidget::setTabOrder(before, button);
         before = button;

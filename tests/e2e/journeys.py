@@ -51,6 +51,7 @@ GROUP_CAPTION = 16
 PANEL2 = (8, 553)
 VIDEO_OPTIONS = (48, 385 + GROUP_CAPTION)
 AUDIO_OPTIONS = (456, 385 + GROUP_CAPTION)
+TOOL_ROW = 25
 LAYOUT = {
     "addressField": (48, 195, 782, 24),
     "checkUrlButton": (836, 194, 88, 25),          # Check Url
@@ -74,10 +75,11 @@ LAYOUT = {
     "logToggle": (834, 514, 88, 25),            # Show log / Hide log
     # In the panel: the log, once shown, at its foot, Save log under it.
     "logView": (PANEL_LEFT, 678 - 8 - 25 - 10 - 132, PANEL_RIGHT - PANEL_LEFT, 132),
-    # A page of several videos: their list at the panel's top, its buttons under it.
-    "videosList": (PANEL_LEFT, 26, PANEL_RIGHT - PANEL_LEFT, 88),
-    "checkVideoButton": (PANEL_LEFT, 120, 154, 25),     # Check this video
-    "addAllButton": (PANEL_LEFT, 174, 154, 25),         # Add all
+    # A page of several videos: their list at the panel's top under the tool
+    # row (Settings, Update yt-dlp, Download options: 25 high), its buttons under it.
+    "videosList": (PANEL_LEFT, 26 + TOOL_ROW, PANEL_RIGHT - PANEL_LEFT, 88),
+    "checkVideoButton": (PANEL_LEFT, 120 + TOOL_ROW, 154, 25),     # Check this video
+    "addAllButton": (PANEL_LEFT, 174 + TOOL_ROW, 154, 25),         # Add all
 }
 
 WATCH_PATH = "/watch?v=DMSdemo0001"
