@@ -2,6 +2,7 @@
 // settings window.
 #include "app/mainwindow.h"
 #include "app/settingsdialog.h"
+#include "app/ytdlpupdatecontrol.h"
 
 #include "core/fileutil.h"
 #include "history/downloadhistory.h"
@@ -55,6 +56,7 @@ void MainWindow::openSettings() {
     queue_->setMaxRunning(settings_.queue.parallel);
     applyNetworkSettings();
     refreshSettings();
+    ytdlpUpdates_->setKeepCurrent(settings_.ytdlp.keepCurrent);
 }
 
 void MainWindow::applyNetworkSettings() {

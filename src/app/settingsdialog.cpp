@@ -91,6 +91,10 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
     browser_ = Named(new QLineEdit, "cookiesBrowserField", tr("Browser yt-dlp takes cookies from"));
     browser_->setText(model.ytdlp.browser);
     form->addRow(tr("Cookies from &browser:"), browser_);
+    keepYtdlp_ = Named(new QCheckBox(tr("Keep yt-dlp c&urrent (a verified update once a day)")),
+                       "keepYtdlpCurrentField", tr("Keep yt-dlp current"));
+    keepYtdlp_->setChecked(model.ytdlp.keepCurrent);
+    form->addRow(QString(), keepYtdlp_);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::acceptIfValid);
@@ -134,6 +138,7 @@ SettingsModel SettingsDialog::edited(QString *problem) const {
     m.audio.tags = tags_->isChecked();
     m.ytdlp.cookiesFile = cookies_->text().trimmed();
     m.ytdlp.browser = browser_->text().trimmed();
+    m.ytdlp.keepCurrent = keepYtdlp_->isChecked();
     return m;
 }
 
@@ -167,7 +172,8 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
           AudioSettingsName(),
           [&](const QString &p) { return WriteAudioSettings(p, after.audio); });
     write(before.ytdlp.cookiesFile != after.ytdlp.cookiesFile ||
-              before.ytdlp.browser != after.ytdlp.browser,
+              before.ytdlp.browser != after.ytdlp.browser ||
+              before.ytdlp.keepCurrent != after.ytdlp.keepCurrent,
           YtdlpConfigName(), [&](const QString &p) { return WriteYtdlpConfig(p, after.ytdlp); });
     write(before.proxy.mode != after.proxy.mode || before.proxy.url != after.proxy.url,
           ProxySettingsName(),

@@ -42,5 +42,6 @@ private:
     QCheckBox *tags_;
     QLineEdit *cookies_;
     QLineEdit *browser_;
+    QCheckBox *keepYtdlp_ = nullptr;
     QLabel *problem_;
 };

@@ -67,6 +67,8 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     Type(&dialog, "firefox");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // keep yt-dlp current
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(dialog.result(), QDialog::Accepted)
         << dialog.findChild<QLabel *>("settingsProblem")->text().toStdString();
@@ -89,6 +91,7 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     EXPECT_TRUE(audio.readAll().startsWith("# mine\nvolume=11\n"));
     QStringList warnings;
     EXPECT_EQ(ReadYtdlpConfig(folder + "ytdlp.cfg", &warnings).browser, "firefox");
+    EXPECT_TRUE(ReadYtdlpConfig(folder + "ytdlp.cfg", &warnings).keepCurrent);
     EXPECT_FALSE(QFile::exists(folder + "proxy.cfg")); // unchanged: not written
     EXPECT_EQ(after.proxy.url, before.proxy.url);      // its password kept
 
