@@ -150,6 +150,8 @@ private:
     // The item a Download of the form makes, and the file it is meant to
     // become; none when a marker is red (the status says so). Throws
     // JobError when a list's text names no entry or the title makes no name.
+    // The kind and format row the form names; throws when typed text names none.
+    std::pair<DownloadKind, int> formKindAndRow() const;
     std::optional<QueueItem> itemFromForm(QString *target);
     // Starts the check of entry (of a page of several videos) at address.
     void startCheck(const QString &address, int entry);

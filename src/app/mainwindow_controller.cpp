@@ -99,13 +99,7 @@ void MainWindow::resetToReady() {
     setVideosShown(false); // they were of the address just cleared
 }
 
-std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
-    updateMarkers();
-    if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
-          qualityMarker->isOn() && folderMarker->isOn())) {
-        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
-        return std::nullopt;
-    }
+std::pair<DownloadKind, int> MainWindow::formKindAndRow() const {
     // Typed text that names no entry would start a job that cannot go anywhere.
     const int kind = SelectedRow(kindList);
     if (kind < 0)
@@ -115,6 +109,17 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     const int formatRow = SelectedRow(format);
     if (formatRow < 0)
         throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
+    return {kind == 1 ? DownloadKind::Audio : DownloadKind::Video, formatRow};
+}
+
+std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
+    updateMarkers();
+    if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
+          qualityMarker->isOn() && folderMarker->isOn())) {
+        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        return std::nullopt;
+    }
+    const auto [kind, formatRow] = formKindAndRow();
     const int quality = SelectedRow(qualityList);
     if (quality < 0 || quality >= qualities_.size())
         throw JobError("no quality entry is selected");
@@ -131,7 +136,7 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
         item.videoKey = found->entries.at(found->entry).key; // found again by it, wherever it moves
     }
     item.title = titleField->text();
-    item.kind = kind == 1 ? DownloadKind::Audio : DownloadKind::Video;
+    item.kind = kind;
     item.row = formatRow;
     item.folder = folder();
     item.quality.quality = qualities_.at(quality);

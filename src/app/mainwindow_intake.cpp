@@ -28,20 +28,13 @@ void MainWindow::queueAddresses(const HandedAddresses &handed) {
         showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
-    const int kind = SelectedRow(kindList);
-    if (kind < 0)
-        throw JobError("\"" + kindList->currentText().toStdString() +
-                       "\" is neither \"Video \" nor \"Audio only \"");
-    QComboBox *format = kind == 0 ? videoFormatList : audioFormatList;
-    const int formatRow = SelectedRow(format);
-    if (formatRow < 0)
-        throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
+    const auto [kind, formatRow] = formKindAndRow();
     refreshSettings(); // the items run with audio.cfg and ytdlp.cfg as they are now
     for (const QString &address : handed.addresses) {
         QueueItem item;
         item.pageUrl = address;
         item.wholePage = true;
-        item.kind = kind == 1 ? DownloadKind::Audio : DownloadKind::Video;
+        item.kind = kind;
         item.row = formatRow;
         item.folder = folder();
         item.normalize = normalizeBox->isChecked();
