@@ -109,7 +109,7 @@ void HlsSegments::cancel() {
 }
 
 void HlsSegments::assign(HlsLane *lane) {
-    if (ended_ || lane->busy())
+    if (ended_ || occupied_.contains(lane))
         return;
     if (next_ >= pieces_.size() || next_ >= written_ + kAheadPerLane * lanes_.size())
         return; // idle until the writer catches up
@@ -118,13 +118,15 @@ void HlsSegments::assign(HlsLane *lane) {
 
 void HlsSegments::fetch(HlsLane *lane, int piece) {
     const Piece &p = pieces_[piece];
+    occupied_.insert(lane);
     lane->get(p.url, p.range, work_.headersFor ? work_.headersFor(p.url) : HeaderList{},
               kLargestPiece, [this, lane, piece](const HlsAnswer &answer) {
                   if (ended_)
                       return;
-                  if (answer.ok)
+                  if (answer.ok) {
+                      occupied_.remove(lane);
                       fetched(lane, piece, answer.body);
-                  else
+                  } else
                       failed(lane, piece, answer.fault, answer.status);
               });
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -94,6 +95,10 @@ private:
     const HlsWork work_;
     QList<Piece> pieces_;
     QList<HlsLane *> lanes_;
+    // Lanes with a piece of their own: from its request until its answer has
+    // been taken, and through a failed piece's back-off. A lane's own busy()
+    // ends before its answer arrives (queued), so it cannot say this.
+    QSet<HlsLane *> occupied_;
     std::unique_ptr<PartFile> part_;
     QString recordPath_;
     QByteArray fingerprint_;
