@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 RUN_TARGETS = tavrix users_guide
 DEMO_TARGETS = $(RUN_TARGETS) demo-site
 
-.PHONY: all deps configure build test run demo test-sanitize bench fuzz install package clean
+.PHONY: all deps configure build test run demo test-sanitize bench fuzz install package clean translations
 
 all: build
 
@@ -31,6 +31,10 @@ run: configure
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	./scripts/demo $(BUILD)
+
+# The translations after a change of the texts in the code (docs/translations.md).
+translations:
+	./scripts/update-translations
 
 test-sanitize: deps
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON

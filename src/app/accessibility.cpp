@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace {
@@ -21,8 +22,10 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
-        return widget()->accessibleName() + QStringLiteral(": ") +
-               (marker()->isOn() ? QStringLiteral("correct") : QStringLiteral("missing"));
+        return marker()->isOn() ? QCoreApplication::translate("Accessibility", "%1: correct")
+                                      .arg(widget()->accessibleName())
+                                : QCoreApplication::translate("Accessibility", "%1: missing")
+                                      .arg(widget()->accessibleName());
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();

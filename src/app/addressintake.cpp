@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -75,13 +76,15 @@ HandedAddresses AddressesInMime(const QMimeData *data) {
 
 QString QueuedStatus(const HandedAddresses &handed) {
     QString text =
-        QStringLiteral("STATUS: %1 addresses added to the downloads").arg(handed.addresses.size());
+        QCoreApplication::translate("AddressIntake", "STATUS: %n addresses added to the downloads",
+                                    "", int(handed.addresses.size()));
     if (handed.over > 0)
-        text += QStringLiteral("; %1 more left out (at most %2 at a time)")
-                    .arg(handed.over)
+        text += QCoreApplication::translate(
+                    "AddressIntake", "; %n more left out (at most %1 at a time)", "", handed.over)
                     .arg(kMaxHandedAddresses);
     if (handed.refused > 0)
-        text += QStringLiteral("; %1 not an http or https address").arg(handed.refused);
+        text += QCoreApplication::translate("AddressIntake", "; %n not an http or https address",
+                                            "", handed.refused);
     return text;
 }
 

@@ -34,12 +34,13 @@ void DownloadNotices::changed(qint64 id) {
     run_[id] = item->state;
     if (before != item->state && item->state == ItemState::Done) {
         ++finished_;
-        NotifyDesktop(QStringLiteral("Saved: ") + QFileInfo(item->path).fileName(), item->path);
+        NotifyDesktop(tr("Saved: %1").arg(QFileInfo(item->path).fileName()), item->path);
     } else if (before != item->state && item->state == ItemState::Failed) {
         ++failed_;
-        NotifyDesktop(QStringLiteral("Download failed: ") +
-                          WithoutUserInfo(item->title.isEmpty() ? item->pageUrl : item->title),
-                      WithoutUserInfo(item->cause));
+        NotifyDesktop(
+            tr("Download failed: %1")
+                .arg(WithoutUserInfo(item->title.isEmpty() ? item->pageUrl : item->title)),
+            WithoutUserInfo(item->cause));
     }
     showProgress();
 }
@@ -62,10 +63,9 @@ void DownloadNotices::showProgress() {
     // The run has ended.
     ShowLauncherProgress(1.0, 0, false);
     if (finished_ + failed_ > 1) {
-        const QString done = finished_ == 1
-                                 ? QStringLiteral("1 download finished")
-                                 : QStringLiteral("%1 downloads finished").arg(finished_);
-        NotifyDesktop(failed_ == 0 ? done : done + QStringLiteral(", %1 failed").arg(failed_));
+        const QString done =
+            finished_ == 1 ? tr("1 download finished") : tr("%n downloads finished", "", finished_);
+        NotifyDesktop(failed_ == 0 ? done : done + tr(", %n failed", "", failed_));
     }
     run_.clear();
     finished_ = failed_ = 0;

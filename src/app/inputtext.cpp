@@ -2,6 +2,7 @@
 
 #include "core/fileutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -30,7 +31,7 @@ QString ResolvedFolder(const QString &text) {
 
 QString FolderProblem(const QString &folder) {
     if (folder.isEmpty())
-        return QStringLiteral("No download folder is given.");
+        return QCoreApplication::translate("InputText", "No download folder is given.");
     try {
         CheckTargetFolder(folder);
     } catch (const std::exception &error) {

@@ -1,6 +1,7 @@
 #include "app/addressintake.h"
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
+#include "core/uilanguage.h"
 #include "pageanalysis/networkcontext.h"
 
 #include <QApplication>
@@ -16,14 +17,22 @@ int main(int argc, char **argv) {
     // The desktop entry's name (com.tavrix.Tavrix.desktop): Wayland's app id, by which a
     // dock finds the entry, its icon and its name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tavrix.Tavrix"));
+    // Before the first text is made: language.cfg, else the desktop's languages.
+    QString languageWarning;
+    InstallChosenTranslations(&languageWarning);
+    if (!languageWarning.isEmpty())
+        qWarning("Tavrix: %s", qPrintable(languageWarning));
 
     // tavrix URL...: the addresses the desktop (%U) or a terminal hands us.
     const HandedAddresses handed = AddressesIn(QApplication::arguments().mid(1));
     if (handed.refused > 0 || handed.over > 0)
-        std::fprintf(stderr,
-                     "tavrix: %d argument(s) left out: only http and https addresses, "
-                     "at most %d at a time\n",
-                     handed.refused + handed.over, kMaxHandedAddresses);
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(QCoreApplication::translate("tavrix",
+                                                   "tavrix: %n argument(s) left out: only http and "
+                                                   "https addresses, at most %1 at a time",
+                                                   "", handed.refused + handed.over)
+                           .arg(kMaxHandedAddresses)));
 
     SingleInstance instance;
     if (instance.activateRunningInstance(handed.addresses))

@@ -89,7 +89,7 @@ void MainWindow::checkEnded(const CheckResult &result) {
         qualityList->setCurrentIndex(0);
         checkUrlButton->setEnabled(true);
         downloadButton->setEnabled(true);
-        showStatus(QStringLiteral("STATUS: Ready to Download ..."));
+        showStatus(tr("STATUS: Ready to Download ..."));
         checkingLabel->hide();
         busyBar->setAnimating(false);
         updateMarkers();
@@ -103,8 +103,8 @@ void MainWindow::checkEnded(const CheckResult &result) {
     qualityList->clear();
     qualities_.clear();
     updateMarkers();
-    titleField->setText(QStringLiteral("No video Found"));
-    showStatus(QStringLiteral("STATUS: No videos Found..."));
+    titleField->setText(tr("No video Found"));
+    showStatus(tr("STATUS: No videos Found..."));
     checkUrlButton->setEnabled(true);
     checkingLabel->hide();
     busyBar->setAnimating(false);
@@ -131,20 +131,18 @@ void MainWindow::showVideos() {
                 ticked.insert(row);
         videosList->clear();
         for (qsizetype i = 0; i < entries.size(); ++i) {
-            auto *entry =
-                new QListWidgetItem(QStringLiteral("%1. %2").arg(i + 1).arg(
-                                        entries.at(i).title.isEmpty() ? QStringLiteral("(no title)")
-                                                                      : entries.at(i).title),
-                                    videosList);
+            auto *entry = new QListWidgetItem(
+                QStringLiteral("%1. %2").arg(i + 1).arg(
+                    entries.at(i).title.isEmpty() ? tr("(no title)") : entries.at(i).title),
+                videosList);
             // Ticked ones go to the downloads with "Add ticked".
             entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
             entry->setCheckState(ticked.contains(int(i)) ? Qt::Checked : Qt::Unchecked);
         }
         videosList->setCurrentRow(found->entry);
-        videosLabel->setText(
-            QStringLiteral("The page holds %1 videos; the qualities are those of video %2:")
-                .arg(entries.size())
-                .arg(found->entry + 1));
+        videosLabel->setText(tr("The page holds %n videos; the qualities are those of video %1:",
+                                "", int(entries.size()))
+                                 .arg(found->entry + 1));
         checkVideoButton->setEnabled(true);
     }
     setVideosShown(several);

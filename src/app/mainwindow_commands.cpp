@@ -32,7 +32,7 @@ void MainWindow::saveLog() {
     path += QStringLiteral("log.txt");
     if (QFileInfo::exists(path)) {
         QMessageBox ask(QMessageBox::Question, windowTitle(),
-                        path + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                        tr("%1 already exists.\nDo you want to replace it?").arg(path),
                         QMessageBox::Yes | QMessageBox::No, this);
         ask.setDefaultButton(QMessageBox::No);
         SetBoxText(ask, ask.text(), BoxTextWidth(this));
@@ -48,7 +48,7 @@ void MainWindow::saveLog() {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw JobError(
-            ("cannot save the log as " + path + ": " + file.errorString()).toStdString());
+            tr("cannot save the log as %1: %2").arg(path, file.errorString()).toStdString());
 }
 
 void MainWindow::showHelp() {
@@ -58,18 +58,16 @@ void MainWindow::showHelp() {
         guide = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                        QStringLiteral("tavrix/") + name);
     if (guide.isEmpty())
-        notice(QStringLiteral("The user's guide ") + name +
-               QStringLiteral(" was found neither beside the program (") +
-               QCoreApplication::applicationDirPath() +
-               QStringLiteral(") nor in the data folders (tavrix/") + name + QStringLiteral(")."));
+        notice(tr("The user's guide %1 was found neither beside the program (%2) nor in the "
+                  "data folders (tavrix/%1).")
+                   .arg(name, QCoreApplication::applicationDirPath()));
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
-        notice(QStringLiteral("No program to show PDF files could be started. The user's guide "
-                              "is ") +
-               guide);
+        notice(
+            tr("No program to show PDF files could be started. The user's guide is %1").arg(guide));
 }
 
 void MainWindow::openDonation() {
     const QString page = SiteUrl() + QStringLiteral("/paypal/paypal_en.html");
     if (!QDesktopServices::openUrl(QUrl(page)))
-        notice(QStringLiteral("No web browser could be started. The donation page is ") + page);
+        notice(tr("No web browser could be started. The donation page is %1").arg(page));
 }

@@ -88,9 +88,9 @@ void MainWindow::resetToReady() {
     titleField->clear();
     qualityList->setEditText(QString());
     // A conversion clears the address caption; the ready state shows it again.
-    addressLabel->setText(QStringLiteral("1. YouTube URL:"));
-    showStatus(cancelNotice_.isActive() ? QStringLiteral("STATUS: Download Cancelled...")
-                                        : QStringLiteral("STATUS: READY"));
+    addressLabel->setText(tr("1. YouTube URL:"));
+    showStatus(cancelNotice_.isActive() ? tr("STATUS: Download Cancelled...")
+                                        : tr("STATUS: READY"));
     progressBar->setValue(0);
     updateMarkers();
     stepLabel->hide();
@@ -103,12 +103,15 @@ std::pair<DownloadKind, int> MainWindow::formKindAndRow() const {
     // Typed text that names no entry would start a job that cannot go anywhere.
     const int kind = SelectedRow(kindList);
     if (kind < 0)
-        throw JobError("\"" + kindList->currentText().toStdString() +
-                       "\" is neither \"Video \" nor \"Audio only \"");
+        throw JobError(
+            tr("\"%1\" is neither \"%2\" nor \"%3\"")
+                .arg(kindList->currentText(), kindList->itemText(0), kindList->itemText(1))
+                .toStdString());
     QComboBox *format = kind == 0 ? videoFormatList : audioFormatList;
     const int formatRow = SelectedRow(format);
     if (formatRow < 0)
-        throw JobError("\"" + format->currentText().toStdString() + "\" is not one of the formats");
+        throw JobError(
+            tr("\"%1\" is not one of the formats").arg(format->currentText()).toStdString());
     return {kind == 1 ? DownloadKind::Audio : DownloadKind::Video, formatRow};
 }
 
@@ -116,13 +119,13 @@ std::optional<QueueItem> MainWindow::itemFromForm(QString *target) {
     updateMarkers();
     if (!(addressMarker->isOn() && titleMarker->isOn() && formatMarker->isOn() &&
           qualityMarker->isOn() && folderMarker->isOn())) {
-        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        showStatus(tr("STATUS: Errors. See Red markers and correct ..."));
         return std::nullopt;
     }
     const auto [kind, formatRow] = formKindAndRow();
     const int quality = SelectedRow(qualityList);
     if (quality < 0 || quality >= qualities_.size())
-        throw JobError("no quality entry is selected");
+        throw JobError(tr("no quality entry is selected").toStdString());
     *target = DownloadTarget(folder(), titleField->text(), qualities_.at(quality));
 
     refreshSettings(); // the item runs with audio.cfg and ytdlp.cfg as they are now
@@ -151,7 +154,7 @@ void MainWindow::download() {
     if (!item)
         return;
     cancelNotice_.stop();
-    showStatus(QStringLiteral("STATUS: Starting Download ..."));
+    showStatus(tr("STATUS: Starting Download ..."));
     jobTarget_ = target;
     renewCommand();
     setState(State::Following);
@@ -165,7 +168,7 @@ void MainWindow::download() {
     else
         queuePanel->select(followed_->id());
     downloadButton->setEnabled(false);
-    logView->appendPlainText(QStringLiteral("Empezamos ..."));
+    logView->appendPlainText(tr("Empezamos ..."));
 }
 
 void MainWindow::addVideos(bool all) {
@@ -174,7 +177,7 @@ void MainWindow::addVideos(bool all) {
         if (all || videosList->item(row)->checkState() == Qt::Checked)
             entries << row;
     if (entries.isEmpty()) {
-        showStatus(QStringLiteral("STATUS: No video is ticked in the list"));
+        showStatus(tr("STATUS: No video is ticked in the list"));
         return;
     }
     QString target;
@@ -199,7 +202,7 @@ void MainWindow::addVideos(bool all) {
         }
         queue_->add(item);
     }
-    showStatus(QStringLiteral("STATUS: %1 videos added to the downloads").arg(entries.size()));
+    showStatus(tr("STATUS: %n videos added to the downloads", "", int(entries.size())));
 }
 
 bool MainWindow::jobRunning() const {

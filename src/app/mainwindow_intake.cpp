@@ -12,8 +12,7 @@
 void MainWindow::takeHanded(const HandedAddresses &handed, bool check) {
     if (handed.addresses.isEmpty()) {
         if (handed.refused > 0)
-            showStatus(QStringLiteral("STATUS: Only http and https addresses can be checked"),
-                       Qt::red);
+            showStatus(tr("STATUS: Only http and https addresses can be checked"), Qt::red);
         return;
     }
     if (check)
@@ -25,7 +24,7 @@ void MainWindow::takeHanded(const HandedAddresses &handed, bool check) {
 void MainWindow::queueAddresses(const HandedAddresses &handed) {
     updateFolderMarker();
     if (!folderMarker->isOn()) {
-        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        showStatus(tr("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
     const auto [kind, formatRow] = formKindAndRow();

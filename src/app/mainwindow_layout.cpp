@@ -220,9 +220,9 @@ void MainWindow::buildControls() {
     auto *addressBand = place(new QFrame(parent), 8, 136, 946, 26);
     paintBand(addressBand, kBand);
 
-    addressLabel = autoLabel(parent, QStringLiteral("1. YouTube URL:"), 32, 177);
-    checkingLabel = statusLabel(parent, QStringLiteral("CHECKING URL, PLEASE WAIT..."),
-                                Qt::AlignHCenter, kMaroon, 320, 173, 252, 19);
+    addressLabel = autoLabel(parent, tr("1. YouTube URL:"), 32, 177);
+    checkingLabel = statusLabel(parent, tr("CHECKING URL, PLEASE WAIT..."), Qt::AlignHCenter,
+                                kMaroon, 320, 173, 252, 19);
     checkingLabel->hide();
     busyBar = place(new BusyBar(parent), 576, 174, 100, 16);
     busyBar->setLowColor(Qt::red);
@@ -234,58 +234,53 @@ void MainWindow::buildControls() {
     busyBar->setBreakPosition(99);
     busyBar->setAnimating(false);
     addressField = field(parent, 48, 195);
-    checkUrlButton = button(parent, QStringLiteral("Check Url"), 836, 194);
+    checkUrlButton = button(parent, tr("Check Url"), 836, 194);
     addressMarker = marker(parent, 928, 191);
 
-    titleLabel = autoLabel(parent, QStringLiteral("2. Title:"), 32, 230);
+    titleLabel = autoLabel(parent, tr("2. Title:"), 32, 230);
     titleField = field(parent, 48, 246);
     titleMarker = marker(parent, 928, 242);
 
-    qualityLabel = autoLabel(parent, QStringLiteral("3. Select Download Quality:"), 32, 276);
+    qualityLabel = autoLabel(parent, tr("3. Select Download Quality:"), 32, 276);
     qualityList = list(parent, {}, 48, 292, 782);
     qualityMarker = marker(parent, 928, 288);
 
-    kindLabel = autoLabel(
-        parent, QStringLiteral("4. Select Download Format:     (Video or Audio only)"), 32, 333);
-    kindList =
-        list(parent, {QStringLiteral("Video "), QStringLiteral("Audio only ")}, 48, 351, 782);
+    kindLabel =
+        autoLabel(parent, tr("4. Select Download Format:     (Video or Audio only)"), 32, 333);
+    kindList = list(parent, {tr("Video "), tr("Audio only ")}, 48, 351, 782);
     formatMarker = marker(parent, 928, 347);
 
-    videoOptions =
-        place(new QGroupBox(QStringLiteral("Video File Options"), parent), 48, 385, 401, 76);
+    videoOptions = place(new QGroupBox(tr("Video File Options"), parent), 48, 385, 401, 76);
     QWidget *videoArea = groupClient(videoOptions);
-    videoFormatLabel = autoLabel(videoArea, QStringLiteral("Video Convert"), 8, 10);
+    videoFormatLabel = autoLabel(videoArea, tr("Video Convert"), 8, 10);
     fitBeside(videoFormatLabel, 90);
     videoFormatList = list(videoArea, VideoItemTexts(), 90, 6, 300);
 
-    audioOptions =
-        place(new QGroupBox(QStringLiteral("Audio Output Options"), parent), 456, 385, 374, 76);
+    audioOptions = place(new QGroupBox(tr("Audio Output Options"), parent), 456, 385, 374, 76);
     QWidget *audioArea = groupClient(audioOptions);
-    audioFormatLabel = autoLabel(audioArea, QStringLiteral("Format"), 11, 10);
+    audioFormatLabel = autoLabel(audioArea, tr("Format"), 11, 10);
     fitBeside(audioFormatLabel, 70);
     audioFormatList = list(audioArea, AudioItemTexts(), 70, 6, 288);
-    normalizeBox =
-        place(new QCheckBox(QStringLiteral("Normalize Audio (Only MP3 and WAV files)"), audioArea),
-              12, 32, 248, 19);
+    normalizeBox = place(new QCheckBox(tr("Normalize Audio (Only MP3 and WAV files)"), audioArea),
+                         12, 32, 248, 19);
     FitText(normalizeBox, normalizeBox->text(), 24);
     normalizeBox->setChecked(true);
     audioOptions->setEnabled(false);
 
-    folderLabel = autoLabel(parent, QStringLiteral("5. Download to:"), 30, 467);
+    folderLabel = autoLabel(parent, tr("5. Download to:"), 30, 467);
     folderField = field(parent, 46, 485);
-    selectFolderButton = button(parent, QStringLiteral("Select Dir"), 834, 485);
+    selectFolderButton = button(parent, tr("Select Dir"), 834, 485);
     folderMarker = marker(parent, 926, 481);
 
-    stepLabel =
-        statusLabel(parent, QStringLiteral("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
+    stepLabel = statusLabel(parent, tr("Step 1/4"), Qt::AlignLeft, Qt::black, 32, 517, 72, 19);
     stepLabel->hide();
-    statusLine = statusLabel<StatusLine>(parent, QStringLiteral("STATUS: READY"), Qt::AlignHCenter,
-                                         Qt::black, 112, 517, 716, 19);
-    logToggle = button(parent, QStringLiteral("Show log"), 834, 514);
+    statusLine = statusLabel<StatusLine>(parent, tr("STATUS: READY"), Qt::AlignHCenter, Qt::black,
+                                         112, 517, 716, 19);
+    logToggle = button(parent, tr("Show log"), 834, 514);
 
     auto *progressBand = place(new QFrame(parent), 8, 553, 946, 66);
     paintBand(progressBand, kBand);
-    progressLabel = autoLabel(progressBand, QStringLiteral("6. Progress Download::"), 23, 7);
+    progressLabel = autoLabel(progressBand, tr("6. Progress Download::"), 23, 7);
     QPalette bandText = progressLabel->palette();
     bandText.setColor(QPalette::WindowText, kFace);
     progressLabel->setPalette(bandText);
@@ -293,18 +288,17 @@ void MainWindow::buildControls() {
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     progressBar->setTextVisible(false);
-    downloadButton = button(progressBand, QStringLiteral("Download"), 832, 24);
+    downloadButton = button(progressBand, tr("Download"), 832, 24);
 
     donatePicture = place(new ClickLabel(parent), 21, 642, 92, 26);
     donatePicture->setCursor(Qt::PointingHandCursor);
     donatePicture->setFocusPolicy(Qt::StrongFocus);
     auto *donateLabel = autoLabel(
-        parent,
-        QStringLiteral("You can make a donation if you would like to support our work. Thanks!"),
-        120, 648);
-    cancelButton = button(parent, QStringLiteral("Cancel"), 646, 643);
-    closeButton = button(parent, QStringLiteral("Close"), 740, 643);
-    helpButton = button(parent, QStringLiteral("Help"), 832, 642);
+        parent, tr("You can make a donation if you would like to support our work. Thanks!"), 120,
+        648);
+    cancelButton = button(parent, tr("Cancel"), 646, 643);
+    closeButton = button(parent, tr("Close"), 740, 643);
+    helpButton = button(parent, tr("Help"), 832, 642);
 
     buildPanel();
     splitter_->addWidget(panel);
@@ -420,9 +414,9 @@ void MainWindow::buildPanel() {
     videosList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     videosList->setFont(UiFont(kFieldFontPx, true));
     listRow->addWidget(videosList);
-    checkVideoButton = sideButton(videosPart, QStringLiteral("Check this video"));
-    addCheckedButton = sideButton(videosPart, QStringLiteral("Add ticked"));
-    addAllButton = sideButton(videosPart, QStringLiteral("Add all"));
+    checkVideoButton = sideButton(videosPart, tr("Check this video"));
+    addCheckedButton = sideButton(videosPart, tr("Add ticked"));
+    addAllButton = sideButton(videosPart, tr("Add all"));
     addButtonColumn(listRow, {checkVideoButton, addCheckedButton, addAllButton});
     videos->addLayout(listRow);
     videosLabel->setBuddy(videosList);
@@ -447,7 +441,7 @@ void MainWindow::buildPanel() {
     logView->setFocusPolicy(Qt::StrongFocus);
     logView->setTabChangesFocus(true);
     logRow->addWidget(logView);
-    saveLogButton = sideButton(logPart, QStringLiteral("Save log"));
+    saveLogButton = sideButton(logPart, tr("Save log"));
     addButtonColumn(logRow, {saveLogButton});
     logPart->hide();
     parts->addWidget(logPart);
@@ -487,11 +481,11 @@ void MainWindow::describeForAssistiveTools() {
         list->lineEdit()->setAccessibleName(CaptionName(caption->text()));
     }
     // A marker reads as its row's name and the row's state (accessibility.h).
-    addressMarker->setAccessibleName(QStringLiteral("Address"));
-    titleMarker->setAccessibleName(QStringLiteral("Title"));
-    qualityMarker->setAccessibleName(QStringLiteral("Quality"));
-    formatMarker->setAccessibleName(QStringLiteral("Format"));
-    folderMarker->setAccessibleName(QStringLiteral("Folder"));
+    addressMarker->setAccessibleName(tr("Address"));
+    titleMarker->setAccessibleName(tr("Title"));
+    qualityMarker->setAccessibleName(tr("Quality"));
+    formatMarker->setAccessibleName(tr("Format"));
+    folderMarker->setAccessibleName(tr("Folder"));
     for (ValidationMarker *marker :
          {addressMarker, titleMarker, formatMarker, qualityMarker, folderMarker}) {
         connect(marker, &ValidationMarker::switchedOn, marker,
@@ -499,10 +493,10 @@ void MainWindow::describeForAssistiveTools() {
         connect(marker, &ValidationMarker::switchedOff, marker,
                 [marker] { AnnounceMarkerChange(marker); });
     }
-    busyBar->setAccessibleName(QStringLiteral("Checking the address"));
-    donatePicture->setAccessibleName(QStringLiteral("Donate"));
-    logView->setAccessibleName(QStringLiteral("Log"));
-    videosList->setAccessibleName(QStringLiteral("Videos on the page"));
+    busyBar->setAccessibleName(tr("Checking the address"));
+    donatePicture->setAccessibleName(tr("Donate"));
+    logView->setAccessibleName(tr("Log"));
+    videosList->setAccessibleName(tr("Videos on the page"));
     setAccessibleName(windowTitle());
 }
 
@@ -575,7 +569,7 @@ bool MainWindow::logShown() const {
 void MainWindow::toggleLog() {
     const bool show = !logShown();
     logPart->setVisible(show);
-    logToggle->setText(show ? QStringLiteral("Hide log") : QStringLiteral("Show log"));
+    logToggle->setText(show ? tr("Hide log") : tr("Show log"));
     if (show)
         logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
 }

@@ -120,12 +120,12 @@ void MainWindow::connectHandlers() {
     savedNotice_.setSingleShot(true);
     savedNotice_.setInterval(3000);
     connect(&savedNotice_, &QTimer::timeout, this, [this] {
-        if (statusLine->accessibleName().startsWith(QLatin1String("STATUS: Saved: ")))
-            showStatus(QStringLiteral("STATUS: READY"));
+        if (statusLine->accessibleName().startsWith(tr("STATUS: Saved: %1").arg(QString())))
+            showStatus(tr("STATUS: READY"));
     });
     connect(&cancelNotice_, &QTimer::timeout, this, [this] {
-        if (statusLine->accessibleName() == QLatin1String("STATUS: Download Cancelled..."))
-            showStatus(QStringLiteral("STATUS: READY"));
+        if (statusLine->accessibleName() == tr("STATUS: Download Cancelled..."))
+            showStatus(tr("STATUS: READY"));
     });
     connect(kindList, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { kindChanged(); }); });
@@ -312,12 +312,12 @@ void MainWindow::saveAndClear() {
 }
 
 void MainWindow::AppException(const std::exception *error) {
-    showCause(error ? QString::fromUtf8(error->what()) : QStringLiteral("an unexpected failure"));
+    showCause(error ? QString::fromUtf8(error->what()) : tr("an unexpected failure"));
 }
 
 void MainWindow::showCause(const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
-    log(QStringLiteral("Error: ") + cause);
+    log(tr("Error: %1").arg(cause));
     showStatus(CauseStatus(cause), kErrorRed);
     renewCommand(); // the error state hears the next Cancel
     if (isMinimized())
@@ -326,7 +326,7 @@ void MainWindow::showCause(const QString &cause) {
 
 void MainWindow::showJobError(CauseKind kind, const QString &cause) {
     qWarning("Tavrix: %s", qPrintable(WithoutUserInfo(cause)));
-    log(QStringLiteral("Error: ") + cause);
+    log(tr("Error: %1").arg(cause));
     setState(State::Failed);
     progressBar->setValue(0);
     showStatus(JobErrorStatus(kind, cause), kErrorRed);
@@ -344,7 +344,7 @@ void MainWindow::showConversionFailure(const QString &cause) {
     // look like a success.
     cancelReset_.stop();
     setState(State::Failed);
-    showStatus(cause.isEmpty() ? QStringLiteral("STATUS: ERROR") : CauseStatus(cause), kErrorRed);
+    showStatus(cause.isEmpty() ? tr("STATUS: ERROR") : CauseStatus(cause), kErrorRed);
 }
 
 void MainWindow::renewCommand() {
@@ -356,11 +356,11 @@ void MainWindow::jobEnded(const JobResult &result) {
     switch (result.status) {
     case JobResult::Status::Done:
         resetToReady();
-        log(QStringLiteral("Saved: ") + result.path);
+        log(tr("Saved: %1").arg(result.path));
         // Said where the user looks, then ready again; the list keeps it.
         cancelReset_.stop();
         savedNotice_.start();
-        showStatus(QStringLiteral("STATUS: Saved: ") + result.path);
+        showStatus(tr("STATUS: Saved: %1").arg(result.path));
         queuePanel->select(followedId());
         if (!result.cause.isEmpty()) {
             // The chosen folder could not take it: the file was placed elsewhere.
@@ -391,10 +391,9 @@ void MainWindow::jobEnded(const JobResult &result) {
 void MainWindow::offerFolderAgain(const QString &kept) {
     const QString folder = QFileInfo(jobTarget_).absolutePath();
     QMessageBox ask(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("The folder ") + folder +
-                        QStringLiteral(" was removed during the download, so the file was kept "
-                                       "as ") +
-                        kept + QStringLiteral(".\nMake the folder again and move the file there?"),
+                    tr("The folder %1 was removed during the download, so the file was kept as "
+                       "%2.\nMake the folder again and move the file there?")
+                        .arg(folder, kept),
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::Yes);
     SetBoxText(ask, ask.text(), BoxTextWidth(this));
@@ -402,8 +401,7 @@ void MainWindow::offerFolderAgain(const QString &kept) {
     if (ask.exec() != QMessageBox::Yes || closing())
         return;
     if (!QDir().mkpath(folder))
-        return showCause(QStringLiteral("cannot create the folder ") + folder +
-                         QStringLiteral("; the file stays as ") + kept);
+        return showCause(tr("cannot create the folder %1; the file stays as %2").arg(folder, kept));
     // The title asked for, with the extension the conversion gave.
     const QString target = folder + QLatin1Char('/') +
                            WithoutExtension(QFileInfo(jobTarget_).fileName()) + QLatin1Char('.') +
@@ -415,8 +413,8 @@ void MainWindow::offerFolderAgain(const QString &kept) {
         QFile::remove(kept);
     if (moved.isEmpty() || !error.isEmpty())
         return showCause(error);
-    log(QStringLiteral("Saved: ") + moved);
-    showStatus(QStringLiteral("STATUS: READY"));
+    log(tr("Saved: %1").arg(moved));
+    showStatus(tr("STATUS: READY"));
 }
 
 void MainWindow::notice(const QString &rawText) {

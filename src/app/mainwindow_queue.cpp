@@ -2,6 +2,7 @@
 // status line, the step label and the bar.
 #include "app/boxtext.h"
 #include "app/downloadnotices.h"
+#include "app/enginetext.h"
 #include "app/followeddownload.h"
 #include "app/mainwindow.h"
 #include "app/queuepanel.h"
@@ -13,6 +14,7 @@
 #include "pipelines/downloadqueue.h"
 #include "pipelines/formattable.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,19 +29,50 @@ namespace {
 
 // A size as the lists show it: "4.8 MB".
 QString Megabytes(qint64 bytes) {
-    return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+    return QCoreApplication::translate("MainWindow", "%1 MB")
+        .arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1));
+}
+
+// A row's state in the window's words; running ones with their percentage.
+QString StateText(const QueueItem &item) {
+    switch (item.state) {
+    case ItemState::Waiting:
+        return QCoreApplication::translate("MainWindow", "waiting");
+    case ItemState::Checking:
+        return QCoreApplication::translate("MainWindow", "checking");
+    case ItemState::Downloading:
+        return QCoreApplication::translate("MainWindow", "downloading %1 %").arg(item.percent);
+    case ItemState::Converting:
+        return QCoreApplication::translate("MainWindow", "converting %1 %").arg(item.percent);
+    case ItemState::Done:
+        return QCoreApplication::translate("MainWindow", "done");
+    case ItemState::Failed:
+        return QCoreApplication::translate("MainWindow", "failed");
+    case ItemState::Cancelled:
+        return item.partialBytes > 0
+                   ? QCoreApplication::translate("MainWindow", "cancelled, %1 kept")
+                         .arg(Megabytes(item.partialBytes))
+                   : QCoreApplication::translate("MainWindow", "cancelled");
+    case ItemState::Paused:
+        return item.partialBytes > 0 ? QCoreApplication::translate("MainWindow", "paused, %1 kept")
+                                           .arg(Megabytes(item.partialBytes))
+                                     : QCoreApplication::translate("MainWindow", "paused");
+    }
+    return {};
 }
 
 // The quality and, when it is converted, what it becomes.
 QString FormatText(const QueueItem &item) {
     const QStringList rows = item.kind == DownloadKind::Audio ? AudioItemTexts() : VideoItemTexts();
-    const QString quality =
-        item.quality.isEmpty() ? QStringLiteral("first quality") : item.quality.shown();
+    const QString quality = item.quality.isEmpty()
+                                ? QCoreApplication::translate("MainWindow", "first quality")
+                                : item.quality.shown();
     // Video row 0 keeps the file as it comes.
     if (item.row < 0 || item.row >= rows.size() ||
         (item.kind == DownloadKind::Video && item.row == 0))
         return quality;
-    return quality + QStringLiteral(" to ") + rows.at(item.row).simplified();
+    return QCoreApplication::translate("MainWindow", "%1 to %2")
+        .arg(quality, rows.at(item.row).simplified());
 }
 
 QueueRow RowOf(const QueueItem &item) {
@@ -49,13 +82,7 @@ QueueRow RowOf(const QueueItem &item) {
     row.title = WithoutUserInfo(title.isEmpty() ? item.pageUrl : title);
     row.format = FormatText(item);
     // The cause has a column of its own.
-    row.state = item.state == ItemState::Failed || item.state == ItemState::Done
-                    ? ItemStateName(item.state)
-                    : ItemStateText(item);
-    if ((item.state == ItemState::Paused || item.state == ItemState::Cancelled) &&
-        item.partialBytes > 0)
-        row.state = ItemStateName(item.state) + QStringLiteral(", ") +
-                    Megabytes(item.partialBytes) + QStringLiteral(" kept");
+    row.state = StateText(item);
     row.percent = IsRunning(item.state) && item.state != ItemState::Checking ? item.percent : -1;
     row.cause = WithoutUserInfo(item.cause);
     row.path = item.state == ItemState::Done ? item.path : QString();
@@ -84,7 +111,7 @@ void MainWindow::setUpQueue() {
             [this](qint64 id) { queuePanel->model()->removeId(id); });
     connect(followed_.get(), &FollowedDownload::status, this, [this](const QString &text) {
         if (!checkRunning())
-            showStatus(text);
+            showStatus(ShownEngineStatus(text));
     });
     connect(followed_.get(), &FollowedDownload::step, this, &MainWindow::showStep);
     connect(followed_.get(), &FollowedDownload::position, this, &MainWindow::setPosition);
@@ -98,7 +125,7 @@ void MainWindow::setUpQueue() {
             log(QLatin1Char('[') + item->title.left(60) + QStringLiteral("] ") + line);
     });
     connect(queue_.get(), &DownloadQueue::saveFailed, this, [this](const QString &cause) {
-        log(QStringLiteral("The queue could not be saved: ") + cause);
+        log(tr("The queue could not be saved: %1").arg(cause));
     });
 
     // The followed download stopped from the list resets the window as
@@ -153,7 +180,7 @@ void MainWindow::followedEnded(const JobResult &result) {
     if (!followed_->holdsForm()) {
         followed_->forget();
         if (result.status == JobResult::Status::Done)
-            log(QStringLiteral("Saved: ") + result.path);
+            log(tr("Saved: %1").arg(result.path));
         return;
     }
     jobEnded(result);
@@ -171,8 +198,7 @@ void MainWindow::openItemFile(qint64 id) {
     if (!item || item->path.isEmpty())
         return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(item->path)))
-        notice(QStringLiteral("No program to open the file could be started. The file is ") +
-               item->path);
+        notice(tr("No program to open the file could be started. The file is %1").arg(item->path));
 }
 
 bool MainWindow::confirmRemove(qint64 id) {
@@ -186,13 +212,12 @@ bool MainWindow::confirmRemove(qint64 id) {
     if (!running && !kept)
         return true;
     const QString title = WithoutUserInfo(item->title.isEmpty() ? item->pageUrl : item->title);
-    QMessageBox ask(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("Remove \"") + title + QStringLiteral("\"?\n") +
-                        (running ? QStringLiteral("It is stopped, and what it has fetched is "
-                                                  "deleted.")
-                                 : QStringLiteral("The ") + Megabytes(item->partialBytes) +
-                                       QStringLiteral(" fetched so far are deleted.")),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox ask(
+        QMessageBox::Question, windowTitle(),
+        tr("Remove \"%1\"?").arg(title) + QLatin1Char('\n') +
+            (running ? tr("It is stopped, and what it has fetched is deleted.")
+                     : tr("The %1 fetched so far are deleted.").arg(Megabytes(item->partialBytes))),
+        QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::No);
     SetBoxText(ask, ask.text(), BoxTextWidth(this));
     ask.setPalette(palette());
@@ -207,10 +232,11 @@ bool MainWindow::confirmClose() {
         return true;
     QMessageBox ask(
         QMessageBox::Question, windowTitle(),
-        (running == 1 ? QStringLiteral("A download is running.")
-                      : QStringLiteral("%1 downloads are running.").arg(running)) +
-            QStringLiteral(" Stop and close?\nWhat they have fetched is kept: they wait in the "
-                           "list, paused, and continue when resumed at the next start."),
+        (running == 1 ? tr("A download is running.")
+                      : tr("%n downloads are running.", "", running)) +
+            QLatin1Char(' ') +
+            tr("Stop and close?\nWhat they have fetched is kept: they wait in the list, paused, "
+               "and continue when resumed at the next start."),
         QMessageBox::Yes | QMessageBox::No, this);
     ask.setDefaultButton(QMessageBox::Yes);
     SetBoxText(ask, ask.text(), BoxTextWidth(this));

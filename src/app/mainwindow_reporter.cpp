@@ -1,4 +1,5 @@
 // How the jobs' progress shows in the window.
+#include "app/enginetext.h"
 #include "app/failuretext.h"
 #include "app/mainwindow.h"
 #include "core/userinfo.h"
@@ -11,14 +12,14 @@
 #include <QPushButton>
 
 void MainWindow::setStatus(const QString &text) {
-    showStatus(text);
+    showStatus(ShownEngineStatus(text));
 }
 void MainWindow::setPosition(int percent) {
     progressBar->setValue(percent);
 }
 
 void MainWindow::showStep(const QString &caption) {
-    stepLabel->setText(caption);
+    stepLabel->setText(ShownEngineStep(caption));
     stepLabel->show();
 }
 

@@ -26,6 +26,8 @@ void MainWindow::setUpSettings() {
     if (!warning.isEmpty())
         log(warning);
     applyNetworkSettings();
+    // Read again for the settings window; main() installed the translations.
+    settings_.language = ReadLanguageSettings(SettingsFolder() + LanguageSettingsName(), nullptr);
 
     // The history: what a page of several run again skips, and where every
     // finished download is recorded.
@@ -46,7 +48,7 @@ void MainWindow::openSettings() {
     const SettingsModel edited = dialog.edited(nullptr);
     QString failed;
     if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
-        log(QStringLiteral("The settings could not be written to ") + failed);
+        log(tr("The settings could not be written to %1").arg(failed));
     settings_ = edited;
     // The next download takes them; the limit and the downloads at once
     // hold for the running ones too.

@@ -4,6 +4,7 @@
 
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -14,12 +15,12 @@ struct ModeChoice {
 };
 
 constexpr ModeChoice kChoices[] = {
-    {"Peak to full scale (MP3 and WAV)", "peak"},
-    {"Loudness -14 LUFS (streaming services)", "loudness:-14"},
-    {"Loudness -16 LUFS", "loudness:-16"},
-    {"Loudness -18 LUFS", "loudness:-18"},
-    {"Loudness -23 LUFS (broadcast)", "loudness:-23"},
-    {"ReplayGain tags only (samples unchanged)", "replaygain"},
+    {QT_TRANSLATE_NOOP("NormalizeMenu", "Peak to full scale (MP3 and WAV)"), "peak"},
+    {QT_TRANSLATE_NOOP("NormalizeMenu", "Loudness -14 LUFS (streaming services)"), "loudness:-14"},
+    {QT_TRANSLATE_NOOP("NormalizeMenu", "Loudness -16 LUFS"), "loudness:-16"},
+    {QT_TRANSLATE_NOOP("NormalizeMenu", "Loudness -18 LUFS"), "loudness:-18"},
+    {QT_TRANSLATE_NOOP("NormalizeMenu", "Loudness -23 LUFS (broadcast)"), "loudness:-23"},
+    {QT_TRANSLATE_NOOP("NormalizeMenu", "ReplayGain tags only (samples unchanged)"), "replaygain"},
 };
 
 AudioOptions readOptions(const QString &path) {
@@ -28,8 +29,9 @@ AudioOptions readOptions(const QString &path) {
 }
 
 void showMode(QCheckBox *box, const AudioOptions &options) {
-    box->setToolTip(QStringLiteral("Normalize mode: ") + NormalizeModeText(options) +
-                    QStringLiteral(" (right-click to change)"));
+    box->setToolTip(
+        QCoreApplication::translate("NormalizeMenu", "Normalize mode: %1 (right-click to change)")
+            .arg(NormalizeModeText(options)));
 }
 
 using Changed = std::function<void(const AudioOptions &)>;
@@ -37,7 +39,7 @@ using Changed = std::function<void(const AudioOptions &)>;
 void save(QCheckBox *box, const QString &path, const AudioOptions &options,
           const Changed &changed) {
     if (!WriteAudioSettings(path, options)) {
-        box->setToolTip(QStringLiteral("Cannot write ") + path);
+        box->setToolTip(QCoreApplication::translate("NormalizeMenu", "Cannot write %1").arg(path));
         return;
     }
     showMode(box, options);
@@ -52,7 +54,8 @@ void popUp(QCheckBox *box, const QString &path, const Changed &changed, const QP
     auto *modes = new QActionGroup(menu);
     const QString currentMode = NormalizeModeText(current);
     for (const ModeChoice &choice : kChoices) {
-        QAction *action = menu->addAction(QString::fromLatin1(choice.text));
+        QAction *action =
+            menu->addAction(QCoreApplication::translate("NormalizeMenu", choice.text));
         action->setCheckable(true);
         action->setChecked(currentMode == QLatin1String(choice.mode));
         modes->addAction(action);
@@ -64,7 +67,8 @@ void popUp(QCheckBox *box, const QString &path, const Changed &changed, const QP
         });
     }
     menu->addSeparator();
-    QAction *tags = menu->addAction(QStringLiteral("Write tags (title, artist, date, page)"));
+    QAction *tags = menu->addAction(
+        QCoreApplication::translate("NormalizeMenu", "Write tags (title, artist, date, page)"));
     tags->setCheckable(true);
     tags->setChecked(current.tags);
     QObject::connect(tags, &QAction::triggered, box, [box, path, changed](bool on) {

@@ -49,7 +49,7 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const {
         case State:
             return r.state;
         case Progress:
-            return r.percent >= 0 ? QStringLiteral("%1 %").arg(r.percent) : QString();
+            return r.percent >= 0 ? tr("%1 %").arg(r.percent) : QString();
         case Cause:
             return r.cause;
         default:
@@ -71,15 +71,15 @@ QVariant QueueModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     switch (section) {
     case Title:
-        return QStringLiteral("Title");
+        return tr("Title");
     case Format:
-        return QStringLiteral("Format");
+        return tr("Format");
     case State:
-        return QStringLiteral("State");
+        return tr("State");
     case Progress:
-        return QStringLiteral("Progress");
+        return tr("Progress");
     case Cause:
-        return QStringLiteral("Cause");
+        return tr("Cause");
     default:
         return {};
     }

@@ -23,7 +23,7 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, kBottom);
     layout->setSpacing(0);
-    auto *caption = new QLabel(QStringLiteral("&Downloads:"), this); // Alt+D
+    auto *caption = new QLabel(tr("&Downloads:"), this); // Alt+D
     caption->setObjectName(QStringLiteral("queueCaption"));
     caption->setFixedHeight(kCaptionHeight);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -52,7 +52,7 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
     header->moveSection(header->visualIndex(QueueModel::Progress), 2);
     header->setMinimumSectionSize(60);
     header->setStretchLastSection(true);
-    view->setAccessibleName(QStringLiteral("Downloads"));
+    view->setAccessibleName(tr("Downloads"));
     caption->setBuddy(view);
 
     const struct {
@@ -61,23 +61,24 @@ QueuePanel::QueuePanel(QWidget *parent) : QWidget(parent) {
         const char *text;
         int width;
     } buttons[] = {
-        {&cancelButton, "cancelItemButton", "Cancel item", 110},
-        {&removeButton, "removeItemButton", "Remove", 90},
-        {&retryButton, "retryButton", "Retry", 90},
-        {&resumeButton, "resumeButton", "Resume", 90},
-        {&openFileButton, "openFileButton", "Open", 90},
-        {&openFolderButton, "openFolderButton", "Show in folder", 130},
-        {&resumeAllButton, "resumeAllButton", "Resume all", 110},
-        {&clearFinishedButton, "clearFinishedButton", "Clear finished", 130},
+        {&cancelButton, "cancelItemButton", QT_TR_NOOP("Cancel item"), 110},
+        {&removeButton, "removeItemButton", QT_TR_NOOP("Remove"), 90},
+        {&retryButton, "retryButton", QT_TR_NOOP("Retry"), 90},
+        {&resumeButton, "resumeButton", QT_TR_NOOP("Resume"), 90},
+        {&openFileButton, "openFileButton", QT_TR_NOOP("Open"), 90},
+        {&openFolderButton, "openFolderButton", QT_TR_NOOP("Show in folder"), 130},
+        {&resumeAllButton, "resumeAllButton", QT_TR_NOOP("Resume all"), 110},
+        {&clearFinishedButton, "clearFinishedButton", QT_TR_NOOP("Clear finished"), 130},
     };
     buttonArea_ = new QWidget(this);
     buttonRows_ = new QVBoxLayout(buttonArea_);
     buttonRows_->setContentsMargins(0, 0, 0, 0);
     buttonRows_->setSpacing(kGap);
     for (const auto &b : buttons) {
-        *b.button = new QPushButton(QString::fromLatin1(b.text), buttonArea_);
+        *b.button = new QPushButton(tr(b.text), buttonArea_);
         (*b.button)->setObjectName(QLatin1String(b.name));
-        (*b.button)->setFixedSize(b.width, 25);
+        // A translation longer than the English caption widens its button.
+        (*b.button)->setFixedSize(qMax(b.width, (*b.button)->sizeHint().width()), 25);
         (*b.button)->setAutoDefault(true);
         FitText(*b.button, (*b.button)->text(), 10);
         buttons_ << *b.button;

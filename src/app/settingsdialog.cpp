@@ -96,6 +96,20 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
     keepYtdlp_->setChecked(model.ytdlp.keepCurrent);
     form->addRow(QString(), keepYtdlp_);
 
+    // The language: read once at start, so the change applies at the next.
+    language_ = Named(new QComboBox, "languageField", tr("Language"));
+    language_->addItem(tr("The desktop's language"), QStringLiteral("system"));
+    // Each language by its own name, whatever the window speaks now.
+    language_->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    language_->addItem(QStringLiteral("Deutsch"), QStringLiteral("de"));
+    language_->addItem(QStringLiteral("Español"), QStringLiteral("es"));
+    language_->setCurrentIndex(qMax(0, language_->findData(model.language.language)));
+    auto *languageNote = new QLabel(tr("A change of language applies at the next start."));
+    languageNote->setObjectName(QStringLiteral("languageNote"));
+    languageNote->setWordWrap(true);
+    form->addRow(tr("Lan&guage:"), language_);
+    form->addRow(QString(), languageNote);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::acceptIfValid);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -139,6 +153,7 @@ SettingsModel SettingsDialog::edited(QString *problem) const {
     m.ytdlp.cookiesFile = cookies_->text().trimmed();
     m.ytdlp.browser = browser_->text().trimmed();
     m.ytdlp.keepCurrent = keepYtdlp_->isChecked();
+    m.language.language = language_->currentData().toString();
     return m;
 }
 
@@ -178,6 +193,8 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
     write(before.proxy.mode != after.proxy.mode || before.proxy.url != after.proxy.url,
           ProxySettingsName(),
           [&](const QString &p) { return WriteProxySettings(p, after.proxy); });
+    write(before.language.language != after.language.language, LanguageSettingsName(),
+          [&](const QString &p) { return WriteLanguageSettings(p, after.language); });
     if (failed)
         *failed = bad.join(QStringLiteral(", "));
     return bad.isEmpty();

@@ -43,5 +43,7 @@ private:
     QLineEdit *cookies_;
     QLineEdit *browser_;
     QCheckBox *keepYtdlp_ = nullptr;
+    // The language of both programs, from their next start.
+    QComboBox *language_ = nullptr;
     QLabel *problem_;
 };

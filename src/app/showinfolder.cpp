@@ -1,5 +1,6 @@
 #include "app/showinfolder.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,7 +13,9 @@ namespace {
 
 void OpenFolder(const QString &path, const std::function<void(const QString &)> &onFailure) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
-        onFailure(QStringLiteral("No file manager could be started. The file is ") + path);
+        onFailure(QCoreApplication::translate("ShowInFolder",
+                                              "No file manager could be started. The file is %1")
+                      .arg(path));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "pageanalysis/networkcontext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,11 +36,16 @@ QList<QByteArray> Lines(const QByteArray &text) {
 // The question's text: version and date, the release notes, an empty line and
 // the question, every break a line feed followed by a carriage return.
 QString UpdateMessage(const QList<QByteArray> &lines) {
-    QByteArray message = "Version " + lines.value(0) + "       Date:" + lines.value(1) + kBreak;
+    const QString breakText = QString::fromLatin1(kBreak);
+    QString message =
+        QCoreApplication::translate("UpdateNotice", "Version %1       Date:%2")
+            .arg(QString::fromUtf8(lines.value(0)), QString::fromUtf8(lines.value(1))) +
+        breakText;
     for (qsizetype i = 2; i < lines.size(); ++i)
-        message += lines[i] + kBreak;
-    message += kBreak + "Do you want to go to download page ? ";
-    return QString::fromUtf8(message);
+        message += QString::fromUtf8(lines[i]) + breakText;
+    message += breakText +
+               QCoreApplication::translate("UpdateNotice", "Do you want to go to download page ? ");
+    return message;
 }
 
 } // namespace
@@ -132,7 +138,8 @@ void UpdateCheck::end(const QString &question) {
 }
 
 bool AskAboutUpdate(QWidget *owner, const QString &question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("New Update Avaiable"), question,
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("UpdateNotice", "New Update Avaiable"), question,
                     QMessageBox::Yes | QMessageBox::No, owner);
     // The text came from the network: never let it be read as markup.
     box.setTextFormat(Qt::PlainText);

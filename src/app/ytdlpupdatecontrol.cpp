@@ -18,7 +18,7 @@ YtdlpUpdateControl::YtdlpUpdateControl(QWidget *window, std::function<bool()> bu
     connect(&keep_, &YtdlpKeepCurrent::finished, this, [this](const YtdlpUpdateResult &result) {
         // In the background: the log says it, no box interrupts the user.
         log_(result.outcome == YtdlpUpdateResult::Outcome::Refused
-                 ? QStringLiteral("yt-dlp not updated: ") + result.cause
+                 ? tr("yt-dlp not updated: %1").arg(result.cause)
                  : result.cause);
     });
 }
@@ -45,7 +45,7 @@ bool YtdlpUpdateControl::updateNow() {
         update_.release()->deleteLater();
         action_->setEnabled(true);
         log_(result.outcome == YtdlpUpdateResult::Outcome::Refused
-                 ? QStringLiteral("yt-dlp not updated: ") + result.cause
+                 ? tr("yt-dlp not updated: %1").arg(result.cause)
                  : result.cause);
         showOutcome(result);
         emit updateFinished(result);

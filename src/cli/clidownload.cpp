@@ -10,6 +10,7 @@
 #include "pageanalysis/ratelimiter.h"
 #include "pipelines/queuequality.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,8 +25,9 @@ QString CliJob::targetFolder(int *exitCode) {
         view_.message(QStringLiteral("tavrix-cli: ") + why);
     if (!QFileInfo(folderText).isDir()) {
         view_.finish();
-        PrintLine(stderr,
-                  QStringLiteral("tavrix-cli: the target folder does not exist: ") + folderText);
+        PrintLine(stderr, QCoreApplication::translate(
+                              "CliDownload", "tavrix-cli: the target folder does not exist: %1")
+                              .arg(folderText));
         // A folder named on the command line is the caller's mistake.
         *exitCode = folderGiven ? ExitUsage : ExitFailed;
         return {};
@@ -62,8 +64,10 @@ int CliJob::downloadChecked(const QString &folderText) {
         for (qsizetype i = 0; i < qualities_.size(); ++i)
             offered += (i ? QStringLiteral(", ") : QString()) + QString::number(i) +
                        QStringLiteral(" \"") + qualities_.at(i).label() + QLatin1Char('"');
-        PrintLine(stderr, QStringLiteral("tavrix-cli: the page offers no quality ") +
-                              options_.quality + QStringLiteral("; it offers: ") + offered);
+        PrintLine(stderr,
+                  QCoreApplication::translate(
+                      "CliDownload", "tavrix-cli: the page offers no quality %1; it offers: %2")
+                      .arg(options_.quality, offered));
         return ExitUsage;
     }
     if (!note.isEmpty()) {
@@ -72,7 +76,8 @@ int CliJob::downloadChecked(const QString &folderText) {
     }
     if (title_.isEmpty())
         return failed(QStringLiteral("STATUS: Errors. See Red markers and correct ..."),
-                      QStringLiteral("the page gives no title to name the file by"));
+                      QCoreApplication::translate("CliDownload",
+                                                  "the page gives no title to name the file by"));
 
     // Run as an item of tavrix-cli's queue, so that a run that is killed
     // leaves its partial files to go on from, with resume or the same command.

@@ -1,4 +1,5 @@
 #include "cli/cliextras.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -29,7 +30,8 @@ QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice
     if (parser.isSet(kSubs)) {
         const std::optional<QStringList> languages = ParseSubtitleLanguages(parser.value(kSubs));
         if (!languages)
-            return QStringLiteral("--subs takes language codes, as in en,de, or all");
+            return QCoreApplication::translate("CliExtras",
+                                               "--subs takes language codes, as in en,de, or all");
         choice->subtitles = *languages;
     }
     choice->automaticCaptions = parser.isSet(kAutoSubs);
@@ -39,14 +41,17 @@ QString ReadExtrasOptions(const QCommandLineParser &parser, ExtrasChoice *choice
     if (parser.isSet(kSection)) {
         choice->section = ParseSection(parser.value(kSection));
         if (!choice->section)
-            return QStringLiteral("--section takes START-END, each [[h:]m:]s, END also end, "
-                                  "START before END, as in 1:30-3:45");
+            return QCoreApplication::translate("CliExtras",
+                                               "--section takes START-END, each [[h:]m:]s, END "
+                                               "also end, START before END, as in 1:30-3:45");
     }
     if (choice->splitChapters && choice->subtitlesOnly)
-        return QStringLiteral("--split-chapters and --subs-only exclude each other");
+        return QCoreApplication::translate("CliExtras",
+                                           "--split-chapters and --subs-only exclude each other");
     if (!choice->wantsSubtitles() &&
         (choice->automaticCaptions || choice->subtitlesBeside || choice->subtitlesOnly))
-        return QStringLiteral("--auto-subs, --subs-beside and --subs-only need --subs LANGS");
+        return QCoreApplication::translate(
+            "CliExtras", "--auto-subs, --subs-beside and --subs-only need --subs LANGS");
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -45,23 +46,26 @@ int RunHistory(const CliOptions &options) {
         if (options.forget == QLatin1String("all")) {
             const int gone = history->forgetAll();
             if (gone < 0)
-                return Fail(QStringLiteral("cannot write the history"));
-            PrintLine(stderr, QStringLiteral("tavrix-cli: %1 entries forgotten").arg(gone));
+                return Fail(QCoreApplication::translate("CliHistory", "cannot write the history"));
+            PrintLine(stderr, QCoreApplication::translate(
+                                  "CliHistory", "tavrix-cli: %n entries forgotten", "", gone));
             return ExitDone;
         }
         if (!history->forget(options.forget.toLongLong()))
-            return Fail(QStringLiteral("the history has no entry ") + options.forget);
+            return Fail(QCoreApplication::translate("CliHistory", "the history has no entry %1")
+                            .arg(options.forget));
         return ExitDone;
     }
     if (!options.importFile.isEmpty()) {
         QFile file(options.importFile);
         if (!file.open(QIODevice::ReadOnly))
-            return Fail(
-                QStringLiteral("cannot read %1: %2").arg(options.importFile, file.errorString()));
+            return Fail(QCoreApplication::translate("CliHistory", "cannot read %1: %2")
+                            .arg(options.importFile, file.errorString()));
         const int added = history->importArchive(file.readAll());
         if (added < 0)
-            return Fail(QStringLiteral("cannot write the history"));
-        PrintLine(stderr, QStringLiteral("tavrix-cli: %1 videos imported").arg(added));
+            return Fail(QCoreApplication::translate("CliHistory", "cannot write the history"));
+        PrintLine(stderr, QCoreApplication::translate("CliHistory",
+                                                      "tavrix-cli: %n videos imported", "", added));
         return ExitDone;
     }
     if (!options.exportFile.isEmpty()) {
@@ -73,8 +77,8 @@ int RunHistory(const CliOptions &options) {
         QFile file(options.exportFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(text) != text.size() || !file.flush())
-            return Fail(
-                QStringLiteral("cannot write %1: %2").arg(options.exportFile, file.errorString()));
+            return Fail(QCoreApplication::translate("CliHistory", "cannot write %1: %2")
+                            .arg(options.exportFile, file.errorString()));
         return ExitDone;
     }
     const QList<HistoryEntry> entries = history->search(options.search);

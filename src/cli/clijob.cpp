@@ -106,8 +106,9 @@ void CliJob::openHistory() {
     QString cause;
     history_.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
     if (!history_.history)
-        view_.message(QStringLiteral("tavrix-cli: warning: ") + cause +
-                      QStringLiteral("; downloads are not recorded"));
+        view_.message(QCoreApplication::translate(
+                          "CliJob", "tavrix-cli: warning: %1; downloads are not recorded")
+                          .arg(cause));
     else if (!history_.history->notice().isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + history_.history->notice());
     history_.skip = options_.skipDownloaded ? SkipDownloaded::Always : SkipDownloaded::ListedVideos;
@@ -171,7 +172,8 @@ QString CliJob::settingsFolder() {
     const QString folder =
         ReadWindowSettings(SettingsFolder() + WindowSettingsName(), &warning).folder;
     if (!warning.isEmpty())
-        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+        view_.message(
+            QCoreApplication::translate("CliJob", "tavrix-cli: warning: %1").arg(warning));
     return folder.isEmpty() ? DefaultDownloadFolder() : folder;
 }
 
@@ -179,7 +181,8 @@ AudioOptions CliJob::audioOptions() {
     QString warning;
     AudioOptions options = ReadAudioSettings(SettingsFolder() + AudioSettingsName(), &warning);
     if (!warning.isEmpty())
-        view_.message(QStringLiteral("tavrix-cli: warning: ") + warning);
+        view_.message(
+            QCoreApplication::translate("CliJob", "tavrix-cli: warning: %1").arg(warning));
     // The bare flag is peak whatever the file says; the mode was checked when parsed.
     options = ParseNormalizeMode(options_.normalizeMode, options).value_or(options);
     if (options_.noTags)

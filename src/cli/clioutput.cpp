@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 
+#include <QCoreApplication>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -112,7 +113,9 @@ void PrintFormats(bool json) {
                    {QStringLiteral("audio"), rowsJson(AudioItemTexts(), true, AudioRow)}});
         return;
     }
-    printRows(QStringLiteral("Video (--video N):"), VideoItemTexts(), VideoRow);
+    printRows(QCoreApplication::translate("CliOutput", "Video (--video N):"), VideoItemTexts(),
+              VideoRow);
     PrintLine(stdout, QString());
-    printRows(QStringLiteral("Audio only (--audio N):"), AudioItemTexts(), AudioRow);
+    printRows(QCoreApplication::translate("CliOutput", "Audio only (--audio N):"), AudioItemTexts(),
+              AudioRow);
 }

@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,8 +130,9 @@ bool CliQueue::addresses(QStringList *urls) {
             ? file.open(stdin, QIODevice::ReadOnly)
             : (file.setFileName(options_.batchFile), file.open(QIODevice::ReadOnly));
     if (!opened) {
-        PrintLine(stderr, QStringLiteral("tavrix-cli: cannot read the batch file ") +
-                              options_.batchFile + QStringLiteral(": ") + file.errorString());
+        PrintLine(stderr, QCoreApplication::translate(
+                              "CliQueue", "tavrix-cli: cannot read the batch file %1: %2")
+                              .arg(options_.batchFile, file.errorString()));
         return false;
     }
     QTextStream in(&file);
@@ -151,8 +153,10 @@ int CliQueue::open(std::function<int()> then) {
         return cannotLock();
     // A single job waits as it would for another job.
     say(single_.ended
-            ? QStringLiteral("tavrix-cli: waiting for another Tavrix job to end ...")
-            : QStringLiteral("tavrix-cli: waiting for another tavrix-cli queue to end ..."));
+            ? QCoreApplication::translate("CliQueue",
+                                          "tavrix-cli: waiting for another Tavrix job to end ...")
+            : QCoreApplication::translate(
+                  "CliQueue", "tavrix-cli: waiting for another tavrix-cli queue to end ..."));
     // Tried again between pauses, so Ctrl-C ends the wait within one pause.
     if (watch_.signalNumber() != 0)
         return stopped();
@@ -161,8 +165,8 @@ int CliQueue::open(std::function<int()> then) {
 }
 
 int CliQueue::cannotLock() {
-    const QString cause = QStringLiteral("cannot lock ") + lock_.fileName() + QStringLiteral(": ") +
-                          LockProblem(lock_);
+    const QString cause = QCoreApplication::translate("CliQueue", "cannot lock %1: %2")
+                              .arg(lock_.fileName(), LockProblem(lock_));
     if (single_.ended && watch_.signalNumber() == 0)
         return single_.ended(JobResult::failed(CauseKind::Internal, cause));
     PrintLine(stderr, QStringLiteral("tavrix-cli: ") + cause);
@@ -244,7 +248,8 @@ int CliQueue::download(const QList<YtdlpEntry> &checked) {
     if (!addresses(&urls))
         return ExitUsage;
     if (urls.isEmpty()) {
-        PrintLine(stderr, QStringLiteral("tavrix-cli: the batch file holds no address"));
+        PrintLine(stderr, QCoreApplication::translate(
+                              "CliQueue", "tavrix-cli: the batch file holds no address"));
         return ExitUsage;
     }
     return open([this, urls, checked] {
@@ -269,12 +274,13 @@ void CliQueue::add(const QStringList &urls, const QList<YtdlpEntry> &checked) {
         if (checked.isEmpty()) {
             queue_.add(item);
         } else if (queue_.addPage(item, checked).isEmpty()) {
-            failures_.append({url, QStringLiteral("the page holds %1 videos, none of them "
-                                                  "numbered %2")
-                                       .arg(checked.size())
-                                       .arg(options_.items)});
-            view_.message(QStringLiteral("tavrix-cli: failed: ") + url + QStringLiteral(": ") +
-                          failures_.constLast().second);
+            failures_.append(
+                {url, QCoreApplication::translate(
+                          "CliQueue", "the page holds %n videos, none of them numbered %1", "",
+                          int(checked.size()))
+                          .arg(options_.items)});
+            view_.message(QCoreApplication::translate("CliQueue", "tavrix-cli: failed: %1: %2")
+                              .arg(url, failures_.constLast().second));
         }
     }
 }
@@ -289,12 +295,14 @@ int CliQueue::resume() {
             if (item.state == ItemState::Failed) {
                 mine_.insert(item.id);
                 failed.append(item.id);
-                say(QStringLiteral("tavrix-cli: trying again: ") + QueueView::NameOf(item) +
-                    QStringLiteral(" (it failed: ") + item.cause + QLatin1Char(')'));
+                say(QCoreApplication::translate("CliQueue",
+                                                "tavrix-cli: trying again: %1 (it failed: %2)")
+                        .arg(QueueView::NameOf(item), item.cause));
             }
         }
         if (mine_.isEmpty()) {
-            PrintLine(stderr, QStringLiteral("tavrix-cli: nothing to resume"));
+            PrintLine(stderr,
+                      QCoreApplication::translate("CliQueue", "tavrix-cli: nothing to resume"));
             // What was saved could not be read: it was not resumed.
             return int(setAside_ ? ExitFailed : ExitDone);
         }
@@ -311,7 +319,9 @@ int CliQueue::clear() {
         for (const QueueItem &item : queue_.items())
             all.append(item.id);
         queue_.remove(all);
-        PrintLine(stderr, QStringLiteral("tavrix-cli: %1 removed from the queue").arg(all.size()));
+        PrintLine(stderr,
+                  QCoreApplication::translate("CliQueue", "tavrix-cli: %1 removed from the queue")
+                      .arg(all.size()));
         return int(saveFailure_.isEmpty() ? ExitDone : ExitFailed);
     });
 }
@@ -378,8 +388,8 @@ void CliQueue::itemEnded(qint64 id, const JobResult &result) {
     case JobResult::Status::Failed:
         failures_.append({name, result.cause});
         status = QStringLiteral("failed");
-        view_.message(QStringLiteral("tavrix-cli: failed: ") + name + QStringLiteral(": ") +
-                      result.cause);
+        view_.message(QCoreApplication::translate("CliQueue", "tavrix-cli: failed: %1: %2")
+                          .arg(name, result.cause));
         break;
     case JobResult::Status::Cancelled:
         failures_.append({name, QStringLiteral("cancelled")});
@@ -431,16 +441,21 @@ int CliQueue::conclude() {
     queue_.remove(ended);
 
     const int total = done_ + int(failures_.size()) + left;
-    QString summary = QStringLiteral("tavrix-cli: %1 of %2 downloaded").arg(done_).arg(total);
+    QString summary = QCoreApplication::translate("CliQueue", "tavrix-cli: %1 of %2 downloaded")
+                          .arg(done_)
+                          .arg(total);
     if (!failures_.isEmpty()) {
-        summary += QStringLiteral("; failed: ");
-        for (qsizetype i = 0; i < failures_.size(); ++i)
-            summary += (i ? QStringLiteral(", ") : QString()) + failures_.at(i).first +
-                       QStringLiteral(" (") + failures_.at(i).second + QLatin1Char(')');
+        QStringList names;
+        for (const auto &[name, cause] : failures_)
+            names << QStringLiteral("%1 (%2)").arg(name, cause);
+        summary += QCoreApplication::translate("CliQueue", "; failed: %1")
+                       .arg(names.join(QStringLiteral(", ")));
     }
     if (left + failed > 0)
-        summary += QStringLiteral("; %1 left for tavrix-cli resume").arg(left + failed) +
-                   (kept > 0 ? QStringLiteral(" (%1 bytes kept)").arg(kept) : QString());
+        summary += QCoreApplication::translate("CliQueue", "; %1 left for tavrix-cli resume")
+                       .arg(left + failed) +
+                   (kept > 0 ? QCoreApplication::translate("CliQueue", " (%1 bytes kept)").arg(kept)
+                             : QString());
     // The saved queue may not say what is left: resume could not be trusted.
     if (!saveFailure_.isEmpty())
         summary += QStringLiteral("; ") + saveFailure_;

@@ -14,32 +14,37 @@ namespace {
 
 QString When(const QDateTime &time) {
     return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))
-                          : QStringLiteral("never");
+                          : QCoreApplication::translate("CliYtdlp", "never");
 }
 
 int Status() {
     TidyYtdlpFolder();
     const YtdlpChoice choice = ChooseYtdlp();
     if (choice.program.isEmpty())
-        PrintLine(stdout, QStringLiteral("yt-dlp in use: none (%1)").arg(choice.whyMissing));
+        PrintLine(stdout, QCoreApplication::translate("CliYtdlp", "yt-dlp in use: none (%1)")
+                              .arg(choice.whyMissing));
     else
-        PrintLine(stdout, QStringLiteral("yt-dlp in use: %1").arg(choice.program));
-    PrintLine(stdout, QStringLiteral("from: %1").arg(YtdlpSourceText(choice.source)));
+        PrintLine(stdout,
+                  QCoreApplication::translate("CliYtdlp", "yt-dlp in use: %1").arg(choice.program));
+    PrintLine(
+        stdout,
+        QCoreApplication::translate("CliYtdlp", "from: %1").arg(YtdlpSourceText(choice.source)));
     const YtdlpUpdateRecord record = ReadYtdlpUpdateRecord();
     if (!choice.program.isEmpty()) {
         const YtdlpVersion version = YtdlpProgramVersion(choice.program);
         if (version.valid())
-            PrintLine(stdout, QStringLiteral("version: %1, %2 days old")
+            PrintLine(stdout, QCoreApplication::translate("CliYtdlp", "version: %1, %2 days old")
                                   .arg(version.text)
                                   .arg(YtdlpAgeDays(version, QDate::currentDate())));
         else
-            PrintLine(stdout, QStringLiteral("version: unknown (--version named none)"));
+            PrintLine(stdout, QCoreApplication::translate(
+                                  "CliYtdlp", "version: unknown (--version named none)"));
     }
     if (!record.version.isEmpty())
-        PrintLine(stdout, QStringLiteral("updated: yt-dlp %1 from %2, %3")
+        PrintLine(stdout, QCoreApplication::translate("CliYtdlp", "updated: yt-dlp %1 from %2, %3")
                               .arg(record.version, record.from, When(record.installed)));
     PrintLine(stdout,
-              QStringLiteral("last check: %1%2")
+              QCoreApplication::translate("CliYtdlp", "last check: %1%2")
                   .arg(When(record.lastCheck), record.lastOutcome.isEmpty()
                                                    ? QString()
                                                    : QStringLiteral(", ") + record.lastOutcome));
@@ -54,7 +59,9 @@ int Update() {
                      [](const QString &line) { PrintLine(stderr, line); });
     QObject::connect(&update, &YtdlpUpdate::finished, [&code](const YtdlpUpdateResult &result) {
         if (result.outcome == YtdlpUpdateResult::Outcome::Refused) {
-            PrintLine(stderr, QStringLiteral("tavrix-cli: yt-dlp not updated: ") + result.cause);
+            PrintLine(stderr,
+                      QCoreApplication::translate("CliYtdlp", "tavrix-cli: yt-dlp not updated: %1")
+                          .arg(result.cause));
             code = ExitFailed;
         } else {
             PrintLine(stdout, result.cause);
@@ -78,7 +85,9 @@ int RunYtdlpCommand(const QStringList &arguments) {
         return Status();
     if (arguments == QStringList{QStringLiteral("update")})
         return Update();
-    PrintLine(stderr, QStringLiteral("tavrix-cli: ytdlp takes one of: update, status"));
-    PrintLine(stderr, QStringLiteral("Try 'tavrix-cli --help' for more information."));
+    PrintLine(stderr, QCoreApplication::translate(
+                          "CliYtdlp", "tavrix-cli: ytdlp takes one of: update, status"));
+    PrintLine(stderr, QCoreApplication::translate("tavrix-cli",
+                                                  "Try 'tavrix-cli --help' for more information."));
     return ExitUsage;
 }

@@ -5,6 +5,7 @@
 #include "cli/cliytdlp.h"
 #include "cli/exitcodes.h"
 #include "cli/interruptwatch.h"
+#include "core/uilanguage.h"
 #include "pageanalysis/networkcontext.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,11 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION));
+    // Before the first line is printed: language.cfg, else LANGUAGE, LC_MESSAGES, LANG.
+    QString languageWarning;
+    InstallChosenTranslations(&languageWarning);
+    if (!languageWarning.isEmpty())
+        PrintLine(stderr, QStringLiteral("tavrix-cli: ") + languageWarning);
 
     // "ytdlp update|status": a command of its own, with its own arguments.
     if (QCoreApplication::arguments().value(1) == QLatin1String("ytdlp")) {
@@ -25,7 +31,8 @@ int main(int argc, char **argv) {
     const CliParse parse = ParseCommandLine(QCoreApplication::arguments().mid(1));
     if (!parse.cause.isEmpty()) {
         PrintLine(stderr, QStringLiteral("tavrix-cli: ") + parse.cause);
-        PrintLine(stderr, QStringLiteral("Try 'tavrix-cli --help' for more information."));
+        PrintLine(stderr, QCoreApplication::translate(
+                              "tavrix-cli", "Try 'tavrix-cli --help' for more information."));
         return ExitUsage;
     }
     const CliOptions &options = parse.options;

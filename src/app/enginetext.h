@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The engine's status and step texts in the window's language. The engine
+// speaks English ("STATUS: 42% Downloading file...", "Step1/2"); the few texts
+// it builds are known here and translated, anything else shows as it came.
+QString ShownEngineStatus(const QString &text);
+QString ShownEngineStep(const QString &caption);
