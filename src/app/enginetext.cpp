@@ -37,6 +37,13 @@ QString ShownEngineStatus(const QString &text) {
     return text;
 }
 
+QStringList ShownFormatRows(const QStringList &rows) {
+    QStringList shown;
+    for (const QString &row : rows)
+        shown << QCoreApplication::translate("FormatTable", row.toLatin1().constData());
+    return shown;
+}
+
 QString ShownEngineStep(const QString &caption) {
     static const QRegularExpression step(QStringLiteral("^Step(\\d+)/(\\d+)$"));
     const QRegularExpressionMatch m = step.match(caption);

@@ -19,7 +19,7 @@ int main(int argc, char **argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tavrix.Tavrix"));
     // Before the first text is made: language.cfg, else the desktop's languages.
     QString languageWarning;
-    InstallChosenTranslations(&languageWarning);
+    const InstalledLanguage language(ConfiguredLanguage(&languageWarning));
     if (!languageWarning.isEmpty())
         qWarning("Tavrix: %s", qPrintable(languageWarning));
 

@@ -2,6 +2,7 @@
 #include "app/accessibility.h"
 #include "app/captionedlist.h"
 #include "app/clicklabel.h"
+#include "app/enginetext.h"
 #include "app/focusringstyle.h"
 #include "app/mainwindow.h"
 #include "app/panelplace.h"
@@ -254,13 +255,13 @@ void MainWindow::buildControls() {
     QWidget *videoArea = groupClient(videoOptions);
     videoFormatLabel = autoLabel(videoArea, tr("Video Convert"), 8, 10);
     fitBeside(videoFormatLabel, 90);
-    videoFormatList = list(videoArea, VideoItemTexts(), 90, 6, 300);
+    videoFormatList = list(videoArea, ShownFormatRows(VideoItemTexts()), 90, 6, 300);
 
     audioOptions = place(new QGroupBox(tr("Audio Output Options"), parent), 456, 385, 374, 76);
     QWidget *audioArea = groupClient(audioOptions);
     audioFormatLabel = autoLabel(audioArea, tr("Format"), 11, 10);
     fitBeside(audioFormatLabel, 70);
-    audioFormatList = list(audioArea, AudioItemTexts(), 70, 6, 288);
+    audioFormatList = list(audioArea, ShownFormatRows(AudioItemTexts()), 70, 6, 288);
     normalizeBox = place(new QCheckBox(tr("Normalize Audio (Only MP3 and WAV files)"), audioArea),
                          12, 32, 248, 19);
     FitText(normalizeBox, normalizeBox->text(), 24);

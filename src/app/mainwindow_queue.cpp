@@ -63,7 +63,8 @@ QString StateText(const QueueItem &item) {
 
 // The quality and, when it is converted, what it becomes.
 QString FormatText(const QueueItem &item) {
-    const QStringList rows = item.kind == DownloadKind::Audio ? AudioItemTexts() : VideoItemTexts();
+    const QStringList rows =
+        ShownFormatRows(item.kind == DownloadKind::Audio ? AudioItemTexts() : VideoItemTexts());
     const QString quality = item.quality.isEmpty()
                                 ? QCoreApplication::translate("MainWindow", "first quality")
                                 : item.quality.shown();

@@ -19,7 +19,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION));
     // Before the first line is printed: language.cfg, else LANGUAGE, LC_MESSAGES, LANG.
     QString languageWarning;
-    InstallChosenTranslations(&languageWarning);
+    const InstalledLanguage language(ConfiguredLanguage(&languageWarning));
     if (!languageWarning.isEmpty())
         PrintLine(stderr, QStringLiteral("tavrix-cli: ") + languageWarning);
 

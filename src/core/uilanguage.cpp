@@ -24,23 +24,34 @@ QString ChosenLanguage(const QString &choice, const QStringList &preferred) {
     return known.first();
 }
 
-QString InstallTranslations(const QString &language) {
-    if (language == ProgramLanguages().first())
-        return language;
-    // Owned by the application, they live as long as it does.
-    auto *qt = new QTranslator(QCoreApplication::instance());
-    if (qt->load(QStringLiteral("qtbase_") + language,
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    auto *ours = new QTranslator(QCoreApplication::instance());
-    if (!ours->load(QStringLiteral(":/i18n/tavrix_") + language))
-        return ProgramLanguages().first();
-    QCoreApplication::installTranslator(ours);
-    return language;
+InstalledLanguage::InstalledLanguage(const QString &language)
+    : language_(ProgramLanguages().first()) {
+    if (language == language_ || !ProgramLanguages().contains(language))
+        return;
+    ours_ = std::make_unique<QTranslator>();
+    if (!ours_->load(QStringLiteral(":/i18n/tavrix_") + language)) {
+        ours_.reset();
+        return;
+    }
+    qt_ = std::make_unique<QTranslator>();
+    if (qt_->load(QStringLiteral("qtbase_") + language,
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt_.get());
+    else
+        qt_.reset();
+    QCoreApplication::installTranslator(ours_.get());
+    language_ = language;
 }
 
-QString InstallChosenTranslations(QString *warning) {
+InstalledLanguage::~InstalledLanguage() {
+    if (ours_)
+        QCoreApplication::removeTranslator(ours_.get());
+    if (qt_)
+        QCoreApplication::removeTranslator(qt_.get());
+}
+
+QString ConfiguredLanguage(QString *warning) {
     const LanguageSettings settings =
         ReadLanguageSettings(SettingsFolder() + LanguageSettingsName(), warning);
-    return InstallTranslations(ChosenLanguage(settings.language, QLocale::system().uiLanguages()));
+    return ChosenLanguage(settings.language, QLocale::system().uiLanguages());
 }

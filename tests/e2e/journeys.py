@@ -265,6 +265,7 @@ class Session:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
                    XDG_RUNTIME_DIR=self.runtime, TMPDIR=self.tmp, LC_ALL="C.UTF-8",
+                   LANGUAGE="en",
                    QT_QPA_PLATFORM="xcb", TAVRIX_SITE="http://127.0.0.1:9/")
         if self.display:
             env["DISPLAY"] = self.display
