@@ -1223,7 +1223,7 @@ Was bereits geladen ist, bleibt erhalten: Die Downloads warten angehalten in der
     </message>
     <message>
         <source>Cancel item</source>
-        <translation>Abbrechen</translation>
+        <translation>Download abbrechen</translation>
     </message>
     <message>
         <source>Remove</source>

@@ -1225,7 +1225,7 @@ Lo descargado se conserva: esperan en la lista, en pausa, y continúan cuando se
     </message>
     <message>
         <source>Cancel item</source>
-        <translation>Cancelar</translation>
+        <translation>Cancelar descarga</translation>
     </message>
     <message>
         <source>Remove</source>
