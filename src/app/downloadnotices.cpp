@@ -45,6 +45,15 @@ void DownloadNotices::changed(qint64 id) {
     showProgress();
 }
 
+void DownloadNotices::showOnDock(const DockProgress &progress) {
+    // Every progress tick of every item comes here; the dock hears only what
+    // it would show differently.
+    if (progress == shown_)
+        return;
+    shown_ = progress;
+    ShowLauncherProgress(progress.percent / 100.0, progress.count, progress.visible);
+}
+
 void DownloadNotices::showProgress() {
     int left = 0;
     double sum = 0;
@@ -57,11 +66,11 @@ void DownloadNotices::showProgress() {
     if (run_.isEmpty())
         return;
     if (left > 0) {
-        ShowLauncherProgress(sum / (100.0 * run_.size()), left, true);
+        showOnDock({int(sum / double(run_.size())), left, true});
         return;
     }
     // The run has ended.
-    ShowLauncherProgress(1.0, 0, false);
+    showOnDock({100, 0, false});
     if (finished_ + failed_ > 1) {
         const QString done =
             finished_ == 1 ? tr("1 download finished") : tr("%n downloads finished", "", finished_);

@@ -20,8 +20,19 @@ private:
     void changed(qint64 id);
     void showProgress();
 
+    // What the dock shows: the whole percentage, the downloads still to end,
+    // and whether the two are shown.
+    struct DockProgress {
+        int percent = 0;
+        int count = 0;
+        bool visible = false;
+        bool operator==(const DockProgress &) const = default;
+    };
+    void showOnDock(const DockProgress &progress);
+
     DownloadQueue &queue_;
     QHash<qint64, ItemState> run_; // the run's items, as last seen
     int finished_ = 0;
     int failed_ = 0;
+    DockProgress shown_; // as last sent: nothing is shown before a run
 };

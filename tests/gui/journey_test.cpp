@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
+
 // The receiving end of desktop notifications, as a desktop's notification
 // daemon offers it on the session bus.
 class NotificationService : public QObject {
@@ -365,6 +367,14 @@ TEST_F(JourneyTest, ASavedDownloadIsLoggedAndAnnounced) {
     EXPECT_TRUE(service.launcher.first().value("progress-visible").toBool());
     EXPECT_EQ(service.launcher.first().value("count").toLongLong(), 1);
     EXPECT_DOUBLE_EQ(service.launcher.last().value("progress").toDouble(), 1.0);
+    // The dock hears a whole percentage, and only when what it shows changes,
+    // not at every progress tick of the transfer.
+    for (qsizetype i = 0; i < service.launcher.size(); ++i) {
+        const double percent = service.launcher.at(i).value("progress").toDouble() * 100;
+        EXPECT_DOUBLE_EQ(percent, std::round(percent)) << "update " << i;
+        if (i > 0)
+            EXPECT_NE(service.launcher.at(i), service.launcher.at(i - 1)) << "update " << i;
+    }
 
     // Show in folder: no file manager on the bus, so the folder opens; then
     // the file manager shows the file selected.
