@@ -556,7 +556,7 @@ für resume erhalten.
     </message>
     <message>
         <source>Subtitles &amp;beside the file, not embedded</source>
-        <translation>Untertitel &amp;neben der Datei, nicht eingebettet</translation>
+        <translation>Untertitel ne&amp;ben der Datei, nicht eingebettet</translation>
     </message>
     <message>
         <source>Subtitles &amp;only, no video or sound</source>
@@ -1362,7 +1362,7 @@ Was bereits geladen ist, bleibt erhalten: Die Downloads warten angehalten in der
     </message>
     <message>
         <source>Keep yt-dlp c&amp;urrent (a verified update once a day)</source>
-        <translation>yt-dlp a&amp;ktuell halten (eine geprüfte Aktualisierung am Tag)</translation>
+        <translation>yt-dlp aktuell &amp;halten (eine geprüfte Aktualisierung am Tag)</translation>
     </message>
     <message>
         <source>Keep yt-dlp current</source>
@@ -1382,7 +1382,7 @@ Was bereits geladen ist, bleibt erhalten: Die Downloads warten angehalten in der
     </message>
     <message>
         <source>Lan&amp;guage:</source>
-        <translation>&amp;Sprache:</translation>
+        <translation>Sp&amp;rache:</translation>
     </message>
     <message>
         <source>Problem</source>

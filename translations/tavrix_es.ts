@@ -562,7 +562,7 @@ resume.
     </message>
     <message>
         <source>Subtitles &amp;only, no video or sound</source>
-        <translation>&amp;Solo subtítulos, sin vídeo ni sonido</translation>
+        <translation>S&amp;olo subtítulos, sin vídeo ni sonido</translation>
     </message>
     <message>
         <source>&amp;Embed chapters</source>
@@ -570,7 +570,7 @@ resume.
     </message>
     <message>
         <source>One &amp;file per chapter, in a folder named after the title</source>
-        <translation>Un &amp;archivo por capítulo, en una carpeta con el nombre del título</translation>
+        <translation>Un arc&amp;hivo por capítulo, en una carpeta con el nombre del título</translation>
     </message>
     <message>
         <source>none; en, de; or all</source>
@@ -1360,7 +1360,7 @@ Lo descargado se conserva: esperan en la lista, en pausa, y continúan cuando se
     </message>
     <message>
         <source>Cookies from &amp;browser:</source>
-        <translation>Cookies del &amp;navegador:</translation>
+        <translation>Cookies del na&amp;vegador:</translation>
     </message>
     <message>
         <source>Keep yt-dlp c&amp;urrent (a verified update once a day)</source>

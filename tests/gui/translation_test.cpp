@@ -47,6 +47,27 @@ QStringList clipped(const QWidget &w) {
     return found;
 }
 
+// The access keys of w's own captions (a dialog's standard buttons are Qt's)
+// that more than one of them claims.
+QStringList sharedAccessKeys(const QWidget &w) {
+    QMap<QChar, QStringList> claims;
+    const auto claim = [&claims](const QString &text) {
+        static const QRegularExpression key(QStringLiteral("&([^&])"));
+        if (const QRegularExpressionMatch m = key.match(text); m.hasMatch())
+            claims[m.captured(1).at(0).toLower()] << text;
+    };
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        claim(label->text());
+    for (const QAbstractButton *b : w.findChildren<QAbstractButton *>())
+        if (!qobject_cast<QDialogButtonBox *>(b->parentWidget()))
+            claim(b->text());
+    QStringList shared;
+    for (const QStringList &texts : claims)
+        if (texts.size() > 1)
+            shared << texts.join(QStringLiteral(" / "));
+    return shared;
+}
+
 // The items of the form's lists, which have fixed widths, each as wide as drawn.
 QMap<QString, QList<int>> itemWidths(const MainWindow &w) {
     QMap<QString, QList<int>> widths;
@@ -92,7 +113,7 @@ TEST_F(WindowTest, EachLanguageIsSpokenWithoutClippedTexts) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         EXPECT_EQ(control<QPushButton>(*w, "downloadButton")->text(), language.download);
         EXPECT_EQ(control<QLabel>(*w, "statusLine")->accessibleName(), language.ready);
-        EXPECT_EQ(clipped(*w), QStringList());
+        EXPECT_EQ(clipped(*w).join("; ").toStdString(), "");
         // The captions placed on the form end before the controls right of them.
         EXPECT_LT(control<QLabel>(*w, "donateLabel")->geometry().right(),
                   control<QPushButton>(*w, "cancelButton")->x());
@@ -113,7 +134,8 @@ TEST_F(WindowTest, EachLanguageIsSpokenWithoutClippedTexts) {
         settings.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
         EXPECT_EQ(settings.windowTitle(), language.settingsTitle);
-        EXPECT_EQ(clipped(settings), QStringList());
+        EXPECT_EQ(clipped(settings).join("; ").toStdString(), "");
+        EXPECT_EQ(sharedAccessKeys(settings).join("; ").toStdString(), "");
         auto *cancel = settings.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel);
         EXPECT_EQ(drawn(cancel->text()), language.qtCancel);
         settings.close();
@@ -123,7 +145,8 @@ TEST_F(WindowTest, EachLanguageIsSpokenWithoutClippedTexts) {
         ASSERT_TRUE(options);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
         EXPECT_EQ(control<QCheckBox>(*options, "embedChapters")->text(), language.chapters);
-        EXPECT_EQ(clipped(*options), QStringList());
+        EXPECT_EQ(clipped(*options).join("; ").toStdString(), "");
+        EXPECT_EQ(sharedAccessKeys(*options).join("; ").toStdString(), "");
         options->close();
     }
 }
