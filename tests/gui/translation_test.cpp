@@ -150,3 +150,27 @@ TEST_F(WindowTest, EachLanguageIsSpokenWithoutClippedTexts) {
         options->close();
     }
 }
+
+// The Language row shows the stored choice and Save writes the new one to
+// language.cfg, the other settings' files untouched; it says when it applies.
+TEST(LanguageRowTest, ShowsTheChoiceAndSaveWritesLanguageCfg) {
+    QTemporaryDir folder;
+    SettingsModel model;
+    model.language.language = QStringLiteral("es");
+    SettingsDialog dialog(model);
+    auto *row = dialog.findChild<QComboBox *>(QStringLiteral("languageField"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->currentText(), QStringLiteral("Español"));
+    EXPECT_EQ(row->accessibleName(), "Language");
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("languageNote"))->text(),
+              "A change of language applies at the next start.");
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Up); // Deutsch, above Español
+    const SettingsModel edited = dialog.edited(nullptr);
+    EXPECT_EQ(edited.language.language, "de");
+    QString failed;
+    ASSERT_TRUE(SettingsDialog::Save(model, edited, folder.path() + "/", &failed))
+        << failed.toStdString();
+    EXPECT_EQ(ReadLanguageSettings(folder.filePath("language.cfg"), nullptr).language, "de");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"language.cfg"});
+}
