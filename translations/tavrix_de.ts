@@ -475,6 +475,14 @@ für resume erhalten.
         <source> (%1 bytes kept)</source>
         <translation> (%1 Bytes aufbewahrt)</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>tavrix-cli: warning: %1</source>
+        <translation>tavrix-cli: Warnung: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliYtdlp</name>

@@ -477,6 +477,14 @@ resume.
         <source> (%1 bytes kept)</source>
         <translation> (%1 bytes conservados)</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>error desconocido</translation>
+    </message>
+    <message>
+        <source>tavrix-cli: warning: %1</source>
+        <translation>tavrix-cli: aviso: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliYtdlp</name>

@@ -37,8 +37,9 @@ QString LockProblem(const QLockFile &lock) {
     struct statvfs space {};
     if (::statvfs(folder.constData(), &space) == 0 && space.f_bavail == 0)
         return ErrnoText(ENOSPC);
-    return lock.error() == QLockFile::PermissionError ? ErrnoText(EACCES)
-                                                      : QStringLiteral("unknown error");
+    return lock.error() == QLockFile::PermissionError
+               ? ErrnoText(EACCES)
+               : QCoreApplication::translate("CliQueue", "unknown error");
 }
 
 // The same video with the same choices: what a killed single download was
@@ -93,7 +94,7 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
                                  QStringLiteral(": ") + line);
                      });
     QObject::connect(&queue_, &DownloadQueue::saveFailed, &self_, [this](const QString &cause) {
-        say(QStringLiteral("tavrix-cli: warning: ") + cause);
+        say(QCoreApplication::translate("CliQueue", "tavrix-cli: warning: %1").arg(cause));
         if (saveFailure_.isEmpty())
             saveFailure_ = cause;
     });
@@ -195,7 +196,7 @@ int CliQueue::opened() {
             PrintLine(stderr, QStringLiteral("tavrix-cli: ") + warning);
             return notOpened();
         }
-        say(QStringLiteral("tavrix-cli: warning: ") + warning);
+        say(QCoreApplication::translate("CliQueue", "tavrix-cli: warning: %1").arg(warning));
         setAside_ = true;
     }
     // What ended in a run that was killed before its end was said there;
@@ -477,7 +478,9 @@ int CliQueue::list(const CliOptions &options) {
     const bool stopped = lock.tryLock(0);
     QueueLoad load = LoadQueue(StateFolder() + FileName());
     if (!load.warning.isEmpty())
-        PrintLine(stderr, QStringLiteral("tavrix-cli: warning: ") + load.warning);
+        PrintLine(
+            stderr,
+            QCoreApplication::translate("CliQueue", "tavrix-cli: warning: %1").arg(load.warning));
     for (QueueItem &item : load.items) {
         // Reported when it ended; the failed ones stay, with their cause.
         if (item.state == ItemState::Done || item.state == ItemState::Cancelled)
