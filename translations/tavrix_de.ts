@@ -673,7 +673,7 @@ für resume erhalten.
     <name>FormatTable</name>
     <message>
         <source>Without Convert (Same as Downloaded)</source>
-        <translation>Ohne Umwandlung (wie heruntergeladen)</translation>
+        <translation>Ohne Umwandlung (wie geladen)</translation>
     </message>
     <message>
         <source>AVi (XVID) Same Quality as Original Video</source>
@@ -701,11 +701,11 @@ für resume erhalten.
     </message>
     <message>
         <source>3GP (Mobile) 176 x 144 (Low Quality)</source>
-        <translation>3GP (Handy) 176 x 144 (niedrige Qualität)</translation>
+        <translation>3GP (Handy) 176 x 144 (LQ)</translation>
     </message>
     <message>
         <source>3GP (Mobile) 352 x 288 (High Quality)</source>
-        <translation>3GP (Handy) 352 x 288 (hohe Qualität)</translation>
+        <translation>3GP (Handy) 352 x 288 (HQ)</translation>
     </message>
     <message>
         <source>MP3  320 (Best Quality) </source>
@@ -769,7 +769,7 @@ für resume erhalten.
     </message>
     <message>
         <source>FLAC (Source Rate and Depth)</source>
-        <translation>FLAC (Abtastrate und Bittiefe der Quelle)</translation>
+        <translation>FLAC (Auflösung der Quelle)</translation>
     </message>
 </context>
 <context>
@@ -923,7 +923,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Normalize Audio (Only MP3 and WAV files)</source>
-        <translation>Audio normalisieren (nur MP3 und WAV)</translation>
+        <translation>Normalisieren (nur MP3 und WAV)</translation>
     </message>
     <message>
         <source>5. Download to:</source>
