@@ -6,6 +6,7 @@
 #include "pageanalysis/videoextras.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/steps/chapterplan.h"
+#include "pipelines/steps/sponsorplan.h"
 #include "pipelines/ytdlppick.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ void ChapterSplitStep::start(const StepInput &input) {
 }
 
 void ChapterSplitStep::split(const ChapterList &whole) {
-    const ChapterList chapters = ChaptersInSection(whole, task_.section);
+    const ChapterList chapters = ResultChapters(whole, task_.section, task_.sponsor.get());
     if (chapters.size() < 2) {
         reporter_.transferLog(QStringLiteral("No chapters to split at: the file is kept whole"));
         return placeWhole();
@@ -174,9 +175,12 @@ ChapterSplitStep *MakeChapterSplitStep(Reporter &reporter, CancelToken &token,
                                        JobTemporaries &temporaries, const QString &ffmpeg,
                                        const std::optional<YtdlpPick> &pick,
                                        const QString &download, DownloadKind kind, bool converted,
-                                       const std::optional<Section> &section, QObject *parent) {
+                                       const std::optional<Section> &section,
+                                       std::shared_ptr<const SponsorFinding> sponsor,
+                                       QObject *parent) {
     ChapterSplitTask task;
     task.section = section;
+    task.sponsor = std::move(sponsor);
     task.download = download;
     task.kind = kind;
     task.converted = converted;
