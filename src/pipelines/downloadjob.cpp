@@ -10,6 +10,7 @@
 #include "media/ffmpegrunner.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
+#include "pipelines/fetch/fetchstrategy.h"
 #include "pipelines/formattable.h"
 #include "pipelines/steps/chaptersplit.h"
 #include "pipelines/steps/chapterstep.h"
@@ -112,7 +113,10 @@ void DownloadJob::prepare() {
                         request_.pick, section, keptAsIs, this);
     const bool sponsorCuts = sponsor && request_.extras.sponsor.mode == SponsorChoice::Mode::Cut;
     const std::shared_ptr<const SponsorFinding> finding = sponsor ? sponsor->finding() : nullptr;
-    if (section && !converts && !sponsorCuts)
+    // A format yt-dlp fetches itself comes as the section alone; not beside
+    // sponsor segments, whose times are the whole video's.
+    sectionFetched_ = section && !sponsor && request_.pick && YtdlpFetchesItself(*request_.pick);
+    if (section && !converts && !sponsorCuts && !sectionFetched_)
         steps_.push_back(
             new SectionStep(reporter_, token_, temporaries_, runner_.program(), *section, this));
     if (sponsor)
@@ -135,7 +139,7 @@ void DownloadJob::prepare() {
                                      !audio && media.videoLine != QLatin1String("error"),
                                      media.audioLine != QLatin1String("error"), conversion);
             };
-        else if (!sponsorCuts)
+        else if (!sponsorCuts && !sectionFetched_)
             convert.conversion.extra += SectionOutputArguments(section);
         convert.kind = request_.kind;
         convert.asDownloaded = audio && row == kOriginalAudioRow;
@@ -161,8 +165,8 @@ void DownloadJob::prepare() {
     }
     if (request_.extras.chapters || (sponsor && !sponsorCuts))
         steps_.push_back(MakeChapterStep(reporter_, token_, temporaries_, runner_.program(),
-                                         request_.pick, download_, section, finding,
-                                         request_.extras.chapters, this));
+                                         request_.pick, download_, section, sectionFetched_,
+                                         finding, request_.extras.chapters, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
     if (audio && request_.audio.tags &&
@@ -177,7 +181,7 @@ void DownloadJob::prepare() {
     if (request_.extras.splitChapters)
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
                                               request_.pick, download_, request_.kind, converts,
-                                              section, finding, this));
+                                              section, sectionFetched_, finding, this));
     else
         steps_.push_back(new PlaceStep(reporter_, converts, this));
 }

@@ -130,6 +130,8 @@ private:
 
     QString download_; // the fetched stream, in the private folder
     QString final_;    // the name the result is to have in the user's folder, as first planned
+    // The section is fetched by yt-dlp (--download-sections): nothing cuts it again.
+    bool sectionFetched_ = false;
     bool normalizePlanned_ = false; // the request and its row ask for normalisation
     bool normalizeNow_ = false;     // the plan, then the user's box, until normalisation begins
 };

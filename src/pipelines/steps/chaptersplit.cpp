@@ -87,17 +87,19 @@ void ChapterSplitStep::stop() {
 void ChapterSplitStep::start(const StepInput &input) {
     input_ = input;
     if (!task_.fromPage.isEmpty())
-        return split(task_.fromPage);
+        return split(task_.fromPage, false);
     ffmpeg_.run({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
                  QStringLiteral("-i"), task_.download, QStringLiteral("-f"),
                  QStringLiteral("ffmetadata"), QStringLiteral("-")},
                 [this](bool ok, const QByteArray &out, const QString &) {
-                    split(ok ? ParseFfmetadataChapters(out) : ChapterList{});
+                    split(ok ? ParseFfmetadataChapters(out) : ChapterList{}, true);
                 });
 }
 
-void ChapterSplitStep::split(const ChapterList &whole) {
-    const ChapterList chapters = ResultChapters(whole, task_.section, task_.sponsor.get());
+void ChapterSplitStep::split(const ChapterList &whole, bool fromDownload) {
+    const ChapterList chapters = ResultChapters(
+        whole, fromDownload && task_.sectionInDownload ? std::nullopt : task_.section,
+        task_.sponsor.get());
     if (chapters.size() < 2) {
         reporter_.transferLog(QStringLiteral("No chapters to split at: the file is kept whole"));
         return placeWhole();
@@ -171,14 +173,14 @@ void ChapterSplitStep::placeWhole() {
     end(JobResult::done(placed, error), input_.finalName);
 }
 
-ChapterSplitStep *MakeChapterSplitStep(Reporter &reporter, CancelToken &token,
-                                       JobTemporaries &temporaries, const QString &ffmpeg,
-                                       const std::optional<YtdlpPick> &pick,
-                                       const QString &download, DownloadKind kind, bool converted,
-                                       const std::optional<Section> &section,
-                                       std::shared_ptr<const SponsorFinding> sponsor,
-                                       QObject *parent) {
+ChapterSplitStep *
+MakeChapterSplitStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
+                     const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
+                     const QString &download, DownloadKind kind, bool converted,
+                     const std::optional<Section> &section, bool sectionInDownload,
+                     std::shared_ptr<const SponsorFinding> sponsor, QObject *parent) {
     ChapterSplitTask task;
+    task.sectionInDownload = sectionInDownload;
     task.section = section;
     task.sponsor = std::move(sponsor);
     task.download = download;

@@ -48,7 +48,9 @@ void ChapterStep::start(const StepInput &input) {
 }
 
 void ChapterStep::embed(const ChapterList &whole, bool fromDownload) {
-    const ChapterList chapters = ResultChapters(whole, task_.section, task_.sponsor.get());
+    const std::optional<Section> section =
+        fromDownload && task_.sectionInDownload ? std::nullopt : task_.section;
+    const ChapterList chapters = ResultChapters(whole, section, task_.sponsor.get());
     const bool timesChanged = task_.sponsor && (task_.sponsor->cuts() || task_.sponsor->marks());
     if (chapters.isEmpty())
         return keep();
@@ -68,7 +70,7 @@ void ChapterStep::embed(const ChapterList &whole, bool fromDownload) {
                       QStringLiteral(" format holds none"));
         return keep();
     }
-    if (fromDownload && input_.path == task_.download && !task_.section && !timesChanged) {
+    if (fromDownload && input_.path == task_.download && !section && !timesChanged) {
         // Kept as downloaded: the file holds them already.
         reporter_.log(QStringLiteral("Chapters kept: ") + count(chapters.size()));
         return keep();
@@ -134,9 +136,10 @@ void ChapterStep::keep() {
 ChapterStep *MakeChapterStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                              const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
                              const QString &download, const std::optional<Section> &section,
-                             std::shared_ptr<const SponsorFinding> sponsor, bool videoChapters,
-                             QObject *parent) {
+                             bool sectionInDownload, std::shared_ptr<const SponsorFinding> sponsor,
+                             bool videoChapters, QObject *parent) {
     ChapterTask task;
+    task.sectionInDownload = sectionInDownload;
     task.download = download;
     task.section = section;
     task.sponsor = std::move(sponsor);

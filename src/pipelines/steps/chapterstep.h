@@ -26,6 +26,9 @@ struct ChapterTask {
     // moved); read when the step starts. Null: none asked for.
     std::shared_ptr<const SponsorFinding> sponsor;
     bool videoChapters = true; // false: only the sponsor segments' chapters
+    // The download holds only the section (yt-dlp cut it): its own chapters
+    // are moved already.
+    bool sectionInDownload = false;
 };
 
 // The chapters, embedded in every result that can hold them: MP4, M4A,
@@ -63,5 +66,5 @@ private:
 ChapterStep *MakeChapterStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                              const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
                              const QString &download, const std::optional<Section> &section,
-                             std::shared_ptr<const SponsorFinding> sponsor, bool videoChapters,
-                             QObject *parent);
+                             bool sectionInDownload, std::shared_ptr<const SponsorFinding> sponsor,
+                             bool videoChapters, QObject *parent);
