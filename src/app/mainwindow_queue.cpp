@@ -42,12 +42,13 @@ QString FormatText(const QueueItem &item) {
     return quality + QStringLiteral(" to ") + rows.at(item.row).simplified();
 }
 
-QueueRow RowOf(const QueueItem &item) {
+QueueRow RowOf(const QueueItem &item, int chapters) {
     QueueRow row;
     row.id = item.id;
     const QString title = ShownTitle(item);
     row.title = WithoutUserInfo(title.isEmpty() ? item.pageUrl : title);
     row.format = FormatText(item);
+    row.carries = CarriesText(item.extras, chapters);
     // The cause has a column of its own.
     row.state = item.state == ItemState::Failed || item.state == ItemState::Done
                     ? ItemStateName(item.state)
@@ -142,7 +143,7 @@ void MainWindow::setUpQueue() {
 
 void MainWindow::showQueueItem(qint64 id) {
     if (const QueueItem *item = queue_->item(id))
-        queuePanel->model()->setRow(RowOf(*item));
+        queuePanel->model()->setRow(RowOf(*item, chapterCounts_.value(id, -1)));
 }
 
 void MainWindow::followedEnded(const JobResult &result) {
