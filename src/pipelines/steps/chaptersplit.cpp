@@ -55,10 +55,12 @@ QStringList PieceArguments(DownloadKind kind, const QString &source, const Chapt
     QStringList args{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
                      QStringLiteral("-nostdin")};
     if (kind == DownloadKind::Audio) {
-        // Decoded from the start and cut after: exact to the sample.
-        args << QStringLiteral("-i") << source << QStringLiteral("-ss") << seconds(chapter.start);
+        // Sought in the input and decoded from there: ffmpeg's accurate seek
+        // trims to the sample, and each piece reads only its own part (not
+        // all that comes before it).
+        args << QStringLiteral("-ss") << seconds(chapter.start) << QStringLiteral("-i") << source;
         if (!last)
-            args << QStringLiteral("-to") << seconds(chapter.end);
+            args << QStringLiteral("-t") << seconds(chapter.end - chapter.start);
         args << QStringLiteral("-map") << QStringLiteral("0:a:0") << soundEncoder(ext.toLower());
     } else {
         // Sought in the input: the cut falls on the key frame before the start.
