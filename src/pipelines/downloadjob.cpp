@@ -176,7 +176,7 @@ void DownloadJob::prepare() {
         steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
                                      std::move(candidates), this));
     }
-    if (SubtitleStep *subtitles = makeSubtitleStep())
+    if (SubtitleStep *subtitles = makeSubtitleStep(finding))
         steps_.push_back(subtitles);
     if (request_.extras.splitChapters)
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
@@ -186,9 +186,9 @@ void DownloadJob::prepare() {
         steps_.push_back(new PlaceStep(reporter_, converts, this));
 }
 
-SubtitleStep *DownloadJob::makeSubtitleStep() {
+SubtitleStep *DownloadJob::makeSubtitleStep(std::shared_ptr<const SponsorFinding> sponsor) {
     return MakeSubtitleStep(reporter_, token_, temporaries_, runner_.program(), request_.extras,
-                            request_.pick, request_.kind, this);
+                            request_.pick, request_.kind, std::move(sponsor), this);
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {

@@ -19,12 +19,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class FfmpegRunner;
 class JobStep;
 class SubtitleStep;
+struct SponsorFinding;
 struct StepInput;
 
 // What one Download asks for, taken whole when the job is made: changing the
@@ -95,7 +97,8 @@ private:
     void prepare();
     // An audio job whose row admits normalisation: the user's box reaches it.
     bool admitsNormalize() const;
-    SubtitleStep *makeSubtitleStep(); // null when the request asks for no subtitles
+    // Null when the request asks for no subtitles.
+    SubtitleStep *makeSubtitleStep(std::shared_ptr<const SponsorFinding> sponsor = nullptr);
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
     void fetched();
