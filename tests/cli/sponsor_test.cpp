@@ -172,7 +172,7 @@ TEST_F(CliSponsorTest, AFailedLookupLeavesTheVideoAsItIs) {
         EXPECT_GT(duration(probe), 0.9) << c.name;
         EXPECT_FALSE(r.errText().contains("Sponsor segments cut")) << c.name;
         // The silent API is given up after its 5 s, not waited out.
-        EXPECT_LT(took.elapsed(), 45000) << c.name;
+        EXPECT_LT(took.elapsed(), 30000) << c.name;
         QFile::remove(resultOf(r));
     }
 }

@@ -127,9 +127,9 @@ TEST(DownloadOptionsTest, SponsorSegmentsByKeyboard) {
 TEST(DownloadOptionsTest, ControlsAreNamed) {
     DownloadOptions options;
     options.show();
-    for (const char *name : {"subtitleLanguages", "automaticCaptions", "subtitlesBeside",
-                             "subtitlesOnly", "embedChapters", "splitChapters", "section",
-                             "sponsorSegments", "sponsorCategories"}) {
+    for (const char *name :
+         {"subtitleLanguages", "automaticCaptions", "subtitlesBeside", "subtitlesOnly",
+          "embedChapters", "splitChapters", "section", "sponsorSegments", "sponsorCategories"}) {
         QWidget *widget = options.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_TRUE(widget) << name;
         EXPECT_FALSE(
