@@ -1,6 +1,7 @@
 #include "app/downloadoptions.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,9 @@ DownloadOptions::DownloadOptions(QWidget *parent)
       only_(new QCheckBox(tr("Subtitles &only, no video or sound"), this)),
       chapters_(new QCheckBox(tr("&Embed chapters"), this)),
       split_(new QCheckBox(tr("One &file per chapter, in a folder named after the title"), this)),
-      section_(new QLineEdit(this)), sectionNote_(new QLabel(this)) {
+      section_(new QLineEdit(this)), sectionNote_(new QLabel(this)), sponsor_(new QComboBox(this)),
+      sponsorCategories_(new QLineEdit(this)), sponsorNote_(new QLabel(this)),
+      sponsorApi_(SponsorChoice::DefaultSponsorApi()) {
     setObjectName(QStringLiteral("downloadOptions"));
     languages_->setObjectName(QStringLiteral("subtitleLanguages"));
     languages_->setPlaceholderText(tr("none; en, de; or all"));
@@ -55,8 +58,35 @@ DownloadOptions::DownloadOptions(QWidget *parent)
     column->addLayout(sectionForm);
     column->addWidget(sectionNote_);
 
+    // In the order of SponsorChoice::Mode.
+    sponsor_->setObjectName(QStringLiteral("sponsorSegments"));
+    sponsor_->addItems({tr("Left as they are"), tr("Marked as chapters"), tr("Cut out")});
+    sponsor_->setAccessibleName(tr("Sponsor segments"));
+    sponsor_->setAccessibleDescription(
+        tr("Parts of a YouTube video that SponsorBlock's viewers marked, asked of its segment "
+           "list when chosen"));
+    sponsorCategories_->setObjectName(QStringLiteral("sponsorCategories"));
+    sponsorCategories_->setAccessibleName(tr("Sponsor segment categories"));
+    sponsorCategories_->setText(
+        SponsorChoice::DefaultSponsorCategories().join(QStringLiteral(", ")));
+    sponsorNote_->setObjectName(QStringLiteral("sponsorCategoriesNote"));
+    sponsorNote_->setTextFormat(Qt::PlainText);
+    sponsorNote_->setWordWrap(true);
+    auto *sponsorCaption = new QLabel(tr("S&ponsor segments:"), this);
+    sponsorCaption->setBuddy(sponsor_);
+    auto *categoriesCaption = new QLabel(tr("Se&gment categories:"), this);
+    categoriesCaption->setBuddy(sponsorCategories_);
+    auto *sponsorForm = new QFormLayout;
+    sponsorForm->setContentsMargins(0, 0, 0, 0);
+    sponsorForm->addRow(sponsorCaption, sponsor_);
+    sponsorForm->addRow(categoriesCaption, sponsorCategories_);
+    column->addLayout(sponsorForm);
+    column->addWidget(sponsorNote_);
+
     connect(languages_, &QLineEdit::textChanged, this, &DownloadOptions::update);
     connect(section_, &QLineEdit::textChanged, this, &DownloadOptions::update);
+    connect(sponsorCategories_, &QLineEdit::textChanged, this, &DownloadOptions::update);
+    connect(sponsor_, &QComboBox::currentIndexChanged, this, &DownloadOptions::update);
     for (QCheckBox *box : {automatic_, beside_, only_, chapters_, split_})
         connect(box, &QCheckBox::toggled, this, &DownloadOptions::update);
     update();
@@ -82,6 +112,15 @@ std::optional<ExtrasChoice> DownloadOptions::choice() const {
         if (!choice.section)
             return std::nullopt;
     }
+    choice.sponsor.mode = SponsorChoice::Mode(sponsor_->currentIndex());
+    choice.sponsor.api = sponsorApi_;
+    if (choice.sponsor.on()) {
+        const std::optional<QStringList> categories =
+            ParseSponsorCategories(sponsorCategories_->text());
+        if (!categories)
+            return std::nullopt;
+        choice.sponsor.categories = *categories;
+    }
     return choice;
 }
 
@@ -93,6 +132,9 @@ void DownloadOptions::setChoice(const ExtrasChoice &choice) {
     chapters_->setChecked(choice.chapters);
     split_->setChecked(choice.splitChapters);
     section_->setText(choice.section ? SectionText(*choice.section) : QString());
+    sponsor_->setCurrentIndex(int(choice.sponsor.mode));
+    sponsorCategories_->setText(choice.sponsor.categories.join(QStringLiteral(", ")));
+    sponsorApi_ = choice.sponsor.api;
     update();
 }
 
@@ -118,5 +160,16 @@ void DownloadOptions::update() {
     sectionNote_->setVisible(!sectionValid);
     section_->setAccessibleDescription(sectionValid ? tr("Empty for the whole video")
                                                     : sectionNote_->text());
+    const bool sponsor = sponsor_->currentIndex() != int(SponsorChoice::Mode::Off);
+    const bool categoriesValid =
+        !sponsor || ParseSponsorCategories(sponsorCategories_->text()).has_value();
+    sponsorCategories_->setEnabled(sponsor);
+    sponsorNote_->setText(categoriesValid
+                              ? QString()
+                              : tr("Write categories separated by commas, of %1; or all")
+                                    .arg(KnownSponsorCategories().join(QStringLiteral(", "))));
+    sponsorNote_->setVisible(!categoriesValid);
+    sponsorCategories_->setAccessibleDescription(
+        categoriesValid ? tr("Categories separated by commas, or all") : sponsorNote_->text());
     emit changed();
 }

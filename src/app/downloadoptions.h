@@ -7,12 +7,14 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
 // A download's own choices of what it keeps beside picture and sound:
 // subtitle languages, whether automatic captions count, subtitles beside
-// the file or alone, chapters embedded or one file per chapter, a section. Every
+// the file or alone, chapters embedded or one file per chapter, a section,
+// sponsor segments marked or cut and of which categories. Every
 // control has a caption a screen reader reads and is reached by Tab in the
 // order shown. The window places it where its
 // download options belong and reads choice() when Download is pressed.
@@ -42,4 +44,8 @@ private:
     QCheckBox *split_;
     QLineEdit *section_;
     QLabel *sectionNote_;
+    QComboBox *sponsor_;
+    QLineEdit *sponsorCategories_;
+    QLabel *sponsorNote_;
+    QString sponsorApi_; // the settings', kept as shown
 };

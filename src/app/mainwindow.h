@@ -8,6 +8,7 @@
 #include "core/reporter.h"
 #include "core/settingsmodel.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -308,6 +309,7 @@ private:
     std::unique_ptr<PageCheck> pageCheck_;
     std::unique_ptr<DownloadQueue> queue_;
     std::unique_ptr<FollowedDownload> followed_;
+    QHash<qint64, int> chapterCounts_; // the videos' chapters of the items Download made
 
     bool checkRepeated_ = false;    // the running check is the second run
     QString checkAddress_;          // the address the running check reads

@@ -159,6 +159,9 @@ void MainWindow::download() {
     renewCommand();
     setState(State::Following);
     followed_->start(*item);
+    // The row says how many chapters the video has, as this check found them.
+    if (const auto &found = pageCheck_->ytdlpFound())
+        chapterCounts_.insert(followed_->id(), int(found->extras.chapters.size()));
     showQueueItem(followed_->id());
     // The next address can be checked while this one downloads. The focus
     // goes to the download's row in the list, not on to the next button.

@@ -76,12 +76,13 @@ QString FormatText(const QueueItem &item) {
         .arg(quality, rows.at(item.row).simplified());
 }
 
-QueueRow RowOf(const QueueItem &item) {
+QueueRow RowOf(const QueueItem &item, int chapters) {
     QueueRow row;
     row.id = item.id;
     const QString title = ShownTitle(item);
     row.title = WithoutUserInfo(title.isEmpty() ? item.pageUrl : title);
     row.format = FormatText(item);
+    row.carries = CarriesText(item.extras, chapters);
     // The cause has a column of its own.
     row.state = StateText(item);
     row.percent = IsRunning(item.state) && item.state != ItemState::Checking ? item.percent : -1;
@@ -170,7 +171,7 @@ void MainWindow::setUpQueue() {
 
 void MainWindow::showQueueItem(qint64 id) {
     if (const QueueItem *item = queue_->item(id))
-        queuePanel->model()->setRow(RowOf(*item));
+        queuePanel->model()->setRow(RowOf(*item, chapterCounts_.value(id, -1)));
 }
 
 void MainWindow::followedEnded(const JobResult &result) {

@@ -1,5 +1,7 @@
 #include "app/queuemodel.h"
 
+#include <QCoreApplication>
+
 void QueueModel::setRow(const QueueRow &row) {
     const int at = indexOf(row.id);
     if (at >= 0) {
@@ -36,6 +38,37 @@ int QueueModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString CarriesText(const ExtrasChoice &choice, int chapters) {
+    const char *const context = "QueueModel";
+    QStringList parts;
+    if (choice.wantsSubtitles()) {
+        const QString languages = choice.allSubtitles()
+                                      ? QCoreApplication::translate(context, "all")
+                                      : choice.subtitles.join(QStringLiteral(", "));
+        parts << (choice.subtitlesOnly ? QCoreApplication::translate(context, "only subtitles %1")
+                                       : QCoreApplication::translate(context, "subtitles %1"))
+                     .arg(languages);
+    }
+    if (choice.subtitlesOnly)
+        return parts.join(QStringLiteral(" · "));
+    const QString count = chapters == 1
+                              ? QCoreApplication::translate(context, "1 chapter")
+                              : QCoreApplication::translate(context, "%1 chapters").arg(chapters);
+    if (choice.splitChapters)
+        parts << (chapters > 0 ? QCoreApplication::translate(context, "split at %1").arg(count)
+                               : QCoreApplication::translate(context, "split at its chapters"));
+    else if (choice.chapters && chapters > 0)
+        parts << count;
+    if (choice.section)
+        parts
+            << QCoreApplication::translate(context, "section %1").arg(SectionText(*choice.section));
+    if (choice.sponsor.mode == SponsorChoice::Mode::Mark)
+        parts << QCoreApplication::translate(context, "sponsor segments marked");
+    else if (choice.sponsor.mode == SponsorChoice::Mode::Cut)
+        parts << QCoreApplication::translate(context, "sponsor segments cut");
+    return parts.join(QStringLiteral(" · "));
+}
+
 QVariant QueueModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
@@ -45,7 +78,7 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const {
         case Title:
             return r.title;
         case Format:
-            return r.format;
+            return r.carries.isEmpty() ? r.format : r.format + QStringLiteral(" · ") + r.carries;
         case State:
             return r.state;
         case Progress:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/extraschoice.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -9,6 +11,7 @@ struct QueueRow {
     qint64 id = 0;
     QString title;
     QString format;   // the quality and what it becomes: "720p - MP4", "720p - MP4 to MP3 320"
+    QString carries;  // what it keeps besides (CarriesText), shown after the format
     QString state;    // "waiting", "downloading 42 %", "done", "failed", ...
     int percent = -1; // of a running download or conversion; -1 when none
     QString cause;    // why it failed, or where a finished file went instead
@@ -18,6 +21,11 @@ struct QueueRow {
     bool canResume = false;
     bool finished = false; // done: "Clear finished" takes it away
 };
+
+// What a download keeps beside picture and sound, as its row says it:
+// "subtitles en, de · 12 chapters · sponsor segments cut"; chapters: the
+// video's, -1 when not known. Empty when it keeps nothing of the kind.
+QString CarriesText(const ExtrasChoice &choice, int chapters);
 
 // The queue's items, one row each, in queue order, kept by id.
 class QueueModel : public QAbstractTableModel {

@@ -38,6 +38,9 @@ QString UsageSynopsis() {
                "                          [--subs LANGS [--auto-subs] "
                "[--subs-beside|--subs-only]]\n"
                "                          [--split-chapters] [--section START-END]\n"
+               "                          [--sponsor-segments mark|cut [--sponsor-categories "
+               "LIST]\n"
+               "                          [--sponsor-api URL]]\n"
                "  tavrix-cli download URL [URL...] [--batch-file FILE] [--items 1-5,8] [--jobs N]\n"
                "                          [the options above but --entry]\n"
                "  tavrix-cli queue [--json | --clear]\n"
@@ -114,6 +117,15 @@ QString UsageDescription() {
                "  --section START-END\n"
                "                     keep only that part ([[h:]m:]s, END may be end): "
                "1:30-3:45\n") +
+           QCoreApplication::translate(
+               "CliArgs",
+               "  --sponsor-segments mark|cut\n"
+               "                     of a YouTube video, the parts SponsorBlock's viewers marked:\n"
+               "                     as chapters, or cut out\n"
+               "  --sponsor-categories LIST\n"
+               "                     which (default sponsor,selfpromo,interaction; also intro,\n"
+               "                     outro, preview, music_offtopic, filler; or all)\n"
+               "  --sponsor-api URL  the segment list (default https://sponsor.ajay.app)\n") +
            QLatin1Char('\n') +
            QCoreApplication::translate(
                "CliArgs",

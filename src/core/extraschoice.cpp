@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <cmath>
 
@@ -45,7 +46,82 @@ QString timeText(double seconds) {
     return QString::number(whole / 60) + QLatin1Char(':') + secondsText;
 }
 
+struct SponsorCategory {
+    const char *name;
+    const char *title;
+};
+
+constexpr SponsorCategory kSponsorCategories[] = {
+    {"sponsor", "Sponsor"},
+    {"selfpromo", "Self-promotion"},
+    {"interaction", "Interaction reminder"},
+    {"intro", "Intro"},
+    {"outro", "Outro"},
+    {"preview", "Preview"},
+    {"music_offtopic", "Non-music part"},
+    {"filler", "Filler"},
+};
+
 } // namespace
+
+QStringList KnownSponsorCategories() {
+    QStringList names;
+    for (const SponsorCategory &category : kSponsorCategories)
+        names << QString::fromLatin1(category.name);
+    return names;
+}
+
+QString SponsorCategoryTitle(const QString &category) {
+    for (const SponsorCategory &known : kSponsorCategories)
+        if (category == QLatin1String(known.name))
+            return QString::fromLatin1(known.title);
+    return category;
+}
+
+std::optional<QStringList> ParseSponsorCategories(const QString &text) {
+    if (text.trimmed() == QLatin1String("all"))
+        return KnownSponsorCategories();
+    QStringList asked;
+    for (const QString &part : text.split(QLatin1Char(',')))
+        asked << part.trimmed();
+    const QStringList known = KnownSponsorCategories();
+    for (const QString &name : std::as_const(asked))
+        if (!known.contains(name))
+            return std::nullopt;
+    QStringList categories;
+    for (const QString &name : known)
+        if (asked.contains(name))
+            categories << name;
+    return categories;
+}
+
+std::optional<SponsorChoice::Mode> ParseSponsorMode(const QString &text) {
+    for (const SponsorChoice::Mode mode :
+         {SponsorChoice::Mode::Off, SponsorChoice::Mode::Mark, SponsorChoice::Mode::Cut})
+        if (text.trimmed() == SponsorModeName(mode))
+            return mode;
+    return std::nullopt;
+}
+
+QString SponsorModeName(SponsorChoice::Mode mode) {
+    switch (mode) {
+    case SponsorChoice::Mode::Mark:
+        return QStringLiteral("mark");
+    case SponsorChoice::Mode::Cut:
+        return QStringLiteral("cut");
+    case SponsorChoice::Mode::Off:
+        break;
+    }
+    return QStringLiteral("off");
+}
+
+bool IsSponsorApiAddress(const QString &text) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
+           url.userInfo().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 
 std::optional<Section> ParseSection(const QString &text) {
     const qsizetype dash = text.indexOf(QLatin1Char('-'));
@@ -94,6 +170,12 @@ QJsonObject ExtrasToJson(const ExtrasChoice &choice) {
                        {QStringLiteral("splitChapters"), choice.splitChapters}};
     if (choice.section)
         object.insert(QStringLiteral("section"), SectionText(*choice.section));
+    if (choice.sponsor.on())
+        object.insert(QStringLiteral("sponsor"),
+                      QJsonObject{{QStringLiteral("mode"), SponsorModeName(choice.sponsor.mode)},
+                                  {QStringLiteral("categories"),
+                                   QJsonArray::fromStringList(choice.sponsor.categories)},
+                                  {QStringLiteral("api"), choice.sponsor.api}});
     return object;
 }
 
@@ -115,5 +197,18 @@ ExtrasChoice ExtrasFromJson(const QJsonObject &object) {
     choice.splitChapters =
         !choice.subtitlesOnly && object.value(QStringLiteral("splitChapters")).toBool();
     choice.section = ParseSection(object.value(QStringLiteral("section")).toString());
+    const QJsonObject sponsor = object.value(QStringLiteral("sponsor")).toObject();
+    QStringList categories;
+    for (const QJsonValue &name : sponsor.value(QStringLiteral("categories")).toArray())
+        categories << name.toString();
+    const std::optional<QStringList> known =
+        ParseSponsorCategories(categories.join(QLatin1Char(',')));
+    const QString api = sponsor.value(QStringLiteral("api")).toString();
+    if (known && !known->isEmpty() && IsSponsorApiAddress(api)) {
+        choice.sponsor.mode = ParseSponsorMode(sponsor.value(QStringLiteral("mode")).toString())
+                                  .value_or(SponsorChoice::Mode::Off);
+        choice.sponsor.categories = *known;
+        choice.sponsor.api = api;
+    }
     return choice;
 }

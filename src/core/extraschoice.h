@@ -16,6 +16,41 @@ struct Section {
     friend bool operator==(const Section &, const Section &) = default;
 };
 
+// Sponsor segments (SponsorBlock's): what a download does with the parts of
+// a video that its viewers marked, off unless the user asks.
+struct SponsorChoice {
+    enum class Mode { Off, Mark, Cut };
+    Mode mode = Mode::Off;
+    // Categories by the API's names ("sponsor", "selfpromo", ...), in the
+    // order of KnownSponsorCategories.
+    QStringList categories = DefaultSponsorCategories();
+    // The API's base address: {api}/api/skipSegments/... is asked.
+    QString api = DefaultSponsorApi();
+
+    bool on() const { return mode != Mode::Off; }
+    static QStringList DefaultSponsorCategories() {
+        return {QStringLiteral("sponsor"), QStringLiteral("selfpromo"),
+                QStringLiteral("interaction")};
+    }
+    static QString DefaultSponsorApi() { return QStringLiteral("https://sponsor.ajay.app"); }
+    friend bool operator==(const SponsorChoice &, const SponsorChoice &) = default;
+};
+
+// The segment categories the API knows, in its order: sponsor, selfpromo,
+// interaction, intro, outro, preview, music_offtopic, filler.
+QStringList KnownSponsorCategories();
+// A category's title as a chapter shows it: "Sponsor", "Self-promotion", ...
+QString SponsorCategoryTitle(const QString &category);
+// "sponsor,intro" (spaces allowed, known names only, "all" for every one):
+// the categories in their known order; nothing for anything else.
+std::optional<QStringList> ParseSponsorCategories(const QString &text);
+// "off", "mark", "cut", and back; nothing for anything else.
+std::optional<SponsorChoice::Mode> ParseSponsorMode(const QString &text);
+QString SponsorModeName(SponsorChoice::Mode mode);
+// An http or https address with a host and nothing after its path: a base
+// the API's paths are put after.
+bool IsSponsorApiAddress(const QString &text);
+
 // What one download keeps beside picture and sound: the user's choice, as
 // the window's download options or tavrix-cli's options give it, carried
 // by the queue item and the DownloadRequest.
@@ -29,6 +64,7 @@ struct ExtrasChoice {
     bool chapters = true;           // embedded in every result that can hold them
     bool splitChapters = false;     // one file per chapter, in a folder named after the title
     std::optional<Section> section; // only this part of the video
+    SponsorChoice sponsor;          // sponsor segments marked as chapters or cut out
 
     bool wantsSubtitles() const { return !subtitles.isEmpty(); }
     bool allSubtitles() const { return subtitles == QStringList{QStringLiteral("all")}; }

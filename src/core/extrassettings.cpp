@@ -41,10 +41,30 @@ ExtrasChoice ReadExtrasSettings(const QString &path, QString *warning) {
                 return flag(value, &choice.chapters);
             if (name == "splitchapters")
                 return flag(value, &choice.splitChapters);
+            if (name == "sponsor") {
+                const auto mode = ParseSponsorMode(QString::fromUtf8(value));
+                if (mode)
+                    choice.sponsor.mode = *mode;
+                return mode.has_value();
+            }
+            if (name == "sponsorcategories") {
+                const auto categories = ParseSponsorCategories(QString::fromUtf8(value));
+                if (categories)
+                    choice.sponsor.categories = *categories;
+                return categories.has_value();
+            }
+            if (name == "sponsorapi") {
+                const QString api = QString::fromUtf8(value).trimmed();
+                if (!IsSponsorApiAddress(api))
+                    return false;
+                choice.sponsor.api = api;
+                return true;
+            }
             return false;
         },
         QStringLiteral("subtitles=en,de or all, autosubs, subsbeside, chapters, splitchapters "
-                       "=0 or 1"),
+                       "=0 or 1, sponsor=off, mark or cut, sponsorcategories=sponsor,intro,... "
+                       "or all, sponsorapi=an http(s) address"),
         warning);
     return choice;
 }
@@ -57,7 +77,11 @@ bool WriteExtrasSettings(const QString &path, const ExtrasChoice &choice) {
              {"autosubs", line("autosubs", choice.automaticCaptions)},
              {"subsbeside", line("subsbeside", choice.subtitlesBeside)},
              {"chapters", line("chapters", choice.chapters)},
-             {"splitchapters", line("splitchapters", choice.splitChapters)}},
+             {"splitchapters", line("splitchapters", choice.splitChapters)},
+             {"sponsor", "sponsor=" + SponsorModeName(choice.sponsor.mode).toUtf8()},
+             {"sponsorcategories",
+              "sponsorcategories=" + choice.sponsor.categories.join(QLatin1Char(',')).toUtf8()},
+             {"sponsorapi", "sponsorapi=" + choice.sponsor.api.toUtf8()}},
             KeyValueName);
     });
 }

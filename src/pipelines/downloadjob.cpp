@@ -10,6 +10,7 @@
 #include "media/ffmpegrunner.h"
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
+#include "pipelines/fetch/fetchstrategy.h"
 #include "pipelines/formattable.h"
 #include "pipelines/steps/chaptersplit.h"
 #include "pipelines/steps/chapterstep.h"
@@ -17,6 +18,7 @@
 #include "pipelines/steps/normalizestep.h"
 #include "pipelines/steps/placestep.h"
 #include "pipelines/steps/sectionstep.h"
+#include "pipelines/steps/sponsorstep.h"
 #include "pipelines/steps/subtitlestep.h"
 #include "pipelines/steps/tagstep.h"
 
@@ -103,9 +105,22 @@ void DownloadJob::prepare() {
     if (request_.extras.subtitlesOnly)
         return steps_.push_back(makeSubtitleStep());
 
-    if (section && !converts)
+    // Sponsor segments: a conversion that encodes cuts them exactly; a
+    // download kept as it is is cut by the sponsor step, with its section.
+    const bool keptAsIs = !converts || (audio && row == kOriginalAudioRow);
+    SponsorStep *sponsor =
+        MakeSponsorStep(reporter_, token_, temporaries_, runner_.program(), request_.extras.sponsor,
+                        request_.pick, section, keptAsIs, this);
+    const bool sponsorCuts = sponsor && request_.extras.sponsor.mode == SponsorChoice::Mode::Cut;
+    const std::shared_ptr<const SponsorFinding> finding = sponsor ? sponsor->finding() : nullptr;
+    // A format yt-dlp fetches itself comes as the section alone; not beside
+    // sponsor segments, whose times are the whole video's.
+    sectionFetched_ = section && !sponsor && request_.pick && YtdlpFetchesItself(*request_.pick);
+    if (section && !converts && !sponsorCuts && !sectionFetched_)
         steps_.push_back(
             new SectionStep(reporter_, token_, temporaries_, runner_.program(), *section, this));
+    if (sponsor)
+        steps_.push_back(sponsor);
     if (converts) {
         ConvertTask convert;
         convert.conversion.options = audio ? plan.conversionOptions : rowOptions;
@@ -117,7 +132,15 @@ void DownloadJob::prepare() {
         if (request_.audio.tags && !plan.decodeFirst &&
             (!audio || row == kOriginalAudioRow || !CarriesTags(ext)))
             convert.conversion.extra = MetadataArguments(tags);
-        convert.conversion.extra += SectionOutputArguments(section);
+        if (sponsorCuts && !keptAsIs)
+            convert.adjust = [finding, section, audio](const MediaReport &media,
+                                                       Conversion &conversion) {
+                SponsorConvertAdjust(*finding, section,
+                                     !audio && media.videoLine != QLatin1String("error"),
+                                     media.audioLine != QLatin1String("error"), conversion);
+            };
+        else if (!sponsorCuts && !sectionFetched_)
+            convert.conversion.extra += SectionOutputArguments(section);
         convert.kind = request_.kind;
         convert.asDownloaded = audio && row == kOriginalAudioRow;
         if (convert.asDownloaded && request_.normalize &&
@@ -140,9 +163,10 @@ void DownloadJob::prepare() {
         steps_.push_back(new NormalizeStep(reporter_, progress_, token_, runner_.program(),
                                            std::move(task), plan.decodeFirst, normalizeNow_, this));
     }
-    if (request_.extras.chapters)
+    if (request_.extras.chapters || (sponsor && !sponsorCuts))
         steps_.push_back(MakeChapterStep(reporter_, token_, temporaries_, runner_.program(),
-                                         request_.pick, download_, section, this));
+                                         request_.pick, download_, section, sectionFetched_,
+                                         finding, request_.extras.chapters, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
     if (audio && request_.audio.tags &&
@@ -152,19 +176,19 @@ void DownloadJob::prepare() {
         steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
                                      std::move(candidates), this));
     }
-    if (SubtitleStep *subtitles = makeSubtitleStep())
+    if (SubtitleStep *subtitles = makeSubtitleStep(finding))
         steps_.push_back(subtitles);
     if (request_.extras.splitChapters)
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
                                               request_.pick, download_, request_.kind, converts,
-                                              section, this));
+                                              section, sectionFetched_, finding, this));
     else
         steps_.push_back(new PlaceStep(reporter_, converts, this));
 }
 
-SubtitleStep *DownloadJob::makeSubtitleStep() {
+SubtitleStep *DownloadJob::makeSubtitleStep(std::shared_ptr<const SponsorFinding> sponsor) {
     return MakeSubtitleStep(reporter_, token_, temporaries_, runner_.program(), request_.extras,
-                            request_.pick, request_.kind, this);
+                            request_.pick, request_.kind, std::move(sponsor), this);
 }
 
 AudioTags DownloadJob::tagsOf(const QString &title) const {

@@ -19,12 +19,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class FfmpegRunner;
 class JobStep;
 class SubtitleStep;
+struct SponsorFinding;
 struct StepInput;
 
 // What one Download asks for, taken whole when the job is made: changing the
@@ -95,7 +97,8 @@ private:
     void prepare();
     // An audio job whose row admits normalisation: the user's box reaches it.
     bool admitsNormalize() const;
-    SubtitleStep *makeSubtitleStep(); // null when the request asks for no subtitles
+    // Null when the request asks for no subtitles.
+    SubtitleStep *makeSubtitleStep(std::shared_ptr<const SponsorFinding> sponsor = nullptr);
     // The result's tags: the title, the page's address and what yt-dlp read.
     AudioTags tagsOf(const QString &title) const;
     void fetched();
@@ -130,6 +133,8 @@ private:
 
     QString download_; // the fetched stream, in the private folder
     QString final_;    // the name the result is to have in the user's folder, as first planned
+    // The section is fetched by yt-dlp (--download-sections): nothing cuts it again.
+    bool sectionFetched_ = false;
     bool normalizePlanned_ = false; // the request and its row ask for normalisation
     bool normalizeNow_ = false;     // the plan, then the user's box, until normalisation begins
 };

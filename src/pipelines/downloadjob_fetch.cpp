@@ -23,6 +23,8 @@ void DownloadJob::fetch() {
     }
     FetchTask task{request_.quality.url, request_.pick,  download_,        usesPartials(),
                    request_.transfer,    request_.ytdlp, runner_.program()};
+    if (sectionFetched_)
+        task.section = request_.extras.section;
     FetchStrategy *fetch = MakeFetch(progress_, token_, temporaries_, std::move(task), this);
     connect(fetch, &FetchStrategy::finished, this, [this, fetch](const JobResult &result) {
         fetch->deleteLater();

@@ -68,6 +68,7 @@ void ReleaseFetch::onFinished() {
     if (reply.isOpen())
         body_ += reply.readAll();
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    status_ = status;
     const qint64 declared = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
     QString failure;
     if (body_.size() > limits_.maxBytes)

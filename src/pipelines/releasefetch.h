@@ -29,6 +29,8 @@ public:
 
     void start();
     void cancel();
+    // The answer's HTTP status once finished() came (0: none arrived).
+    int status() const { return status_; }
 
 signals:
     // cause empty: body is the whole file.
@@ -48,4 +50,5 @@ private:
     QByteArray body_;
     QTimer total_;
     bool ended_ = false;
+    int status_ = 0;
 };

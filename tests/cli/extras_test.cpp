@@ -129,6 +129,15 @@ TEST_F(CliSubtitlesTest, BesideAviAndSubtitlesOnly) {
     EXPECT_EQ(json(r).value("result").toString().toStdString(), (stem + ".de.srt").toStdString());
     EXPECT_EQ(userFiles(), QStringList({name + ".de.srt"}));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    QFile::remove(stem + ".de.srt");
+
+    // A section moves the cues to its start.
+    r = run({"download", page(), "--subs", "de", "--subs-only", "--section", "1-end", "--to",
+             userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString part = json(r).value("result").toString();
+    EXPECT_TRUE(fileBytes(part).startsWith("1\n00:00:00,000 --> 00:00:01,000\nEin Testbild"))
+        << fileBytes(part).constData();
 }
 
 // A subtitle that answers 404 is left out with its cause in the output; the

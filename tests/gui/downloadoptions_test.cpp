@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -82,12 +83,53 @@ TEST(DownloadOptionsTest, KeyboardMakesTheChoice) {
     EXPECT_FALSE(note->isVisible());
 }
 
+// Sponsor segments are chosen by keyboard after the section: off by
+// default, their categories asked only once they are on and checked.
+TEST(DownloadOptionsTest, SponsorSegmentsByKeyboard) {
+    DownloadOptions options;
+    options.show();
+    options.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    auto *section = child<QLineEdit>(options, "section");
+    auto *mode = child<QComboBox>(options, "sponsorSegments");
+    auto *categories = child<QLineEdit>(options, "sponsorCategories");
+    EXPECT_FALSE(options.choice()->sponsor.on());
+    EXPECT_FALSE(categories->isEnabled());
+
+    section->setFocus();
+    QTest::keyClick(section, Qt::Key_Tab);
+    ASSERT_TRUE(mode->hasFocus());
+    QTest::keyClick(mode, Qt::Key_Down);
+    QTest::keyClick(mode, Qt::Key_Down);
+    QTest::keyClick(mode, Qt::Key_Tab);
+    ASSERT_TRUE(categories->hasFocus());
+    categories->selectAll();
+    QTest::keyClicks(categories, "intro, ads");
+    EXPECT_FALSE(options.choice());
+    EXPECT_TRUE(child<QLabel>(options, "sponsorCategoriesNote")->isVisible());
+    QTest::keyClick(categories, Qt::Key_Backspace);
+    QTest::keyClick(categories, Qt::Key_Backspace);
+    QTest::keyClick(categories, Qt::Key_Backspace);
+    QTest::keyClicks(categories, "sponsor");
+    ASSERT_TRUE(options.choice());
+    EXPECT_EQ(options.choice()->sponsor.mode, SponsorChoice::Mode::Cut);
+    EXPECT_EQ(options.choice()->sponsor.categories, QStringList({"sponsor", "intro"}));
+
+    // The settings' address goes with the choice.
+    ExtrasChoice saved;
+    saved.sponsor.mode = SponsorChoice::Mode::Mark;
+    saved.sponsor.api = "http://127.0.0.1:1/";
+    options.setChoice(saved);
+    EXPECT_EQ(options.choice()->sponsor, saved.sponsor);
+}
+
 // A screen reader finds every control by a name of its own.
 TEST(DownloadOptionsTest, ControlsAreNamed) {
     DownloadOptions options;
     options.show();
-    for (const char *name : {"subtitleLanguages", "automaticCaptions", "subtitlesBeside",
-                             "subtitlesOnly", "embedChapters", "splitChapters", "section"}) {
+    for (const char *name :
+         {"subtitleLanguages", "automaticCaptions", "subtitlesBeside", "subtitlesOnly",
+          "embedChapters", "splitChapters", "section", "sponsorSegments", "sponsorCategories"}) {
         QWidget *widget = options.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_TRUE(widget) << name;
         EXPECT_FALSE(

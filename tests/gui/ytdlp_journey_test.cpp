@@ -1,5 +1,7 @@
 // The window on a page only yt-dlp reads: Check Url, then Download.
 #include "../unit/media/audiometer.h"
+#include "app/queuemodel.h"
+#include "app/queuepanel.h"
 #include "controls/busybar.h"
 #include "demosite.h"
 #include "media/ffmpegrunner.h"
@@ -12,6 +14,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 // The yt-dlp test pages served on loopback and a shown window saving into
 // the test's download folder; skipped without a yt-dlp to run.
@@ -236,4 +241,31 @@ TEST_F(YtdlpWindowTest, YtdlpCfgCountsAtTheNextCheck) {
     EXPECT_TRUE(control<QPlainTextEdit>(*w, "logView")
                     ->toPlainText()
                     .contains("ytdlp.cfg, line 2 ignored"));
+}
+
+// The downloads list says what an item keeps besides: the subtitles and
+// the sponsor segments chosen in the download options, and the chapters
+// the check found (three in the stand-in's answer).
+TEST_F(YtdlpWindowTest, TheDownloadsListSaysWhatAnItemCarries) {
+    ScopedEnv ytdlp("TAVRIX_YTDLP", StandinProgram().toUtf8());
+    ScopedEnv base("YTDLP_STANDIN_BASE", server.base().toUtf8());
+    ScopedEnv file("YTDLP_STANDIN_JSON", "extras.json");
+    control<QToolButton>(*w, "downloadOptionsButton")->click();
+    auto *dialog = control<QDialog>(*w, "downloadOptionsDialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    QTest::keyClicks(control<QLineEdit>(*dialog, "subtitleLanguages"), "en, de");
+    control<QComboBox>(*dialog, "sponsorSegments")->setCurrentIndex(2);
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+
+    QGuiApplication::clipboard()->setText(server.base() + "/watch?v=extras0001");
+    checkUrl(*w);
+    ASSERT_EQ(control<QLabel>(*w, "statusLine")->text(), "STATUS: Ready to Download ...");
+    QTest::mouseClick(control<QPushButton>(*w, "downloadButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->jobRunning() && control<QLabel>(*w, "stepLabel")->isHidden(); }, 60000));
+    QueueModel *model = control<QueuePanel>(*w, "queuePanel")->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QString format = model->index(0, QueueModel::Format).data().toString();
+    EXPECT_TRUE(format.endsWith(" · subtitles en, de · 3 chapters · sponsor segments cut"))
+        << format.toStdString();
 }

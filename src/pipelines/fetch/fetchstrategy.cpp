@@ -223,6 +223,13 @@ void FetchStrategy::end(const JobResult &result) {
     emit finished(result);
 }
 
+bool YtdlpFetchesItself(const YtdlpPick &pick) {
+    const YtdlpQuality &quality = pick.quality;
+    if (!quality.audio)
+        return !ForOwnTransfer(quality.video) && !ForHlsFetch(quality.video);
+    return !(ForOwnTransfer(quality.video) && ForOwnTransfer(*quality.audio));
+}
+
 FetchStrategy *MakeFetch(JobProgress &progress, CancelToken &token, JobTemporaries &temporaries,
                          FetchTask task, QObject *parent) {
     if (!task.pick)

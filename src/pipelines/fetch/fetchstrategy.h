@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canceltoken.h"
+#include "core/extraschoice.h"
 #include "core/jobresult.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/ytdlpstream.h"
@@ -30,7 +31,14 @@ struct FetchTask {
     TransferOptions transfer; // retries, resume and connections
     YtdlpUserOptions ytdlp;   // the user's cookie options for every yt-dlp call
     QString ffmpeg;           // the ffmpeg of the probe and the merge
+    // Only this part, where yt-dlp fetches the format itself (see
+    // YtdlpFetchesItself); the other strategies fetch the whole.
+    std::optional<Section> section = std::nullopt;
 };
+
+// Whether MakeFetch hands this pick to yt-dlp's own download (a format our
+// transfer, the pair or the HLS fetch does not speak).
+bool YtdlpFetchesItself(const YtdlpPick &pick);
 
 // One way of fetching (our own transfer, a picture-and-sound pair merged by
 // ffmpeg, yt-dlp's own download). start() returns at once; finished() comes

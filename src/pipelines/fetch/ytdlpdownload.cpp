@@ -197,6 +197,13 @@ void YtdlpDownload::start(const Request &request) {
         QStringLiteral("-f"),
         QString::fromUtf8(selection)};
     args += request.user.arguments();
+    if (request.section) // a section: yt-dlp fetches only that part
+        // Debian's yt-dlp hands ffmpeg "-t inf" for an end of "inf", which
+        // ffmpeg refuses: to the end is a hundred hours.
+        args << QStringLiteral("--download-sections")
+             << QStringLiteral("*%1-%2")
+                    .arg(request.section->start, 0, 'f', 3)
+                    .arg(request.section->toEnd() ? 360000.0 : request.section->end, 0, 'f', 3);
     // Its share of the process's speed limit, held until it ends.
     limitShare_ = NetworkContext::current().rateLimiter().takeShare();
     args += NetworkContext::current().ytdlpArguments(limitShare_);

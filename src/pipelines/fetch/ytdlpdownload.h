@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/extraschoice.h"
+
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/ratelimiter.h"
 #include "pageanalysis/ytdlpprogress.h"
@@ -7,10 +9,12 @@
 
 #include <QByteArray>
 #include <QObject>
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class YtdlpRun;
 
@@ -35,6 +39,9 @@ public:
         QString folder;        // the private temporary folder
         QString stem;          // the result's name there, without extension
         YtdlpUserOptions user; // the user's cookie options
+        // Only this part of the video, cut by yt-dlp (--download-sections,
+        // at the key frames); none: the whole.
+        std::optional<Section> section = std::nullopt;
     };
 
     explicit YtdlpDownload(QObject *parent = nullptr);

@@ -70,7 +70,7 @@ void YtdlpFetch::begin() {
     download->start({freshInfo_.isEmpty() ? pick.infoJson : freshInfo_, pick.quality.video.formatId,
                      pick.quality.audio ? pick.quality.audio->formatId : QByteArray(),
                      pick.quality.container, in.absolutePath(),
-                     in.completeBaseName() + QStringLiteral("y"), task_.ytdlp});
+                     in.completeBaseName() + QStringLiteral("y"), task_.ytdlp, task_.section});
 }
 
 void YtdlpFetch::extractAgainForYtdlp(int status) {

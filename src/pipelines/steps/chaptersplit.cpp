@@ -6,6 +6,7 @@
 #include "pageanalysis/videoextras.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/steps/chapterplan.h"
+#include "pipelines/steps/sponsorplan.h"
 #include "pipelines/ytdlppick.h"
 
 #include <QDir>
@@ -54,10 +55,12 @@ QStringList PieceArguments(DownloadKind kind, const QString &source, const Chapt
     QStringList args{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
                      QStringLiteral("-nostdin")};
     if (kind == DownloadKind::Audio) {
-        // Decoded from the start and cut after: exact to the sample.
-        args << QStringLiteral("-i") << source << QStringLiteral("-ss") << seconds(chapter.start);
+        // Sought in the input and decoded from there: ffmpeg's accurate seek
+        // trims to the sample, and each piece reads only its own part (not
+        // all that comes before it).
+        args << QStringLiteral("-ss") << seconds(chapter.start) << QStringLiteral("-i") << source;
         if (!last)
-            args << QStringLiteral("-to") << seconds(chapter.end);
+            args << QStringLiteral("-t") << seconds(chapter.end - chapter.start);
         args << QStringLiteral("-map") << QStringLiteral("0:a:0") << soundEncoder(ext.toLower());
     } else {
         // Sought in the input: the cut falls on the key frame before the start.
@@ -86,17 +89,19 @@ void ChapterSplitStep::stop() {
 void ChapterSplitStep::start(const StepInput &input) {
     input_ = input;
     if (!task_.fromPage.isEmpty())
-        return split(task_.fromPage);
+        return split(task_.fromPage, false);
     ffmpeg_.run({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
                  QStringLiteral("-i"), task_.download, QStringLiteral("-f"),
                  QStringLiteral("ffmetadata"), QStringLiteral("-")},
                 [this](bool ok, const QByteArray &out, const QString &) {
-                    split(ok ? ParseFfmetadataChapters(out) : ChapterList{});
+                    split(ok ? ParseFfmetadataChapters(out) : ChapterList{}, true);
                 });
 }
 
-void ChapterSplitStep::split(const ChapterList &whole) {
-    const ChapterList chapters = ChaptersInSection(whole, task_.section);
+void ChapterSplitStep::split(const ChapterList &whole, bool fromDownload) {
+    const ChapterList chapters = ResultChapters(
+        whole, fromDownload && task_.sectionInDownload ? std::nullopt : task_.section,
+        task_.sponsor.get());
     if (chapters.size() < 2) {
         reporter_.transferLog(QStringLiteral("No chapters to split at: the file is kept whole"));
         return placeWhole();
@@ -170,13 +175,16 @@ void ChapterSplitStep::placeWhole() {
     end(JobResult::done(placed, error), input_.finalName);
 }
 
-ChapterSplitStep *MakeChapterSplitStep(Reporter &reporter, CancelToken &token,
-                                       JobTemporaries &temporaries, const QString &ffmpeg,
-                                       const std::optional<YtdlpPick> &pick,
-                                       const QString &download, DownloadKind kind, bool converted,
-                                       const std::optional<Section> &section, QObject *parent) {
+ChapterSplitStep *
+MakeChapterSplitStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
+                     const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
+                     const QString &download, DownloadKind kind, bool converted,
+                     const std::optional<Section> &section, bool sectionInDownload,
+                     std::shared_ptr<const SponsorFinding> sponsor, QObject *parent) {
     ChapterSplitTask task;
+    task.sectionInDownload = sectionInDownload;
     task.section = section;
+    task.sponsor = std::move(sponsor);
     task.download = download;
     task.kind = kind;
     task.converted = converted;

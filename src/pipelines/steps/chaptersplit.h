@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class CancelToken;
 class JobTemporaries;
 class Reporter;
+struct SponsorFinding;
 struct YtdlpPick;
 
 // What the split does: the page's chapters (yt-dlp's), else those of the
@@ -24,6 +26,8 @@ struct ChapterSplitTask {
     DownloadKind kind = DownloadKind::Video;
     bool converted = false;         // the result is the converter's, not the download
     std::optional<Section> section; // the part kept: chapters outside go, those inside move
+    std::shared_ptr<const SponsorFinding> sponsor; // segments marked or cut; null: none
+    bool sectionInDownload = false; // yt-dlp cut the section: the file's chapters are moved
 };
 
 // "NN - Chapter title.ext" for piece number (from 1) of total: two digits,
@@ -58,7 +62,7 @@ protected:
     void start(const StepInput &input) override;
 
 private:
-    void split(const ChapterList &chapters);
+    void split(const ChapterList &chapters, bool fromDownload);
     void cutNext();
     void placeWhole();
 
@@ -73,8 +77,9 @@ private:
     QString artist_; // of the result, for every piece
 };
 
-ChapterSplitStep *MakeChapterSplitStep(Reporter &reporter, CancelToken &token,
-                                       JobTemporaries &temporaries, const QString &ffmpeg,
-                                       const std::optional<YtdlpPick> &pick,
-                                       const QString &download, DownloadKind kind, bool converted,
-                                       const std::optional<Section> &section, QObject *parent);
+ChapterSplitStep *
+MakeChapterSplitStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
+                     const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
+                     const QString &download, DownloadKind kind, bool converted,
+                     const std::optional<Section> &section, bool sectionInDownload,
+                     std::shared_ptr<const SponsorFinding> sponsor, QObject *parent);

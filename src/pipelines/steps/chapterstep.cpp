@@ -6,6 +6,7 @@
 #include "pageanalysis/videoextras.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/steps/chapterplan.h"
+#include "pipelines/steps/sponsorplan.h"
 #include "pipelines/ytdlppick.h"
 
 #include <QFile>
@@ -33,6 +34,8 @@ void ChapterStep::stop() {
 
 void ChapterStep::start(const StepInput &input) {
     input_ = input;
+    if (!task_.videoChapters)
+        return embed({}, false);
     if (!task_.fromPage.isEmpty())
         return embed(task_.fromPage, false);
     // The page names none: those of the download itself, as ffmpeg reads them.
@@ -40,15 +43,15 @@ void ChapterStep::start(const StepInput &input) {
                  QStringLiteral("-i"), task_.download, QStringLiteral("-f"),
                  QStringLiteral("ffmetadata"), QStringLiteral("-")},
                 [this](bool ok, const QByteArray &out, const QString &) {
-                    const ChapterList chapters = ok ? ParseFfmetadataChapters(out) : ChapterList{};
-                    if (chapters.isEmpty())
-                        return keep();
-                    embed(chapters, true);
+                    embed(ok ? ParseFfmetadataChapters(out) : ChapterList{}, true);
                 });
 }
 
 void ChapterStep::embed(const ChapterList &whole, bool fromDownload) {
-    const ChapterList chapters = ChaptersInSection(whole, task_.section);
+    const std::optional<Section> section =
+        fromDownload && task_.sectionInDownload ? std::nullopt : task_.section;
+    const ChapterList chapters = ResultChapters(whole, section, task_.sponsor.get());
+    const bool timesChanged = task_.sponsor && (task_.sponsor->cuts() || task_.sponsor->marks());
     if (chapters.isEmpty())
         return keep();
     const QString ext = QLatin1Char('.') + QFileInfo(input_.finalName).suffix().toLower();
@@ -67,7 +70,7 @@ void ChapterStep::embed(const ChapterList &whole, bool fromDownload) {
                       QStringLiteral(" format holds none"));
         return keep();
     }
-    if (fromDownload && input_.path == task_.download && !task_.section) {
+    if (fromDownload && input_.path == task_.download && !section && !timesChanged) {
         // Kept as downloaded: the file holds them already.
         reporter_.log(QStringLiteral("Chapters kept: ") + count(chapters.size()));
         return keep();
@@ -133,11 +136,15 @@ void ChapterStep::keep() {
 ChapterStep *MakeChapterStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                              const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
                              const QString &download, const std::optional<Section> &section,
-                             QObject *parent) {
+                             bool sectionInDownload, std::shared_ptr<const SponsorFinding> sponsor,
+                             bool videoChapters, QObject *parent) {
     ChapterTask task;
+    task.sectionInDownload = sectionInDownload;
     task.download = download;
     task.section = section;
-    if (pick)
+    task.sponsor = std::move(sponsor);
+    task.videoChapters = videoChapters;
+    if (pick && videoChapters)
         task.fromPage = ReadVideoExtras(QJsonDocument::fromJson(pick->infoJson).object()).chapters;
     return new ChapterStep(reporter, token, temporaries, ffmpeg, std::move(task), parent);
 }

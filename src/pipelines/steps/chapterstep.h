@@ -7,11 +7,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class CancelToken;
 class JobTemporaries;
 class Reporter;
+struct SponsorFinding;
 struct YtdlpPick;
 
 // What the chapter step does: the page's chapters (yt-dlp's), and the
@@ -20,6 +22,13 @@ struct ChapterTask {
     ChapterList fromPage;
     QString download;
     std::optional<Section> section; // the part kept: chapters outside go, those inside move
+    // The sponsor segments, marked among the chapters or cut (the chapters
+    // moved); read when the step starts. Null: none asked for.
+    std::shared_ptr<const SponsorFinding> sponsor;
+    bool videoChapters = true; // false: only the sponsor segments' chapters
+    // The download holds only the section (yt-dlp cut it): its own chapters
+    // are moved already.
+    bool sectionInDownload = false;
 };
 
 // The chapters, embedded in every result that can hold them: MP4, M4A,
@@ -51,9 +60,11 @@ private:
     StepInput input_;
 };
 
-// The chapter step of a download: always, unless chapters are left out;
-// the page's chapters from yt-dlp's JSON.
+// The chapter step of a download: always, unless chapters are left out
+// (then videoChapters is false, for the sponsor segments alone); the page's
+// chapters from yt-dlp's JSON.
 ChapterStep *MakeChapterStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                              const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
                              const QString &download, const std::optional<Section> &section,
-                             QObject *parent);
+                             bool sectionInDownload, std::shared_ptr<const SponsorFinding> sponsor,
+                             bool videoChapters, QObject *parent);

@@ -56,6 +56,8 @@ void ConvertStep::convert(const QByteArray &report) {
     // Logs the report.
     const MediaReport media = ReadMediaReport(reporter_, report);
     task_.conversion.duration = media.seconds.value_or(task_.conversion.duration);
+    if (task_.adjust)
+        task_.adjust(media, task_.conversion);
     if (task_.asDownloaded) {
         if (!task_.asDownloadedNote.isEmpty())
             reporter_.log(task_.asDownloadedNote);

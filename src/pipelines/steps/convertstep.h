@@ -4,7 +4,12 @@
 #include "media/ffmpegrunner.h"
 #include "pipelines/steps/jobstep.h"
 
+#include "media/mediaprobe.h"
+
 #include <QByteArray>
+#include <QStringList>
+
+#include <functional>
 
 class CancelToken;
 class JobProgress;
@@ -20,6 +25,9 @@ struct ConvertTask {
     DownloadKind kind = DownloadKind::Video; // Audio: the bar's text says the sound is extracted
     bool asDownloaded = false;
     QString asDownloadedNote; // logged when the sound stays as downloaded, when not empty
+    // What only the probe's report decides, done to the conversion once the
+    // step starts (the sponsor cut's filter graph); nothing when empty.
+    std::function<void(const MediaReport &, Conversion &)> adjust;
 };
 
 // "Video " or "Audio only " through the runner, after the probe of what it

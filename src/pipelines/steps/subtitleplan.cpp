@@ -1,5 +1,11 @@
 #include "pipelines/steps/subtitleplan.h"
 
+#include "pipelines/steps/sponsorplan.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
 #include <QHash>
 
 namespace {
@@ -89,4 +95,48 @@ QString ContainerLanguage(const QString &code) {
     if (base.size() == 3)
         return base;
     return kCodes.value(base);
+}
+
+namespace {
+
+QByteArray srtTime(double seconds) {
+    const qint64 ms = std::llround(std::max(0.0, seconds) * 1000);
+    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60,
+                             ms / 1000 % 60, ms % 1000)
+        .toLatin1();
+}
+
+} // namespace
+
+QByteArray RetimedSrt(const QByteArray &srt, const std::optional<Section> &section,
+                      const SponsorFinding *finding) {
+    static const QRegularExpression timing(
+        QStringLiteral("^\\s*(\\d+):(\\d{2}):(\\d{2})[,.](\\d{3})\\s*-->\\s*"
+                       "(\\d+):(\\d{2}):(\\d{2})[,.](\\d{3})"));
+    QByteArray text = srt;
+    text.replace("\r\n", "\n");
+    ChapterList cues; // a cue's text as the chapter's title
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = timing.match(QString::fromUtf8(lines[i]));
+        if (!m.hasMatch())
+            continue;
+        const auto at = [&m](int first) {
+            return m.captured(first).toDouble() * 3600 + m.captured(first + 1).toDouble() * 60 +
+                   m.captured(first + 2).toDouble() + m.captured(first + 3).toDouble() / 1000;
+        };
+        QByteArrayList said;
+        while (i + 1 < lines.size() && !lines[i + 1].trimmed().isEmpty())
+            said << lines[++i];
+        if (at(5) > at(1))
+            cues.append({at(1), at(5), QString::fromUtf8(said.join('\n'))});
+    }
+    const ChapterList kept = finding && finding->cuts() ? ResultChapters(cues, section, finding)
+                                                        : ChaptersInSection(cues, section);
+    QByteArray out;
+    int number = 0;
+    for (const Chapter &cue : kept)
+        out += QByteArray::number(++number) + '\n' + srtTime(cue.start) + " --> " +
+               srtTime(cue.end) + '\n' + cue.title.toUtf8() + "\n\n";
+    return out;
 }

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+struct SponsorFinding;
+
 // One subtitle file a download fetches: its language, its format (a kind
 // ffmpeg reads: WebVTT, SRT, ASS) and address, and whether it is an
 // automatic caption.
@@ -40,3 +44,10 @@ SubtitleForm SubtitleFormFor(DownloadKind kind, const QString &ext, bool beside)
 // A language's ISO 639-2 code for a container's language tag ("en" ->
 // "eng", "de" -> "ger"; a code of three letters as it is); empty when unknown.
 QString ContainerLanguage(const QString &code);
+
+// An SRT file's cues for a result that holds only the section and, where
+// the finding cuts them, not the sponsor segments: moved as the result's
+// chapters are (ResultChapters), cues wholly outside what is kept left out,
+// numbered again.
+QByteArray RetimedSrt(const QByteArray &srt, const std::optional<Section> &section,
+                      const SponsorFinding *finding);

@@ -4,9 +4,11 @@
 #include "core/fileutil.h"
 #include "core/reporter.h"
 #include "pipelines/jobtemporaries.h"
+#include "pipelines/steps/sponsorplan.h"
 #include "pipelines/transferjob.h"
 #include "pipelines/ytdlppick.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -134,6 +136,12 @@ void SubtitleStep::place() {
                                          QStringLiteral("no subtitle file could be had")));
         return done(input_.path);
     }
+    const bool cut = task_.sponsor && task_.sponsor->cuts();
+    if (!retimed_ && (task_.section || cut)) {
+        retimed_ = true;
+        toRetime_ = std::exchange(fetched_, {});
+        return retimeNext();
+    }
     reporter_.setPhase(JobPhase::Tagging);
     const SubtitleForm form =
         task_.only
@@ -249,6 +257,46 @@ void SubtitleStep::convertNext() {
                 });
 }
 
+void SubtitleStep::retimeNext() {
+    if (toRetime_.isEmpty())
+        return place();
+    const Fetched file = toRetime_.takeFirst();
+    const auto leftOut = [this, file](const QString &why) {
+        reporter_.transferLog(QStringLiteral("Subtitles in ") + label(file.source) +
+                              QStringLiteral(" left out: ") + why);
+        retimeNext();
+    };
+    QString srt;
+    try {
+        srt = temporaries_.make(PrivateTempFolder(), QStringLiteral("subtime"),
+                                QStringLiteral(".srt"));
+    } catch (const std::exception &error) {
+        return leftOut(QString::fromUtf8(error.what()));
+    }
+    ffmpeg_.run({QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+                 QStringLiteral("-nostdin"), QStringLiteral("-f"), demuxer(file.source.ext),
+                 QStringLiteral("-i"), file.path, QStringLiteral("-f"), QStringLiteral("srt"), srt},
+                [this, file, srt, leftOut](bool ok, const QByteArray &, const QString &said) {
+                    if (!ok)
+                        return leftOut(said);
+                    QFile in(srt);
+                    if (!in.open(QIODevice::ReadOnly))
+                        return leftOut(in.errorString());
+                    const QByteArray moved =
+                        RetimedSrt(in.read(kSubtitleBytes), task_.section, task_.sponsor.get());
+                    in.close();
+                    if (moved.isEmpty())
+                        return leftOut(QStringLiteral("nothing of it falls in what is kept"));
+                    QString cause;
+                    if (!WriteFileAtomically(srt, moved, &cause))
+                        return leftOut(cause);
+                    SubtitleSource source = file.source;
+                    source.ext = "srt";
+                    fetched_.append({source, srt});
+                    retimeNext();
+                });
+}
+
 void SubtitleStep::done(const QString &path) {
     if (token_.isCancelled() && task_.only)
         return end(JobResult::cancelled());
@@ -258,13 +306,15 @@ void SubtitleStep::done(const QString &path) {
 SubtitleStep *MakeSubtitleStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                                const QString &ffmpeg, const ExtrasChoice &choice,
                                const std::optional<YtdlpPick> &pick, DownloadKind kind,
-                               QObject *parent) {
+                               std::shared_ptr<const SponsorFinding> sponsor, QObject *parent) {
     if (!choice.wantsSubtitles() && !choice.subtitlesOnly)
         return nullptr;
     SubtitleTask task;
     task.kind = kind;
     task.beside = choice.subtitlesBeside;
     task.only = choice.subtitlesOnly;
+    task.section = choice.section;
+    task.sponsor = std::move(sponsor);
     QStringList notes;
     if (!pick)
         notes << QStringLiteral("Subtitles: the page offers none");

@@ -20,6 +20,7 @@ class JobTemporaries;
 class Reporter;
 class TransferJob;
 struct ExtrasChoice;
+struct SponsorFinding;
 struct YtdlpPick;
 
 // What the subtitle step does: the files to fetch, with the headers of the
@@ -30,6 +31,9 @@ struct SubtitleTask {
     DownloadKind kind = DownloadKind::Video;
     bool beside = false; // beside even where the result could hold them
     bool only = false;   // no media: the files are the result
+    // What the result keeps of the video's times: the cues are moved to it.
+    std::optional<Section> section;
+    std::shared_ptr<const SponsorFinding> sponsor; // read once the step starts
 };
 
 // The chosen subtitles: fetched by our own transfer while the steps before
@@ -63,6 +67,8 @@ private:
     void embed(SubtitleForm form);
     void writeBeside();
     void convertNext();
+    // Each fetched file as SRT with its cues moved to the result's times.
+    void retimeNext();
     void done(const QString &path);
 
     Reporter &reporter_;
@@ -77,6 +83,8 @@ private:
     bool fetching_ = false;
     bool waiting_ = false; // start() came before the fetches ended
     bool stopped_ = false;
+    bool retimed_ = false;
+    QList<Fetched> toRetime_;
     StepInput input_;
 };
 
@@ -86,4 +94,4 @@ private:
 SubtitleStep *MakeSubtitleStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
                                const QString &ffmpeg, const ExtrasChoice &choice,
                                const std::optional<YtdlpPick> &pick, DownloadKind kind,
-                               QObject *parent);
+                               std::shared_ptr<const SponsorFinding> sponsor, QObject *parent);

@@ -39,6 +39,9 @@ TEST(ExtrasSettings, ReadWriteAndKeep) {
     choice.subtitles = {"all"};
     choice.automaticCaptions = true;
     choice.splitChapters = true;
+    choice.sponsor.mode = SponsorChoice::Mode::Cut;
+    choice.sponsor.categories = {"sponsor", "intro"};
+    choice.sponsor.api = "http://127.0.0.1:8080/sb";
     ASSERT_TRUE(WriteExtrasSettings(path, choice));
     EXPECT_TRUE(Read(path).startsWith("# mine\nsubtitles=all\nchapters=1\nother=1\n"))
         << Read(path).constData();
@@ -46,9 +49,14 @@ TEST(ExtrasSettings, ReadWriteAndKeep) {
     read = ReadExtrasSettings(path, &warning);
     EXPECT_EQ(read, choice);
 
-    Write(path, "subtitles=en;rm\nautosubs=yes\n");
+    // The saved queue item keeps the sponsor choice too.
+    EXPECT_EQ(ExtrasFromJson(ExtrasToJson(choice)), choice);
+
+    Write(path, "subtitles=en;rm\nautosubs=yes\nsponsor=skip\nsponsorcategories=ads\n"
+                "sponsorapi=file:///etc\n");
     read = ReadExtrasSettings(path, &warning);
     EXPECT_TRUE(read.subtitles.isEmpty());
     EXPECT_FALSE(read.automaticCaptions);
+    EXPECT_EQ(read.sponsor, SponsorChoice{});
     EXPECT_FALSE(warning.isEmpty());
 }

@@ -1,4 +1,5 @@
 // Which subtitle files a download fetches, and how they go with its result.
+#include "pipelines/steps/sponsorplan.h"
 #include "pipelines/steps/subtitleplan.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,23 @@ TEST(SubtitlePlan, LanguageListsAreParsed) {
     EXPECT_EQ(ParseSubtitleLanguages("all"), QStringList({"all"}));
     for (const char *bad : {"", "en,", "en;de", "../x", "all,en", "e n"})
         EXPECT_FALSE(ParseSubtitleLanguages(bad)) << bad;
+}
+
+// Cues follow the result's times: a section moves them to its start, a cut
+// sponsor segment moves those after it and drops those inside it; marked
+// segments change nothing.
+TEST(SubtitlePlan, CuesFollowTheSectionAndTheCut) {
+    const QByteArray srt = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n"
+                           "2\n00:00:03,500 --> 00:00:04,000\nTwo\nlines\n\n"
+                           "3\n00:00:06,000 --> 00:00:07,250\nThree\n";
+    EXPECT_EQ(RetimedSrt(srt, Section{1.5, -1}, nullptr),
+              "1\n00:00:00,000 --> 00:00:00,500\nOne\n\n"
+              "2\n00:00:02,000 --> 00:00:02,500\nTwo\nlines\n\n"
+              "3\n00:00:04,500 --> 00:00:05,750\nThree\n\n");
+    SponsorFinding cut{SponsorChoice::Mode::Cut, {{3, 5, {"sponsor"}}}, 10, true};
+    EXPECT_EQ(RetimedSrt(srt, std::nullopt, &cut), "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n"
+                                                   "2\n00:00:04,000 --> 00:00:05,250\nThree\n\n");
+    SponsorFinding mark = cut;
+    mark.mode = SponsorChoice::Mode::Mark;
+    EXPECT_EQ(RetimedSrt(srt, std::nullopt, &mark).count("-->"), 3);
 }
