@@ -324,6 +324,24 @@ für resume erhalten.
         <source>--connections takes a number from 1 to %1</source>
         <translation>--connections nimmt eine Zahl von 1 bis %1</translation>
     </message>
+    <message>
+        <source>  --sponsor-segments mark|cut
+                     of a YouTube video, the parts SponsorBlock&apos;s viewers marked:
+                     as chapters, or cut out
+  --sponsor-categories LIST
+                     which (default sponsor,selfpromo,interaction; also intro,
+                     outro, preview, music_offtopic, filler; or all)
+  --sponsor-api URL  the segment list (default https://sponsor.ajay.app)
+</source>
+        <translation>  --sponsor-segments mark|cut
+                     bei einem YouTube-Video die von SponsorBlocks Zuschauern
+                     markierten Teile: als Kapitel oder herausgeschnitten
+  --sponsor-categories LIST
+                     welche (Standard sponsor,selfpromo,interaction; auch intro,
+                     outro, preview, music_offtopic, filler; oder all)
+  --sponsor-api URL  die Segmentliste (Standard https://sponsor.ajay.app)
+</translation>
+    </message>
 </context>
 <context>
     <name>CliDownload</name>
@@ -617,6 +635,46 @@ für resume erhalten.
     <message>
         <source>Empty for the whole video</source>
         <translation>Leer für das ganze Video</translation>
+    </message>
+    <message>
+        <source>Left as they are</source>
+        <translation>Unverändert lassen</translation>
+    </message>
+    <message>
+        <source>Marked as chapters</source>
+        <translation>Als Kapitel markieren</translation>
+    </message>
+    <message>
+        <source>Cut out</source>
+        <translation>Herausschneiden</translation>
+    </message>
+    <message>
+        <source>Sponsor segments</source>
+        <translation>Sponsorsegmente</translation>
+    </message>
+    <message>
+        <source>Parts of a YouTube video that SponsorBlock&apos;s viewers marked, asked of its segment list when chosen</source>
+        <translation>Teile eines YouTube-Videos, die SponsorBlocks Zuschauer markiert haben; bei Auswahl von dessen Segmentliste abgefragt</translation>
+    </message>
+    <message>
+        <source>Sponsor segment categories</source>
+        <translation>Kategorien der Sponsorsegmente</translation>
+    </message>
+    <message>
+        <source>S&amp;ponsor segments:</source>
+        <translation>S&amp;ponsorsegmente:</translation>
+    </message>
+    <message>
+        <source>Se&amp;gment categories:</source>
+        <translation>Se&amp;gmentkategorien:</translation>
+    </message>
+    <message>
+        <source>Write categories separated by commas, of %1; or all</source>
+        <translation>Kategorien durch Kommas getrennt eingeben, aus %1; oder all</translation>
+    </message>
+    <message>
+        <source>Categories separated by commas, or all</source>
+        <translation>Kategorien durch Kommas getrennt, oder all</translation>
     </message>
 </context>
 <context>

@@ -326,6 +326,24 @@ resume.
         <source>--connections takes a number from 1 to %1</source>
         <translation>--connections admite un número del 1 al %1</translation>
     </message>
+    <message>
+        <source>  --sponsor-segments mark|cut
+                     of a YouTube video, the parts SponsorBlock&apos;s viewers marked:
+                     as chapters, or cut out
+  --sponsor-categories LIST
+                     which (default sponsor,selfpromo,interaction; also intro,
+                     outro, preview, music_offtopic, filler; or all)
+  --sponsor-api URL  the segment list (default https://sponsor.ajay.app)
+</source>
+        <translation>  --sponsor-segments mark|cut
+                     de un vídeo de YouTube, las partes que marcaron los
+                     espectadores de SponsorBlock: como capítulos o recortadas
+  --sponsor-categories LIST
+                     cuáles (por defecto sponsor,selfpromo,interaction; también
+                     intro, outro, preview, music_offtopic, filler; o all)
+  --sponsor-api URL  lista de segmentos (por defecto https://sponsor.ajay.app)
+</translation>
+    </message>
 </context>
 <context>
     <name>CliDownload</name>
@@ -619,6 +637,46 @@ resume.
     <message>
         <source>Empty for the whole video</source>
         <translation>Vacío para el vídeo entero</translation>
+    </message>
+    <message>
+        <source>Left as they are</source>
+        <translation>Dejarlos como están</translation>
+    </message>
+    <message>
+        <source>Marked as chapters</source>
+        <translation>Marcarlos como capítulos</translation>
+    </message>
+    <message>
+        <source>Cut out</source>
+        <translation>Recortarlos</translation>
+    </message>
+    <message>
+        <source>Sponsor segments</source>
+        <translation>Segmentos de patrocinio</translation>
+    </message>
+    <message>
+        <source>Parts of a YouTube video that SponsorBlock&apos;s viewers marked, asked of its segment list when chosen</source>
+        <translation>Partes de un vídeo de YouTube que marcaron los espectadores de SponsorBlock; se consultan en su lista de segmentos si se eligen</translation>
+    </message>
+    <message>
+        <source>Sponsor segment categories</source>
+        <translation>Categorías de los segmentos de patrocinio</translation>
+    </message>
+    <message>
+        <source>S&amp;ponsor segments:</source>
+        <translation>Segmentos de &amp;patrocinio:</translation>
+    </message>
+    <message>
+        <source>Se&amp;gment categories:</source>
+        <translation>&amp;Categorías de segmentos:</translation>
+    </message>
+    <message>
+        <source>Write categories separated by commas, of %1; or all</source>
+        <translation>Escriba categorías separadas por comas, de %1; o all</translation>
+    </message>
+    <message>
+        <source>Categories separated by commas, or all</source>
+        <translation>Categorías separadas por comas, o all</translation>
     </message>
 </context>
 <context>
