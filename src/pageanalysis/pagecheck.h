@@ -17,6 +17,7 @@
 
 class CancelToken;
 class Reporter;
+class YtdlpBatch;
 struct PageFetchResult;
 struct YtdlpExtractResult;
 
@@ -111,6 +112,9 @@ public:
     // start after.
     void setRemovalList(const QByteArrayList &list) { removalList_ = list; }
     void setYtdlpOptions(const YtdlpUserOptions &options) { ytdlpOptions_ = options; }
+    // Set (a queue's, outliving the check): yt-dlp reads the address there,
+    // among other checks' addresses, in place of a run of its own.
+    void setYtdlpBatch(YtdlpBatch *batch) { ytdlpBatch_ = batch; }
 
 signals:
     void finished(const CheckResult &result);
@@ -155,6 +159,7 @@ private:
     QList<Quality> qualities_;
     QByteArrayList removalList_;
     YtdlpUserOptions ytdlpOptions_;
+    YtdlpBatch *ytdlpBatch_ = nullptr;
     std::optional<YtdlpFound> ytdlp_;
     QString ytdlpHint_; // for the running check; empty: none is due
 
@@ -172,9 +177,8 @@ private:
     bool ytdlpAsked_ = false;                  // a yt-dlp was there to ask
     std::optional<QList<YtdlpEntry>> entries_; // of a page of several videos
     int entry_ = 0;
-    int nested_ = 0;          // lists within the chosen entry followed to their first video
-    QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
-    QString lastLine_;        // the last line logged by the check
+    int nested_ = 0;   // lists within the chosen entry followed to their first video
+    QString lastLine_; // the last line logged by the check
     bool final_ = false;
     bool refusedPage_ = false; // the notice of a refused page went out
     bool direct_ = false;      // the qualities are the address itself, read by no analysis

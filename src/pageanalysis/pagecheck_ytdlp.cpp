@@ -6,6 +6,7 @@
 #include "core/site.h"
 #include "pageanalysis/directmedia.h"
 #include "pageanalysis/netrequest.h"
+#include "pageanalysis/ytdlpbatch.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
 
@@ -104,7 +105,7 @@ void PageCheck::runYtdlp(const QString &address) {
         limitMs = int(left);
     extract->setTimeLimit(limitMs);
     extract->setUserOptions(ytdlpOptions_);
-    ytdlpEnd_ = QDeadlineTimer(limitMs);
+    extract->setBatch(ytdlpBatch_);
     connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { log(line); });
     connect(cancel_.get(), &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
     connect(extract, &YtdlpExtract::finished, this, &PageCheck::onYtdlp);
@@ -122,7 +123,7 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         // yt-dlp's own verdict on the page, not a program that hung or broke.
         log(result.cause.startsWith(QLatin1String("ERROR:")) ? withYtdlpHint(result.cause)
                                                              : result.cause);
-        final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
+        final_ = answered && !result.timedOut; // a time-out is no answer
         return ytdlpFailed();
     }
     if (entries_) { // a later answer: the chosen video of a page of several

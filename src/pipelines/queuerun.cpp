@@ -40,6 +40,31 @@ void QueueRun::start() {
     QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
 }
 
+void QueueRun::readAhead() {
+    granted_ = false;
+    QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
+}
+
+void QueueRun::grant() {
+    if (std::exchange(granted_, true) || !parked_)
+        return;
+    parked_ = false;
+    // From the event loop: the queue grants from inside its schedule.
+    QMetaObject::invokeMethod(this, &QueueRun::proceed, Qt::QueuedConnection);
+}
+
+void QueueRun::proceed() {
+    if (ended_)
+        return;
+    // Stream addresses expire: an answer read long before the item's turn is read again.
+    if (checkedAt_.hasExpired(kAnswerFreshMs)) {
+        checks_ = 0;
+        return check();
+    }
+    setPhase(ItemState::Checking);
+    lockWait_.start();
+}
+
 void QueueRun::startFrom(const CheckedPage &page) {
     found_ = page.found;
     qualities_ = page.qualities;
@@ -114,6 +139,11 @@ void QueueRun::chooseQuality() {
     }
     if (skipDownloaded())
         return;
+    checkedAt_.start();
+    if (!granted_) {
+        parked_ = true;
+        return setPhase(ItemState::Waiting);
+    }
     lockWait_.start();
 }
 
