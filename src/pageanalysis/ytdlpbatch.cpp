@@ -10,6 +10,9 @@
 namespace {
 
 constexpr qsizetype kLineChars = 500;
+// Reads asked for this soon after the first of an idle moment share its run:
+// the checks a queue starts together reach yt-dlp a few milliseconds apart.
+constexpr int kGatherMs = 50;
 // yt-dlp's exit code for options it cannot use: no address of the run would fare better.
 constexpr int kUsageError = 2;
 
@@ -58,9 +61,8 @@ YtdlpBatch::Ticket YtdlpBatch::read(const QString &program, const QString &url,
     const Ticket ticket = ++lastTicket_;
     pending_.append({ticket, program, url, userArguments, timeLimitMs, context, std::move(done)});
     live_.insert(ticket);
-    // Reads asked for in the same turn of the event loop share a run.
     if (!std::exchange(startQueued_, true))
-        QTimer::singleShot(0, this, &YtdlpBatch::startRuns);
+        QTimer::singleShot(kGatherMs, this, &YtdlpBatch::startRuns);
     return ticket;
 }
 
