@@ -83,6 +83,11 @@ public:
     // Set: the video of the list whose key (YtdlpEntry::key) this is, in
     // place of EntryIndex; a list that no longer holds it is not found, finally.
     QString EntryKey;
+    // False: a page of several videos whose chosen video its answer names
+    // only by an address ends the check found with the list alone (no
+    // qualities, ytdlpFound() holding the entries), for a caller that queues
+    // every video of it; the chosen video is not read.
+    bool FollowEntry = true;
 
     // Starts a check of the page at address: up to eight attempts, each on a freshly
     // fetched page, until one lists a stream. When the first page fails the
@@ -130,7 +135,9 @@ private:
     void askYtdlp(bool afterStreamMap);
     void runYtdlp(const QString &address);
     void onYtdlp(const YtdlpExtractResult &result);
-    void logEntries();
+    void logEntries(bool followed);
+    // The list is the answer: its entries, without a chosen video's qualities.
+    void takeList(const YtdlpExtractResult &result);
     void takeVideo(const QJsonObject &info, const QByteArray &json);
     // The address is a video or a sound itself: one quality, the address,
     // in the shape yt-dlp's answer for it has, without asking yt-dlp.

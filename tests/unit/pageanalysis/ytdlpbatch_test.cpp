@@ -56,7 +56,7 @@ protected:
         ASSERT_FALSE(ServeYtdlpSite(server).isEmpty());
         server.add("/a.html", {Page("Video A"), "text/html", {}, {}, 0});
         server.add("/b.html", {Page("Video B"), "text/html", {}, {}, 0});
-        server.add("/slow.html", {Page("Slow video"), "text/html", {}, {}, 4000});
+        server.add("/slow.html", {Page("Slow video"), "text/html", {}, {}, 15000});
     }
     YtdlpBatch::Ticket read(const QString &path, int limitMs = 30000) {
         ++asked;
@@ -109,7 +109,7 @@ TEST_F(YtdlpBatchTest, AnAddressOverItsTimeFailsAloneAndTheRestAreRead) {
     QElapsedTimer clock;
     clock.start();
     waitForAnswers(asked);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 12000); // the slow page was not waited for
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers["/a.html"].status, JobResult::Status::Done);
     EXPECT_EQ(answers["/b.html"].status, JobResult::Status::Done);
@@ -139,7 +139,7 @@ TEST_F(YtdlpBatchTest, CancelEndsOneReadAndNoChildOutlivesTheBatch) {
     QTest::qWait(200); // nothing more comes
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers["/a.html"].status, JobResult::Status::Done);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 12000); // the slow page was not waited for
     EXPECT_TRUE(Children().isEmpty());
 
     {
