@@ -18,6 +18,9 @@ QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
     // A video of a list without an address of its own is found in its list by its key.
     if (item_.videoUrl.isEmpty())
         pageCheck_.EntryKey = item_.videoKey;
+    // A list read whole or at a video's own address becomes its videos: its
+    // first one is read as an item of its own, not by this check too.
+    pageCheck_.FollowEntry = !item_.wholePage && item_.videoUrl.isEmpty();
     connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
     connect(&lockWait_, &JobLockWait::waiting, this,
             [this] { reporter_.log(QStringLiteral("waiting for another Tavrix job to end ...")); });

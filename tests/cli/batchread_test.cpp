@@ -107,13 +107,10 @@ TEST_F(CliBatchReadTest, AFeedsPagesShareYtdlpRunsAndFailAlone) {
     QString shown;
     for (const QStringList &addresses : runs)
         shown += addresses.join(' ') + '\n';
-    // The feed's check follows it to its first video, as a check of a list
-    // does; the queue reads that video again with the others.
     EXPECT_EQ(read.count(site.baseUrl() + "/feed.xml"), 1) << shown.toStdString();
-    EXPECT_EQ(read.count(site.baseUrl() + "/p1"), 2) << shown.toStdString();
-    for (const QString &path : paths.mid(1))
+    for (const QString &path : paths)
         EXPECT_EQ(read.count(site.baseUrl() + path), 1) << shown.toStdString();
     EXPECT_GE(most, 3) << shown.toStdString();
-    EXPECT_LE(runs.size(), 5) << shown.toStdString();
+    EXPECT_LE(runs.size(), 4) << shown.toStdString();
     EXPECT_TRUE(strayProcesses().isEmpty());
 }
