@@ -46,10 +46,15 @@ QStringList YtdlpBatch::Arguments(const QStringList &userArguments) {
 }
 
 QByteArray YtdlpBatch::Input(const QStringList &urls) {
+    // yt-dlp strips a line, and cuts it at whitespace followed by "#" (a
+    // comment): no address may lose a part, or its line, or the answers
+    // would no longer follow the addresses one for one.
     QByteArray input;
     for (QString url : urls)
         input += url.replace(QLatin1Char('\r'), QLatin1String("%0D"))
                      .replace(QLatin1Char('\n'), QLatin1String("%0A"))
+                     .replace(QLatin1Char('\t'), QLatin1String("%09"))
+                     .replace(QLatin1Char(' '), QLatin1String("%20"))
                      .toUtf8() +
                  '\n';
     return input;
@@ -132,7 +137,8 @@ void YtdlpBatch::startRun(QList<Request> requests) {
             QStringLiteral("%1 could not be started: %2")
                 .arg(run->requests.constFirst().program, run->process->errorString());
         for (qsizetype i = run->head; i < run->requests.size(); ++i)
-            deliver(run->requests.at(i), {JobResult::Status::Failed, {}, cause});
+            if (wanted(run->requests.at(i)))
+                deliver(run->requests.at(i), {JobResult::Status::Failed, {}, cause});
         retire(run);
         startRuns();
     });

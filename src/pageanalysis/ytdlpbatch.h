@@ -67,7 +67,8 @@ public:
     // answer of its own, the addresses on standard input (never on the
     // command line, where every local user could read them).
     static QStringList Arguments(const QStringList &userArguments);
-    // The batch file: one address a line; a line break in one does not make two.
+    // The batch file: one address a line, each whole (a line break, a tab or
+    // a space in one is percent-encoded).
     static QByteArray Input(const QStringList &urls);
 
 private:

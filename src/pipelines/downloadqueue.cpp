@@ -21,9 +21,11 @@ namespace {
 constexpr int kProgressSaveMs = 1000;
 // Items whose pages are read ahead of their turn, at most: a yt-dlp run costs
 // about the same for one page as for dozens, so a list's waiting videos are
-// read together. More are read once fewer than the downloads at once are
-// left; an answer that has aged past kAnswerFreshMs by its turn is read again.
-constexpr int kReadAhead = 32;
+// read together, while the checks at once (each a page fetch, a watch page's
+// with its stream tests) stay few enough for one site. More are read once
+// fewer than the downloads at once are left; an answer that has aged past
+// kAnswerFreshMs by its turn is read again.
+constexpr int kReadAhead = 16;
 // A playlist's videos are often a few MiB each, and a throttled site gives
 // each connection its share: a queued item spreads over connections from here.
 constexpr qint64 kQueueParallelFrom = 4LL << 20;

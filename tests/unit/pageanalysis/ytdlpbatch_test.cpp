@@ -154,3 +154,35 @@ TEST_F(YtdlpBatchTest, CancelEndsOneReadAndNoChildOutlivesTheBatch) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Children().isEmpty());
 }
+
+// A program that cannot read fails every read of its run with the cause,
+// once: none is tried again address by address.
+TEST_F(YtdlpBatchTest, ARunThatCannotReadFailsEachReadWithItsCause) {
+    const struct {
+        const char *name;
+        QString program;
+        QStringList arguments;
+        const char *cause;
+    } cases[] = {
+        {"missing", "/nonexistent/yt-dlp", {}, "/nonexistent/yt-dlp could not be started"},
+        {"options refused", program, {"--no-such-option"}, "ended with exit code 2: "},
+    };
+    for (const auto &c : cases) {
+        YtdlpBatch one;
+        std::map<QString, YtdlpBatchAnswer> got;
+        for (const QString path : {"/a.html", "/b.html"})
+            one.read(c.program, server.base() + path, c.arguments, 30000, &one,
+                     [&got, path](const YtdlpBatchAnswer &a) { got[path] = a; });
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < 2 && clock.elapsed() < 30000)
+            QTest::qWait(20);
+        ASSERT_EQ(got.size(), 2u) << c.name;
+        for (const auto &[path, answer] : got) {
+            EXPECT_EQ(answer.status, JobResult::Status::Failed) << c.name;
+            EXPECT_TRUE(answer.cause.contains(c.cause))
+                << c.name << ": " << answer.cause.toStdString();
+        }
+        EXPECT_EQ(one.runsStarted(), 1) << c.name;
+    }
+}
