@@ -40,6 +40,8 @@ int CliJob::download() {
     const QString folderText = targetFolder(&exitCode);
     if (folderText.isEmpty())
         return exitCode;
+    // A list is queued whole: its first video is read by the queue, not by this check too.
+    pageCheck_.FollowEntry = options_.entryGiven;
     return startUrls([this, folderText](bool found) {
         if (!found)
             return failed(reporter_.lastStatus(), reporter_.lastLogLine());

@@ -17,6 +17,7 @@
 
 class CancelToken;
 class Reporter;
+class YtdlpBatch;
 struct PageFetchResult;
 struct YtdlpExtractResult;
 
@@ -82,6 +83,11 @@ public:
     // Set: the video of the list whose key (YtdlpEntry::key) this is, in
     // place of EntryIndex; a list that no longer holds it is not found, finally.
     QString EntryKey;
+    // False: a page of several videos whose chosen video its answer names
+    // only by an address ends the check found with the list alone (no
+    // qualities, ytdlpFound() holding the entries), for a caller that queues
+    // every video of it; the chosen video is not read.
+    bool FollowEntry = true;
 
     // Starts a check of the page at address: up to eight attempts, each on a freshly
     // fetched page, until one lists a stream. When the first page fails the
@@ -111,6 +117,9 @@ public:
     // start after.
     void setRemovalList(const QByteArrayList &list) { removalList_ = list; }
     void setYtdlpOptions(const YtdlpUserOptions &options) { ytdlpOptions_ = options; }
+    // Set (a queue's, outliving the check): yt-dlp reads the address there,
+    // among other checks' addresses, in place of a run of its own.
+    void setYtdlpBatch(YtdlpBatch *batch) { ytdlpBatch_ = batch; }
 
 signals:
     void finished(const CheckResult &result);
@@ -126,7 +135,9 @@ private:
     void askYtdlp(bool afterStreamMap);
     void runYtdlp(const QString &address);
     void onYtdlp(const YtdlpExtractResult &result);
-    void logEntries();
+    void logEntries(bool followed);
+    // The list is the answer: its entries, without a chosen video's qualities.
+    void takeList(const YtdlpExtractResult &result);
     void takeVideo(const QJsonObject &info, const QByteArray &json);
     // The address is a video or a sound itself: one quality, the address,
     // in the shape yt-dlp's answer for it has, without asking yt-dlp.
@@ -155,6 +166,7 @@ private:
     QList<Quality> qualities_;
     QByteArrayList removalList_;
     YtdlpUserOptions ytdlpOptions_;
+    YtdlpBatch *ytdlpBatch_ = nullptr;
     std::optional<YtdlpFound> ytdlp_;
     QString ytdlpHint_; // for the running check; empty: none is due
 
@@ -172,9 +184,8 @@ private:
     bool ytdlpAsked_ = false;                  // a yt-dlp was there to ask
     std::optional<QList<YtdlpEntry>> entries_; // of a page of several videos
     int entry_ = 0;
-    int nested_ = 0;          // lists within the chosen entry followed to their first video
-    QDeadlineTimer ytdlpEnd_; // when yt-dlp's own time limit ends it
-    QString lastLine_;        // the last line logged by the check
+    int nested_ = 0;   // lists within the chosen entry followed to their first video
+    QString lastLine_; // the last line logged by the check
     bool final_ = false;
     bool refusedPage_ = false; // the notice of a refused page went out
     bool direct_ = false;      // the qualities are the address itself, read by no analysis

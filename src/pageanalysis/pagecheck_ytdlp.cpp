@@ -6,6 +6,7 @@
 #include "core/site.h"
 #include "pageanalysis/directmedia.h"
 #include "pageanalysis/netrequest.h"
+#include "pageanalysis/ytdlpbatch.h"
 #include "pageanalysis/ytdlpextract.h"
 #include "pageanalysis/ytdlpprogram.h"
 
@@ -104,7 +105,7 @@ void PageCheck::runYtdlp(const QString &address) {
         limitMs = int(left);
     extract->setTimeLimit(limitMs);
     extract->setUserOptions(ytdlpOptions_);
-    ytdlpEnd_ = QDeadlineTimer(limitMs);
+    extract->setBatch(ytdlpBatch_);
     connect(extract, &YtdlpExtract::logLine, this, [this](const QString &line) { log(line); });
     connect(cancel_.get(), &CancelToken::cancelled, extract, &YtdlpExtract::cancel);
     connect(extract, &YtdlpExtract::finished, this, &PageCheck::onYtdlp);
@@ -122,7 +123,7 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         // yt-dlp's own verdict on the page, not a program that hung or broke.
         log(result.cause.startsWith(QLatin1String("ERROR:")) ? withYtdlpHint(result.cause)
                                                              : result.cause);
-        final_ = answered && !ytdlpEnd_.hasExpired(); // a time-out is no answer
+        final_ = answered && !result.timedOut; // a time-out is no answer
         return ytdlpFailed();
     }
     if (entries_) { // a later answer: the chosen video of a page of several
@@ -161,10 +162,12 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
         }
         entry_ = int(keyed - entries.begin());
     }
-    logEntries();
     const YtdlpEntry &chosen = entries.at(entry_);
+    logEntries(chosen.complete || FollowEntry);
     if (chosen.complete)
         return takeVideo(chosen.info, QJsonDocument(chosen.info).toJson(QJsonDocument::Compact));
+    if (!FollowEntry)
+        return takeList(result);
     if (chosen.url.isEmpty()) {
         log(QStringLiteral("yt-dlp names no address for video %1 of the page").arg(entry_ + 1));
         final_ = answered;
@@ -173,11 +176,12 @@ void PageCheck::onYtdlp(const YtdlpExtractResult &result) {
     runYtdlp(chosen.url);
 }
 
-void PageCheck::logEntries() {
+void PageCheck::logEntries(bool followed) {
     const QList<YtdlpEntry> &entries = *entries_;
-    log(QStringLiteral("The page holds %1 videos; the qualities are those of video %2:")
-            .arg(entries.size())
-            .arg(entry_ + 1));
+    log(followed ? QStringLiteral("The page holds %1 videos; the qualities are those of video %2:")
+                       .arg(entries.size())
+                       .arg(entry_ + 1)
+                 : QStringLiteral("The page holds %1 videos:").arg(entries.size()));
     for (qsizetype i = 0; i < entries.size() && i < kEntriesLogged; ++i) {
         const QString title = entries.at(i).title.isEmpty() ? QStringLiteral("(no title)")
                                                             : entries.at(i).title.left(200);
@@ -185,6 +189,14 @@ void PageCheck::logEntries() {
     }
     if (entries.size() > kEntriesLogged)
         log(QStringLiteral("... and %1 more").arg(entries.size() - kEntriesLogged));
+}
+
+void PageCheck::takeList(const YtdlpExtractResult &result) {
+    YtdlpFound found{result.json, result.info, {}, *entries_, entry_, {}};
+    found.media.title = YtdlpTitle(result.info);
+    title_ = found.media.title;
+    ytdlp_ = std::move(found);
+    end(CheckStatus::Found);
 }
 
 void PageCheck::takeVideo(const QJsonObject &info, const QByteArray &json) {

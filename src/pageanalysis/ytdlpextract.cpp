@@ -1,5 +1,6 @@
 #include "pageanalysis/ytdlpextract.h"
 
+#include "pageanalysis/ytdlpbatch.h"
 #include "pageanalysis/ytdlpprogram.h"
 #include "pageanalysis/ytdlprun.h"
 #include "pageanalysis/ytdlpstream.h"
@@ -16,6 +17,12 @@ YtdlpExtract::YtdlpExtract(QObject *parent) : QObject(parent) {
 YtdlpExtract::~YtdlpExtract() {
     // The child goes while this object is still whole.
     delete run_;
+    if (batch_ && ticket_)
+        batch_->cancel(ticket_);
+}
+
+void YtdlpExtract::setBatch(YtdlpBatch *batch) {
+    batch_ = batch;
 }
 
 void YtdlpExtract::start(const QString &url) {
@@ -35,6 +42,8 @@ void YtdlpExtract::start(const QString &url) {
         });
         return;
     }
+    if (batch_)
+        return askBatch();
     deadline_.start(timeLimitMs_);
     askPage();
 }
@@ -43,9 +52,14 @@ void YtdlpExtract::cancel() {
     cancelled_ = true;
     if (run_)
         run_->cancel();
+    if (batch_ && ticket_) {
+        batch_->cancel(std::exchange(ticket_, 0));
+        QTimer::singleShot(0, this, [this] { finish({JobResult::Status::Cancelled, {}, {}, {}}); });
+    }
 }
 
 void YtdlpExtract::onTimeLimit() {
+    timedOut_ = true;
     if (run_)
         run_->stop(QStringLiteral("yt-dlp did not answer within %1 s").arg(timeLimitMs_ / 1000.0));
 }
@@ -67,12 +81,31 @@ void YtdlpExtract::askPage() {
     run_->start(program_, command.args, command.input);
 }
 
+void YtdlpExtract::askBatch() {
+    const QStringList args = userOptions_.arguments();
+    emit logLine(YtdlpCommandText(program_, YtdlpBatch::Arguments(args)) +
+                 QStringLiteral(" (the address among the queue's others)"));
+    ticket_ = batch_->read(program_, url_, args, timeLimitMs_, this,
+                           [this](const YtdlpBatchAnswer &answer) {
+                               ticket_ = 0;
+                               timedOut_ = answer.timedOut;
+                               output_ = answer.json;
+                               onAnswer(answer.status, answer.cause);
+                           });
+}
+
 void YtdlpExtract::onPage(const YtdlpRunEnd &end) {
     run_->deleteLater();
     run_ = nullptr;
-    if (end.status != JobResult::Status::Done) {
+    onAnswer(end.status, end.cause);
+}
+
+void YtdlpExtract::onAnswer(JobResult::Status status, const QString &cause) {
+    if (status != JobResult::Status::Done) {
         output_.clear();
-        return finish({end.status, {}, {}, end.cause});
+        YtdlpExtractResult result{status, {}, {}, cause};
+        result.timedOut = timedOut_;
+        return finish(result);
     }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(output_, &error);

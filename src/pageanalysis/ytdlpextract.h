@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+class YtdlpBatch;
 class YtdlpRun;
 
 // The page analysis by yt-dlp: asks it for everything it knows about one page
@@ -16,6 +18,8 @@ class YtdlpRun;
 // whole job is bounded in time and its output in size; missing, failing,
 // slow and garbage-printing programs all end in finished() with a cause in
 // plain words. Exactly one finished() per start(), always from the event loop.
+// Given a batch, the address is read there among others (a queue's items),
+// with the same bound counted from when yt-dlp starts on it.
 class YtdlpExtract : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +32,7 @@ public:
     void setTimeLimit(int ms) { timeLimitMs_ = ms; }
     void setMaxOutput(qsizetype bytes) { maxOutput_ = bytes; }
     void setUserOptions(const YtdlpUserOptions &options) { userOptions_ = options; }
+    void setBatch(YtdlpBatch *batch);
 
     void start(const QString &url);
 
@@ -41,7 +46,10 @@ signals:
 
 private:
     void askPage();
+    void askBatch();
     void onPage(const YtdlpRunEnd &end);
+    // yt-dlp's answer, from its own run or a batch's.
+    void onAnswer(JobResult::Status status, const QString &cause);
     void onTimeLimit();
     void finish(const YtdlpExtractResult &result);
 
@@ -53,5 +61,8 @@ private:
     int timeLimitMs_ = DefaultTimeLimitMs;
     qsizetype maxOutput_ = DefaultMaxOutput;
     YtdlpUserOptions userOptions_;
+    QPointer<YtdlpBatch> batch_;
+    quint64 ticket_ = 0; // the batch's read, while it runs
     bool cancelled_ = false;
+    bool timedOut_ = false;
 };

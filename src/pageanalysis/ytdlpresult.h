@@ -19,6 +19,7 @@ struct YtdlpExtractResult {
     QByteArray json;
     QJsonObject info;
     QString cause;
+    bool timedOut = false; // failed for yt-dlp's time limit: no answer about the page
 };
 
 // The end of a download by yt-dlp: on Done, the file it wrote.

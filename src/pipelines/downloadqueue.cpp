@@ -19,9 +19,13 @@
 namespace {
 
 constexpr int kProgressSaveMs = 1000;
-// A page's answer is used for its videos this long; later ones read the
-// page again, since stream addresses expire.
-constexpr qint64 kFreshMs = 5 * 60 * 1000;
+// Items whose pages are read ahead of their turn, at most: a yt-dlp run costs
+// about the same for one page as for dozens, so a list's waiting videos are
+// read together, while the checks at once (each a page fetch, a watch page's
+// with its stream tests) stay few enough for one site. More are read once
+// fewer than the downloads at once are left; an answer that has aged past
+// kAnswerFreshMs by its turn is read again.
+constexpr int kReadAhead = 16;
 // A playlist's videos are often a few MiB each, and a throttled site gives
 // each connection its share: a queued item spreads over connections from here.
 constexpr qint64 kQueueParallelFrom = 4LL << 20;
@@ -56,6 +60,7 @@ DownloadQueue::DownloadQueue(QString stateFile, QObject *parent)
     progressSave_.setSingleShot(true);
     progressSave_.setInterval(kProgressSaveMs);
     connect(&progressSave_, &QTimer::timeout, this, &DownloadQueue::save);
+    ytdlpBatch_.setParallel(maxRunning_);
 }
 
 DownloadQueue::~DownloadQueue() {
@@ -175,21 +180,56 @@ DownloadJob *DownloadQueue::runningJob(qint64 id) {
 
 void DownloadQueue::setMaxRunning(int count) {
     maxRunning_ = qBound(1, count, 4);
+    ytdlpBatch_.setParallel(maxRunning_);
     schedule();
 }
 
+int DownloadQueue::granted() const {
+    return int(std::count_if(runs_.begin(), runs_.end(),
+                             [](const auto &run) { return run.second->granted(); }));
+}
+
 void DownloadQueue::schedule() {
+    // The turns go in the list's order, to items read ahead as to the others.
     for (QueueItem &item : items_) {
-        if (int(runs_.size()) >= maxRunning_)
-            return;
-        if (item.state == ItemState::Waiting)
+        if (granted() >= maxRunning_)
+            break;
+        if (item.state != ItemState::Waiting)
+            continue;
+        const auto run = runs_.find(item.id);
+        if (run == runs_.end()) {
             startItem(item);
+        } else if (!run->second->granted()) {
+            item.partialBytes = 0;
+            run->second->grant();
+            if (run->second->phase() != ItemState::Waiting) {
+                item.state = run->second->phase();
+                changed(item.id);
+            }
+        }
     }
+    readAhead();
     if (runs_.empty())
         emit idle();
 }
 
-void DownloadQueue::startItem(QueueItem &item) {
+void DownloadQueue::readAhead() {
+    int ahead = int(runs_.size()) - granted();
+    if (ahead >= maxRunning_)
+        return;
+    for (QueueItem &item : items_) {
+        if (ahead >= kReadAhead)
+            return;
+        // A video found in its list waits for the list's answer, read once for all of them.
+        if (item.state != ItemState::Waiting || runs_.count(item.id) > 0 ||
+            fresh_.count(item.id) > 0 || (item.videoUrl.isEmpty() && item.entry >= 0))
+            continue;
+        startItem(item, true);
+        ++ahead;
+    }
+}
+
+void DownloadQueue::startItem(QueueItem &item, bool ahead) {
     const qint64 id = item.id;
     JobSettings settings = settings_;
     settings.transfer.parallelFrom = qMin(settings.transfer.parallelFrom, kQueueParallelFrom);
@@ -214,7 +254,10 @@ void DownloadQueue::startItem(QueueItem &item) {
             progressed(id);
         }
     });
-    connect(r, &QueueRun::phaseChanged, this, [this, id](ItemState phase) {
+    connect(r, &QueueRun::phaseChanged, this, [this, id, r](ItemState phase) {
+        // Read ahead, it waits as it did until its turn comes.
+        if (!r->granted())
+            return;
         if (QueueItem *item = find(id)) {
             item->state = phase;
             item->percent = 0;
@@ -234,11 +277,14 @@ void DownloadQueue::startItem(QueueItem &item) {
             [this, id](const JobResult &result) { runEnded(id, result); });
     if (const auto follower = followers_.find(id); follower != followers_.end())
         reporter.setFollower(follower->second);
+    r->setYtdlpBatch(&ytdlpBatch_);
     runs_.emplace(id, std::move(run));
+    if (ahead)
+        return r->readAhead();
     item.partialBytes = 0;
     const auto fresh = fresh_.find(id);
     if (fresh != fresh_.end() &&
-        QDateTime::currentMSecsSinceEpoch() - fresh->second.listedAt < kFreshMs) {
+        QDateTime::currentMSecsSinceEpoch() - fresh->second.listedAt < kAnswerFreshMs) {
         const CheckedPage page = fresh->second.page;
         fresh_.erase(fresh);
         r->startFrom(page);

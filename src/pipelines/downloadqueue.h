@@ -2,6 +2,7 @@
 
 #include "core/jobresult.h"
 #include "core/queueitem.h"
+#include "pageanalysis/ytdlpbatch.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pipelines/jobsettings.h"
 #include "pipelines/queuerun.h"
@@ -22,7 +23,9 @@ class QueueRun;
 // on DownloadJob a few at a time, saved after every change of state so that
 // a restart (or a crash) finds the unfinished ones. Each running item has
 // its own reporter, check, runner and normaliser; its partial downloads are
-// kept in its own folder until it is done or removed.
+// kept in its own folder until it is done or removed. The pages of a few
+// waiting items are read ahead of their turn, their yt-dlp reads gathered
+// into shared runs (ytdlpBatch()); such an item stays Waiting until it runs.
 class DownloadQueue : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +84,8 @@ public:
     // null when the item's job does not run.
     DownloadJob *runningJob(qint64 id);
     bool running() const { return !runs_.empty(); }
+    // Where the items' checks have yt-dlp read their pages.
+    const YtdlpBatch &ytdlpBatch() const { return ytdlpBatch_; }
     QString stateFile() const { return stateFile_; }
 
 signals:
@@ -102,7 +107,10 @@ private:
     qint64 append(QueueItem item); // add() without the start
     void handOver(qint64 id, const CheckedPage &checked, Reporter *follower);
     void schedule();
-    void startItem(QueueItem &item);
+    // ahead: its page is read now, its download waits for its turn.
+    void startItem(QueueItem &item, bool ahead = false);
+    void readAhead();
+    int granted() const;
     void runEnded(qint64 id, const JobResult &result);
     // A run read the list at pageUrl: its other waiting videos take their part of the answer.
     void shareList(const QString &pageUrl, const QList<YtdlpEntry> &entries);
@@ -120,6 +128,7 @@ private:
 
     const QString stateFile_;
     QList<QueueItem> items_;
+    YtdlpBatch ytdlpBatch_; // outlives the runs, whose checks read through it
     std::map<qint64, std::unique_ptr<QueueRun>> runs_;
     JobSettings settings_;
     int maxRunning_ = 2;

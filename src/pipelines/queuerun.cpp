@@ -18,6 +18,9 @@ QueueRun::QueueRun(QueueItem item, JobSettings settings, QObject *parent)
     // A video of a list without an address of its own is found in its list by its key.
     if (item_.videoUrl.isEmpty())
         pageCheck_.EntryKey = item_.videoKey;
+    // A list read whole or at a video's own address becomes its videos: its
+    // first one is read as an item of its own, not by this check too.
+    pageCheck_.FollowEntry = !item_.wholePage && item_.videoUrl.isEmpty();
     connect(&pageCheck_, &PageCheck::finished, this, &QueueRun::checked);
     connect(&lockWait_, &JobLockWait::waiting, this,
             [this] { reporter_.log(QStringLiteral("waiting for another Tavrix job to end ...")); });
@@ -38,6 +41,31 @@ QueueRun::~QueueRun() {
 void QueueRun::start() {
     // From the event loop, so that start() never ends the run inside the caller.
     QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
+}
+
+void QueueRun::readAhead() {
+    granted_ = false;
+    QMetaObject::invokeMethod(this, &QueueRun::check, Qt::QueuedConnection);
+}
+
+void QueueRun::grant() {
+    if (std::exchange(granted_, true) || !parked_)
+        return;
+    parked_ = false;
+    // From the event loop: the queue grants from inside its schedule.
+    QMetaObject::invokeMethod(this, &QueueRun::proceed, Qt::QueuedConnection);
+}
+
+void QueueRun::proceed() {
+    if (ended_)
+        return;
+    // Stream addresses expire: an answer read long before the item's turn is read again.
+    if (checkedAt_.hasExpired(kAnswerFreshMs)) {
+        checks_ = 0;
+        return check();
+    }
+    setPhase(ItemState::Checking);
+    lockWait_.start();
 }
 
 void QueueRun::startFrom(const CheckedPage &page) {
@@ -114,6 +142,11 @@ void QueueRun::chooseQuality() {
     }
     if (skipDownloaded())
         return;
+    checkedAt_.start();
+    if (!granted_) {
+        parked_ = true;
+        return setPhase(ItemState::Waiting);
+    }
     lockWait_.start();
 }
 

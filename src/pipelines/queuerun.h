@@ -8,11 +8,17 @@
 #include "pipelines/itemreporter.h"
 #include "pipelines/jobsettings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
 
 class DownloadJob;
+class YtdlpBatch;
+
+// A page's answer is used for its videos this long; later ones read the
+// page again, since stream addresses expire.
+inline constexpr qint64 kAnswerFreshMs = 5 * 60 * 1000;
 
 // A check's answer about one video, handed to a run that starts from it
 // without a check of its own: a page of several videos just listed, or the
@@ -38,6 +44,14 @@ public:
     // a moment ago: the run starts from it without a check of its own.
     void startFrom(const CheckedPage &page);
     void start();
+    // As start(), but read ahead of the item's turn: the run checks its page
+    // and then waits, shown as waiting, until grant() gives it its place
+    // among the downloads that run at once. start() and startFrom() grant it.
+    void readAhead();
+    void grant();
+    bool granted() const { return granted_; }
+    // Where the check's yt-dlp reads the page among other items' (the queue's).
+    void setYtdlpBatch(YtdlpBatch *batch) { pageCheck_.setYtdlpBatch(batch); }
     // As Cancel: the check or the job stops, and finished() says Cancelled.
     void cancel();
 
@@ -65,6 +79,8 @@ private:
     void checked(const CheckResult &result);
     // The qualities are known (from the check or a fresh answer): to the job.
     void chooseQuality();
+    // Granted after the check: on to the job, or the page read again when its answer is old.
+    void proceed();
     void startJob();
     void setPhase(ItemState phase);
     // Downloading or Converting, from the phase the job's running step reports.
@@ -93,4 +109,7 @@ private:
     std::optional<YtdlpFound> found_;
     QString title_;
     bool ended_ = false;
+    bool granted_ = true;
+    bool parked_ = false;     // checked, waiting for grant()
+    QElapsedTimer checkedAt_; // when the answer the job would use came
 };

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -169,6 +170,48 @@ TEST_F(DownloadQueueTest, CancelRemoveAndRetry) {
     queue.clearFinished();
     EXPECT_TRUE(queue.items().isEmpty());
     EXPECT_TRUE(LoadQueue(stateFile()).items.isEmpty());
+}
+
+// The pages of waiting items are read ahead of their turn, together: fewer
+// yt-dlp runs than pages, the items shown waiting until they run, and one
+// cancelled while its page is read ends alone.
+TEST_F(DownloadQueueTest, WaitingItemsAreReadAheadTogetherAndCancelledAlone) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    auto html5 = [&](const QString &path, const QByteArray &media) {
+        site.addPage(path, "<!DOCTYPE html><html><head><title>Page" + path.toUtf8() +
+                               "</title></head><body><video><source src=\"" + media +
+                               "\" type=\"video/mp4\"></video></body></html>");
+        QueueItem item;
+        item.pageUrl = site.baseUrl() + path;
+        item.folder = userDir();
+        return item;
+    };
+    DownloadQueue queue(stateFile());
+    queue.setMaxRunning(1);
+    // The first is slow to download, so the others wait behind it.
+    QList<qint64> ids{queue.add(html5("/p1", "/media/clip.mp4?rate=40000"))};
+    for (const QString path : {"/p2", "/p3", "/p4"})
+        ids << queue.add(html5(path, "/media/clip.mp4"));
+    QueueItem late = html5("/late", "/media/clip.mp4");
+    late.pageUrl += "?delay=5000";
+    const qint64 cancelled = queue.add(late);
+    QObject::connect(&site, &DemoSite::requestReceived,
+                     [&](const QByteArray &, const QByteArray &target) {
+                         if (target.startsWith("/late"))
+                             QTimer::singleShot(0, &queue, [&] { queue.cancel(cancelled); });
+                     });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue.item(ids.first())->state == ItemState::Downloading; }, 30000));
+    for (qint64 id : ids.mid(1))
+        EXPECT_EQ(queue.item(id)->state, ItemState::Waiting);
+    ASSERT_TRUE(waitIdle(queue));
+    for (qint64 id : ids)
+        EXPECT_EQ(queue.item(id)->state, ItemState::Done) << queue.item(id)->cause.toStdString();
+    EXPECT_EQ(queue.item(cancelled)->state, ItemState::Cancelled);
+    EXPECT_LT(queue.ytdlpBatch().runsStarted(), 4);
+    EXPECT_EQ(QDir(userDir()).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(DownloadQueueTest, AFailedItemNamesItsCause) {
