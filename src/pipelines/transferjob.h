@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -81,7 +82,11 @@ private:
     void fail(CauseKind kind, const QString &error);
     void failSoon(CauseKind kind, const QString &error);
     void end(JobResult::Status status, const QString &error, CauseKind kind);
-    TransferConnection *addConnection();
+    // A connection that asks for a slot of the host's budget and starts
+    // (ready) once it has one; it owns no segment until then.
+    TransferConnection *addConnection(std::function<void(TransferConnection *)> ready);
+    // Connections still waiting for their slot.
+    int waitingConnections() const;
     void retire(TransferConnection *c);
     int activeConnections() const;
     int failureLimit() const;
@@ -201,6 +206,9 @@ private:
     // The rate limit held a connection back in this window: the rate is
     // ours, not the server's, and more connections would not raise it.
     bool heldBack_ = false;
+    // A connection waited for a slot of the host's budget in this window:
+    // the other downloads to the host set the rate, not the server.
+    bool slotWaited_ = false;
 
     // leavePartial: the record beside the target
     QString recordPath_;

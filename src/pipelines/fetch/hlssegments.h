@@ -96,7 +96,7 @@ private:
     QList<Piece> pieces_;
     QList<HlsLane *> lanes_;
     // Lanes with a piece of their own: from its request until its answer has
-    // been taken, and through a failed piece's back-off. A lane's own busy()
+    // been taken, and through a failed piece's back-off. A lane's request
     // ends before its answer arrives (queued), so it cannot say this.
     QSet<HlsLane *> occupied_;
     std::unique_ptr<PartFile> part_;
