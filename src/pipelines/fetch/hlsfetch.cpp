@@ -223,6 +223,10 @@ void HlsFetch::remux(const QString &part) {
 }
 
 void HlsFetch::handOver(const QString &why) {
+    if (handOver_) {
+        handOver_(why);
+        return;
+    }
     progress_.reporter().transferLog(QStringLiteral("yt-dlp fetches the HLS playlist: ") + why);
     auto *ytdlp = new YtdlpFetch(progress_, token_, temporaries_, task_, this);
     connect(ytdlp, &FetchStrategy::finished, this, [this, ytdlp](const JobResult &result) {
