@@ -1,9 +1,8 @@
 #include "pipelines/fetch/pairfetch.h"
 
-#include "core/childprocess.h"
-#include "core/errors.h"
 #include "core/jobprogress.h"
 #include "pageanalysis/ytdlpformats.h"
+#include "pipelines/fetch/ffmpegcall.h"
 #include "pipelines/fetch/hlsfetch.h"
 #include "pipelines/fetch/ytdlpfetch.h"
 #include "pipelines/fetch/ytdlpmerge.h"
@@ -11,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <memory>
@@ -80,38 +78,22 @@ void PairFetch::handOver(const QString &why) {
 }
 
 void PairFetch::merge(const QString &video, const QString &audio) {
-    auto *ffmpeg = new QProcess(this);
-    auto errors = std::make_shared<QByteArray>();
-    connect(&token_, &CancelToken::cancelled, ffmpeg, &QProcess::kill);
-    connect(ffmpeg, &QProcess::readyReadStandardError, this,
-            [ffmpeg, errors] { *errors = (*errors + ffmpeg->readAllStandardError()).right(2000); });
-    const auto ended = [this, ffmpeg, errors, video, audio] {
-        ffmpeg->deleteLater();
-        const bool merged = ffmpeg->exitStatus() == QProcess::NormalExit && ffmpeg->exitCode() == 0;
-        if (merged && task_.keepPartials)
-            recordComplete(task_.target);
-        if (merged || !task_.keepPartials) {
-            for (const QString &part : {video, audio}) {
-                QFile::remove(part);
-                QFile::remove(RecordPath(part));
-            }
-        }
-        if (stopIfCancelled())
-            return;
-        if (merged) {
-            succeed();
-            return;
-        }
-        const QString said = QString::fromUtf8(*errors).trimmed().section(QLatin1Char('\n'), -1);
-        const QString cause = QStringLiteral("ffmpeg could not merge the picture and the sound: ") +
-                              (said.isEmpty() ? ffmpeg->errorString() : said);
-        fail(SystemCauseIn(cause, CauseKind::Tool), cause);
-    };
-    connect(ffmpeg, &QProcess::finished, this, ended);
-    connect(ffmpeg, &QProcess::errorOccurred, this, [ended](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            ended();
-    });
-    DieWithUs(*ffmpeg);
-    ffmpeg->start(task_.ffmpeg, MergeArguments(video, audio, task_.target));
+    RunFfmpeg(this, token_, task_.ffmpeg, MergeArguments(video, audio, task_.target),
+              QStringLiteral("ffmpeg could not merge the picture and the sound"),
+              [this, video, audio](const FfmpegEnd &ended) {
+                  if (ended.ok && task_.keepPartials)
+                      recordComplete(task_.target);
+                  if (ended.ok || !task_.keepPartials) {
+                      for (const QString &part : {video, audio}) {
+                          QFile::remove(part);
+                          QFile::remove(RecordPath(part));
+                      }
+                  }
+                  if (stopIfCancelled())
+                      return;
+                  if (ended.ok)
+                      succeed();
+                  else
+                      fail(ended.kind, ended.cause);
+              });
 }
