@@ -34,7 +34,7 @@ TransferJob::TransferJob(QString url, QString target, TransferOptions options, Q
 }
 
 TransferJob::~TransferJob() {
-    waitForRecord();
+    record_.wait();
     if (!ended_)
         savePartial();
     ended_ = true;

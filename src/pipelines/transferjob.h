@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/jobresult.h"
+#include "pipelines/backgroundrecord.h"
 #include "pipelines/partfile.h"
 #include "pipelines/responsecheck.h"
 #include "pipelines/segmentplan.h"
@@ -14,7 +15,6 @@
 #include <QUrl>
 
 #include <functional>
-#include <future>
 #include <memory>
 
 class TransferConnection;
@@ -137,13 +137,8 @@ private:
     PartRecord currentRecord(bool complete) const;
     // Brings the record up to date now, the bytes synced first.
     void saveRecord(bool complete = false);
-    // The same off the event loop's thread (a sync may take a while);
-    // recordWritten() comes back when it is done.
+    // The same off the event loop's thread (a sync may take a while).
     void recordInBackground();
-    void recordWritten();
-    // Until the record under way is written: before the part changes hands.
-    void waitForRecord();
-    void recordFailed(const QString &error);
     // Saves the part and its record for a later attempt; false when there
     // is nothing worth keeping.
     bool savePartial();
@@ -217,8 +212,11 @@ private:
     QElapsedTimer sinceRecord_; // since the last record was begun
     // Whether the bytes not yet recorded are a share of the body worth a record now.
     bool recordShareDue() const;
-    bool recordWarned_ = false;
-    bool recordPending_ = false;        // more bytes came while one was written
-    std::future<QString> recordSaving_; // the record under way: its error, if any
+    BackgroundRecord record_{this,
+                             [this] {
+                                 if (!ended_)
+                                     recordInBackground();
+                             },
+                             [this](const QString &line) { emit retrying(line); }};
     QTimer recordTimer_;
 };
