@@ -5,6 +5,8 @@
 #include "pageanalysis/networkcontext.h"
 #include "transferfixture.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <memory>
@@ -12,6 +14,42 @@
 
 namespace {
 const QString kHost = QStringLiteral("example.test:80");
+
+// An HTTP/1.1 server that keeps its connections open: every GET gets the
+// same body with its length, and the connections it accepted are counted.
+class KeepAliveServer : public QObject {
+public:
+    explicit KeepAliveServer(QByteArray body) : body_(std::move(body)) {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server_.nextPendingConnection()) {
+                ++accepted;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listen() { return server_.listen(QHostAddress::LocalHost); }
+    QString url(const QString &path) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server_.serverPort()).arg(path);
+    }
+    int accepted = 0;
+    int answered = 0;
+
+private:
+    void serve(QTcpSocket *socket) {
+        QByteArray &seen = pending_[socket];
+        seen += socket->readAll();
+        while (seen.contains("\r\n\r\n")) {
+            seen.remove(0, seen.indexOf("\r\n\r\n") + 4);
+            ++answered;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: " +
+                          QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+        }
+    }
+    QTcpServer server_;
+    QByteArray body_;
+    QHash<QTcpSocket *, QByteArray> pending_;
+};
 } // namespace
 
 // One slot: three ask in turn and get it in that order as each gives it
@@ -96,4 +134,24 @@ TEST_F(TransferTest, DownloadsAtOnceShareTheHostsConnections) {
         EXPECT_FALSE(line.contains("attempt") || line.contains("nothing")) << line.toStdString();
     jobs.clear();
     EXPECT_EQ(budget->inUse(HostBudget::HostOf(QUrl(site.baseUrl()))), 0);
+}
+
+// A download's connection, given back, carries the next download to the
+// same host: one connection at the server for two downloads one after the
+// other.
+TEST_F(TransferTest, AKeptAliveConnectionCarriesTheNextDownload) {
+    KeepAliveServer server(pattern(100000));
+    ASSERT_TRUE(server.listen());
+    NetworkSettings settings;
+    settings.hostBudget = std::make_shared<HostBudget>();
+    NetworkContext network(settings);
+    for (const char *name : {"first.mp4", "second.mp4"}) {
+        SCOPED_TRACE(name);
+        const JobResult r = run(server.url(name), quick());
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
+        EXPECT_TRUE(result() == pattern(100000));
+        QFile::remove(target());
+    }
+    EXPECT_EQ(server.answered, 2);
+    EXPECT_EQ(server.accepted, 1);
 }
