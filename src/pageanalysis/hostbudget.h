@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/transfersettings.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,7 @@ class QUrl;
 // whole process, so its calls are safe from any thread.
 class HostBudget {
 public:
-    static constexpr int kDefaultPerHost = 8;
+    static constexpr int kDefaultPerHost = TransferSettings::kDefaultConnectionsPerHost;
 
     explicit HostBudget(int perHost = kDefaultPerHost);
     HostBudget(const HostBudget &) = delete;
