@@ -228,6 +228,29 @@ TEST_F(HlsFetchTest, APairOfPlaylistsIsFetchedByOurOwnAndMerged) {
     }
 }
 
+// A queued pair keeps the side it finished: when the sound's playlist was
+// refused, the next attempt fetches only the sound and merges.
+TEST_F(HlsFetchTest, AKeptPairFetchesOnlyTheSideItLacks) {
+    const QString gone = servePlaylist("gone.m3u8", [](const QByteArray &line) {
+        return line == "s5.ts" ? QByteArray("missing.ts") : line;
+    });
+    DownloadRequest request = pair(setUrl("fmp4.m3u8"), "m3u8_native", gone);
+    request.partialFolder = media.path() + "/partial";
+    start(request);
+    const JobResult refused = waitForEnd();
+    ASSERT_EQ(refused.status, JobResult::Status::Failed);
+    EXPECT_TRUE(refused.cause.contains("segment 6 of 12: HTTP 404")) << refused.cause.toStdString();
+
+    requestsFor.clear();
+    request.pick->quality.audio->url = setUrl("index.m3u8").toUtf8();
+    start(request);
+    const JobResult r = waitForEnd();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
+    EXPECT_EQ(segmentRequests("f"), 0); // the picture's playlist and segments
+    EXPECT_EQ(segmentRequests("s"), DemoHlsSetSegments());
+    EXPECT_EQ(ShapeOf(r.path).codecs, QStringList({"aac", "h264"}));
+}
+
 // A segment answered 503 once, and another twice, are fetched again; the
 // result is whole.
 TEST_F(HlsFetchTest, SegmentsThatFailInPassingAreFetchedAgain) {
