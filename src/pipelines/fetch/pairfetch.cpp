@@ -68,7 +68,8 @@ void PairFetch::fetchHls(const YtdlpStream &stream, const QString &path, Next ne
 }
 
 void PairFetch::handOver(const QString &why) {
-    progress_.reporter().transferLog(QStringLiteral("yt-dlp fetches the pair: an HLS side ") + why);
+    progress_.reporter().transferLog(QStringLiteral("yt-dlp fetches the pair of HLS playlists: ") +
+                                     why);
     auto *ytdlp = new YtdlpFetch(progress_, token_, temporaries_, task_, this);
     connect(ytdlp, &FetchStrategy::finished, this, [this, ytdlp](const JobResult &result) {
         ytdlp->deleteLater();

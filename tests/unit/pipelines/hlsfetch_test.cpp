@@ -382,19 +382,25 @@ TEST_F(HlsFetchTest, WhatOurFetchDoesNotDoGoesToYtdlp) {
     const struct {
         const char *name;
         const char *said;
-    } cases[] = {{"live.m3u8", "the playlist is live"}, {"drm.m3u8", "encrypted with SAMPLE-AES"}};
+        bool pair; // the picture of a pair whose sound is the set's playlist
+    } cases[] = {{"live.m3u8", "the playlist is live", false},
+                 {"drm.m3u8", "encrypted with SAMPLE-AES", false},
+                 {"live.m3u8", "the playlist is live", true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.pair ? " in a pair" : ""));
         QFile::remove(marker);
         reporter.logLines.clear();
         requestsFor.clear();
-        start(hls(setUrl(c.name)));
+        start(c.pair ? pair(setUrl(c.name), "m3u8_native", setUrl("index.m3u8"))
+                     : hls(setUrl(c.name)));
         const JobResult r = waitForEnd();
         EXPECT_EQ(r.status, JobResult::Status::Failed);
         EXPECT_TRUE(r.cause.startsWith("yt-dlp could not download format hls-300"))
             << r.cause.toStdString();
         const QString log = reporter.logLines.join('\n');
-        EXPECT_TRUE(log.contains("yt-dlp fetches the HLS playlist: ") && log.contains(c.said))
+        EXPECT_TRUE(log.contains(c.pair ? "yt-dlp fetches the pair of HLS playlists: "
+                                        : "yt-dlp fetches the HLS playlist: ") &&
+                    log.contains(c.said))
             << reporter.logLines.join('\n').toStdString();
         EXPECT_TRUE(QFile::exists(marker));
         EXPECT_EQ(segmentRequests("s"), 0); // no segment fetched by us
