@@ -66,6 +66,8 @@ void MainWindow::applyNetworkSettings() {
     RateLimiter &limiter = NetworkContext::current().rateLimiter();
     limiter.setBytesPerSecond(settings_.transfer.limitRate);
     limiter.setShares(settings_.queue.parallel);
+    // The connections every download shares to one host.
+    NetworkContext::current().hostBudget().setPerHost(settings_.transfer.connectionsPerHost);
     // The proxy: for every request from now on.
     QString cause;
     std::optional<QNetworkProxy> proxy = ProxyOfSetting(settings_.proxy, &cause);

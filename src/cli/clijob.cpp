@@ -51,8 +51,10 @@ void CliJob::loadSettings() {
         ytdlpOptions_.browser = options_.browser;
 
     QString warning;
-    transferOptions_.connections =
-        ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning).connections;
+    const TransferSettings fileSettings =
+        ReadTransferSettings(SettingsFolder() + TransferSettingsName(), &warning);
+    transferOptions_.connections = fileSettings.connections;
+    NetworkContext::current().hostBudget().setPerHost(fileSettings.connectionsPerHost);
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
     if (options_.connections > 0)

@@ -19,13 +19,21 @@ TransferSettings ReadTransferSettings(const QString &path, QString *warning) {
             }
             bool ok = false;
             const int number = value.toInt(&ok);
+            if (name == "connections-per-host") {
+                if (!ok || number < 1 || number > TransferSettings::kMaxConnectionsPerHost)
+                    return false;
+                settings.connectionsPerHost = number;
+                return true;
+            }
             if (name != "connections" || !ok || number < 1 ||
                 number > TransferSettings::kMaxConnections)
                 return false;
             settings.connections = number;
             return true;
         },
-        QStringLiteral("connections=1 to 16, limit-rate=0, 500K or 2M"), warning);
+        QStringLiteral("connections=1 to 16, connections-per-host=1 to 32, limit-rate=0, 500K "
+                       "or 2M"),
+        warning);
     return settings;
 }
 
@@ -38,6 +46,12 @@ bool WriteTransferSettings(const QString &path, const TransferSettings &settings
             {"limit-rate", settings.limitRate > 0
                                ? "limit-rate=" + ByteRateText(settings.limitRate).toLatin1()
                                : QByteArray()});
+        // Nor is the default budget per host.
+        lines.append(
+            {"connections-per-host",
+             settings.connectionsPerHost != TransferSettings::kDefaultConnectionsPerHost
+                 ? "connections-per-host=" + QByteArray::number(settings.connectionsPerHost)
+                 : QByteArray()});
         return MergeSettingLines(old, lines, KeyValueName);
     });
 }

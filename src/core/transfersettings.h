@@ -5,15 +5,19 @@
 #include <optional>
 
 // transfer.cfg, beside cfg.txt (whose five lines stay as they are): lines of
-// "name=value": "connections" (1 to 16) and "limit-rate" (the whole
-// program's speed limit, as ParseByteRate reads it; 0 for none). A missing
-// file or name keeps the default. *warning says what could not be read, else
-// stays empty.
+// "name=value": "connections" (1 to 16), "connections-per-host" (1 to 32:
+// the connections every download at once shares to one host) and
+// "limit-rate" (the whole program's speed limit, as ParseByteRate reads it;
+// 0 for none). A missing file or name keeps the default. *warning says what
+// could not be read, else stays empty.
 struct TransferSettings {
     static constexpr int kMaxConnections = 16;
     static constexpr int kDefaultConnections = 4;
+    static constexpr int kMaxConnectionsPerHost = 32;
+    static constexpr int kDefaultConnectionsPerHost = 8;
     int connections = kDefaultConnections;
     qint64 limitRate = 0; // bytes per second over every transfer; 0: none
+    int connectionsPerHost = kDefaultConnectionsPerHost;
 };
 TransferSettings ReadTransferSettings(const QString &path, QString *warning);
 // Writes the settings, every other line kept; false when it cannot.

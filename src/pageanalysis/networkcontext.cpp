@@ -14,16 +14,23 @@ std::shared_ptr<RateLimiter> ProcessLimiter() {
     return limiter;
 }
 
+std::shared_ptr<HostBudget> ProcessBudget() {
+    static const auto budget = std::make_shared<HostBudget>();
+    return budget;
+}
+
 } // namespace
 
 NetworkContext::NetworkContext(NetworkSettings settings)
     : settings_(std::move(settings)),
       limiter_(settings_.rateLimiter ? settings_.rateLimiter : ProcessLimiter()),
-      previous_(installed) {
+      budget_(settings_.hostBudget ? settings_.hostBudget : ProcessBudget()),
+      pool_(std::make_shared<LanePool>([this] { return lane(); })), previous_(installed) {
     installed = this;
 }
 
 NetworkContext::~NetworkContext() {
+    pool_->detach();
     if (installed == this)
         installed = previous_;
 }
@@ -46,6 +53,11 @@ std::unique_ptr<QNetworkAccessManager> NetworkContext::lane() const {
     if (settings_.silenceMs > 0)
         manager->setTransferTimeout(settings_.silenceMs);
     return manager;
+}
+
+HostBudget::Wait NetworkContext::hostLane(const QUrl &url, QObject *receiver,
+                                          std::function<void(HostLane)> granted) const {
+    return pool_->ask(pool_, *budget_, url, receiver, std::move(granted));
 }
 
 QByteArray NetworkContext::agent(RequestKind kind) const {
@@ -97,6 +109,7 @@ QProcessEnvironment NetworkContext::childEnvironment() const {
 
 void NetworkContext::setProxy(std::optional<QNetworkProxy> proxy) {
     settings_.proxy = std::move(proxy);
+    pool_->clear(); // kept managers went through the old one
 }
 
 QNetworkProxy NetworkContext::proxyFor(const QUrl &url) const {

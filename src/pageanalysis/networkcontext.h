@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pageanalysis/hostbudget.h"
+#include "pageanalysis/hostlane.h"
 #include "pageanalysis/ratelimiter.h"
 
 #include <QByteArray>
@@ -40,6 +42,9 @@ struct NetworkSettings {
     // Spans every transfer of the process: give every thread's context the
     // same one. None: the process's own, unlimited unless told otherwise.
     std::shared_ptr<RateLimiter> rateLimiter;
+    // The connections per host every download shares, as rateLimiter: give
+    // every thread's context the same one. None: the process's own.
+    std::shared_ptr<HostBudget> hostBudget;
 };
 
 // The one place that owns the network for the thread it was made on, in the
@@ -66,6 +71,13 @@ public:
     // What every request of kind carries: its agent.
     void prepare(QNetworkRequest &request, RequestKind kind) const;
     RateLimiter &rateLimiter() const { return *limiter_; }
+    HostBudget &hostBudget() const { return *budget_; }
+    // A lane for one connection of a download to url's host, within the
+    // host's budget: granted on receiver's thread once a slot is free (see
+    // HostBudget::ask), with the manager a connection to the same origin
+    // gave back if one is kept. Keep the Wait while waiting.
+    HostBudget::Wait hostLane(const QUrl &url, QObject *receiver,
+                              std::function<void(HostLane)> granted) const;
 
     // The agent a request of kind sends.
     QByteArray agent(RequestKind kind) const;
@@ -97,5 +109,7 @@ public:
 private:
     NetworkSettings settings_;
     std::shared_ptr<RateLimiter> limiter_;
+    std::shared_ptr<HostBudget> budget_;
+    std::shared_ptr<LanePool> pool_;
     NetworkContext *previous_;
 };

@@ -68,7 +68,7 @@ bool SavePartRecord(const QString &path, const PartRecord &record, QString *erro
     QJsonArray ranges;
     for (const PartRecord::Range &r : record.filled)
         ranges.append(QJsonArray{double(r.first), double(r.second)});
-    const QJsonObject object{
+    QJsonObject object{
         {QStringLiteral("format"), kFormat},
         {QStringLiteral("url"), record.url},
         {QStringLiteral("length"), double(record.length)},
@@ -79,6 +79,11 @@ bool SavePartRecord(const QString &path, const PartRecord &record, QString *erro
         {QStringLiteral("filled"), ranges},
         {QStringLiteral("complete"), record.complete},
     };
+    if (record.hls)
+        object.insert(QStringLiteral("hls"),
+                      QJsonObject{{QStringLiteral("fingerprint"), text(record.hls->fingerprint)},
+                                  {QStringLiteral("pieces"), record.hls->pieces},
+                                  {QStringLiteral("complete"), record.hls->complete}});
     const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 
     QString cause;
@@ -138,6 +143,13 @@ std::optional<PartRecord> parseRecord(const SavedFile &file, const QString &path
         if (!first || !end || *first < 0)
             return damaged();
         record.filled.append({*first, *end});
+    }
+    if (const QJsonValue hls = object.value(QStringLiteral("hls")); hls.isObject()) {
+        const QJsonObject pieces = hls.toObject();
+        record.hls =
+            PartRecord::Pieces{pieces.value(QStringLiteral("fingerprint")).toString().toLatin1(),
+                               pieces.value(QStringLiteral("pieces")).toInt(-1),
+                               pieces.value(QStringLiteral("complete")).toBool()};
     }
     return record;
 }

@@ -24,6 +24,15 @@ struct PartRecord {
     QList<Range> filled;   // sorted, disjoint: bytes on disk in the part file
     bool complete = false; // every byte is there and the part has its final name
 
+    // What a kept HLS download adds (HlsRecord): its pieces, not a body's
+    // bytes, say where it is; written under "hls" and read back as it is.
+    struct Pieces {
+        QByteArray fingerprint; // of the playlist
+        int pieces = -1;        // -1: not given
+        bool complete = false;  // every piece is there: only the remux is left
+    };
+    std::optional<Pieces> hls;
+
     qint64 filledBytes() const;
     // Whether the record can describe a file of fileSize bytes: ranges in
     // order, within the length, and the file as long as they need.

@@ -1,9 +1,6 @@
 #include "pipelines/transferconnection.h"
 
-#include "pageanalysis/networkcontext.h"
-
-TransferConnection::TransferConnection(int id, QObject *parent)
-    : QObject(parent), id(id), manager(NetworkContext::current().lane()) {
+TransferConnection::TransferConnection(int id, QObject *parent) : QObject(parent), id(id) {
     backoff.setSingleShot(true);
 }
 
@@ -23,6 +20,7 @@ bool TransferConnection::tick(qint64 limitMs) {
 
 void TransferConnection::stop() {
     held = false;
+    wait = {};
     backoff.stop();
     silence.stop();
     if (QNetworkReply *ending = reply) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pageanalysis/hostlane.h"
 #include "pipelines/gzipdecoder.h"
 
 #include <QElapsedTimer>
@@ -12,17 +13,18 @@
 
 #include <memory>
 
-// One connection of a transfer: a lane of the thread's network context (Qt
-// opens at most six connections per host and manager, and a transfer runs
-// up to eight, two transfers at once to one host), the request under way,
-// and the wait before its next attempt. The transfer job drives it.
+// One connection of a transfer: a lane of the thread's network context
+// within the host's budget of connections, which every download to that
+// host shares (HostBudget), the request under way, and the wait before its
+// next attempt. The transfer job drives it.
 class TransferConnection : public QObject {
     Q_OBJECT
 public:
     TransferConnection(int id, QObject *parent);
     ~TransferConnection() override;
 
-    // Ends the request under way without a report, and any wait.
+    // Ends the request under way without a report, any back-off, and any
+    // wait for a slot of the host's budget.
     void stop();
     // The server sent something: its silence starts again.
     void heard();
@@ -30,7 +32,9 @@ public:
     bool tick(qint64 limitMs);
 
     const int id;
-    const std::unique_ptr<QNetworkAccessManager> manager;
+    HostLane lane;         // held from its grant until the connection goes
+    HostBudget::Wait wait; // for the lane, until it is granted
+    bool queued = false;   // the lane was not free when it was asked for
     QPointer<QNetworkReply> reply;
     QTimer backoff;
     // The server's silence, counted in ticks: a gap between two ticks much

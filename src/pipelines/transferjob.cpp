@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMaxRedirects = 15;
 // One read from a reply at a time; the reply itself holds at most kReplyBuffer.
@@ -32,7 +34,7 @@ TransferJob::TransferJob(QString url, QString target, TransferOptions options, Q
 }
 
 TransferJob::~TransferJob() {
-    waitForRecord();
+    record_.wait();
     if (!ended_)
         savePartial();
     ended_ = true;
@@ -70,19 +72,17 @@ void TransferJob::start() {
         plan_.reset(-1);
     }
     sinceProgress_.start();
-    TransferConnection *c = addConnection();
-    if (resumed_) {
-        // From the event loop: every byte may be there already, and the end
-        // comes after start() has returned.
-        QTimer::singleShot(0, c, [this, c] {
-            if (!ended_)
-                findWork(c);
-        });
-        return;
-    }
-    c->segment = 0;
-    plan_.at(0).owner = c->id;
-    send(c);
+    // Granted from the event loop: every byte may be there already, and the
+    // end comes after start() has returned.
+    addConnection([this](TransferConnection *c) {
+        if (resumed_) {
+            findWork(c);
+            return;
+        }
+        c->segment = 0;
+        plan_.at(0).owner = c->id;
+        send(c);
+    });
 }
 
 void TransferJob::cancel() {
@@ -110,8 +110,10 @@ void TransferJob::end(JobResult::Status status, const QString &error, CauseKind 
     recordTimer_.stop();
     // Kept before the connections stop: what they received is kept with it.
     const bool kept = status != JobResult::Status::Done && savePartial();
-    for (TransferConnection *c : std::as_const(connections_))
+    for (TransferConnection *c : std::as_const(connections_)) {
         c->stop();
+        c->lane.release(); // for the downloads that wait for the host
+    }
     JobResult result;
     result.status = status;
     if (status == JobResult::Status::Done)
@@ -123,7 +125,7 @@ void TransferJob::end(JobResult::Status status, const QString &error, CauseKind 
     emit finished(result);
 }
 
-TransferConnection *TransferJob::addConnection() {
+TransferConnection *TransferJob::addConnection(std::function<void(TransferConnection *)> ready) {
     auto *c = new TransferConnection(nextId_++, this);
     connect(&c->backoff, &QTimer::timeout, c, [this, c] { send(c); });
     c->silence.setInterval(qBound(10, options_.stallTimeoutMs / 4, 1000));
@@ -133,11 +135,39 @@ TransferConnection *TransferJob::addConnection() {
                                           NetworkContext::current().throughProxy(c->address)});
     });
     connections_.append(c);
+    // Waiting for a slot is no silence and no fault of the server: no clock
+    // of the transfer runs for a connection until it has one.
+    const QUrl url(url_);
+    NetworkContext &network = NetworkContext::current();
+    c->queued = network.hostBudget().available(HostBudget::HostOf(url)) == 0;
+    slotWaited_ = slotWaited_ || c->queued;
+    c->wait = network.hostLane(url, c, [this, c, ready = std::move(ready)](HostLane lane) {
+        if (ended_)
+            return; // the slot goes back
+        if (c->queued) {
+            slotWaited_ = true;
+            // A transfer that had no connection while it waited made no
+            // progress it could have made: its bound starts now.
+            const bool alone =
+                std::none_of(connections_.begin(), connections_.end(),
+                             [c](const TransferConnection *o) { return o != c && o->lane.held(); });
+            if (alone)
+                sinceProgress_.restart();
+        }
+        c->lane = std::move(lane);
+        ready(c);
+    });
     return c;
+}
+
+int TransferJob::waitingConnections() const {
+    return int(std::count_if(connections_.begin(), connections_.end(),
+                             [](const TransferConnection *c) { return !c->lane.held(); }));
 }
 
 void TransferJob::retire(TransferConnection *c) {
     c->stop();
+    c->lane.release();
     plan_.release(c->id);
     connections_.removeOne(c);
     c->deleteLater();
@@ -218,7 +248,8 @@ void TransferJob::request(TransferConnection *c) {
     c->answerEnd = -1;
     c->added = 0;
     c->headChecked = false;
-    QNetworkReply *reply = c->manager->get(request);
+    Q_ASSERT(c->lane.held());
+    QNetworkReply *reply = c->lane.manager()->get(request);
     // A bounded buffer keeps memory flat: Qt otherwise reads ahead of us
     // without limit. Under a rate limit it holds an eighth of a second of
     // the rate, so that the line, not only the disk, keeps to the limit.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/jobresult.h"
+#include "pipelines/backgroundrecord.h"
 #include "pipelines/partfile.h"
 #include "pipelines/responsecheck.h"
 #include "pipelines/segmentplan.h"
@@ -13,7 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <future>
+#include <functional>
 #include <memory>
 
 class TransferConnection;
@@ -81,7 +82,11 @@ private:
     void fail(CauseKind kind, const QString &error);
     void failSoon(CauseKind kind, const QString &error);
     void end(JobResult::Status status, const QString &error, CauseKind kind);
-    TransferConnection *addConnection();
+    // A connection that asks for a slot of the host's budget and starts
+    // (ready) once it has one; it owns no segment until then.
+    TransferConnection *addConnection(std::function<void(TransferConnection *)> ready);
+    // Connections still waiting for their slot.
+    int waitingConnections() const;
     void retire(TransferConnection *c);
     int activeConnections() const;
     int failureLimit() const;
@@ -132,13 +137,8 @@ private:
     PartRecord currentRecord(bool complete) const;
     // Brings the record up to date now, the bytes synced first.
     void saveRecord(bool complete = false);
-    // The same off the event loop's thread (a sync may take a while);
-    // recordWritten() comes back when it is done.
+    // The same off the event loop's thread (a sync may take a while).
     void recordInBackground();
-    void recordWritten();
-    // Until the record under way is written: before the part changes hands.
-    void waitForRecord();
-    void recordFailed(const QString &error);
     // Saves the part and its record for a later attempt; false when there
     // is nothing worth keeping.
     bool savePartial();
@@ -201,6 +201,9 @@ private:
     // The rate limit held a connection back in this window: the rate is
     // ours, not the server's, and more connections would not raise it.
     bool heldBack_ = false;
+    // A connection waited for a slot of the host's budget in this window:
+    // the other downloads to the host set the rate, not the server.
+    bool slotWaited_ = false;
 
     // leavePartial: the record beside the target
     QString recordPath_;
@@ -209,8 +212,11 @@ private:
     QElapsedTimer sinceRecord_; // since the last record was begun
     // Whether the bytes not yet recorded are a share of the body worth a record now.
     bool recordShareDue() const;
-    bool recordWarned_ = false;
-    bool recordPending_ = false;        // more bytes came while one was written
-    std::future<QString> recordSaving_; // the record under way: its error, if any
+    BackgroundRecord record_{this,
+                             [this] {
+                                 if (!ended_)
+                                     recordInBackground();
+                             },
+                             [this](const QString &line) { emit retrying(line); }};
     QTimer recordTimer_;
 };

@@ -8,6 +8,7 @@
 // and kept while the total rate over the next window rises with them; ones
 // that do not pay, or that the server refuses, go again and the number
 // stays where it was.
+#include "pageanalysis/networkcontext.h"
 #include "pipelines/retrypolicy.h"
 #include "pipelines/transferconnection.h"
 #include "pipelines/transferjob.h"
@@ -17,12 +18,14 @@
 void TransferJob::startParallel() {
     parallel_ = true;
     allowed_ = options_.connections;
-    for (int i = 1; i < options_.connections; ++i) {
-        TransferConnection *c = addConnection();
-        findWork(c);
-        if (ended_ || !isParallel())
-            return;
-    }
+    // Each starts once the host's budget grants it a slot.
+    for (int i = 1; i < options_.connections; ++i)
+        addConnection([this](TransferConnection *c) {
+            if (isParallel())
+                findWork(c);
+            else
+                retire(c);
+        });
     if (options_.rampWindowMs > 0 && options_.connections > 1) {
         connect(&rampTimer_, &QTimer::timeout, this, &TransferJob::judgeRamp, Qt::UniqueConnection);
         rampFilled_ = filled_;
@@ -42,8 +45,10 @@ void TransferJob::judgeRamp() {
     }
     const double rate = double(filled_ - rampFilled_); // bytes per window
     rampFilled_ = filled_;
-    if (std::exchange(heldBack_, false)) {
-        // Our own limit set the pace: no window of it says what the server
+    const bool waited = std::exchange(slotWaited_, false) || waitingConnections() > 0;
+    if (std::exchange(heldBack_, false) || waited) {
+        // Our own limit set the pace, or the host's budget held connections
+        // back for other downloads: no window of it says what the server
         // can do. Connections on trial go; measured again once it lets go.
         if (ramp_ == Ramp::Probing)
             allowed_ -= probed_;
@@ -76,13 +81,25 @@ void TransferJob::judgeRamp() {
         ramp_ = Ramp::Measuring; // too little to split: measured again
         return;
     }
-    probed_ = qMin(mostConnections() - allowed_, qMax(1, allowed_ / 2));
+    // Only as many as the host's budget has free now: a connection that
+    // would wait for one is not tried.
+    probed_ =
+        qMin(qMin(mostConnections() - allowed_, qMax(1, allowed_ / 2)),
+             NetworkContext::current().hostBudget().available(HostBudget::HostOf(QUrl(url_))));
+    if (probed_ <= 0) {
+        ramp_ = Ramp::Measuring;
+        return;
+    }
     allowed_ += probed_;
     ramp_ = Ramp::Probing;
-    for (int i = 0; i < probed_ && !ended_ && isParallel(); ++i) {
-        TransferConnection *c = addConnection();
+    for (int i = 0; i < probed_; ++i) {
+        TransferConnection *c = addConnection([this](TransferConnection *c) {
+            if (isParallel())
+                findWork(c);
+            else
+                retire(c);
+        });
         c->beyond = true;
-        findWork(c);
     }
 }
 

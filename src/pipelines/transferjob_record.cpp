@@ -11,10 +11,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 TransferJob::Earlier TransferJob::continueEarlier() {
     QString problem;
     const std::optional<PartRecord> record = LoadPartRecord(recordPath_, &problem);
@@ -77,14 +73,14 @@ PartRecord TransferJob::currentRecord(bool complete) const {
 }
 
 void TransferJob::saveRecord(bool complete) {
-    waitForRecord();
+    record_.wait();
     unrecorded_ = 0;
     if (!part_ || !headKnown_)
         return;
     // The bytes first: a crash never leaves a record of bytes not on disk.
     QString error;
     if (!part_->sync(&error) || !SavePartRecord(recordPath_, currentRecord(complete), &error))
-        recordFailed(error);
+        record_.failed(error);
 }
 
 bool TransferJob::recordShareDue() const {
@@ -101,53 +97,9 @@ void TransferJob::recordInBackground() {
     sinceRecord_.start();
     if (!part_ || !headKnown_)
         return;
-    if (recordSaving_.valid()) {
-        recordPending_ = true; // once the one under way is written
-        return;
-    }
-    // The ranges as they are now: every byte of them has been written, and
-    // the sync below brings it to the disk before the record names it.
-    const int fd = part_->duplicate();
-    if (fd < 0) {
-        recordFailed(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    recordSaving_ = std::async(std::launch::async,
-                               [this, fd, record = currentRecord(false), path = recordPath_] {
-                                   QString error;
-                                   if (::fdatasync(fd) != 0)
-                                       error = QString::fromLocal8Bit(std::strerror(errno));
-                                   ::close(fd);
-                                   if (error.isEmpty())
-                                       SavePartRecord(path, record, &error);
-                                   // Dropped when the job is gone by then.
-                                   QMetaObject::invokeMethod(
-                                       this, [this] { recordWritten(); }, Qt::QueuedConnection);
-                                   return error;
-                               });
-}
-
-void TransferJob::recordWritten() {
-    if (!recordSaving_.valid())
-        return; // collected by waitForRecord() meanwhile
-    if (const QString error = recordSaving_.get(); !error.isEmpty())
-        recordFailed(error);
-    if (std::exchange(recordPending_, false) && !ended_)
-        recordInBackground();
-}
-
-void TransferJob::waitForRecord() {
-    recordPending_ = false;
-    if (!recordSaving_.valid())
-        return;
-    if (const QString error = recordSaving_.get(); !error.isEmpty())
-        recordFailed(error);
-}
-
-void TransferJob::recordFailed(const QString &error) {
-    if (std::exchange(recordWarned_, true))
-        return; // said once; the transfer itself goes on
-    emit retrying(QStringLiteral("The download cannot be kept for a later attempt: ") + error);
+    record_.write(*part_, [record = currentRecord(false), path = recordPath_](QString *error) {
+        return SavePartRecord(path, record, error);
+    });
 }
 
 void TransferJob::drain(TransferConnection *c) {
@@ -183,7 +135,7 @@ bool TransferJob::savePartial() {
 }
 
 void TransferJob::forgetRecord() {
-    waitForRecord();
+    record_.wait();
     if (!recordPath_.isEmpty())
         QFile::remove(recordPath_);
 }

@@ -270,6 +270,10 @@ void TransferJob::readData(TransferConnection *c) {
             return;
     }
     if (!ended_ && c->reply == reply && plan_.at(c->segment).done()) {
+        // An answer that ended where it said is let finish, so that its
+        // connection stays open for the next request (keep-alive).
+        if (c->answerEnd >= 0 && c->pos >= c->answerEnd && !reply->isFinished())
+            return; // replyEnded() takes it on
         c->stop();
         findWork(c);
     }

@@ -2,7 +2,10 @@
 #include "demosite.h"
 
 #include <QTimer>
+
+#include <algorithm>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 
@@ -111,10 +114,17 @@ DemoConnection::DemoConnection(QTcpSocket *socket, DemoSite *site)
     connect(socket_, &QTcpSocket::readyRead, this, &DemoConnection::readRequest);
     connect(socket_, &QTcpSocket::bytesWritten, this, &DemoConnection::pump);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(socket_, &QTcpSocket::disconnected, this, &DemoConnection::uncount);
     readRequest();
 }
 
+void DemoConnection::uncount() {
+    if (site_ && requestSeen_ && std::exchange(stillOpen_, false))
+        site_->open_ -= 1;
+}
+
 DemoConnection::~DemoConnection() {
+    uncount();
     if (counted_ && site_)
         site_->active_[target_] -= 1;
 }
@@ -134,6 +144,11 @@ void DemoConnection::readRequest() {
         return;
     }
     requestSeen_ = true;
+    // Counted from its request on: by then the close of a connection the
+    // client ended before it opened this one has been seen, whichever of
+    // the two the event loop looked at first.
+    if (site_)
+        site_->mostOpen_ = std::max(site_->mostOpen_, ++site_->open_);
     const QByteArray headerBlock = buffer_.left(end);
     const QByteArray requestLine = buffer_.left(buffer_.indexOf('\n')).trimmed();
     const QList<QByteArray> parts = requestLine.split(' ');
@@ -308,6 +323,7 @@ void DemoConnection::finishBody() {
     }
     if (faults_.chunked && !faults_.truncate && faults_.badChunk.isEmpty())
         socket_->write("0\r\n\r\n");
+    uncount(); // its answer is whole
     socket_->disconnectFromHost();
 }
 

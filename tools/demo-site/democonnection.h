@@ -43,6 +43,8 @@ private:
     void finishBody();
     void resetWhenFlushed();
     void fail(int status);
+    // Out of the site's count of open connections, once.
+    void uncount();
 
     QTcpSocket *socket_;
     QPointer<DemoSite> site_;
@@ -52,7 +54,8 @@ private:
     QByteArray range_;   // the request's Range header
     QByteArray ifRange_; // and its If-Range
     bool requestSeen_ = false;
-    bool counted_ = false; // among the target's responses in progress
+    bool counted_ = false;  // among the target's responses in progress
+    bool stillOpen_ = true; // among the site's open connections
 
     DemoAnswer answer_;
     Faults faults_;

@@ -163,7 +163,8 @@ DemoAnswer DemoSite::answer(const QByteArray &method, const QByteArray &target,
 
 QByteArray DemoSite::stats() const {
     const QJsonObject o{{QStringLiteral("requests"), requests_},
-                        {QStringLiteral("bodyBytes"), double(bodyBytesSent_)}};
+                        {QStringLiteral("bodyBytes"), double(bodyBytesSent_)},
+                        {QStringLiteral("mostConnections"), mostOpen_}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -52,6 +52,11 @@ public:
     // Empty (the default): none is asked for.
     void requireBasicAuth(const QByteArray &credentials) { credentials_ = credentials; }
     qint64 bodyBytesSent() const { return bodyBytesSent_; } // since it started
+    // Client connections open now with a request (until closed or their
+    // answer is whole),
+    // and the most at once since the site started.
+    int openConnections() const { return open_; }
+    int mostConnections() const { return mostOpen_; }
     void addFile(const QString &path, const QString &fileOnDisk);
     void addPage(const QString &path, const QByteArray &body,
                  const QByteArray &contentType = "text/html; charset=utf-8");
@@ -94,4 +99,6 @@ private:
     QHash<QByteArray, int> active_;        // responses in progress, for maxconn=
     qint64 bodyBytesSent_ = 0;
     int requests_ = 0;
+    int open_ = 0;
+    int mostOpen_ = 0;
 };

@@ -237,7 +237,9 @@ FetchStrategy *MakeFetch(JobProgress &progress, CancelToken &token, JobTemporari
     const YtdlpQuality &quality = task.pick->quality;
     if (!quality.audio && ForOwnTransfer(quality.video))
         return new TransferFetch(progress, token, temporaries, std::move(task), parent);
-    if (quality.audio && ForOwnTransfer(quality.video) && ForOwnTransfer(*quality.audio))
+    // Each side of a pair through our own transfer or our own HLS fetch.
+    const auto ours = [](const YtdlpStream &s) { return ForOwnTransfer(s) || ForHlsFetch(s); };
+    if (quality.audio && ours(quality.video) && ours(*quality.audio))
         return new PairFetch(progress, token, temporaries, std::move(task), parent);
     if (!quality.audio && ForHlsFetch(quality.video))
         return new HlsFetch(progress, token, temporaries, std::move(task), parent);

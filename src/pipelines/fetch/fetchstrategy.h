@@ -114,7 +114,8 @@ private:
 };
 
 // The strategy the task asks for: a whole http(s) stream through our own
-// transfer, a picture-and-sound pair through it and ffmpeg's merge, a whole
+// transfer, a picture-and-sound pair through it (or our HLS fetch, for an
+// HLS side) and ffmpeg's merge, a whole
 // HLS stream through our own segment fetch (HlsFetch, which leaves live and
 // DRM playlists to yt-dlp), anything else through yt-dlp. A child of parent.
 FetchStrategy *MakeFetch(JobProgress &progress, CancelToken &token, JobTemporaries &temporaries,

@@ -1,10 +1,9 @@
 #include "pipelines/fetch/hlsfetch.h"
 
-#include "core/childprocess.h"
-#include "core/errors.h"
 #include "core/jobprogress.h"
 #include "core/origin.h"
 #include "core/userinfo.h"
+#include "pipelines/fetch/ffmpegcall.h"
 #include "pipelines/fetch/hlslane.h"
 #include "pipelines/fetch/ytdlpfetch.h"
 #include "pipelines/partrecord.h"
@@ -12,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -177,52 +175,39 @@ void HlsFetch::download(HlsWork work) {
 void HlsFetch::remux(const QString &part) {
     progress_.reporter().transferLog(
         QStringLiteral("The HLS segments are remuxed into the download's container"));
-    auto *ffmpeg = new QProcess(this);
-    auto errors = std::make_shared<QByteArray>();
-    connect(&token_, &CancelToken::cancelled, ffmpeg, &QProcess::kill);
-    connect(ffmpeg, &QProcess::readyReadStandardError, this,
-            [ffmpeg, errors] { *errors = (*errors + ffmpeg->readAllStandardError()).right(2000); });
-    const auto ended = [this, ffmpeg, errors, part] {
-        ffmpeg->deleteLater();
-        const bool remuxed =
-            ffmpeg->exitStatus() == QProcess::NormalExit && ffmpeg->exitCode() == 0;
-        if (remuxed) {
-            QFile::remove(part);
-            QFile::remove(RecordPath(part));
-            if (task_.keepPartials)
-                recordComplete(task_.target);
-        } else {
-            // Never a half file under the download's name; the segments stay when kept.
-            QFile::remove(task_.target);
-        }
-        if (stopIfCancelled())
-            return;
-        if (remuxed) {
-            succeed();
-            return;
-        }
-        const QString said = QString::fromUtf8(*errors).trimmed().section(QLatin1Char('\n'), -1);
-        const QString cause = QStringLiteral("ffmpeg could not remux the HLS segments: ") +
-                              (said.isEmpty() ? ffmpeg->errorString() : said);
-        fail(SystemCauseIn(cause, CauseKind::Tool), cause);
-    };
-    connect(ffmpeg, &QProcess::finished, this, ended);
-    connect(ffmpeg, &QProcess::errorOccurred, this, [ended](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            ended();
-    });
-    DieWithUs(*ffmpeg);
     // "file:" so that a name is only a name; the part's own container is read from its bytes.
-    ffmpeg->start(task_.ffmpeg,
-                  {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-loglevel"),
-                   QStringLiteral("error"), QStringLiteral("-i"), QStringLiteral("file:") + part,
-                   QStringLiteral("-map"), QStringLiteral("0:v?"), QStringLiteral("-map"),
-                   QStringLiteral("0:a?"), QStringLiteral("-c"), QStringLiteral("copy"),
-                   QStringLiteral("-f"), Muxer(task_.target),
-                   QStringLiteral("file:") + task_.target});
+    const QStringList arguments{
+        QStringLiteral("-nostdin"), QStringLiteral("-y"),   QStringLiteral("-loglevel"),
+        QStringLiteral("error"),    QStringLiteral("-i"),   QStringLiteral("file:") + part,
+        QStringLiteral("-map"),     QStringLiteral("0:v?"), QStringLiteral("-map"),
+        QStringLiteral("0:a?"),     QStringLiteral("-c"),   QStringLiteral("copy"),
+        QStringLiteral("-f"),       Muxer(task_.target),    QStringLiteral("file:") + task_.target};
+    RunFfmpeg(this, token_, task_.ffmpeg, arguments,
+              QStringLiteral("ffmpeg could not remux the HLS segments"),
+              [this, part](const FfmpegEnd &ended) {
+                  if (ended.ok) {
+                      QFile::remove(part);
+                      QFile::remove(RecordPath(part));
+                      if (task_.keepPartials)
+                          recordComplete(task_.target);
+                  } else {
+                      // Never a half file under the download's name; the segments stay when kept.
+                      QFile::remove(task_.target);
+                  }
+                  if (stopIfCancelled())
+                      return;
+                  if (ended.ok)
+                      succeed();
+                  else
+                      fail(ended.kind, ended.cause);
+              });
 }
 
 void HlsFetch::handOver(const QString &why) {
+    if (handOver_) {
+        handOver_(why);
+        return;
+    }
     progress_.reporter().transferLog(QStringLiteral("yt-dlp fetches the HLS playlist: ") + why);
     auto *ytdlp = new YtdlpFetch(progress_, token_, temporaries_, task_, this);
     connect(ytdlp, &FetchStrategy::finished, this, [this, ytdlp](const JobResult &result) {

@@ -15,12 +15,18 @@ class HlsLane;
 // container. A queued item's segments are kept between attempts, so a
 // killed download continues from them. A live playlist, another kind of
 // encryption, separate sound renditions or more than one init section go
-// on to yt-dlp as before (YtdlpFetch). An address that has expired (403,
+// on to yt-dlp as before (YtdlpFetch). A pair whose sides are HLS media
+// playlists (or one of them plain http) is PairFetch's, which runs an
+// HlsFetch for each HLS side. An address that has expired (403,
 // 410) is read again once, as for the other strategies.
 class HlsFetch : public FetchStrategy {
     Q_OBJECT
 public:
     using FetchStrategy::FetchStrategy;
+    using HandOver = std::function<void(const QString &why)>;
+    // What to do instead of yt-dlp's download of this stream when our fetch
+    // does not take it (a side of a pair: the pair goes to yt-dlp whole).
+    void setHandOver(HandOver handOver) { handOver_ = std::move(handOver); }
 
 private:
     using Body = std::function<void(const QByteArray &)>;
@@ -38,6 +44,7 @@ private:
     HeaderList headersFor(const QUrl &url) const;
     const YtdlpStream &stream() const { return current(task_.pick->quality.video); }
 
+    HandOver handOver_;
     HlsLane *lane_ = nullptr; // the playlist's and the keys'
     bool waiting_ = false;    // for a playlist or a key
     int failures_ = 0;

@@ -15,8 +15,7 @@ constexpr int kMaxRedirects = 15;
 } // namespace
 
 HlsLane::HlsLane(int stallTimeoutMs, int maxRetryAfterMs, QObject *parent)
-    : QObject(parent), stallTimeoutMs_(stallTimeoutMs), maxRetryAfterMs_(maxRetryAfterMs),
-      manager_(NetworkContext::current().lane()) {
+    : QObject(parent), stallTimeoutMs_(stallTimeoutMs), maxRetryAfterMs_(maxRetryAfterMs) {
     silence_.setInterval(qBound(10, stallTimeoutMs_ / 4, 1000));
     connect(&silence_, &QTimer::timeout, this, [this] {
         if (reply_ && sinceHeard_.elapsed() >= stallTimeoutMs_)
@@ -55,7 +54,14 @@ void HlsLane::get(const QUrl &url, const HlsRange &range, const HeaderList &head
     done_ = std::move(done);
     body_.clear();
     replyEnded_ = false;
-    QNetworkReply *reply = manager_->get(request);
+    wait_ = NetworkContext::current().hostLane(url, this, [this, request](HostLane lane) {
+        lane_ = std::move(lane);
+        send(request);
+    });
+}
+
+void HlsLane::send(const QNetworkRequest &request) {
+    QNetworkReply *reply = lane_.manager()->get(request);
     // Bounded, so the rate limit holds the connection back rather than memory.
     reply->setReadBufferSize(kReadChunk);
     reply_ = reply;
@@ -77,11 +83,14 @@ void HlsLane::get(const QUrl &url, const HlsRange &range, const HeaderList &head
 void HlsLane::stop() {
     silence_.stop();
     readAgain_.stop();
+    wait_ = {};
     if (QNetworkReply *ending = reply_) {
         reply_ = nullptr;
         ending->abort();
         ending->deleteLater();
     }
+    // The manager, its connection kept alive, goes back for the next request.
+    lane_.release();
 }
 
 void HlsLane::read() {

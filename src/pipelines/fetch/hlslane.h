@@ -2,11 +2,13 @@
 
 #include "core/quality.h"
 #include "pageanalysis/hlsplaylist.h"
+#include "pageanalysis/hostlane.h"
 #include "pipelines/retrypolicy.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -25,13 +27,16 @@ struct HlsAnswer {
     int status = 0; // the HTTP status, 0 when none came
 };
 
-// One kept-alive connection of an HLS download: a lane of the thread's
-// network context whose manager keeps its HTTP/1.1 connection from one
-// request to the next, so a playlist of many small segments costs one
-// connection, not one each. One request at a time, its body into memory
-// (bounded), through the process's rate limiter, with a silence bound; a
-// byte range must come back as that range. Ends each request with one call
-// of its callback, never inside get().
+// One kept-alive connection of an HLS download: each request takes a slot
+// of its host's budget (HostBudget) before it goes and gives it back when
+// its answer has come, so that idle lanes hold none; the manager goes back
+// to the thread's pool with it and the next request to that origin takes it
+// again, keeping its HTTP/1.1 connection, so a playlist of many small
+// segments costs one connection, not one each. One request at a time, its
+// body into memory (bounded), through the process's rate limiter, with a
+// silence bound that runs only once the request has gone; a byte range must
+// come back as that range. Ends each request with one call of its callback,
+// never inside get().
 class HlsLane : public QObject {
     Q_OBJECT
 public:
@@ -42,11 +47,11 @@ public:
 
     void get(const QUrl &url, const HlsRange &range, const HeaderList &headers, qint64 limit,
              Done done);
-    // Ends the request under way without calling back.
+    // Ends the request under way (or its wait for a slot) without calling back.
     void stop();
-    bool busy() const { return reply_ != nullptr; }
 
 private:
+    void send(const QNetworkRequest &request);
     void read();
     void end();
     void answer(const HlsAnswer &result);
@@ -54,7 +59,8 @@ private:
 
     const int stallTimeoutMs_;
     const int maxRetryAfterMs_;
-    const std::unique_ptr<QNetworkAccessManager> manager_;
+    HostBudget::Wait wait_; // for a slot, until it is granted
+    HostLane lane_;         // while a request is under way
     QPointer<QNetworkReply> reply_;
     HlsRange range_;
     qint64 limit_ = 0;

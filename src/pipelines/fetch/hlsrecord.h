@@ -8,8 +8,9 @@
 // What a kept HLS download holds: the first `pieces` pieces (the init
 // section, then the segments) written in order, `bytes` long, of the
 // playlist that `fingerprint` names. Written beside the part file
-// (RecordPath) in the part record's own keys, so that the bytes a queued
-// item keeps count like any other; the HLS fields ride along.
+// (RecordPath) by the part record's own writer and read by its reader, so
+// that the bytes a queued item keeps count like any other; the HLS fields
+// ride along (PartRecord::hls).
 struct HlsRecord {
     QString url; // the playlist's, without credentials: for the log only
     QByteArray fingerprint;

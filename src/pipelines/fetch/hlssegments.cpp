@@ -13,9 +13,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 // A segment is seconds of media: one larger than this is not a segment.
@@ -41,7 +38,7 @@ HlsSegments::HlsSegments(HlsWork work, QObject *parent)
 }
 
 HlsSegments::~HlsSegments() {
-    waitForRecord();
+    record_.wait();
     if (!ended_ && work_.keep && part_) {
         saveRecord(false);
         part_->keep();
@@ -224,7 +221,7 @@ void HlsSegments::writeReady() {
 }
 
 void HlsSegments::saveRecord(bool complete) {
-    waitForRecord();
+    record_.wait();
     if (!part_ || (written_ == recorded_ && !complete))
         return;
     QString error;
@@ -236,59 +233,17 @@ void HlsSegments::saveRecord(bool complete) {
         sinceRecord_.start();
         return;
     }
-    recordFailed(error);
+    record_.failed(error);
 }
 
 void HlsSegments::recordInBackground() {
     unrecorded_ = 0;
     sinceRecord_.start();
-    if (recordSaving_.valid()) {
-        recordPending_ = true; // once the one under way is written
-        return;
-    }
-    // The pieces as they are now: every byte of them has been written, and
-    // the sync below brings it to the disk before the record names it.
-    const int fd = part_->duplicate();
-    if (fd < 0) {
-        recordFailed(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
     const HlsRecord record{work_.playlistUrl, fingerprint_, written_, bytes_, false};
-    recordSaving_ = std::async(std::launch::async, [this, fd, record, path = recordPath_] {
-        QString error;
-        if (::fdatasync(fd) != 0)
-            error = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(fd);
-        if (error.isEmpty())
-            SaveHlsRecord(path, record, &error);
-        QMetaObject::invokeMethod(
-            this, [this, pieces = record.pieces] { recordWritten(pieces); }, Qt::QueuedConnection);
-        return error;
-    });
-}
-
-void HlsSegments::recordWritten(int pieces) {
-    if (!recordSaving_.valid())
-        return; // collected by waitForRecord() meanwhile
-    if (const QString error = recordSaving_.get(); !error.isEmpty())
-        recordFailed(error);
-    else
-        recorded_ = std::max(recorded_, pieces);
-    if (std::exchange(recordPending_, false) && !ended_)
-        recordInBackground();
-}
-
-void HlsSegments::waitForRecord() {
-    recordPending_ = false;
-    if (!recordSaving_.valid())
-        return;
-    if (const QString error = recordSaving_.get(); !error.isEmpty())
-        recordFailed(error);
-}
-
-void HlsSegments::recordFailed(const QString &error) {
-    if (!std::exchange(recordWarned_, true))
-        emit retrying(QStringLiteral("The download cannot be kept for a later attempt: ") + error);
+    record_.write(
+        *part_,
+        [record, path = recordPath_](QString *error) { return SaveHlsRecord(path, record, error); },
+        [this, pieces = record.pieces] { recorded_ = std::max(recorded_, pieces); });
 }
 
 QString HlsSegments::pieceName(int piece) const {

@@ -3,6 +3,7 @@
 #include "core/jobresult.h"
 #include "core/quality.h"
 #include "pageanalysis/hlsplaylist.h"
+#include "pipelines/backgroundrecord.h"
 #include "pipelines/transferoptions.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <QString>
 
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 
@@ -85,10 +85,6 @@ private:
     void saveRecord(bool complete);
     // The same off the event loop's thread (a sync may take a while).
     void recordInBackground();
-    void recordWritten(int pieces);
-    // Until the record under way is written.
-    void waitForRecord();
-    void recordFailed(const QString &error);
     QString pieceName(int piece) const;
     void end(JobResult::Status status, CauseKind kind = CauseKind::None, const QString &cause = {});
 
@@ -96,7 +92,7 @@ private:
     QList<Piece> pieces_;
     QList<HlsLane *> lanes_;
     // Lanes with a piece of their own: from its request until its answer has
-    // been taken, and through a failed piece's back-off. A lane's own busy()
+    // been taken, and through a failed piece's back-off. A lane's request
     // ends before its answer arrives (queued), so it cannot say this.
     QSet<HlsLane *> occupied_;
     std::unique_ptr<PartFile> part_;
@@ -112,8 +108,11 @@ private:
     QElapsedTimer sinceProgress_;
     int failuresInARow_ = 0;
     int refusedStatus_ = 0;
-    bool recordWarned_ = false;
-    bool recordPending_ = false;        // more pieces came while one was written
-    std::future<QString> recordSaving_; // the record under way: its error, if any
     bool ended_ = false;
+    BackgroundRecord record_{this,
+                             [this] {
+                                 if (!ended_)
+                                     recordInBackground();
+                             },
+                             [this](const QString &line) { emit retrying(line); }};
 };

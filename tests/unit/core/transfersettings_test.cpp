@@ -41,6 +41,42 @@ TEST(TransferSettings, ReadsConnectionsAndWarnsAboutTheRest) {
     }
 }
 
+// connections-per-host= sets the budget every download shares to a host;
+// one out of range warns and keeps the default, and the default is no line.
+TEST(TransferSettings, ReadsTheBudgetPerHostAndWritesItOnlyWhenSet) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("transfer.cfg");
+    const struct {
+        const char *text;
+        int perHost;
+        bool warns;
+    } cases[] = {
+        {"connections-per-host=4\n", 4, false},
+        {"connections-per-host=32\n", 32, false},
+        {"connections-per-host=0\n", TransferSettings::kDefaultConnectionsPerHost, true},
+        {"connections-per-host=33\n", TransferSettings::kDefaultConnectionsPerHost, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        QString warning;
+        EXPECT_EQ(ReadTransferSettings(path, &warning).connectionsPerHost, c.perHost);
+        EXPECT_EQ(!warning.isEmpty(), c.warns) << warning.toStdString();
+    }
+    TransferSettings settings;
+    settings.connectionsPerHost = 12;
+    ASSERT_TRUE(WriteTransferSettings(path, settings));
+    EXPECT_EQ(ReadTransferSettings(path, nullptr).connectionsPerHost, 12);
+    settings.connectionsPerHost = TransferSettings::kDefaultConnectionsPerHost;
+    ASSERT_TRUE(WriteTransferSettings(path, settings));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("connections-per-host")); // the default is no line
+}
+
 // A speed limit as a person writes it, in transfer.cfg and on the command
 // line alike; what it writes back reads the same.
 TEST(TransferSettings, ReadsSpeedLimitsAsWrittenByHand) {
@@ -115,7 +151,7 @@ TEST(TransferSettings, OnlyRegularFilesAreReadAndWarningsQuoteLittle) {
     f.close();
     warning.clear();
     ReadTransferSettings(text, &warning);
-    EXPECT_LT(warning.size(), text.size() + 120) << warning.toStdString();
+    EXPECT_LT(warning.size(), text.size() + 150) << warning.toStdString();
     EXPECT_TRUE(warning.contains("speed=xxx")) << warning.toStdString();
     EXPECT_FALSE(warning.contains(QChar(0x1b)));
 }

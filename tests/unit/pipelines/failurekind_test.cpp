@@ -82,6 +82,10 @@ TEST_F(PipelineTest, EachFailureSourceGivesItsKind) {
          "ffmpeg failed with exit code"},
         {"ffmpeg cannot merge the pair", pair, CauseKind::Tool,
          "ffmpeg could not merge the picture and the sound"},
+        {"no ffmpeg to merge the pair", pair, CauseKind::Tool,
+         "ffmpeg could not merge the picture and the sound",
+         [&] { runner.setProgram(QStringLiteral("/nonexistent/ffmpeg")); },
+         [&, ffmpeg = runner.program()] { runner.setProgram(ffmpeg); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

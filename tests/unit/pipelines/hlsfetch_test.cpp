@@ -3,11 +3,13 @@
 // fetched again, a kept download continues from its segments, and what our
 // fetch does not do goes on to yt-dlp.
 #include "demohls.h"
+#include "pageanalysis/hostbudget.h"
 #include "pageanalysis/networkcontext.h"
 #include "pageanalysis/ratelimiter.h"
 #include "pipelinefixture.h"
 #include "pipelines/fetch/hlsrecord.h"
 #include "pipelines/partrecord.h"
+#include "pipelines/transferjob.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,25 @@ protected:
         r.transfer.firstBackoffMs = 20;
         r.transfer.maxBackoffMs = 100;
         r.transfer.stallTimeoutMs = 2000;
+        return r;
+    }
+
+    // A job for a pair yt-dlp found: picture and sound each an HLS media
+    // playlist, or a plain address where protocol says "http".
+    DownloadRequest pair(const QString &videoUrl, const QByteArray &videoProtocol,
+                         const QString &audioUrl) const {
+        DownloadRequest r = hls(videoUrl);
+        YtdlpStream v = r.pick->quality.video;
+        v.protocol = videoProtocol;
+        v.acodec = "none";
+        YtdlpStream a = v;
+        a.formatId = "hls-audio";
+        a.url = audioUrl.toUtf8();
+        a.protocol = "m3u8_native";
+        a.vcodec = "none";
+        a.acodec = "mp4a.40.2";
+        a.height = 0;
+        r.pick->quality = MakeYtdlpQuality(v, a, "mp4");
         return r;
     }
 
@@ -142,6 +163,92 @@ TEST_F(HlsFetchTest, SegmentsDrawOnTheProcessRateLimiter) {
     start(hls(setUrl("index.m3u8")));
     ASSERT_EQ(waitForEnd().status, JobResult::Status::Done);
     EXPECT_GE(limiter.spent() - before, segments);
+}
+
+// The lanes take their slots from the host's budget as the transfer's
+// connections do: six lanes and a transfer of four connections beside them
+// keep to a budget of two connections to the host, and both end whole.
+TEST_F(HlsFetchTest, LanesKeepToTheHostsBudget) {
+    constexpr int kBudget = 2;
+    auto budget = std::make_shared<HostBudget>(kBudget);
+    NetworkSettings settings;
+    settings.hostBudget = budget;
+    NetworkContext network(settings);
+    const QString beside = media.path() + "/beside.bin";
+    TransferOptions options;
+    options.connections = 4;
+    options.parallelFrom = 64 * 1024;
+    options.smallestPiece = 16 * 1024;
+    TransferJob transfer(site.baseUrl() + "/bytes?size=600000&rate=2000000", beside, options);
+    QSignalSpy transferEnded(&transfer, &TransferJob::finished);
+    transfer.start();
+    start(hls(setUrl("index.m3u8")));
+    const JobResult r = waitForEnd();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
+    EXPECT_NEAR(ShapeOf(r.path).seconds, DemoHlsSetSeconds(), 0.25);
+    ASSERT_TRUE(!transferEnded.isEmpty() || transferEnded.wait(30000));
+    EXPECT_EQ(transferEnded.first().first().value<JobResult>().status, JobResult::Status::Done);
+    EXPECT_EQ(QFileInfo(beside).size(), 600000);
+    EXPECT_LE(site.mostConnections(), kBudget);
+    const QString log = reporter.logLines.join('\n');
+    EXPECT_FALSE(log.contains("attempt")) << log.toStdString();
+    job.reset(); // before the budget it drew on
+}
+
+// A pair whose sides are HLS media playlists (or one of them a plain
+// address) is fetched by our own connections, each HLS side by its
+// segments, and merged: the picture of the first, the sound of the second,
+// without yt-dlp.
+TEST_F(HlsFetchTest, APairOfPlaylistsIsFetchedByOurOwnAndMerged) {
+    const struct {
+        const char *name;
+        QString video;
+        QByteArray protocol;
+        int playlists; // HLS sides
+    } cases[] = {
+        {"both HLS", setUrl("fmp4.m3u8"), "m3u8_native", 2},
+        {"the picture a plain address", site.baseUrl() + DemoHlsSetPath() + "/clip.mp4", "https",
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.logLines.clear();
+        start(pair(c.video, c.protocol, setUrl("index.m3u8")));
+        const JobResult r = waitForEnd();
+        ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
+        const QString log = reporter.logLines.join('\n');
+        EXPECT_EQ(log.count("HLS: 12 segments"), c.playlists) << log.toStdString();
+        EXPECT_FALSE(log.contains("yt-dlp")) << log.toStdString();
+        const Shape shape = ShapeOf(r.path);
+        EXPECT_EQ(shape.codecs, QStringList({"aac", "h264"}));
+        EXPECT_NEAR(shape.seconds, DemoHlsSetSeconds(), 0.25);
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+        EXPECT_EQ(userFiles(), QStringList({QFileInfo(r.path).fileName()}));
+        QFile::remove(r.path);
+    }
+}
+
+// A queued pair keeps the side it finished: when the sound's playlist was
+// refused, the next attempt fetches only the sound and merges.
+TEST_F(HlsFetchTest, AKeptPairFetchesOnlyTheSideItLacks) {
+    const QString gone = servePlaylist("gone.m3u8", [](const QByteArray &line) {
+        return line == "s5.ts" ? QByteArray("missing.ts") : line;
+    });
+    DownloadRequest request = pair(setUrl("fmp4.m3u8"), "m3u8_native", gone);
+    request.partialFolder = media.path() + "/partial";
+    start(request);
+    const JobResult refused = waitForEnd();
+    ASSERT_EQ(refused.status, JobResult::Status::Failed);
+    EXPECT_TRUE(refused.cause.contains("segment 6 of 12: HTTP 404")) << refused.cause.toStdString();
+
+    requestsFor.clear();
+    request.pick->quality.audio->url = setUrl("index.m3u8").toUtf8();
+    start(request);
+    const JobResult r = waitForEnd();
+    ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
+    EXPECT_EQ(segmentRequests("f"), 0); // the picture's playlist and segments
+    EXPECT_EQ(segmentRequests("s"), DemoHlsSetSegments());
+    EXPECT_EQ(ShapeOf(r.path).codecs, QStringList({"aac", "h264"}));
 }
 
 // A segment answered 503 once, and another twice, are fetched again; the
@@ -275,19 +382,25 @@ TEST_F(HlsFetchTest, WhatOurFetchDoesNotDoGoesToYtdlp) {
     const struct {
         const char *name;
         const char *said;
-    } cases[] = {{"live.m3u8", "the playlist is live"}, {"drm.m3u8", "encrypted with SAMPLE-AES"}};
+        bool pair; // the picture of a pair whose sound is the set's playlist
+    } cases[] = {{"live.m3u8", "the playlist is live", false},
+                 {"drm.m3u8", "encrypted with SAMPLE-AES", false},
+                 {"live.m3u8", "the playlist is live", true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.pair ? " in a pair" : ""));
         QFile::remove(marker);
         reporter.logLines.clear();
         requestsFor.clear();
-        start(hls(setUrl(c.name)));
+        start(c.pair ? pair(setUrl(c.name), "m3u8_native", setUrl("index.m3u8"))
+                     : hls(setUrl(c.name)));
         const JobResult r = waitForEnd();
         EXPECT_EQ(r.status, JobResult::Status::Failed);
         EXPECT_TRUE(r.cause.startsWith("yt-dlp could not download format hls-300"))
             << r.cause.toStdString();
         const QString log = reporter.logLines.join('\n');
-        EXPECT_TRUE(log.contains("yt-dlp fetches the HLS playlist: ") && log.contains(c.said))
+        EXPECT_TRUE(log.contains(c.pair ? "yt-dlp fetches the pair of HLS playlists: "
+                                        : "yt-dlp fetches the HLS playlist: ") &&
+                    log.contains(c.said))
             << reporter.logLines.join('\n').toStdString();
         EXPECT_TRUE(QFile::exists(marker));
         EXPECT_EQ(segmentRequests("s"), 0); // no segment fetched by us

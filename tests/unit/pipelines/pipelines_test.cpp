@@ -240,7 +240,7 @@ TEST_F(PipelineTest, CancelDuringEachStepEndsTheJobAndLeavesNothing) {
              qputenv("TAVRIX_YTDLP", lingering.toUtf8());
              DownloadRequest r = audio({}, 9, false);
              r.pick = PairPick(clipUrl(), clipUrl(), -1);
-             r.pick->quality.video.protocol = "m3u8_native";
+             r.pick->quality.video.protocol = "http_dash_segments";
              return r;
          },
          [&] { return QFile::exists(marker); }},
