@@ -13,8 +13,7 @@ void Mp3FollowMeter::Closer::operator()(mpg123_handle_struct *handle) const {
     mpg123_delete(handle);
 }
 
-Mp3FollowMeter::Mp3FollowMeter(const QString &path, bool loudness)
-    : file_(path), loudness_(loudness) {
+Mp3FollowMeter::Mp3FollowMeter(const QString &path) : file_(path) {
     int error = MPG123_OK;
     decoder_.reset(mpg123_new(nullptr, &error));
     if (!decoder_) {
@@ -82,8 +81,7 @@ void Mp3FollowMeter::decode(const char *data, qsizetype bytes) {
             if (!peak_) {
                 channels_ = channels;
                 peak_.emplace(channels, int(rate));
-                if (loudness_)
-                    meter_.emplace(channels, int(rate), false);
+                meter_.emplace(channels, int(rate), false);
             }
         } else if (status == MPG123_NEED_MORE) {
             return;

@@ -11,7 +11,7 @@
 
 struct mpg123_handle_struct;
 
-// The true peak of an MP3 as a player decodes it, measured while its encoder
+// The true peak and loudness of an MP3 as a player decodes it, measured while its encoder
 // is still writing it: each update() decodes (libmpg123, the decoder
 // libsndfile uses for MP3) what the file has grown by since the last one,
 // so the check of the result ends soon after the encode. The frame lame
@@ -21,9 +21,8 @@ struct mpg123_handle_struct;
 class Mp3FollowMeter {
 public:
     // path must not exist yet, or stale bytes would be read: it is opened
-    // once the encoder has made it. loudness: measure the integrated
-    // loudness as well.
-    Mp3FollowMeter(const QString &path, bool loudness);
+    // once the encoder has made it.
+    explicit Mp3FollowMeter(const QString &path);
     ~Mp3FollowMeter();
     Mp3FollowMeter(const Mp3FollowMeter &) = delete;
     Mp3FollowMeter &operator=(const Mp3FollowMeter &) = delete;
@@ -47,7 +46,6 @@ private:
     void fail(const QString &why);
 
     QFile file_;
-    bool loudness_ = false;
     std::unique_ptr<mpg123_handle_struct, Closer> decoder_;
     int channels_ = 0;
     std::optional<TruePeakMeter> peak_;

@@ -215,16 +215,16 @@ bool decodeToFloat(const QString &ffmpeg, const QString &input, const QString &o
     return decoder.exitStatus() == QProcess::NormalExit && decoder.exitCode() == 0;
 }
 
-// What a decoded result measures: its true peak, and its loudness where asked.
+// What a decoded result measures.
 struct Decoded {
     std::optional<double> truePeak; // dBTP; nothing for silence
     std::optional<double> integrated;
 };
 
 template <typename Decoder>
-Decoded measureDecoded(Decoder &decoder, bool loudness, const std::atomic_bool &cancelled) {
+Decoded measureDecoded(Decoder &decoder, const std::atomic_bool &cancelled) {
     TruePeakMeter peak(decoder.channels(), decoder.sampleRate());
-    LoudnessMeter meter(decoder.channels(), loudness ? decoder.sampleRate() : 0, false);
+    LoudnessMeter meter(decoder.channels(), decoder.sampleRate(), false);
     std::vector<float> samples(std::size_t(kBlockFrames * decoder.channels()));
     while (decoder.isActive() && !cancelled.load(std::memory_order_relaxed)) {
         const qsizetype frames = decoder.read(samples.data(), kBlockFrames);
@@ -236,14 +236,14 @@ Decoded measureDecoded(Decoder &decoder, bool loudness, const std::atomic_bool &
 
 // The finished result decoded and measured; nothing when it cannot be read.
 // libsndfile decodes an MP3 or Ogg itself, ffmpeg what it does not read.
-std::optional<Decoded> decodeResult(const QString &ffmpeg, const QString &path, bool loudness,
+std::optional<Decoded> decodeResult(const QString &ffmpeg, const QString &path,
                                     const std::atomic_bool &cancelled) {
     if (AudioDecoder decoded(path); decoded.isOpen()) {
-        const Decoded found = measureDecoded(decoded, loudness, cancelled);
+        const Decoded found = measureDecoded(decoded, cancelled);
         return decoded.hasError() ? std::nullopt : std::optional(found);
     }
     PipedDecoder piped(ffmpeg, path);
-    const Decoded found = measureDecoded(piped, loudness, cancelled);
+    const Decoded found = measureDecoded(piped, cancelled);
     return piped.hasError() ? std::nullopt : std::optional(found);
 }
 
@@ -282,12 +282,8 @@ public:
     std::optional<NormalizeResult> run(double gain, LoudnessMeter *unscaled, bool report);
 
     // From now on an MP3 that lame writes is decoded and measured while it is
-    // written (loudness too where asked): the check of the result costs no
-    // pass of its own once lame has ended.
-    void followResult(bool loudness) {
-        follow_ = throughLame(task_.row);
-        followLoudness_ = loudness;
-    }
+    // written: the check of the result costs no pass of its own once lame has ended.
+    void followResult() { follow_ = throughLame(task_.row); }
     // What the last run's result decoded to, when it was followed and read.
     const std::optional<Decoded> &followed() const { return followed_; }
 
@@ -305,7 +301,6 @@ private:
     const NormalizeEvents &events_;
     QString flacFormat_;
     bool follow_ = false;
-    bool followLoudness_ = false;
     std::optional<Decoded> followed_;
 };
 
@@ -351,7 +346,7 @@ std::optional<NormalizeResult> Encode::run(double gain, LoudnessMeter *unscaled,
     if (follow_) {
         // What an earlier run left there is not what lame writes now.
         QFile::remove(output_);
-        follower.emplace(output_, followLoudness_);
+        follower.emplace(output_);
     }
     std::unique_ptr<AudioEncoder> encoder = encoderFor(decoder);
     if (encoder->failed())
@@ -467,10 +462,8 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     }
 
     Encode encode(work, output, cancelled, events);
-    // Peak mode's result loudness is the measured one plus the gain: a lossy
-    // encode moves it by hundredths, not worth a meter.
     if (limit)
-        encode.followResult(!peakMode);
+        encode.followResult();
     // Peak mode's loudness before the gain, measured while it encodes; a
     // meter without a sample rate (the other modes) takes nothing.
     {
@@ -482,15 +475,13 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         if (peakMode)
             found.integrated = unscaled.integrated();
     }
+    // The result's loudness as decoded, where the check measured it.
     std::optional<double> after;
-    if (found.integrated)
-        after = *found.integrated + gainDb;
     // What the encoder added is known once it has encoded: decoded, the result
     // is measured, and encoded again as far below as it came out over.
     for (int again = 0; limit && again <= kReencodes; ++again) {
         const std::optional<Decoded> decoded =
-            encode.followed() ? encode.followed()
-                              : decodeResult(task.ffmpeg, output, !peakMode, cancelled);
+            encode.followed() ? encode.followed() : decodeResult(task.ffmpeg, output, cancelled);
         if (isCancelled())
             return cancelledResult();
         const std::optional<double> decodedPeak =
@@ -512,6 +503,9 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     NormalizeResult done{JobResult::Status::Done, {}, output, found.peak};
     done.gainDb = gainDb;
     done.loudnessBefore = found.integrated;
+    // Not decoded (or unreadable): the measured loudness moved by the last gain.
+    if (!after && found.integrated)
+        after = *found.integrated + gainDb;
     done.loudnessAfter = after;
     QString measured = QStringLiteral("Normalize mode ") +
                        (task.applyGain ? NormalizeModeText(task.options) : QStringLiteral("off")) +

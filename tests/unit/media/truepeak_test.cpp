@@ -94,7 +94,7 @@ TEST(Mp3FollowMeter, FollowsAGrowingFileAndFailsWithoutOne) {
     const QByteArray bytes = whole.readAll();
 
     const QString growing = dir.filePath("growing.mp3");
-    Mp3FollowMeter follower(growing, true);
+    Mp3FollowMeter follower(growing);
     follower.update(); // not made yet
     QFile written(growing);
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
@@ -109,7 +109,7 @@ TEST(Mp3FollowMeter, FollowsAGrowingFileAndFailsWithoutOne) {
     EXPECT_NEAR(*follower.truePeakDb(), decodedTruePeak(mp3), 0.01);
     EXPECT_NEAR(*follower.integrated(), MeasureLoudness(mp3).integrated, 0.1);
 
-    Mp3FollowMeter never(dir.filePath("never.mp3"), false);
+    Mp3FollowMeter never(dir.filePath("never.mp3"));
     EXPECT_FALSE(never.finish());
     EXPECT_TRUE(never.errorString().contains("never.mp3"));
     const QString noise = dir.filePath("noise.mp3");
@@ -117,7 +117,7 @@ TEST(Mp3FollowMeter, FollowsAGrowingFileAndFailsWithoutOne) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(20000, 'x'));
     text.close();
-    Mp3FollowMeter garbage(noise, false);
+    Mp3FollowMeter garbage(noise);
     EXPECT_FALSE(garbage.finish());
     EXPECT_TRUE(garbage.errorString().contains("noise.mp3"));
 }
