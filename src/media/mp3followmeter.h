@@ -11,13 +11,13 @@
 
 struct mpg123_handle_struct;
 
-// The true peak and loudness of an MP3 as a player decodes it, measured while its encoder
-// is still writing it: each update() decodes (libmpg123, the decoder
-// libsndfile uses for MP3) what the file has grown by since the last one,
-// so the check of the result ends soon after the encode. The frame lame
-// rewrites at its end (its Info tag) is read as lame first wrote it, silent,
-// so nothing is trimmed as gapless: the encoder's delay and padding are
-// measured too, which can only raise the peak found.
+// The true peak and loudness of an MP3 as a player decodes it, measured
+// while its encoder is still writing it: each update() decodes (libmpg123,
+// the decoder libsndfile uses for MP3) what the file has grown by since the
+// last one, so the check of the result ends soon after the encode. The frame
+// lame rewrites at its end (its Info tag) is read as lame first wrote it,
+// silent, so nothing is trimmed as gapless: the encoder's delay and padding
+// are measured too, which can only raise the peak found.
 class Mp3FollowMeter {
 public:
     // path must not exist yet, or stale bytes would be read: it is opened
