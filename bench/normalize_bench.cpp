@@ -245,26 +245,28 @@ int benchmark(int speedMinutes, int memoryMinutes, int repeats) {
     }
 
     // Alternating runs, best of each: the machine's other load only ever adds time.
+    // Each round is printed too, for a median when the load is uneven.
     double earlier = 1e9, volume = 1e9, loudnorm = 1e9;
     Timing peak{1e9, 0}, loudness{1e9, 0};
     for (int i = 0; i < repeats; ++i) {
-        double seconds = 0;
-        Timing t;
-        if (!timeOurs(speedInput, work, "peak", &t))
+        double earlierNow = 0, volumeNow = 0, loudnormNow = 0;
+        Timing peakNow, loudnessNow;
+        if (!timeOurs(speedInput, work, "peak", &peakNow) ||
+            !timeEarlier(speedInput, work, &earlierNow) ||
+            !timeVolumeDetect(speedInput, work, &volumeNow) ||
+            !timeOurs(speedInput, work, "loudness:-14", &loudnessNow) ||
+            !timeLoudnorm(speedInput, work, &loudnormNow))
             return 1;
-        peak.seconds = qMin(peak.seconds, t.seconds);
-        if (!timeEarlier(speedInput, work, &seconds))
-            return 1;
-        earlier = qMin(earlier, seconds);
-        if (!timeVolumeDetect(speedInput, work, &seconds))
-            return 1;
-        volume = qMin(volume, seconds);
-        if (!timeOurs(speedInput, work, "loudness:-14", &t))
-            return 1;
-        loudness.seconds = qMin(loudness.seconds, t.seconds);
-        if (!timeLoudnorm(speedInput, work, &seconds))
-            return 1;
-        loudnorm = qMin(loudnorm, seconds);
+        out << Qt::fixed << qSetRealNumberPrecision(2) << "round " << i + 1 << ": peak "
+            << peakNow.seconds << " s (" << peakNow.seconds / earlierNow << " of " << earlierNow
+            << " s, " << peakNow.seconds / volumeNow << " of " << volumeNow << " s), loudness "
+            << loudnessNow.seconds << " s (" << loudnessNow.seconds / loudnormNow << " of "
+            << loudnormNow << " s)" << Qt::endl;
+        peak.seconds = qMin(peak.seconds, peakNow.seconds);
+        earlier = qMin(earlier, earlierNow);
+        volume = qMin(volume, volumeNow);
+        loudness.seconds = qMin(loudness.seconds, loudnessNow.seconds);
+        loudnorm = qMin(loudnorm, loudnormNow);
     }
     QFile::remove(work + "/aou.wav");
     Timing big;

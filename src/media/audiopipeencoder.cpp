@@ -5,9 +5,13 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 kMaxPendingBytes = 1 << 20;
+constexpr int kPipeBytes = 1 << 20;
 constexpr qsizetype kOutputTailBytes = 2048;
 // The longest a wait blocks before stopRequested is asked again.
 constexpr int kWaitSliceMs = 20;
@@ -57,6 +61,14 @@ AudioPipeEncoder::AudioPipeEncoder(const QString &program, const QStringList &ar
             outputTail_.remove(0, outputTail_.size() - kOutputTailBytes);
     });
     DieWithUs(*process_);
+    // A pipe of 64 KiB holds a few milliseconds of lame's work: whenever this
+    // thread was not scheduled for that long, the encoder ran dry. 1 MiB
+    // (Linux's default limit) holds some 40 ms; where it cannot grow it stays.
+    process_->setChildProcessModifier([tie = process_->childProcessModifier()] {
+        if (tie)
+            tie();
+        fcntl(STDIN_FILENO, F_SETPIPE_SZ, kPipeBytes);
+    });
     process_->start(program, arguments);
     if (!process_->waitForStarted()) {
         fail(QStringLiteral("cannot start ") + program + QStringLiteral(": ") +
@@ -108,6 +120,10 @@ bool AudioPipeEncoder::feed(const char *data, qsizetype bytes) {
              process_->errorString());
         return false;
     }
+    // Without an event loop QProcess hands its buffer to the pipe only while
+    // it waits: hand over what the pipe takes now, so the program never runs
+    // dry while this thread does other work.
+    process_->waitForBytesWritten(0);
     if (process_->bytesToWrite() > kMaxPendingBytes &&
         !waitUntil([this] { return process_->bytesToWrite() <= kMaxPendingBytes; })) {
         fail(name_ + (cancelled_ ? QStringLiteral(" was stopped before it had all its input")

@@ -8,8 +8,10 @@
 #include "media/audiowavwriter.h"
 #include "media/ffmpegcommand.h"
 #include "media/loudnessmeter.h"
+#include "media/mp3followmeter.h"
 #include "media/normalizedsp.h"
 #include "media/pipeddecoder.h"
+#include "media/truepeakmeter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -213,24 +215,36 @@ bool decodeToFloat(const QString &ffmpeg, const QString &input, const QString &o
     return decoder.exitStatus() == QProcess::NormalExit && decoder.exitCode() == 0;
 }
 
-// The decoded result's true peak in dBTP; nothing when it cannot be read or is silent.
-// libsndfile decodes an MP3 or Ogg itself, ffmpeg what it does not read.
-std::optional<double> decodedTruePeak(const QString &ffmpeg, const QString &path,
-                                      const std::atomic_bool &cancelled,
-                                      std::optional<double> *integrated) {
-    Measurement found;
-    if (AudioDecoder decoded(path); decoded.isOpen()) {
-        found = measure(decoded, true, cancelled, {});
-        if (decoded.hasError())
-            return std::nullopt;
-    } else {
-        PipedDecoder piped(ffmpeg, path);
-        found = measure(piped, true, cancelled, {});
-        if (piped.hasError())
-            return std::nullopt;
+// What a decoded result measures.
+struct Decoded {
+    std::optional<double> truePeak; // dBTP; nothing for silence
+    std::optional<double> integrated;
+};
+
+template <typename Decoder>
+Decoded measureDecoded(Decoder &decoder, const std::atomic_bool &cancelled) {
+    TruePeakMeter peak(decoder.channels(), decoder.sampleRate());
+    LoudnessMeter meter(decoder.channels(), decoder.sampleRate(), false);
+    std::vector<float> samples(std::size_t(kBlockFrames * decoder.channels()));
+    while (decoder.isActive() && !cancelled.load(std::memory_order_relaxed)) {
+        const qsizetype frames = decoder.read(samples.data(), kBlockFrames);
+        peak.add(samples.data(), frames);
+        meter.add(samples.data(), frames);
     }
-    *integrated = found.integrated;
-    return found.truePeak;
+    return {peak.peakDb(), meter.integrated()};
+}
+
+// The finished result decoded and measured; nothing when it cannot be read.
+// libsndfile decodes an MP3 or Ogg itself, ffmpeg what it does not read.
+std::optional<Decoded> decodeResult(const QString &ffmpeg, const QString &path,
+                                    const std::atomic_bool &cancelled) {
+    if (AudioDecoder decoded(path); decoded.isOpen()) {
+        const Decoded found = measureDecoded(decoded, cancelled);
+        return decoded.hasError() ? std::nullopt : std::optional(found);
+    }
+    PipedDecoder piped(ffmpeg, path);
+    const Decoded found = measureDecoded(piped, cancelled);
+    return piped.hasError() ? std::nullopt : std::optional(found);
 }
 
 } // namespace
@@ -267,6 +281,12 @@ public:
     // unscaled, when given, measures the samples before the gain.
     std::optional<NormalizeResult> run(double gain, LoudnessMeter *unscaled, bool report);
 
+    // From now on an MP3 that lame writes is decoded and measured while it is
+    // written: the check of the result costs no pass of its own once lame has ended.
+    void followResult() { follow_ = throughLame(task_.row); }
+    // What the last run's result decoded to, when it was followed and read.
+    const std::optional<Decoded> &followed() const { return followed_; }
+
 private:
     std::unique_ptr<AudioEncoder> encoderFor(const AudioDecoder &decoder);
     NormalizeResult failed(const QString &cause) const {
@@ -280,6 +300,8 @@ private:
     const std::atomic_bool &cancelled_;
     const NormalizeEvents &events_;
     QString flacFormat_;
+    bool follow_ = false;
+    std::optional<Decoded> followed_;
 };
 
 std::unique_ptr<AudioEncoder> Encode::encoderFor(const AudioDecoder &decoder) {
@@ -319,6 +341,13 @@ std::optional<NormalizeResult> Encode::run(double gain, LoudnessMeter *unscaled,
     AudioDecoder decoder(task_.input);
     if (!decoder.isOpen())
         return failed(decoder.errorString());
+    followed_.reset();
+    std::optional<Mp3FollowMeter> follower;
+    if (follow_) {
+        // What an earlier run left there is not what lame writes now.
+        QFile::remove(output_);
+        follower.emplace(output_);
+    }
     std::unique_ptr<AudioEncoder> encoder = encoderFor(decoder);
     if (encoder->failed())
         return failed(encoder->errorString());
@@ -333,6 +362,8 @@ std::optional<NormalizeResult> Encode::run(double gain, LoudnessMeter *unscaled,
             ApplyGain(block.data(), frames * channels, gain);
         if (frames > 0 && !encoder->write(block.data(), frames))
             return isCancelled() ? cancelled() : failed(encoder->errorString());
+        if (follower)
+            follower->update();
         if (report)
             events_.block(percentOf(decoder.positionFrames(), length));
         if (isCancelled())
@@ -342,6 +373,10 @@ std::optional<NormalizeResult> Encode::run(double gain, LoudnessMeter *unscaled,
         return failed(decoder.errorString());
     if (!encoder->finish())
         return isCancelled() ? cancelled() : failed(encoder->errorString());
+    if (follower && follower->finish())
+        followed_ = Decoded{follower->truePeakDb(), follower->integrated()};
+    else if (follower)
+        events_.log(follower->errorString() + QStringLiteral(": the result is decoded again"));
     return std::nullopt;
 }
 
@@ -427,6 +462,8 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     }
 
     Encode encode(work, output, cancelled, events);
+    if (limit)
+        encode.followResult();
     // Peak mode's loudness before the gain, measured while it encodes; a
     // meter without a sample rate (the other modes) takes nothing.
     {
@@ -438,19 +475,19 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
         if (peakMode)
             found.integrated = unscaled.integrated();
     }
+    // The result's loudness as decoded, where the check measured it.
     std::optional<double> after;
-    if (found.integrated)
-        after = *found.integrated + gainDb;
     // What the encoder added is known once it has encoded: decoded, the result
     // is measured, and encoded again as far below as it came out over.
     for (int again = 0; limit && again <= kReencodes; ++again) {
-        std::optional<double> decodedLoudness;
-        const std::optional<double> decodedPeak =
-            decodedTruePeak(task.ffmpeg, output, cancelled, &decodedLoudness);
+        const std::optional<Decoded> decoded =
+            encode.followed() ? encode.followed() : decodeResult(task.ffmpeg, output, cancelled);
         if (isCancelled())
             return cancelledResult();
-        if (decodedLoudness)
-            after = decodedLoudness;
+        const std::optional<double> decodedPeak =
+            decoded ? decoded->truePeak : std::optional<double>();
+        if (decoded && decoded->integrated)
+            after = decoded->integrated;
         if (!decodedPeak || *decodedPeak <= *limit || again == kReencodes)
             break;
         const double lower = *decodedPeak - *limit + 0.05;
@@ -466,6 +503,9 @@ NormalizeResult NormalizeAudio(const NormalizeTask &task, const std::atomic_bool
     NormalizeResult done{JobResult::Status::Done, {}, output, found.peak};
     done.gainDb = gainDb;
     done.loudnessBefore = found.integrated;
+    // Not decoded (or unreadable): the measured loudness moved by the last gain.
+    if (!after && found.integrated)
+        after = *found.integrated + gainDb;
     done.loudnessAfter = after;
     QString measured = QStringLiteral("Normalize mode ") +
                        (task.applyGain ? NormalizeModeText(task.options) : QStringLiteral("off")) +

@@ -161,6 +161,27 @@ TEST_F(NormalizerTest, Mp3RowsReachFullScaleAtTheRowsBitRate) {
     }
 }
 
+// A square wave overshoots by some 4 dB once lame has band-limited it: the
+// first encode comes out over, the ones after it are lower until the decoded
+// result is under 0 dBTP, and the loudness reported is the last one's.
+TEST_F(NormalizerTest, AnMp3ThatDecodesOverFullScaleIsEncodedAgainLower) {
+    task = TaskFor(3, path("aou.wav"), path("aoun.mp3"));
+    MakeClip(task.input, "aevalsrc=0.3*sgn(sin(2*PI*1000*t))|0.3*sgn(sin(2*PI*1500*t)):s=44100:d=2",
+             {"-acodec", "pcm_f32le"});
+    Normalizer normalizer(reporter);
+    const NormalizeResult result = RunToEnd(normalizer, task, reporter.progress);
+    ASSERT_EQ(result.status, Status::Done) << reporter.logLines.join('\n').toStdString();
+
+    EXPECT_TRUE(reporter.logLines.join('\n').contains("dB lower"));
+    const Loudness measured = MeasureLoudness(result.path);
+    EXPECT_LE(measured.truePeak, 0.0);
+    EXPECT_GE(measured.truePeak, -1.0);
+    ASSERT_TRUE(result.loudnessAfter);
+    EXPECT_NEAR(*result.loudnessAfter, measured.integrated, 0.5);
+    EXPECT_EQ(probe(result.path, "stream=sample_rate"), "44100");
+    EXPECT_EQ(files(), (QStringList{"aou.wav", "aoun.mp3"}));
+}
+
 TEST_F(NormalizerTest, WavPeaksAtExactlyFullScaleInATemporaryFile) {
     prepare(4, ".wav", {"-acodec", "pcm_s16le"});
     const QString converted = task.input;
