@@ -8,6 +8,7 @@
 #include "core/reporter.h"
 #include "core/settingsmodel.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ class ClickLabel;
 struct HandedAddresses;
 class DownloadQueue;
 class FollowedDownload;
+class HistoryDialog;
 class QueuePanel;
 class QBoxLayout;
 class QCheckBox;
@@ -111,6 +113,8 @@ private:
     // Each address an item of the queue, with the form's kind, format,
     // folder and normalisation, a page of several as all its videos.
     void queueAddresses(const HandedAddresses &handed);
+    // One address queued as queueAddresses does, as kind and row.
+    void queuePage(const QString &address, DownloadKind kind, int row);
     // The address as typed or pasted (Enter in the address field).
     void checkAddress(const QString &text);
     // Checks the video selected in videosList, of the page checked last.
@@ -184,6 +188,7 @@ private:
     void setUpSettings();
     void applyNetworkSettings();
     void openSettings();
+    QAction *settingsAction_ = nullptr; // made by setUpSettings, shown in the tool row
 
     // The queue: read at start-up, its signals reaching the panel and, for
     // the followed item, the status line, the step label and the bar.
@@ -325,6 +330,12 @@ private:
     void setUpPanelTools();
     void openDownloadOptions();
     ExtrasChoice extras_; // what the next items keep besides (extras.cfg's, then the options')
+
+    // mainwindow_history.cpp: the history window (Ctrl+H), one at a time,
+    // and its Download again, queued as a dropped address is.
+    void openHistory();
+    void downloadAgain(const QString &page, const QString &format);
+    QPointer<HistoryDialog> historyDialog_;
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

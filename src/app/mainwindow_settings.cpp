@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/settingsdialog.h"
 #include "app/ytdlpupdatecontrol.h"
+#include "controls/validationmarker.h"
 
 #include "core/fileutil.h"
 #include "history/downloadhistory.h"
@@ -12,6 +13,7 @@
 #include "pipelines/downloadqueue.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 void MainWindow::setUpSettings() {
     auto *settings = new QAction(tr("Settings"), this);
@@ -20,6 +22,7 @@ void MainWindow::setUpSettings() {
     settings->setShortcutContext(Qt::WindowShortcut);
     addAction(settings);
     connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
+    settingsAction_ = settings;
 
     QString warning;
     settings_.proxy = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
@@ -40,6 +43,7 @@ void MainWindow::setUpSettings() {
 }
 
 void MainWindow::openSettings() {
+    settings_.window.folder = folder(); // the dialog shows the form's folder
     SettingsDialog dialog(settings_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -47,6 +51,19 @@ void MainWindow::openSettings() {
     QString failed;
     if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
         log(QStringLiteral("The settings could not be written to ") + failed);
+    if (edited.window.folder != settings_.window.folder) {
+        folderField->setText(edited.window.folder.isEmpty() ? defaultFolder_
+                                                            : edited.window.folder);
+        updateFolderMarker();
+    }
+    if (edited.extras != settings_.extras) {
+        // New defaults for the next items; a section and subtitles only stay
+        // the next download's own.
+        ExtrasChoice next = edited.extras;
+        next.section = extras_.section;
+        next.subtitlesOnly = extras_.subtitlesOnly;
+        extras_ = next;
+    }
     settings_ = edited;
     // The next download takes them; the limit and the downloads at once
     // hold for the running ones too.

@@ -1,14 +1,19 @@
 #include "app/settingsdialog.h"
 
+#include "app/inputtext.h"
 #include "pageanalysis/proxyroute.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -41,6 +46,7 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
     setWindowTitle(tr("Settings"));
     setObjectName(QStringLiteral("settingsDialog"));
     auto *form = new QFormLayout;
+    addFolderRow(form);
 
     connections_ = Named(new QSpinBox, "connectionsField", tr("Connections per download"));
     connections_->setRange(1, TransferSettings::kMaxConnections);
@@ -95,6 +101,7 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
                        "keepYtdlpCurrentField", tr("Keep yt-dlp current"));
     keepYtdlp_->setChecked(model.ytdlp.keepCurrent);
     form->addRow(QString(), keepYtdlp_);
+    addExtrasRows(form);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::acceptIfValid);
@@ -139,6 +146,8 @@ SettingsModel SettingsDialog::edited(QString *problem) const {
     m.ytdlp.cookiesFile = cookies_->text().trimmed();
     m.ytdlp.browser = browser_->text().trimmed();
     m.ytdlp.keepCurrent = keepYtdlp_->isChecked();
+    editFolder(m, problem);
+    editExtras(m, problem);
     return m;
 }
 
@@ -178,7 +187,90 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
     write(before.proxy.mode != after.proxy.mode || before.proxy.url != after.proxy.url,
           ProxySettingsName(),
           [&](const QString &p) { return WriteProxySettings(p, after.proxy); });
+    write(before.window.folder != after.window.folder, WindowSettingsName(),
+          [&](const QString &p) { return WriteWindowSettings(p, after.window); });
+    write(before.extras != after.extras, ExtrasSettingsName(),
+          [&](const QString &p) { return WriteExtrasSettings(p, after.extras); });
     if (failed)
         *failed = bad.join(QStringLiteral(", "));
     return bad.isEmpty();
+}
+
+// The download folder and the extras' defaults: blocks of their own.
+
+void SettingsDialog::addFolderRow(QFormLayout *form) {
+    folder_ = Named(new QLineEdit, "downloadFolderField", tr("Download folder"));
+    folder_->setPlaceholderText(tr("the desktop's download folder"));
+    folder_->setText(model_.window.folder);
+    auto *browse = Named(new QPushButton(tr("B&rowse...")), "downloadFolderBrowse",
+                         tr("Choose the download folder"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, tr("Download folder"), ResolvedFolder(folder_->text().trimmed()));
+        if (!chosen.isEmpty())
+            folder_->setText(chosen);
+        folder_->setFocus();
+    });
+    auto *row = new QHBoxLayout;
+    row->addWidget(folder_, 1);
+    row->addWidget(browse);
+    auto *caption = new QLabel(tr("Download f&older:"));
+    caption->setBuddy(folder_);
+    form->addRow(caption, row);
+}
+
+void SettingsDialog::addExtrasRows(QFormLayout *form) {
+    const ExtrasChoice &extras = model_.extras;
+    languages_ = Named(new QLineEdit, "subtitleLanguagesField", tr("Subtitle languages"));
+    languages_->setPlaceholderText(tr("none; en, de; or all"));
+    languages_->setAccessibleDescription(
+        tr("Language codes separated by commas, or all; empty for no subtitles"));
+    languages_->setText(extras.subtitles.join(QStringLiteral(", ")));
+    form->addRow(tr("Subtitle lan&guages:"), languages_);
+    automatic_ = Named(new QCheckBox(tr("Automatic capt&ions where a language has no subtitles")),
+                       "automaticCaptionsField", tr("Automatic captions"));
+    automatic_->setChecked(extras.automaticCaptions);
+    form->addRow(QString(), automatic_);
+    beside_ = Named(new QCheckBox(tr("Subtitles beside the file, not e&mbedded")),
+                    "subtitlesBesideField", tr("Subtitles beside the file"));
+    beside_->setChecked(extras.subtitlesBeside);
+    form->addRow(QString(), beside_);
+    chapters_ =
+        Named(new QCheckBox(tr("Embed c&hapters")), "embedChaptersField", tr("Embed chapters"));
+    chapters_->setChecked(extras.chapters);
+    form->addRow(QString(), chapters_);
+    split_ = Named(new QCheckBox(tr("One file per chapter (&split)")), "splitChaptersField",
+                   tr("One file per chapter"));
+    split_->setChecked(extras.splitChapters);
+    form->addRow(QString(), split_);
+}
+
+void SettingsDialog::editFolder(SettingsModel &m, QString *problem) const {
+    const QString folder = folder_->text().trimmed();
+    if (folder == model_.window.folder)
+        return;
+    if (!folder.isEmpty()) {
+        if (const QString why = FolderProblem(ResolvedFolder(folder)); !why.isEmpty()) {
+            if (problem && problem->isEmpty())
+                *problem = tr("Download folder: ") + why;
+            return;
+        }
+    }
+    m.window.folder = folder.isEmpty() ? folder : ResolvedFolder(folder);
+}
+
+void SettingsDialog::editExtras(SettingsModel &m, QString *problem) const {
+    const QString languages = languages_->text().trimmed();
+    if (languages.isEmpty())
+        m.extras.subtitles.clear();
+    else if (const std::optional<QStringList> codes = ParseSubtitleLanguages(languages))
+        m.extras.subtitles = *codes;
+    else if (problem && problem->isEmpty())
+        *problem = tr("Write the subtitle languages as codes separated by commas (en, de), "
+                      "or all.");
+    m.extras.automaticCaptions = automatic_->isChecked();
+    m.extras.subtitlesBeside = beside_->isChecked();
+    m.extras.chapters = chapters_->isChecked();
+    m.extras.splitChapters = split_->isChecked();
 }

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -30,6 +31,12 @@ public:
 
 private:
     void acceptIfValid();
+    // The download folder (cfg.txt's), with Browse...
+    void addFolderRow(QFormLayout *form);
+    // The defaults of a download's subtitles and chapters (extras.cfg).
+    void addExtrasRows(QFormLayout *form);
+    void editFolder(SettingsModel &m, QString *problem) const;
+    void editExtras(SettingsModel &m, QString *problem) const;
 
     SettingsModel model_;
     QSpinBox *connections_;
@@ -43,5 +50,11 @@ private:
     QLineEdit *cookies_;
     QLineEdit *browser_;
     QCheckBox *keepYtdlp_ = nullptr;
+    QLineEdit *folder_ = nullptr;
+    QLineEdit *languages_ = nullptr;
+    QCheckBox *automatic_ = nullptr;
+    QCheckBox *beside_ = nullptr;
+    QCheckBox *chapters_ = nullptr;
+    QCheckBox *split_ = nullptr;
     QLabel *problem_;
 };

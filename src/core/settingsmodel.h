@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/extrassettings.h"
 #include "core/proxysettings.h"
 #include "core/queuesettings.h"
 #include "core/removallist.h"
@@ -19,6 +20,7 @@
 //   ytdlp    ytdlp.cfg     ReadYtdlpConfig / WriteYtdlpConfig
 //   removal  remove.cfg    ReadRemovalList / WriteRemovalList
 //   proxy    proxy.cfg     ReadProxySettings / WriteProxySettings (0600)
+//   extras   extras.cfg    ReadExtrasSettings / WriteExtrasSettings
 // The front ends read the files and hand the sections down as values; the
 // engine reads none of them.
 struct SettingsModel {
@@ -29,4 +31,5 @@ struct SettingsModel {
     YtdlpUserOptions ytdlp;
     QByteArrayList removal;
     ProxySettings proxy;
+    ExtrasChoice extras; // the defaults of a download's subtitles and chapters
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTimeZone>
 #include <QVariant>
 
@@ -182,14 +183,29 @@ std::optional<HistoryEntry> DownloadHistory::downloaded(const QString &extractor
 }
 
 QList<HistoryEntry> DownloadHistory::search(const QString &text) const {
+    return searchPage(text, 0, -1);
+}
+
+QList<HistoryEntry> DownloadHistory::searchPage(const QString &text, qint64 beforeId,
+                                                int count) const {
     QSqlQuery q(db());
-    QString sql = QStringLiteral("SELECT %1 FROM downloads").arg(QLatin1String(kColumns));
+    QStringList where;
     if (!text.isEmpty())
-        sql += QStringLiteral(" WHERE instr(lower(title), lower(:t)) OR instr(lower(page), "
-                              "lower(:t)) OR instr(lower(path), lower(:t)) OR video_id = :t");
-    q.prepare(sql + QStringLiteral(" ORDER BY id DESC"));
+        where << QStringLiteral("(instr(lower(title), lower(:t)) OR instr(lower(page), lower(:t)) "
+                                "OR instr(lower(path), lower(:t)) OR video_id = :t)");
+    if (beforeId > 0)
+        where << QStringLiteral("id < :before");
+    QString sql = QStringLiteral("SELECT %1 FROM downloads").arg(QLatin1String(kColumns));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // By the key, newest first: a page goes on from the last one's id
+    // without counting the rows before it.
+    q.prepare(sql + QStringLiteral(" ORDER BY id DESC LIMIT :count"));
     if (!text.isEmpty())
         q.bindValue(QStringLiteral(":t"), text);
+    if (beforeId > 0)
+        q.bindValue(QStringLiteral(":before"), beforeId);
+    q.bindValue(QStringLiteral(":count"), count);
     QList<HistoryEntry> entries;
     if (q.exec())
         while (q.next())
