@@ -7,6 +7,7 @@
 
 #include "core/fileutil.h"
 #include "history/downloadhistory.h"
+#include "pageanalysis/desktopproxy.h"
 #include "pageanalysis/networkcontext.h"
 #include "pageanalysis/proxyroute.h"
 #include "pageanalysis/ratelimiter.h"
@@ -28,6 +29,14 @@ void MainWindow::setUpSettings() {
     settings_.proxy = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
     if (!warning.isEmpty())
         log(warning);
+    // Neither the user nor the environment names a proxy: the desktop's is
+    // taken, except an automatic one, which the log names once.
+    if (settings_.proxy.mode == ProxySettings::Mode::Environment) {
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!EnvironmentProxies(environment).any())
+            if (const QString notice = DesktopProxyOf(environment).notice; !notice.isEmpty())
+                log(notice);
+    }
     applyNetworkSettings();
 
     // The history: what a page of several run again skips, and where every
