@@ -20,6 +20,7 @@ class ClickLabel;
 struct HandedAddresses;
 class DownloadQueue;
 class FollowedDownload;
+class DownloadHistory;
 class HistoryDialog;
 class QueuePanel;
 class QBoxLayout;
@@ -336,6 +337,10 @@ private:
     void openHistory();
     void downloadAgain(const QString &page, const QString &format);
     QPointer<HistoryDialog> historyDialog_;
+    // Where finished downloads are recorded; the queue skips by queue.cfg's
+    // skip-downloaded (applyHistoryUse).
+    std::shared_ptr<DownloadHistory> history_;
+    void applyHistoryUse();
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

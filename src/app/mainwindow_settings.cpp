@@ -42,12 +42,18 @@ void MainWindow::setUpSettings() {
     // The history: what a page of several run again skips, and where every
     // finished download is recorded.
     QString cause;
-    HistoryUse history;
-    history.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
-    if (!history.history)
+    history_ = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+    if (!history_)
         log(cause);
-    else if (!history.history->notice().isEmpty())
-        log(history.history->notice());
+    else if (!history_->notice().isEmpty())
+        log(history_->notice());
+    applyHistoryUse();
+}
+
+void MainWindow::applyHistoryUse() {
+    HistoryUse history;
+    history.history = history_;
+    history.skip = settings_.queue.skip;
     queue_->setHistory(history);
 }
 
@@ -80,6 +86,7 @@ void MainWindow::openSettings() {
     transfer.connections = settings_.transfer.connections;
     queue_->setTransferOptions(transfer);
     queue_->setMaxRunning(settings_.queue.parallel);
+    applyHistoryUse();
     applyNetworkSettings();
     refreshSettings();
     ytdlpUpdates_->setKeepCurrent(settings_.ytdlp.keepCurrent);

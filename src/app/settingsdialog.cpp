@@ -172,7 +172,8 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
               before.transfer.limitRate != after.transfer.limitRate,
           TransferSettingsName(),
           [&](const QString &p) { return WriteTransferSettings(p, after.transfer); });
-    write(before.queue.parallel != after.queue.parallel, QueueSettingsName(),
+    write(before.queue.parallel != after.queue.parallel || before.queue.skip != after.queue.skip,
+          QueueSettingsName(),
           [&](const QString &p) { return WriteQueueSettings(p, after.queue); });
     write(before.audio.mode != after.audio.mode ||
               before.audio.targetLufs != after.audio.targetLufs ||
@@ -244,6 +245,19 @@ void SettingsDialog::addExtrasRows(QFormLayout *form) {
                    tr("One file per chapter"));
     split_->setChecked(extras.splitChapters);
     form->addRow(QString(), split_);
+
+    skip_ = Named(new QComboBox, "skipDownloadedField", tr("Skip what is already downloaded"));
+    for (const auto &[text, skip] :
+         {std::pair{tr("The videos of a page of several"), SkipDownloaded::ListedVideos},
+          {tr("Every download"), SkipDownloaded::Always},
+          {tr("Never"), SkipDownloaded::Never}}) {
+        skip_->addItem(text, int(skip));
+        if (skip == model_.queue.skip)
+            skip_->setCurrentIndex(skip_->count() - 1);
+    }
+    skip_->setAccessibleDescription(
+        tr("A video whose file the history knows is not downloaded again"));
+    form->addRow(tr("Skip what is &already downloaded:"), skip_);
 }
 
 void SettingsDialog::editFolder(SettingsModel &m, QString *problem) const {
@@ -273,4 +287,5 @@ void SettingsDialog::editExtras(SettingsModel &m, QString *problem) const {
     m.extras.subtitlesBeside = beside_->isChecked();
     m.extras.chapters = chapters_->isChecked();
     m.extras.splitChapters = split_->isChecked();
+    m.queue.skip = SkipDownloaded(skip_->currentData().toInt());
 }

@@ -33,7 +33,8 @@ private:
     void acceptIfValid();
     // The download folder (cfg.txt's), with Browse...
     void addFolderRow(QFormLayout *form);
-    // The defaults of a download's subtitles and chapters (extras.cfg).
+    // The defaults of a download's subtitles and chapters (extras.cfg), and
+    // what the history skips (queue.cfg).
     void addExtrasRows(QFormLayout *form);
     void editFolder(SettingsModel &m, QString *problem) const;
     void editExtras(SettingsModel &m, QString *problem) const;
@@ -56,5 +57,6 @@ private:
     QCheckBox *beside_ = nullptr;
     QCheckBox *chapters_ = nullptr;
     QCheckBox *split_ = nullptr;
+    QComboBox *skip_ = nullptr;
     QLabel *problem_;
 };

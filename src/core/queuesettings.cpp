@@ -2,11 +2,31 @@
 
 #include "core/settingsfile.h"
 
+#include <utility>
+
+namespace {
+
+constexpr std::pair<const char *, SkipDownloaded> kSkipWords[] = {
+    {"never", SkipDownloaded::Never},
+    {"lists", SkipDownloaded::ListedVideos},
+    {"always", SkipDownloaded::Always},
+};
+
+} // namespace
+
 QueueSettings ReadQueueSettings(const QString &path, QString *warning) {
     QueueSettings settings;
     ReadKeyValueFile(
         path,
         [&](const QByteArray &name, const QByteArray &value) {
+            if (name == "skip-downloaded") {
+                for (const auto &[word, skip] : kSkipWords)
+                    if (value == word) {
+                        settings.skip = skip;
+                        return true;
+                    }
+                return false;
+            }
             bool ok = false;
             const int number = value.toInt(&ok);
             if (name != "parallel" || !ok || number < 1 || number > QueueSettings::kMaxParallel)
@@ -14,13 +34,19 @@ QueueSettings ReadQueueSettings(const QString &path, QString *warning) {
             settings.parallel = number;
             return true;
         },
-        QStringLiteral("parallel=1 to 4"), warning);
+        QStringLiteral("parallel=1 to 4, skip-downloaded=lists, always or never"), warning);
     return settings;
 }
 
 bool WriteQueueSettings(const QString &path, const QueueSettings &settings) {
     return WriteSettingsFile(path, [&](const QByteArray &old) {
-        return MergeSettingLines(
-            old, {{"parallel", "parallel=" + QByteArray::number(settings.parallel)}}, KeyValueName);
+        QByteArray skip;
+        for (const auto &[word, value] : kSkipWords)
+            if (value == settings.skip)
+                skip = word;
+        return MergeSettingLines(old,
+                                 {{"parallel", "parallel=" + QByteArray::number(settings.parallel)},
+                                  {"skip-downloaded", "skip-downloaded=" + skip}},
+                                 KeyValueName);
     });
 }

@@ -88,6 +88,8 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // chapters not embedded
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // split
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // skip for every download
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(dialog.result(), QDialog::Accepted)
         << dialog.findChild<QLabel *>("settingsProblem")->text().toStdString();
@@ -102,6 +104,7 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     EXPECT_EQ(transfer.connections, 8);
     EXPECT_EQ(transfer.limitRate, 2 * 1024 * 1024);
     EXPECT_EQ(ReadQueueSettings(folder + "queue.cfg", nullptr).parallel, 3);
+    EXPECT_EQ(ReadQueueSettings(folder + "queue.cfg", nullptr).skip, SkipDownloaded::Always);
     const AudioOptions a = ReadAudioSettings(folder + "audio.cfg", nullptr);
     EXPECT_EQ(a.mode, AudioOptions::Mode::Loudness);
     EXPECT_EQ(a.targetLufs, -16);
