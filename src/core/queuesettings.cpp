@@ -40,13 +40,16 @@ QueueSettings ReadQueueSettings(const QString &path, QString *warning) {
 
 bool WriteQueueSettings(const QString &path, const QueueSettings &settings) {
     return WriteSettingsFile(path, [&](const QByteArray &old) {
-        QByteArray skip;
-        for (const auto &[word, value] : kSkipWords)
-            if (value == settings.skip)
-                skip = word;
-        return MergeSettingLines(old,
-                                 {{"parallel", "parallel=" + QByteArray::number(settings.parallel)},
-                                  {"skip-downloaded", "skip-downloaded=" + skip}},
-                                 KeyValueName);
+        SettingLines lines{{"parallel", "parallel=" + QByteArray::number(settings.parallel)}};
+        // The default is written only over a line that says otherwise, so a
+        // file of one line stays one line.
+        bool had = false;
+        for (const QByteArray &line : old.split('\n'))
+            had = had || KeyValueName(line) == "skip-downloaded";
+        if (had || settings.skip != SkipDownloaded::ListedVideos)
+            for (const auto &[word, value] : kSkipWords)
+                if (value == settings.skip)
+                    lines.append({"skip-downloaded", "skip-downloaded=" + QByteArray(word)});
+        return MergeSettingLines(old, lines, KeyValueName);
     });
 }
