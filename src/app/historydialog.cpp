@@ -127,6 +127,15 @@ HistoryDialog::HistoryDialog(const QString &databasePath, QWidget *parent)
         if (!list_->currentIndex().isValid() && shown_->rowCount() > 0)
             list_->setCurrentIndex(shown_->index(0, 0));
     });
+    connect(model_, &HistoryModel::pageLoaded, this, [this] {
+        if (kept_ == 0)
+            return;
+        const QModelIndexList found =
+            shown_->match(shown_->index(0, 0), HistoryModel::IdRole, kept_, 1, Qt::MatchExactly);
+        if (!found.isEmpty())
+            list_->setCurrentIndex(found.first());
+        kept_ = 0;
+    });
     connect(model_, &HistoryModel::forgotten, this, &HistoryDialog::forgotten);
     connect(model_, &HistoryModel::notice, this, &HistoryDialog::say);
     selectionChanged();
@@ -163,6 +172,12 @@ bool HistoryDialog::eventFilter(QObject *watched, QEvent *event) {
 QModelIndex HistoryDialog::current() const {
     const QModelIndex index = list_->currentIndex();
     return index.isValid() ? index.siblingAtColumn(0) : QModelIndex();
+}
+
+void HistoryDialog::refresh() {
+    kept_ = current().data(HistoryModel::IdRole).toLongLong();
+    searchDelay_->stop();
+    model_->setSearch(search_->text().trimmed());
 }
 
 void HistoryDialog::selectionChanged() {

@@ -22,6 +22,10 @@ class HistoryDialog : public QDialog {
 public:
     explicit HistoryDialog(const QString &databasePath, QWidget *parent = nullptr);
 
+    // Reads the history again (a download has ended), the selected entry
+    // kept selected where it is still shown.
+    void refresh();
+
 signals:
     // The user asks for the entry's page again in the format it had
     // (format: the format row's text as the history keeps it; empty when
@@ -52,6 +56,7 @@ private:
     QPushButton *forget_;
     QTimer *searchDelay_;
     int forgottenRow_ = -1; // where the selection goes after a Forget
+    qint64 kept_ = 0;       // the entry selected again after a refresh
 };
 
 // The kind and row of the format row whose list text is text, as the

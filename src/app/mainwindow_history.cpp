@@ -3,12 +3,19 @@
 #include "app/mainwindow.h"
 #include "controls/validationmarker.h"
 #include "history/downloadhistory.h"
+#include "pipelines/downloadqueue.h"
 
 void MainWindow::openHistory() {
     if (!historyDialog_) {
         historyDialog_ = new HistoryDialog(DownloadHistory::defaultPath(), this);
         historyDialog_->setAttribute(Qt::WA_DeleteOnClose);
         connect(historyDialog_, &HistoryDialog::downloadAgain, this, &MainWindow::downloadAgain);
+        // A download that ends while it is open shows in it.
+        connect(queue_.get(), &DownloadQueue::itemFinished, historyDialog_,
+                [dialog = historyDialog_.data()](qint64, const JobResult &result) {
+                    if (result.status == JobResult::Status::Done)
+                        dialog->refresh();
+                });
     }
     historyDialog_->show();
     historyDialog_->raise();

@@ -107,6 +107,21 @@ TEST_F(WindowTest, TheHistoryWindowSearchesOpensAndForgetsByKeyboard) {
     EXPECT_TRUE(launcher.opened.isEmpty());
     ASSERT_TRUE(dialog.isVisible());
 
+    // A download ends meanwhile: it comes on top, the selection stays.
+    {
+        QString cause;
+        auto history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+        ASSERT_TRUE(history);
+        HistoryEntry e;
+        e.title = "Just now";
+        e.page = "http://127.0.0.1:9/watch?v=now";
+        ASSERT_TRUE(history->record(e));
+    }
+    dialog.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownTitle(list, 0) == "Just now"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ShownTitle(list, list->currentIndex().row()) == "Gone song"; }, 5000));
+
     // End reaches the loaded end: the next page is read.
     QTest::keyClick(list, Qt::Key_End);
     ASSERT_TRUE(
@@ -134,7 +149,7 @@ TEST_F(WindowTest, TheHistoryWindowSearchesOpensAndForgetsByKeyboard) {
     const auto history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
     ASSERT_TRUE(history);
     EXPECT_TRUE(history->search("Old clip").isEmpty());
-    EXPECT_EQ(history->search().size(), HistoryModel::kPageSize + 52);
+    EXPECT_EQ(history->search().size(), HistoryModel::kPageSize + 53);
     EXPECT_TRUE(QFileInfo::exists(filled.oldClip));
 }
 
