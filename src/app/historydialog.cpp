@@ -180,6 +180,10 @@ void HistoryDialog::refresh() {
     model_->setSearch(search_->text().trimmed());
 }
 
+bool HistoryDialog::settled() const {
+    return !searchDelay_->isActive() && model_->idle();
+}
+
 void HistoryDialog::selectionChanged() {
     const QModelIndex index = current();
     const bool present = index.data(HistoryModel::PresentRole).toBool();

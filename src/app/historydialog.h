@@ -25,6 +25,8 @@ public:
     // Reads the history again (a download has ended), the selected entry
     // kept selected where it is still shown.
     void refresh();
+    // No search waits for the typing to pause and no page is being read.
+    bool settled() const;
 
 signals:
     // The user asks for the entry's page again in the format it had

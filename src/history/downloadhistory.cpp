@@ -12,6 +12,8 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -188,9 +190,13 @@ QList<HistoryEntry> DownloadHistory::search(const QString &text) const {
 
 QList<HistoryEntry> DownloadHistory::searchPage(const QString &text, qint64 beforeId,
                                                 int count) const {
+    // SQLite's lower() folds only ASCII letters: a text with others ("ÄRGER")
+    // is compared here, row by row, as Qt folds case.
+    const bool folded =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; });
     QSqlQuery q(db());
     QStringList where;
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !folded)
         where << QStringLiteral("(instr(lower(title), lower(:t)) OR instr(lower(page), lower(:t)) "
                                 "OR instr(lower(path), lower(:t)) OR video_id = :t)");
     if (beforeId > 0)
@@ -201,15 +207,21 @@ QList<HistoryEntry> DownloadHistory::searchPage(const QString &text, qint64 befo
     // By the key, newest first: a page goes on from the last one's id
     // without counting the rows before it.
     q.prepare(sql + QStringLiteral(" ORDER BY id DESC LIMIT :count"));
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !folded)
         q.bindValue(QStringLiteral(":t"), text);
     if (beforeId > 0)
         q.bindValue(QStringLiteral(":before"), beforeId);
-    q.bindValue(QStringLiteral(":count"), count);
+    q.bindValue(QStringLiteral(":count"), folded ? -1 : count);
     QList<HistoryEntry> entries;
-    if (q.exec())
-        while (q.next())
-            entries << EntryOf(q);
+    if (!q.exec())
+        return entries;
+    while ((count < 0 || entries.size() < count) && q.next()) {
+        HistoryEntry e = EntryOf(q);
+        if (!folded || e.title.contains(text, Qt::CaseInsensitive) ||
+            e.page.contains(text, Qt::CaseInsensitive) ||
+            e.path.contains(text, Qt::CaseInsensitive) || e.videoId == text)
+            entries << std::move(e);
+    }
     return entries;
 }
 

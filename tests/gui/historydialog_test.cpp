@@ -21,10 +21,12 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-// Fills the history: "Old clip" first (so that it is beyond the first page
-// of the newest), then filler downloads, then a song whose file is gone
-// and, newest, a line of an imported yt-dlp archive.
+// Fills the history: "Old clip" and one of a title beyond ASCII first (so
+// that they are beyond the first page of the newest), then filler downloads, then a song whose file
+// is gone and, newest, a line of an imported yt-dlp archive.
 struct FilledHistory {
+    // Two pages and a bit: the second page read leaves the oldest unread.
+    static constexpr int kFillers = 2 * HistoryModel::kPageSize + 50;
     QString oldClip;
     QString oldClipFolder;
 
@@ -49,7 +51,8 @@ struct FilledHistory {
         };
         add("Old clip", "http://127.0.0.1:9/watch?v=old", "Without Convert (Same as Downloaded)",
             oldClip);
-        for (int i = 0; i < HistoryModel::kPageSize + 50; ++i)
+        add("Ärger im Büro", "http://127.0.0.1:9/watch?v=umlaut", "WAV", folder + "/x.wav");
+        for (int i = 0; i < kFillers; ++i)
             add(QString("Filler %1").arg(i), QString("http://127.0.0.1:9/watch?v=f%1").arg(i),
                 "WAV", folder + QString("/Filler %1.wav").arg(i));
         add("Gone song", "http://127.0.0.1:9/watch?v=gone", "MP3  320 (Best Quality)",
@@ -124,15 +127,28 @@ TEST_F(WindowTest, TheHistoryWindowSearchesOpensAndForgetsByKeyboard) {
 
     // End reaches the loaded end: the next page is read.
     QTest::keyClick(list, Qt::Key_End);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return list->model()->rowCount() > HistoryModel::kPageSize; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->model()->rowCount() == 2 * HistoryModel::kPageSize; }, 5000));
 
-    // The search, from the field's mnemonic, finds the oldest entry.
+    // The search, from the field's mnemonic, finds the oldest entries, not
+    // read yet, case folded beyond ASCII too.
     QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), control<QLineEdit>(dialog, "historySearch"));
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Adiaeresis, "ä",
+                        Qt::NoModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "rger IM");
+    const auto found = [&](const QString &title) {
+        return QTest::qWaitFor(
+            [&] {
+                return dialog.settled() && list->model()->rowCount() == 1 &&
+                       ShownTitle(list, 0) == title;
+            },
+            5000);
+    };
+    ASSERT_TRUE(found("Ärger im Büro"));
+    control<QLineEdit>(dialog, "historySearch")->clear();
     QTest::keyClicks(QApplication::focusWidget(), "OLD CL");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list->model()->rowCount() == 1 && ShownTitle(list, 0) == "Old clip"; }, 5000));
+    ASSERT_TRUE(found("Old clip"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     ASSERT_EQ(QApplication::focusWidget(), list);
     QTest::keyClick(list, Qt::Key_Return);
@@ -149,7 +165,7 @@ TEST_F(WindowTest, TheHistoryWindowSearchesOpensAndForgetsByKeyboard) {
     const auto history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
     ASSERT_TRUE(history);
     EXPECT_TRUE(history->search("Old clip").isEmpty());
-    EXPECT_EQ(history->search().size(), HistoryModel::kPageSize + 53);
+    EXPECT_EQ(history->search().size(), FilledHistory::kFillers + 4);
     EXPECT_TRUE(QFileInfo::exists(filled.oldClip));
 }
 
