@@ -6,6 +6,7 @@
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QTreeView>
 #include <QUrl>
@@ -89,6 +90,12 @@ TEST_F(WindowTest, TheHistoryWindowSearchesOpensAndForgetsByKeyboard) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QTreeView *list = WaitForList(&dialog);
+    // Every control Tab reaches has a name for a screen reader.
+    for (QWidget *w : dialog.findChildren<QWidget *>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
     EXPECT_EQ(list->model()->rowCount(), HistoryModel::kPageSize);
     EXPECT_EQ(ShownTitle(list, 0), "youtube abc123");
     EXPECT_EQ(list->model()->index(0, HistoryModel::File).data().toString(), "yt-dlp's archive");
