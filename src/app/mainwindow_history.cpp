@@ -27,7 +27,7 @@ void MainWindow::openHistory() {
 void MainWindow::downloadAgain(const QString &page, const QString &format) {
     updateFolderMarker();
     if (!folderMarker->isOn()) {
-        showStatus(QStringLiteral("STATUS: Errors. See Red markers and correct ..."));
+        showStatus(tr("STATUS: Errors. See Red markers and correct ..."));
         return;
     }
     std::pair<DownloadKind, int> row;

@@ -228,7 +228,7 @@ void SettingsDialog::addExtrasRows(QFormLayout *form) {
     languages_->setAccessibleDescription(
         tr("Language codes separated by commas, or all; empty for no subtitles"));
     languages_->setText(extras.subtitles.join(QStringLiteral(", ")));
-    form->addRow(tr("Subtitle lan&guages:"), languages_);
+    form->addRow(tr("Subtitle l&anguages:"), languages_);
     automatic_ = Named(new QCheckBox(tr("Automatic capt&ions where a language has no subtitles")),
                        "automaticCaptionsField", tr("Automatic captions"));
     automatic_->setChecked(extras.automaticCaptions);
@@ -257,7 +257,7 @@ void SettingsDialog::addExtrasRows(QFormLayout *form) {
     }
     skip_->setAccessibleDescription(
         tr("A video whose file the history knows is not downloaded again"));
-    form->addRow(tr("Skip what is &already downloaded:"), skip_);
+    form->addRow(tr("Skip what is alread&y downloaded:"), skip_);
 }
 
 void SettingsDialog::editFolder(SettingsModel &m, QString *problem) const {
