@@ -63,9 +63,6 @@ void MainWindow::openSettings() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SettingsModel edited = dialog.edited(nullptr);
-    QString failed;
-    if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
-        log(QStringLiteral("The settings could not be written to ") + failed);
     if (edited.window.folder != settings_.window.folder) {
         folderField->setText(edited.window.folder.isEmpty() ? defaultFolder_
                                                             : edited.window.folder);
@@ -79,6 +76,9 @@ void MainWindow::openSettings() {
         next.subtitlesOnly = extras_.subtitlesOnly;
         extras_ = next;
     }
+    QString failed;
+    if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
+        log(QStringLiteral("The settings could not be written to ") + failed);
     settings_ = edited;
     // The next download takes them; the limit and the downloads at once
     // hold for the running ones too.

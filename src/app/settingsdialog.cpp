@@ -118,6 +118,8 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
 
 SettingsModel SettingsDialog::edited(QString *problem) const {
     SettingsModel m = model_;
+    editFolder(m, problem);
+    editExtras(m, problem);
     m.transfer.connections = connections_->value();
     m.queue.parallel = parallel_->value();
     const QString limit = limit_->text().trimmed();
@@ -146,8 +148,6 @@ SettingsModel SettingsDialog::edited(QString *problem) const {
     m.ytdlp.cookiesFile = cookies_->text().trimmed();
     m.ytdlp.browser = browser_->text().trimmed();
     m.ytdlp.keepCurrent = keepYtdlp_->isChecked();
-    editFolder(m, problem);
-    editExtras(m, problem);
     return m;
 }
 
@@ -168,6 +168,10 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
         if (changed && !writer(folder + name))
             bad << name;
     };
+    write(before.window.folder != after.window.folder, WindowSettingsName(),
+          [&](const QString &p) { return WriteWindowSettings(p, after.window); });
+    write(before.extras != after.extras, ExtrasSettingsName(),
+          [&](const QString &p) { return WriteExtrasSettings(p, after.extras); });
     write(before.transfer.connections != after.transfer.connections ||
               before.transfer.limitRate != after.transfer.limitRate,
           TransferSettingsName(),
@@ -188,10 +192,6 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
     write(before.proxy.mode != after.proxy.mode || before.proxy.url != after.proxy.url,
           ProxySettingsName(),
           [&](const QString &p) { return WriteProxySettings(p, after.proxy); });
-    write(before.window.folder != after.window.folder, WindowSettingsName(),
-          [&](const QString &p) { return WriteWindowSettings(p, after.window); });
-    write(before.extras != after.extras, ExtrasSettingsName(),
-          [&](const QString &p) { return WriteExtrasSettings(p, after.extras); });
     if (failed)
         *failed = bad.join(QStringLiteral(", "));
     return bad.isEmpty();

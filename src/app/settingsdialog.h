@@ -40,6 +40,14 @@ private:
     void editExtras(SettingsModel &m, QString *problem) const;
 
     SettingsModel model_;
+    // The download folder, the extras' defaults and what the history skips.
+    QLineEdit *folder_ = nullptr;
+    QLineEdit *languages_ = nullptr;
+    QCheckBox *automatic_ = nullptr;
+    QCheckBox *beside_ = nullptr;
+    QCheckBox *chapters_ = nullptr;
+    QCheckBox *split_ = nullptr;
+    QComboBox *skip_ = nullptr;
     QSpinBox *connections_;
     QSpinBox *parallel_;
     QLineEdit *limit_;
@@ -51,12 +59,5 @@ private:
     QLineEdit *cookies_;
     QLineEdit *browser_;
     QCheckBox *keepYtdlp_ = nullptr;
-    QLineEdit *folder_ = nullptr;
-    QLineEdit *languages_ = nullptr;
-    QCheckBox *automatic_ = nullptr;
-    QCheckBox *beside_ = nullptr;
-    QCheckBox *chapters_ = nullptr;
-    QCheckBox *split_ = nullptr;
-    QComboBox *skip_ = nullptr;
     QLabel *problem_;
 };

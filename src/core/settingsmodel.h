@@ -19,8 +19,8 @@
 //   audio    audio.cfg     ReadAudioSettings / WriteAudioSettings
 //   ytdlp    ytdlp.cfg     ReadYtdlpConfig / WriteYtdlpConfig
 //   removal  remove.cfg    ReadRemovalList / WriteRemovalList
-//   proxy    proxy.cfg     ReadProxySettings / WriteProxySettings (0600)
 //   extras   extras.cfg    ReadExtrasSettings / WriteExtrasSettings
+//   proxy    proxy.cfg     ReadProxySettings / WriteProxySettings (0600)
 // The front ends read the files and hand the sections down as values; the
 // engine reads none of them.
 struct SettingsModel {
@@ -30,6 +30,6 @@ struct SettingsModel {
     AudioOptions audio;
     YtdlpUserOptions ytdlp;
     QByteArrayList removal;
-    ProxySettings proxy;
     ExtrasChoice extras; // the defaults of a download's subtitles and chapters
+    ProxySettings proxy;
 };
