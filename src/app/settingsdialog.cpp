@@ -203,7 +203,7 @@ void SettingsDialog::addFolderRow(QFormLayout *form) {
     folder_ = Named(new QLineEdit, "downloadFolderField", tr("Download folder"));
     folder_->setPlaceholderText(tr("the desktop's download folder"));
     folder_->setText(model_.window.folder);
-    auto *browse = Named(new QPushButton(tr("B&rowse...")), "downloadFolderBrowse",
+    auto *browse = Named(new QPushButton(tr("Browse...")), "downloadFolderBrowse",
                          tr("Choose the download folder"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -216,11 +216,13 @@ void SettingsDialog::addFolderRow(QFormLayout *form) {
     auto *row = new QHBoxLayout;
     row->addWidget(folder_, 1);
     row->addWidget(browse);
-    auto *caption = new QLabel(tr("Download f&older:"));
+    auto *caption = new QLabel(tr("Download &folder:"));
     caption->setBuddy(folder_);
     form->addRow(caption, row);
 }
 
+// The access keys of these rows are letters no other row takes in any of
+// the window's languages; Browse... and the captions' box are reached by Tab.
 void SettingsDialog::addExtrasRows(QFormLayout *form) {
     const ExtrasChoice &extras = model_.extras;
     languages_ = Named(new QLineEdit, "subtitleLanguagesField", tr("Subtitle languages"));
@@ -229,16 +231,16 @@ void SettingsDialog::addExtrasRows(QFormLayout *form) {
         tr("Language codes separated by commas, or all; empty for no subtitles"));
     languages_->setText(extras.subtitles.join(QStringLiteral(", ")));
     form->addRow(tr("Subtitle l&anguages:"), languages_);
-    automatic_ = Named(new QCheckBox(tr("Automatic capt&ions where a language has no subtitles")),
+    automatic_ = Named(new QCheckBox(tr("Automatic captions where a language has no subtitles")),
                        "automaticCaptionsField", tr("Automatic captions"));
     automatic_->setChecked(extras.automaticCaptions);
     form->addRow(QString(), automatic_);
-    beside_ = Named(new QCheckBox(tr("Subtitles beside the file, not e&mbedded")),
+    beside_ = Named(new QCheckBox(tr("Subtitles as e&xtra files beside the result, not embedded")),
                     "subtitlesBesideField", tr("Subtitles beside the file"));
     beside_->setChecked(extras.subtitlesBeside);
     form->addRow(QString(), beside_);
     chapters_ =
-        Named(new QCheckBox(tr("Embed c&hapters")), "embedChaptersField", tr("Embed chapters"));
+        Named(new QCheckBox(tr("E&mbed chapters")), "embedChaptersField", tr("Embed chapters"));
     chapters_->setChecked(extras.chapters);
     form->addRow(QString(), chapters_);
     split_ = Named(new QCheckBox(tr("One file per chapter (&split)")), "splitChaptersField",

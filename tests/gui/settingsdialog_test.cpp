@@ -57,7 +57,7 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     const auto field = [&](const char *name) { return dialog.findChild<QWidget *>(name); };
     EXPECT_EQ(qobject_cast<QLineEdit *>(field("proxyField"))->text(), "http://proxy.lan:3128");
-    QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier); // the download folder
+    QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier); // the download folder
     Type(&dialog, downloads);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past Browse...
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
