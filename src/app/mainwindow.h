@@ -9,6 +9,7 @@
 #include "core/settingsmodel.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +21,8 @@ class ClickLabel;
 struct HandedAddresses;
 class DownloadQueue;
 class FollowedDownload;
+class DownloadHistory;
+class HistoryDialog;
 class QueuePanel;
 class QBoxLayout;
 class QCheckBox;
@@ -112,6 +115,8 @@ private:
     // Each address an item of the queue, with the form's kind, format,
     // folder and normalisation, a page of several as all its videos.
     void queueAddresses(const HandedAddresses &handed);
+    // One address queued as queueAddresses does, as kind and row.
+    void queuePage(const QString &address, DownloadKind kind, int row);
     // The address as typed or pasted (Enter in the address field).
     void checkAddress(const QString &text);
     // Checks the video selected in videosList, of the page checked last.
@@ -185,6 +190,7 @@ private:
     void setUpSettings();
     void applyNetworkSettings();
     void openSettings();
+    QAction *settingsAction_ = nullptr; // made by setUpSettings, shown in the tool row
 
     // The queue: read at start-up, its signals reaching the panel and, for
     // the followed item, the status line, the step label and the bar.
@@ -327,6 +333,16 @@ private:
     void setUpPanelTools();
     void openDownloadOptions();
     ExtrasChoice extras_; // what the next items keep besides (extras.cfg's, then the options')
+
+    // mainwindow_history.cpp: the history window (Ctrl+H), one at a time,
+    // and its Download again, queued as a dropped address is.
+    void openHistory();
+    void downloadAgain(const QString &page, const QString &format);
+    QPointer<HistoryDialog> historyDialog_;
+    // Where finished downloads are recorded; the queue skips by queue.cfg's
+    // skip-downloaded (applyHistoryUse).
+    std::shared_ptr<DownloadHistory> history_;
+    void applyHistoryUse();
 };
 
 // The selected entry of a list, or the entry whose text was typed by hand;

@@ -29,16 +29,19 @@ void MainWindow::queueAddresses(const HandedAddresses &handed) {
     }
     const auto [kind, formatRow] = formKindAndRow();
     refreshSettings(); // the items run with audio.cfg and ytdlp.cfg as they are now
-    for (const QString &address : handed.addresses) {
-        QueueItem item;
-        item.pageUrl = address;
-        item.wholePage = true;
-        item.kind = kind;
-        item.row = formatRow;
-        item.folder = folder();
-        item.normalize = normalizeBox->isChecked();
-        item.extras = extras_;
-        queue_->add(item);
-    }
+    for (const QString &address : handed.addresses)
+        queuePage(address, kind, formatRow);
     showStatus(QueuedStatus(handed));
+}
+
+void MainWindow::queuePage(const QString &address, DownloadKind kind, int row) {
+    QueueItem item;
+    item.pageUrl = address;
+    item.wholePage = true;
+    item.kind = kind;
+    item.row = row;
+    item.folder = folder();
+    item.normalize = normalizeBox->isChecked();
+    item.extras = extras_;
+    queue_->add(item);
 }

@@ -3,15 +3,18 @@
 #include "app/mainwindow.h"
 #include "app/settingsdialog.h"
 #include "app/ytdlpupdatecontrol.h"
+#include "controls/validationmarker.h"
 
 #include "core/fileutil.h"
 #include "history/downloadhistory.h"
+#include "pageanalysis/desktopproxy.h"
 #include "pageanalysis/networkcontext.h"
 #include "pageanalysis/proxyroute.h"
 #include "pageanalysis/ratelimiter.h"
 #include "pipelines/downloadqueue.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 void MainWindow::setUpSettings() {
     auto *settings = new QAction(tr("Settings"), this);
@@ -20,11 +23,20 @@ void MainWindow::setUpSettings() {
     settings->setShortcutContext(Qt::WindowShortcut);
     addAction(settings);
     connect(settings, &QAction::triggered, this, &MainWindow::openSettings);
+    settingsAction_ = settings;
 
     QString warning;
     settings_.proxy = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
     if (!warning.isEmpty())
         log(warning);
+    // Neither the user nor the environment names a proxy: the desktop's is
+    // taken, except an automatic one, which the log names once.
+    if (settings_.proxy.mode == ProxySettings::Mode::Environment) {
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!EnvironmentProxies(environment).any())
+            if (const QString notice = DesktopProxyOf(environment).notice; !notice.isEmpty())
+                log(notice);
+    }
     applyNetworkSettings();
     // Read again for the settings window; main() installed the translations.
     settings_.language = ReadLanguageSettings(SettingsFolder() + LanguageSettingsName(), nullptr);
@@ -32,20 +44,40 @@ void MainWindow::setUpSettings() {
     // The history: what a page of several run again skips, and where every
     // finished download is recorded.
     QString cause;
-    HistoryUse history;
-    history.history = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
-    if (!history.history)
+    history_ = DownloadHistory::open(DownloadHistory::defaultPath(), &cause);
+    if (!history_)
         log(cause);
-    else if (!history.history->notice().isEmpty())
-        log(history.history->notice());
+    else if (!history_->notice().isEmpty())
+        log(history_->notice());
+    applyHistoryUse();
+}
+
+void MainWindow::applyHistoryUse() {
+    HistoryUse history;
+    history.history = history_;
+    history.skip = settings_.queue.skip;
     queue_->setHistory(history);
 }
 
 void MainWindow::openSettings() {
+    settings_.window.folder = folder(); // the dialog shows the form's folder
     SettingsDialog dialog(settings_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SettingsModel edited = dialog.edited(nullptr);
+    if (edited.window.folder != settings_.window.folder) {
+        folderField->setText(edited.window.folder.isEmpty() ? defaultFolder_
+                                                            : edited.window.folder);
+        updateFolderMarker();
+    }
+    if (edited.extras != settings_.extras) {
+        // New defaults for the next items; a section and subtitles only stay
+        // the next download's own.
+        ExtrasChoice next = edited.extras;
+        next.section = extras_.section;
+        next.subtitlesOnly = extras_.subtitlesOnly;
+        extras_ = next;
+    }
     QString failed;
     if (!SettingsDialog::Save(settings_, edited, SettingsFolder(), &failed))
         log(tr("The settings could not be written to %1").arg(failed));
@@ -56,6 +88,7 @@ void MainWindow::openSettings() {
     transfer.connections = settings_.transfer.connections;
     queue_->setTransferOptions(transfer);
     queue_->setMaxRunning(settings_.queue.parallel);
+    applyHistoryUse();
     applyNetworkSettings();
     refreshSettings();
     ytdlpUpdates_->setKeepCurrent(settings_.ytdlp.keepCurrent);

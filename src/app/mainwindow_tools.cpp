@@ -1,5 +1,5 @@
-// The panel's tool row: the settings window, yt-dlp's update and a
-// download's own options (subtitles, chapters, a section).
+// The panel's tool row: the settings window, the history, yt-dlp's update
+// and a download's own options (subtitles, chapters, a section).
 #include "app/downloadoptions.h"
 #include "app/mainwindow.h"
 #include "core/extrassettings.h"
@@ -35,8 +35,14 @@ void MainWindow::setUpPanelTools() {
         QWidget::setTabOrder(before, button);
         before = button;
     };
-    addButton(findChild<QAction *>(QStringLiteral("settingsAction")),
-              QStringLiteral("settingsButton"));
+    addButton(settingsAction_, QStringLiteral("settingsButton"));
+    auto *history = new QAction(tr("History"), this);
+    history->setObjectName(QStringLiteral("historyAction"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    history->setShortcutContext(Qt::WindowShortcut);
+    addAction(history);
+    connect(history, &QAction::triggered, this, &MainWindow::openHistory);
+    addButton(history, QStringLiteral("historyButton"));
     addButton(updateYtdlpAction(), QStringLiteral("updateYtdlpButton"));
     auto *options = new QAction(tr("Download options..."), this);
     options->setObjectName(QStringLiteral("downloadOptionsAction"));
@@ -45,7 +51,8 @@ void MainWindow::setUpPanelTools() {
     row->addStretch(1);
 
     QString warning;
-    extras_ = ReadExtrasSettings(SettingsFolder() + ExtrasSettingsName(), &warning);
+    settings_.extras = ReadExtrasSettings(SettingsFolder() + ExtrasSettingsName(), &warning);
+    extras_ = settings_.extras;
     if (!warning.isEmpty())
         log(warning);
 }

@@ -1,14 +1,19 @@
 #include "app/settingsdialog.h"
 
+#include "app/inputtext.h"
 #include "pageanalysis/proxyroute.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -41,6 +46,7 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
     setWindowTitle(tr("Settings"));
     setObjectName(QStringLiteral("settingsDialog"));
     auto *form = new QFormLayout;
+    addFolderRow(form);
 
     connections_ = Named(new QSpinBox, "connectionsField", tr("Connections per download"));
     connections_->setRange(1, TransferSettings::kMaxConnections);
@@ -95,6 +101,7 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
                        "keepYtdlpCurrentField", tr("Keep yt-dlp current"));
     keepYtdlp_->setChecked(model.ytdlp.keepCurrent);
     form->addRow(QString(), keepYtdlp_);
+    addExtrasRows(form);
 
     // The language: read once at start, so the change applies at the next.
     language_ = Named(new QComboBox, "languageField", tr("Language"));
@@ -125,6 +132,8 @@ SettingsDialog::SettingsDialog(const SettingsModel &model, QWidget *parent)
 
 SettingsModel SettingsDialog::edited(QString *problem) const {
     SettingsModel m = model_;
+    editFolder(m, problem);
+    editExtras(m, problem);
     m.transfer.connections = connections_->value();
     m.queue.parallel = parallel_->value();
     const QString limit = limit_->text().trimmed();
@@ -174,11 +183,16 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
         if (changed && !writer(folder + name))
             bad << name;
     };
+    write(before.window.folder != after.window.folder, WindowSettingsName(),
+          [&](const QString &p) { return WriteWindowSettings(p, after.window); });
+    write(before.extras != after.extras, ExtrasSettingsName(),
+          [&](const QString &p) { return WriteExtrasSettings(p, after.extras); });
     write(before.transfer.connections != after.transfer.connections ||
               before.transfer.limitRate != after.transfer.limitRate,
           TransferSettingsName(),
           [&](const QString &p) { return WriteTransferSettings(p, after.transfer); });
-    write(before.queue.parallel != after.queue.parallel, QueueSettingsName(),
+    write(before.queue.parallel != after.queue.parallel || before.queue.skip != after.queue.skip,
+          QueueSettingsName(),
           [&](const QString &p) { return WriteQueueSettings(p, after.queue); });
     write(before.audio.mode != after.audio.mode ||
               before.audio.targetLufs != after.audio.targetLufs ||
@@ -198,4 +212,99 @@ bool SettingsDialog::Save(const SettingsModel &before, const SettingsModel &afte
     if (failed)
         *failed = bad.join(QStringLiteral(", "));
     return bad.isEmpty();
+}
+
+// The download folder and the extras' defaults: blocks of their own.
+
+void SettingsDialog::addFolderRow(QFormLayout *form) {
+    folder_ = Named(new QLineEdit, "downloadFolderField", tr("Download folder"));
+    folder_->setPlaceholderText(tr("the desktop's download folder"));
+    folder_->setText(model_.window.folder);
+    auto *browse = Named(new QPushButton(tr("Browse...")), "downloadFolderBrowse",
+                         tr("Choose the download folder"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, tr("Download folder"), ResolvedFolder(folder_->text().trimmed()));
+        if (!chosen.isEmpty())
+            folder_->setText(chosen);
+        folder_->setFocus();
+    });
+    auto *row = new QHBoxLayout;
+    row->addWidget(folder_, 1);
+    row->addWidget(browse);
+    auto *caption = new QLabel(tr("Download &folder:"));
+    caption->setBuddy(folder_);
+    form->addRow(caption, row);
+}
+
+// The access keys of these rows are letters no other row takes in any of
+// the window's languages; Browse... and the captions' box are reached by Tab.
+void SettingsDialog::addExtrasRows(QFormLayout *form) {
+    const ExtrasChoice &extras = model_.extras;
+    languages_ = Named(new QLineEdit, "subtitleLanguagesField", tr("Subtitle languages"));
+    languages_->setPlaceholderText(tr("none; en, de; or all"));
+    languages_->setAccessibleDescription(
+        tr("Language codes separated by commas, or all; empty for no subtitles"));
+    languages_->setText(extras.subtitles.join(QStringLiteral(", ")));
+    form->addRow(tr("Subtitle l&anguages:"), languages_);
+    automatic_ = Named(new QCheckBox(tr("Automatic captions where a language has no subtitles")),
+                       "automaticCaptionsField", tr("Automatic captions"));
+    automatic_->setChecked(extras.automaticCaptions);
+    form->addRow(QString(), automatic_);
+    beside_ = Named(new QCheckBox(tr("Subtitles as e&xtra files beside the result, not embedded")),
+                    "subtitlesBesideField", tr("Subtitles beside the file"));
+    beside_->setChecked(extras.subtitlesBeside);
+    form->addRow(QString(), beside_);
+    chapters_ =
+        Named(new QCheckBox(tr("E&mbed chapters")), "embedChaptersField", tr("Embed chapters"));
+    chapters_->setChecked(extras.chapters);
+    form->addRow(QString(), chapters_);
+    split_ = Named(new QCheckBox(tr("One file per chapter (&split)")), "splitChaptersField",
+                   tr("One file per chapter"));
+    split_->setChecked(extras.splitChapters);
+    form->addRow(QString(), split_);
+
+    skip_ = Named(new QComboBox, "skipDownloadedField", tr("Skip what is already downloaded"));
+    for (const auto &[text, skip] :
+         {std::pair{tr("The videos of a page of several"), SkipDownloaded::ListedVideos},
+          {tr("Every download"), SkipDownloaded::Always},
+          {tr("Never"), SkipDownloaded::Never}}) {
+        skip_->addItem(text, int(skip));
+        if (skip == model_.queue.skip)
+            skip_->setCurrentIndex(skip_->count() - 1);
+    }
+    skip_->setAccessibleDescription(
+        tr("A video whose file the history knows is not downloaded again"));
+    form->addRow(tr("Skip what is alread&y downloaded:"), skip_);
+}
+
+void SettingsDialog::editFolder(SettingsModel &m, QString *problem) const {
+    const QString folder = folder_->text().trimmed();
+    if (folder == model_.window.folder)
+        return;
+    if (!folder.isEmpty()) {
+        if (const QString why = FolderProblem(ResolvedFolder(folder)); !why.isEmpty()) {
+            if (problem && problem->isEmpty())
+                *problem = tr("Download folder: ") + why;
+            return;
+        }
+    }
+    m.window.folder = folder.isEmpty() ? folder : ResolvedFolder(folder);
+}
+
+void SettingsDialog::editExtras(SettingsModel &m, QString *problem) const {
+    const QString languages = languages_->text().trimmed();
+    if (languages.isEmpty())
+        m.extras.subtitles.clear();
+    else if (const std::optional<QStringList> codes = ParseSubtitleLanguages(languages))
+        m.extras.subtitles = *codes;
+    else if (problem && problem->isEmpty())
+        *problem = tr("Write the subtitle languages as codes separated by commas (en, de), "
+                      "or all.");
+    m.extras.automaticCaptions = automatic_->isChecked();
+    m.extras.subtitlesBeside = beside_->isChecked();
+    m.extras.chapters = chapters_->isChecked();
+    m.extras.splitChapters = split_->isChecked();
+    m.queue.skip = SkipDownloaded(skip_->currentData().toInt());
 }

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -30,8 +31,23 @@ public:
 
 private:
     void acceptIfValid();
+    // The download folder (cfg.txt's), with Browse...
+    void addFolderRow(QFormLayout *form);
+    // The defaults of a download's subtitles and chapters (extras.cfg), and
+    // what the history skips (queue.cfg).
+    void addExtrasRows(QFormLayout *form);
+    void editFolder(SettingsModel &m, QString *problem) const;
+    void editExtras(SettingsModel &m, QString *problem) const;
 
     SettingsModel model_;
+    // The download folder, the extras' defaults and what the history skips.
+    QLineEdit *folder_ = nullptr;
+    QLineEdit *languages_ = nullptr;
+    QCheckBox *automatic_ = nullptr;
+    QCheckBox *beside_ = nullptr;
+    QCheckBox *chapters_ = nullptr;
+    QCheckBox *split_ = nullptr;
+    QComboBox *skip_ = nullptr;
     QSpinBox *connections_;
     QSpinBox *parallel_;
     QLineEdit *limit_;

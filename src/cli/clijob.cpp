@@ -113,7 +113,10 @@ void CliJob::openHistory() {
                           .arg(cause));
     else if (!history_.history->notice().isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + history_.history->notice());
-    history_.skip = options_.skipDownloaded ? SkipDownloaded::Always : SkipDownloaded::ListedVideos;
+    // --skip-downloaded over queue.cfg's skip-downloaded.
+    history_.skip = options_.skipDownloaded
+                        ? SkipDownloaded::Always
+                        : ReadQueueSettings(SettingsFolder() + QueueSettingsName(), nullptr).skip;
 }
 
 CliJob::~CliJob() = default;

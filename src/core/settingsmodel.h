@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/extrassettings.h"
 #include "core/languagesettings.h"
 #include "core/proxysettings.h"
 #include "core/queuesettings.h"
@@ -19,6 +20,7 @@
 //   audio    audio.cfg     ReadAudioSettings / WriteAudioSettings
 //   ytdlp    ytdlp.cfg     ReadYtdlpConfig / WriteYtdlpConfig
 //   removal  remove.cfg    ReadRemovalList / WriteRemovalList
+//   extras   extras.cfg    ReadExtrasSettings / WriteExtrasSettings
 //   proxy    proxy.cfg     ReadProxySettings / WriteProxySettings (0600)
 //   language language.cfg  ReadLanguageSettings / WriteLanguageSettings
 // The front ends read the files and hand the sections down as values; the
@@ -30,6 +32,7 @@ struct SettingsModel {
     AudioOptions audio;
     YtdlpUserOptions ytdlp;
     QByteArrayList removal;
+    ExtrasChoice extras; // the defaults of a download's subtitles and chapters
     ProxySettings proxy;
     LanguageSettings language;
 };

@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTimeZone>
 #include <QVariant>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -182,18 +185,43 @@ std::optional<HistoryEntry> DownloadHistory::downloaded(const QString &extractor
 }
 
 QList<HistoryEntry> DownloadHistory::search(const QString &text) const {
+    return searchPage(text, 0, -1);
+}
+
+QList<HistoryEntry> DownloadHistory::searchPage(const QString &text, qint64 beforeId,
+                                                int count) const {
+    // SQLite's lower() folds only ASCII letters: a text with others ("ÄRGER")
+    // is compared here, row by row, as Qt folds case.
+    const bool folded =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7f; });
     QSqlQuery q(db());
+    QStringList where;
+    if (!text.isEmpty() && !folded)
+        where << QStringLiteral("(instr(lower(title), lower(:t)) OR instr(lower(page), lower(:t)) "
+                                "OR instr(lower(path), lower(:t)) OR video_id = :t)");
+    if (beforeId > 0)
+        where << QStringLiteral("id < :before");
     QString sql = QStringLiteral("SELECT %1 FROM downloads").arg(QLatin1String(kColumns));
-    if (!text.isEmpty())
-        sql += QStringLiteral(" WHERE instr(lower(title), lower(:t)) OR instr(lower(page), "
-                              "lower(:t)) OR instr(lower(path), lower(:t)) OR video_id = :t");
-    q.prepare(sql + QStringLiteral(" ORDER BY id DESC"));
-    if (!text.isEmpty())
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // By the key, newest first: a page goes on from the last one's id
+    // without counting the rows before it.
+    q.prepare(sql + QStringLiteral(" ORDER BY id DESC LIMIT :count"));
+    if (!text.isEmpty() && !folded)
         q.bindValue(QStringLiteral(":t"), text);
+    if (beforeId > 0)
+        q.bindValue(QStringLiteral(":before"), beforeId);
+    q.bindValue(QStringLiteral(":count"), folded ? -1 : count);
     QList<HistoryEntry> entries;
-    if (q.exec())
-        while (q.next())
-            entries << EntryOf(q);
+    if (!q.exec())
+        return entries;
+    while ((count < 0 || entries.size() < count) && q.next()) {
+        HistoryEntry e = EntryOf(q);
+        if (!folded || e.title.contains(text, Qt::CaseInsensitive) ||
+            e.page.contains(text, Qt::CaseInsensitive) ||
+            e.path.contains(text, Qt::CaseInsensitive) || e.videoId == text)
+            entries << std::move(e);
+    }
     return entries;
 }
 

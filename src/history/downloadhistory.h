@@ -50,6 +50,9 @@ public:
                                            const QString &page, const QString &format) const;
     // Entries whose title, page, path or id hold text (all for empty), newest first.
     QList<HistoryEntry> search(const QString &text = {}) const;
+    // One page of that list: at most count entries older than beforeId (0:
+    // from the newest), so a long history is read a page at a time.
+    QList<HistoryEntry> searchPage(const QString &text, qint64 beforeId, int count) const;
     // Forgets one entry; false when there is none of that id.
     bool forget(qint64 id);
     int forgetAll();

@@ -1,5 +1,6 @@
 #include "pageanalysis/networkcontext.h"
 
+#include "pageanalysis/desktopproxy.h"
 #include "pageanalysis/proxyroute.h"
 
 #include <QNetworkAccessManager>
@@ -48,8 +49,8 @@ std::unique_ptr<QNetworkAccessManager> NetworkContext::lane() const {
     if (settings_.proxy)
         manager->setProxy(*settings_.proxy);
     else // the manager owns it
-        manager->setProxyFactory(new EnvironmentProxyFactory(
-            EnvironmentProxies(QProcessEnvironment::systemEnvironment())));
+        manager->setProxyFactory(
+            new EnvironmentProxyFactory(EnvironmentProxies(ProxyEnvironment())));
     if (settings_.silenceMs > 0)
         manager->setTransferTimeout(settings_.silenceMs);
     return manager;
@@ -91,9 +92,9 @@ QStringList NetworkContext::ytdlpArguments(const RateLimiter::Share &share) cons
 }
 
 QProcessEnvironment NetworkContext::childEnvironment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!settings_.proxy)
-        return environment; // the environment's proxy, read as it reads it
+        return ProxyEnvironment(); // the environment's proxy (or the desktop's), as it reads it
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
                              "ALL_PROXY", "no_proxy", "NO_PROXY"})
         environment.remove(QString::fromLatin1(name));
@@ -115,7 +116,7 @@ void NetworkContext::setProxy(std::optional<QNetworkProxy> proxy) {
 QNetworkProxy NetworkContext::proxyFor(const QUrl &url) const {
     if (settings_.proxy)
         return *settings_.proxy;
-    return EnvironmentProxies(QProcessEnvironment::systemEnvironment()).forUrl(url);
+    return EnvironmentProxies(ProxyEnvironment()).forUrl(url);
 }
 
 QString NetworkContext::proxyCause(QNetworkReply::NetworkError error, const QUrl &url) const {

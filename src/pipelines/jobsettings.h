@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audiooptions.h"
+#include "core/queuesettings.h" // SkipDownloaded
 #include "core/ytdlpoptions.h"
 #include "pipelines/transferoptions.h"
 
@@ -10,21 +11,14 @@
 
 class DownloadHistory;
 
-// What the queue's downloads take from the settings, handed down by the
-// front end as values: no part of a download reads a settings file.
-// Which queued videos the history skips when their file is there already.
-enum class SkipDownloaded {
-    Never,
-    ListedVideos, // the videos of a page of several (the default)
-    Always,
-};
-
 // The history the queue's runs look in and write to; none: no history.
 struct HistoryUse {
     std::shared_ptr<DownloadHistory> history;
     SkipDownloaded skip = SkipDownloaded::ListedVideos;
 };
 
+// What the queue's downloads take from the settings, handed down by the
+// front end as values: no part of a download reads a settings file.
 struct JobSettings {
     TransferOptions transfer;
     AudioOptions audio; // for an item that asks for no mode of its own

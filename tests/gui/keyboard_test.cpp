@@ -90,6 +90,7 @@ TEST_F(KeyboardTest, TabFollowsTheRowsThenTheButtons) {
                                 control<QPushButton>(*w, "closeButton"),
                                 control<QPushButton>(*w, "helpButton"),
                                 control<QToolButton>(*w, "settingsButton"),
+                                control<QToolButton>(*w, "historyButton"),
                                 control<QToolButton>(*w, "updateYtdlpButton"),
                                 control<QToolButton>(*w, "downloadOptionsButton"),
                                 control<QWidget>(*w, "queueView")};

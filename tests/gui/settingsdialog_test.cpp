@@ -1,8 +1,10 @@
 #include "app/settingsdialog.h"
 #include "core/audiooptions.h"
+#include "core/extrassettings.h"
 #include "core/fileutil.h"
 #include "core/proxysettings.h"
 #include "core/queuesettings.h"
+#include "core/settings.h"
 #include "core/transfersettings.h"
 #include "core/ytdlpoptions.h"
 #include "pageanalysis/networkcontext.h"
@@ -34,7 +36,8 @@ void Type(QWidget *dialog, const QString &text) {
 
 // Every field by keyboard alone, in tab order, then Enter: the files are
 // written in their formats, what was in them kept, and their own readers
-// read back what was typed; the proxy's password is never shown.
+// read back what was typed; the proxy's password is never shown. Fields
+// that do not read keep the dialog open, saying why.
 TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/";
@@ -42,7 +45,11 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
     audio.write("# mine\nvolume=11\n");
     audio.close();
+    writeFile(folder + "cfg.txt", "/old\r\n1\r\n2\r\n3\r\n1\r\nlater\r\n");
+    const QString downloads = dir.path() + "/dl";
+    ASSERT_TRUE(QDir().mkpath(downloads));
     SettingsModel before;
+    before.window = ReadWindowSettings(folder + "cfg.txt");
     before.proxy = {ProxySettings::Mode::Given, "http://me:s3cret@proxy.lan:3128"};
 
     SettingsDialog dialog(before);
@@ -50,7 +57,10 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     const auto field = [&](const char *name) { return dialog.findChild<QWidget *>(name); };
     EXPECT_EQ(qobject_cast<QLineEdit *>(field("proxyField"))->text(), "http://proxy.lan:3128");
-    field("connectionsField")->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier); // the download folder
+    Type(&dialog, downloads);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past Browse...
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     Type(&dialog, "8");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     Type(&dialog, "3");
@@ -69,6 +79,17 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     Type(&dialog, "firefox");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // keep yt-dlp current
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Type(&dialog, "en, de");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // automatic captions
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // beside: left off
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // chapters not embedded
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // split
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // skip for every download
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(dialog.result(), QDialog::Accepted)
         << dialog.findChild<QLabel *>("settingsProblem")->text().toStdString();
@@ -83,6 +104,7 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     EXPECT_EQ(transfer.connections, 8);
     EXPECT_EQ(transfer.limitRate, 2 * 1024 * 1024);
     EXPECT_EQ(ReadQueueSettings(folder + "queue.cfg", nullptr).parallel, 3);
+    EXPECT_EQ(ReadQueueSettings(folder + "queue.cfg", nullptr).skip, SkipDownloaded::Always);
     const AudioOptions a = ReadAudioSettings(folder + "audio.cfg", nullptr);
     EXPECT_EQ(a.mode, AudioOptions::Mode::Loudness);
     EXPECT_EQ(a.targetLufs, -16);
@@ -94,11 +116,30 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     EXPECT_TRUE(ReadYtdlpConfig(folder + "ytdlp.cfg", &warnings).keepCurrent);
     EXPECT_FALSE(QFile::exists(folder + "proxy.cfg")); // unchanged: not written
     EXPECT_EQ(after.proxy.url, before.proxy.url);      // its password kept
+    const WindowSettings window = ReadWindowSettings(folder + "cfg.txt");
+    EXPECT_EQ(window.folder, downloads);
+    EXPECT_EQ(window.videoIndex, 2);
+    EXPECT_TRUE(readFile(folder + "cfg.txt").endsWith("\r\nlater\r\n"));
+    QString warning;
+    const ExtrasChoice extras = ReadExtrasSettings(folder + "extras.cfg", &warning);
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+    EXPECT_EQ(extras.subtitles, QStringList({"en", "de"}));
+    EXPECT_TRUE(extras.automaticCaptions);
+    EXPECT_FALSE(extras.subtitlesBeside);
+    EXPECT_FALSE(extras.chapters);
+    EXPECT_TRUE(extras.splitChapters);
 
-    // A speed limit that does not read keeps the dialog open.
-    qobject_cast<QLineEdit *>(field("limitField"))->setText("fast");
-    dialog.edited(&problem);
-    EXPECT_FALSE(problem.isEmpty());
+    for (const auto &[name, text] : {std::pair{"limitField", "fast"},
+                                     {"subtitleLanguagesField", "en;de"},
+                                     {"downloadFolderField", "/nonexistent/folder"}}) {
+        auto *line = qobject_cast<QLineEdit *>(field(name));
+        const QString was = line->text();
+        line->setText(text);
+        problem.clear();
+        dialog.edited(&problem);
+        EXPECT_FALSE(problem.isEmpty()) << name;
+        line->setText(was);
+    }
 }
 
 // Ctrl+, opens the settings window from the main window; what it saves is
