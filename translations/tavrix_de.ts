@@ -831,6 +831,112 @@ für resume erhalten.
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Search the history</source>
+        <translation>Verlauf durchsuchen</translation>
+    </message>
+    <message>
+        <source>title, address or file</source>
+        <translation>Titel, Adresse oder Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>Downloads in the history</source>
+        <translation>Downloads im Verlauf</translation>
+    </message>
+    <message>
+        <source>History status</source>
+        <translation>Status des Verlaufs</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Open the file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Show in &amp;folder</source>
+        <translation>Im &amp;Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Show the file in its folder</source>
+        <translation>Datei in ihrem Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Download &amp;again</source>
+        <translation>&amp;Erneut herunterladen</translation>
+    </message>
+    <message>
+        <source>Download the page again</source>
+        <translation>Die Seite erneut herunterladen</translation>
+    </message>
+    <message>
+        <source>For&amp;get</source>
+        <translation>&amp;Vergessen</translation>
+    </message>
+    <message>
+        <source>Forget the entry (the file stays)</source>
+        <translation>Eintrag vergessen (die Datei bleibt)</translation>
+    </message>
+    <message>
+        <source>No program could be started to open %1</source>
+        <translation>Kein Programm konnte gestartet werden, um %1 zu öffnen</translation>
+    </message>
+    <message>
+        <source>Added to the downloads: %1</source>
+        <translation>Zu den Downloads hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>The entry could not be removed from the history</source>
+        <translation>Der Eintrag konnte nicht aus dem Verlauf entfernt werden</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>yt-dlp&apos;s archive</source>
+        <translation>Archiv von yt-dlp</translation>
+    </message>
+    <message>
+        <source>present</source>
+        <translation>vorhanden</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+</context>
+<context>
     <name>InputText</name>
     <message>
         <source>No download folder is given.</source>
@@ -1210,6 +1316,14 @@ Was bereits geladen ist, bleibt erhalten: Die Downloads warten angehalten in der
         <source>Download options</source>
         <translation>Download-Optionen</translation>
     </message>
+    <message>
+        <source>STATUS: Added to the downloads again: %1</source>
+        <translation>STATUS: Erneut zu den Downloads hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
 </context>
 <context>
     <name>NormalizeMenu</name>
@@ -1461,6 +1575,106 @@ Was bereits geladen ist, bleibt erhalten: Die Downloads warten angehalten in der
     <message>
         <source>Proxy: </source>
         <translation>Proxy: </translation>
+    </message>
+    <message>
+        <source>Download folder</source>
+        <translation>Download-Ordner</translation>
+    </message>
+    <message>
+        <source>the desktop&apos;s download folder</source>
+        <translation>der Download-Ordner des Desktops</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Choose the download folder</source>
+        <translation>Download-Ordner wählen</translation>
+    </message>
+    <message>
+        <source>Download &amp;folder:</source>
+        <translation>Download-Ordn&amp;er:</translation>
+    </message>
+    <message>
+        <source>Subtitle languages</source>
+        <translation>Untertitelsprachen</translation>
+    </message>
+    <message>
+        <source>none; en, de; or all</source>
+        <translation>keine; en, de; oder all</translation>
+    </message>
+    <message>
+        <source>Language codes separated by commas, or all; empty for no subtitles</source>
+        <translation>Sprachcodes durch Kommas getrennt, oder all; leer für keine Untertitel</translation>
+    </message>
+    <message>
+        <source>Subtitle l&amp;anguages:</source>
+        <translation>&amp;Untertitelsprachen:</translation>
+    </message>
+    <message>
+        <source>Automatic captions where a language has no subtitles</source>
+        <translation>Automatische Untertitel, wo eine Sprache keine Untertitel hat</translation>
+    </message>
+    <message>
+        <source>Automatic captions</source>
+        <translation>Automatische Untertitel</translation>
+    </message>
+    <message>
+        <source>Subtitles as e&amp;xtra files beside the result, not embedded</source>
+        <translation>Untertitel als e&amp;xterne Dateien neben dem Ergebnis, nicht eingebettet</translation>
+    </message>
+    <message>
+        <source>Subtitles beside the file</source>
+        <translation>Untertitel neben der Datei</translation>
+    </message>
+    <message>
+        <source>E&amp;mbed chapters</source>
+        <translation>K&amp;apitel einbetten</translation>
+    </message>
+    <message>
+        <source>Embed chapters</source>
+        <translation>Kapitel einbetten</translation>
+    </message>
+    <message>
+        <source>One file per chapter (&amp;split)</source>
+        <translation>Eine Datei pro Kapitel (aufte&amp;ilen)</translation>
+    </message>
+    <message>
+        <source>One file per chapter</source>
+        <translation>Eine Datei pro Kapitel</translation>
+    </message>
+    <message>
+        <source>Skip what is already downloaded</source>
+        <translation>Bereits Heruntergeladenes überspringen</translation>
+    </message>
+    <message>
+        <source>The videos of a page of several</source>
+        <translation>Die Videos einer Seite mit mehreren</translation>
+    </message>
+    <message>
+        <source>Every download</source>
+        <translation>Jeder Download</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <source>A video whose file the history knows is not downloaded again</source>
+        <translation>Ein Video, dessen Datei der Verlauf kennt, wird nicht erneut heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Skip what is alread&amp;y downloaded:</source>
+        <translation>Bereits Heruntergeladenes über&amp;springen:</translation>
+    </message>
+    <message>
+        <source>Download folder: </source>
+        <translation>Download-Ordner: </translation>
+    </message>
+    <message>
+        <source>Write the subtitle languages as codes separated by commas (en, de), or all.</source>
+        <translation>Die Untertitelsprachen als Codes durch Kommas getrennt angeben (en, de), oder all.</translation>
     </message>
 </context>
 <context>

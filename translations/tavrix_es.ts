@@ -833,6 +833,112 @@ resume.
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Search the history</source>
+        <translation>Buscar en el historial</translation>
+    </message>
+    <message>
+        <source>title, address or file</source>
+        <translation>título, dirección o archivo</translation>
+    </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation>&amp;Buscar:</translation>
+    </message>
+    <message>
+        <source>Downloads in the history</source>
+        <translation>Descargas del historial</translation>
+    </message>
+    <message>
+        <source>History status</source>
+        <translation>Estado del historial</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Abrir</translation>
+    </message>
+    <message>
+        <source>Open the file</source>
+        <translation>Abrir el archivo</translation>
+    </message>
+    <message>
+        <source>Show in &amp;folder</source>
+        <translation>Mostrar en la &amp;carpeta</translation>
+    </message>
+    <message>
+        <source>Show the file in its folder</source>
+        <translation>Mostrar el archivo en su carpeta</translation>
+    </message>
+    <message>
+        <source>Download &amp;again</source>
+        <translation>Descargar de &amp;nuevo</translation>
+    </message>
+    <message>
+        <source>Download the page again</source>
+        <translation>Descargar la página de nuevo</translation>
+    </message>
+    <message>
+        <source>For&amp;get</source>
+        <translation>&amp;Olvidar</translation>
+    </message>
+    <message>
+        <source>Forget the entry (the file stays)</source>
+        <translation>Olvidar la entrada (el archivo se queda)</translation>
+    </message>
+    <message>
+        <source>No program could be started to open %1</source>
+        <translation>No se pudo iniciar ningún programa para abrir %1</translation>
+    </message>
+    <message>
+        <source>Added to the downloads: %1</source>
+        <translation>Añadido a las descargas: %1</translation>
+    </message>
+    <message>
+        <source>The entry could not be removed from the history</source>
+        <translation>No se pudo quitar la entrada del historial</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>yt-dlp&apos;s archive</source>
+        <translation>archivo de registro de yt-dlp</translation>
+    </message>
+    <message>
+        <source>present</source>
+        <translation>presente</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <translation>ya no está</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+</context>
+<context>
     <name>InputText</name>
     <message>
         <source>No download folder is given.</source>
@@ -1212,6 +1318,14 @@ Lo descargado se conserva: esperan en la lista, en pausa, y continúan cuando se
         <source>Download options</source>
         <translation>Opciones de descarga</translation>
     </message>
+    <message>
+        <source>STATUS: Added to the downloads again: %1</source>
+        <translation>STATUS: Añadido de nuevo a las descargas: %1</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historial</translation>
+    </message>
 </context>
 <context>
     <name>NormalizeMenu</name>
@@ -1463,6 +1577,106 @@ Lo descargado se conserva: esperan en la lista, en pausa, y continúan cuando se
     <message>
         <source>Proxy: </source>
         <translation>Proxy: </translation>
+    </message>
+    <message>
+        <source>Download folder</source>
+        <translation>Carpeta de descargas</translation>
+    </message>
+    <message>
+        <source>the desktop&apos;s download folder</source>
+        <translation>la carpeta de descargas del escritorio</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Examinar...</translation>
+    </message>
+    <message>
+        <source>Choose the download folder</source>
+        <translation>Elegir la carpeta de descargas</translation>
+    </message>
+    <message>
+        <source>Download &amp;folder:</source>
+        <translation>Carpeta de descar&amp;gas:</translation>
+    </message>
+    <message>
+        <source>Subtitle languages</source>
+        <translation>Idiomas de subtítulos</translation>
+    </message>
+    <message>
+        <source>none; en, de; or all</source>
+        <translation>ninguno; en, de; o all</translation>
+    </message>
+    <message>
+        <source>Language codes separated by commas, or all; empty for no subtitles</source>
+        <translation>Códigos de idioma separados por comas, o all; vacío para ningún subtítulo</translation>
+    </message>
+    <message>
+        <source>Subtitle l&amp;anguages:</source>
+        <translation>Idiom&amp;as de subtítulos:</translation>
+    </message>
+    <message>
+        <source>Automatic captions where a language has no subtitles</source>
+        <translation>Subtítulos automáticos donde un idioma no tiene subtítulos</translation>
+    </message>
+    <message>
+        <source>Automatic captions</source>
+        <translation>Subtítulos automáticos</translation>
+    </message>
+    <message>
+        <source>Subtitles as e&amp;xtra files beside the result, not embedded</source>
+        <translation>Subtítulos como archivos aparte junto al resultado, &amp;sin incrustar</translation>
+    </message>
+    <message>
+        <source>Subtitles beside the file</source>
+        <translation>Subtítulos junto al archivo</translation>
+    </message>
+    <message>
+        <source>E&amp;mbed chapters</source>
+        <translation>Inc&amp;rustar capítulos</translation>
+    </message>
+    <message>
+        <source>Embed chapters</source>
+        <translation>Incrustar capítulos</translation>
+    </message>
+    <message>
+        <source>One file per chapter (&amp;split)</source>
+        <translation>Un arc&amp;hivo por capítulo (dividir)</translation>
+    </message>
+    <message>
+        <source>One file per chapter</source>
+        <translation>Un archivo por capítulo</translation>
+    </message>
+    <message>
+        <source>Skip what is already downloaded</source>
+        <translation>Omitir lo ya descargado</translation>
+    </message>
+    <message>
+        <source>The videos of a page of several</source>
+        <translation>Los vídeos de una página con varios</translation>
+    </message>
+    <message>
+        <source>Every download</source>
+        <translation>Todas las descargas</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nunca</translation>
+    </message>
+    <message>
+        <source>A video whose file the history knows is not downloaded again</source>
+        <translation>Un vídeo cuyo archivo conoce el historial no se descarga de nuevo</translation>
+    </message>
+    <message>
+        <source>Skip what is alread&amp;y downloaded:</source>
+        <translation>Omitir lo &amp;ya descargado:</translation>
+    </message>
+    <message>
+        <source>Download folder: </source>
+        <translation>Carpeta de descargas: </translation>
+    </message>
+    <message>
+        <source>Write the subtitle languages as codes separated by commas (en, de), or all.</source>
+        <translation>Escriba los idiomas de los subtítulos como códigos separados por comas (en, de), o all.</translation>
     </message>
 </context>
 <context>
