@@ -52,7 +52,11 @@ CheckedPage EntryAnswer(const QList<YtdlpEntry> &entries, int entry) {
 } // namespace
 
 DownloadQueue::DownloadQueue(QString stateFile, QObject *parent)
-    : QObject(parent), stateFile_(std::move(stateFile)) {
+    : QObject(parent), stateFile_(std::move(stateFile)),
+      albums_(QFileInfo(stateFile_).absolutePath() + QStringLiteral("/albums")) {
+    // Albums: their line goes to the log of the item that completed them.
+    connect(&albums_, &AlbumFinish::said, this, &DownloadQueue::itemLog);
+    connect(&albums_, &AlbumFinish::idle, this, &DownloadQueue::schedule);
     progressSave_.setSingleShot(true);
     progressSave_.setInterval(kProgressSaveMs);
     connect(&progressSave_, &QTimer::timeout, this, &DownloadQueue::save);
@@ -79,6 +83,7 @@ QString DownloadQueue::load() {
     removeOrphanPartials();
     if (!items_.isEmpty())
         save();
+    albums_.loaded(items_); // albums a killed run left to complete
     return loaded.warning;
 }
 
@@ -185,7 +190,7 @@ void DownloadQueue::schedule() {
         if (item.state == ItemState::Waiting)
             startItem(item);
     }
-    if (runs_.empty())
+    if (runs_.empty() && !albums_.busy())
         emit idle();
 }
 
@@ -281,6 +286,7 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
         }
         changed(id);
     }
+    albums_.ended(id, result, items_); // the last of an album completes it
     emit itemFinished(id, result);
     schedule();
 }
@@ -354,6 +360,11 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
         ids.append(video.id);
         emit itemAdded(video.id);
     }
+    // Several videos of one list as audio: an album.
+    QList<QueueItem> tracks;
+    for (qint64 id : ids)
+        tracks.append(*find(id));
+    albums_.listed(page, settings_.audio, tracks, entries);
     return ids;
 }
 
@@ -393,6 +404,7 @@ void DownloadQueue::cancel(qint64 id) {
     if (IsUnfinished(item->state)) {
         item->state = ItemState::Cancelled;
         changed(id);
+        albums_.ended(id, JobResult::cancelled(), items_);
         schedule();
     }
 }

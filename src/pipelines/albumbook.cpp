@@ -1,0 +1,110 @@
+#include "pipelines/albumbook.h"
+
+#include "core/fileutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr qint64 kLargestAlbum = 4 << 20;
+
+QJsonObject toJson(const AlbumRecord &album) {
+    QJsonArray tracks;
+    for (const AlbumTrackRecord &track : album.tracks)
+        tracks.append(QJsonObject{{"item", QString::number(track.item)},
+                                  {"ended", track.ended},
+                                  {"path", track.path},
+                                  {"device", QString::number(track.device)},
+                                  {"inode", QString::number(track.inode)}});
+    return {{"id", QString::number(album.id)},
+            {"title", album.title},
+            {"artist", album.artist},
+            {"tags", album.tags},
+            {"replaygain", album.replayGain},
+            {"completed", album.completed},
+            {"tracks", tracks}};
+}
+
+std::optional<AlbumRecord> fromJson(const QJsonObject &object) {
+    AlbumRecord album;
+    album.id = object.value("id").toString().toLongLong();
+    album.title = object.value("title").toString();
+    album.artist = object.value("artist").toString();
+    album.tags = object.value("tags").toBool(true);
+    album.replayGain = object.value("replaygain").toBool();
+    album.completed = object.value("completed").toBool();
+    for (const QJsonValue &value : object.value("tracks").toArray()) {
+        const QJsonObject t = value.toObject();
+        AlbumTrackRecord track;
+        track.item = t.value("item").toString().toLongLong();
+        track.ended = t.value("ended").toBool();
+        track.path = t.value("path").toString();
+        track.device = t.value("device").toString().toULongLong();
+        track.inode = t.value("inode").toString().toULongLong();
+        if (track.item == 0)
+            return std::nullopt;
+        album.tracks.append(track);
+    }
+    if (album.id == 0 || album.tracks.isEmpty())
+        return std::nullopt;
+    return album;
+}
+
+} // namespace
+
+AlbumBook::AlbumBook(QString folder) : folder_(std::move(folder)) {}
+
+QString AlbumBook::path(qint64 id) const {
+    return folder_ + QStringLiteral("/album-") + QString::number(id) + QStringLiteral(".json");
+}
+
+void AlbumBook::load() {
+    albums_.clear();
+    if (QFileInfo(folder_).isSymLink())
+        return;
+    const QStringList names =
+        QDir(folder_).entryList({QStringLiteral("album-*.json")}, QDir::Files | QDir::System);
+    for (const QString &name : names) {
+        const SavedFile file =
+            ReadSavedFile(AT_FDCWD, folder_ + QLatin1Char('/') + name, kLargestAlbum);
+        if (file.outcome != SavedFile::Outcome::Read)
+            continue;
+        if (const std::optional<AlbumRecord> album =
+                fromJson(QJsonDocument::fromJson(file.bytes).object()))
+            albums_[album->id] = *album;
+    }
+}
+
+bool AlbumBook::put(const AlbumRecord &album) {
+    albums_[album.id] = album;
+    const QFileInfo folder(folder_);
+    if (folder.isSymLink() || (!folder.exists() && ::mkdir(QFile::encodeName(folder_), 0700) != 0))
+        return false;
+    QSaveFile file(path(album.id));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(toJson(album)).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+void AlbumBook::remove(qint64 id) {
+    albums_.erase(id);
+    if (!QFileInfo(folder_).isSymLink())
+        QFile::remove(path(id));
+}
+
+AlbumRecord *AlbumBook::albumOf(qint64 item) {
+    for (auto &[id, album] : albums_)
+        for (const AlbumTrackRecord &track : album.tracks)
+            if (track.item == item)
+                return &album;
+    return nullptr;
+}

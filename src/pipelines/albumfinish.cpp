@@ -1,0 +1,271 @@
+#include "pipelines/albumfinish.h"
+
+#include "media/albumloudness.h"
+#include "media/chaptertags.h"
+#include "media/ffmpegcommand.h"
+#include "media/loudnessmeter.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+
+// The file's device and inode; false when nothing (or no file) is there.
+bool identity(const QString &path, quint64 *device, quint64 *inode) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+const QueueItem *itemOf(const QList<QueueItem> &items, qint64 id) {
+    for (const QueueItem &item : items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+bool hasEnded(ItemState state) {
+    return state == ItemState::Done || state == ItemState::Failed || state == ItemState::Cancelled;
+}
+
+// The tracks' own artist when every one names the same.
+QString sharedArtist(const QStringList &files) {
+    QString shared;
+    for (const QString &file : files) {
+        const QString artist = ReadArtist(file);
+        if (artist.isEmpty() || (!shared.isEmpty() && artist != shared))
+            return {};
+        shared = artist;
+    }
+    return shared;
+}
+
+} // namespace
+
+AlbumOutcome FinishAlbum(const AlbumWork &work, const std::atomic_bool &cancelled) {
+    AlbumOutcome outcome;
+    const auto name = [](const QString &file) { return QFileInfo(file).fileName(); };
+    if (work.tags) {
+        AlbumTags tags = work.album;
+        if (tags.albumArtist.isEmpty())
+            tags.albumArtist = sharedArtist(work.files);
+        tags.total = work.total;
+        for (qsizetype i = 0; i < work.files.size(); ++i) {
+            tags.track = work.numbers.value(i);
+            if (const QString error = WriteAlbumTags(work.files.at(i), tags); !error.isEmpty())
+                outcome.log.append(QStringLiteral("Album tags not written to ") +
+                                   name(work.files.at(i)) + QStringLiteral(": ") + error);
+        }
+    }
+    QString tracks = QStringLiteral("album: %1 tracks").arg(work.files.size());
+    if (work.files.size() < work.total)
+        tracks += QStringLiteral(" of %1").arg(work.total);
+    outcome.summary = tracks;
+    if (!work.replayGain)
+        return outcome;
+    const AlbumLoudness album = MeasureAlbum(work.files, work.ffmpeg, cancelled);
+    if (album.cancelled) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    for (qsizetype i = 0; i < album.tracks.size(); ++i)
+        if (!album.tracks.at(i).error.isEmpty())
+            outcome.log.append(QStringLiteral("Album gain: not measured: ") +
+                               name(work.files.at(i)) + QStringLiteral(": ") +
+                               album.tracks.at(i).error);
+    if (!album.integrated) {
+        outcome.summary = tracks + QStringLiteral(", silent: no album gain");
+        return outcome;
+    }
+    const ReplayGainValues values{ReplayGainDb(*album.integrated), album.peak};
+    for (qsizetype i = 0; i < work.files.size(); ++i)
+        if (album.tracks.at(i).error.isEmpty())
+            if (const QString error = WriteAlbumGain(work.files.at(i), values); !error.isEmpty())
+                outcome.log.append(QStringLiteral("Album gain not written to ") +
+                                   name(work.files.at(i)) + QStringLiteral(": ") + error);
+    outcome.summary = tracks + QStringLiteral(", album gain ") +
+                      QString::number(values.gainDb, 'f', 2) + QStringLiteral(" dB");
+    return outcome;
+}
+
+AlbumRun::AlbumRun(AlbumWork work, QObject *parent) : QObject(parent), work_(std::move(work)) {}
+
+AlbumRun::~AlbumRun() {
+    cancelled_ = true;
+    if (thread_) {
+        thread_->disconnect(this);
+        thread_->wait();
+    }
+}
+
+void AlbumRun::start() {
+    thread_.reset(QThread::create([this] { outcome_ = FinishAlbum(work_, cancelled_); }));
+    connect(thread_.get(), &QThread::finished, this, [this] { emit finished(outcome_); });
+    thread_->start();
+}
+
+AlbumFinish::AlbumFinish(const QString &folder, QObject *parent) : QObject(parent), book_(folder) {}
+
+AlbumFinish::~AlbumFinish() = default;
+
+void AlbumFinish::listed(const QueueItem &page, const AudioOptions &audio,
+                         const QList<QueueItem> &tracks, const QList<YtdlpEntry> &entries) {
+    // A list in the list is an album of its own, once its videos are known.
+    QList<QueueItem> songs;
+    for (const QueueItem &track : tracks)
+        if (track.entry < 0 || track.entry >= entries.size() || !entries.at(track.entry).list)
+            songs.append(track);
+    // One video is no album; nor is a video's picture.
+    if (page.kind != DownloadKind::Audio || songs.size() < 2)
+        return;
+    AlbumRecord album;
+    album.id = songs.constFirst().id;
+    const AudioOptions options = page.audioOptions.value_or(audio);
+    album.tags = options.tags;
+    album.replayGain = page.normalize && options.mode == AudioOptions::Mode::ReplayGain;
+    // yt-dlp names the list in each of its entries.
+    const QJsonObject info = entries.isEmpty() ? QJsonObject() : entries.constFirst().info;
+    for (const char *key : {"playlist_title", "playlist"}) {
+        album.title = info.value(QLatin1String(key)).toString();
+        if (!album.title.isEmpty())
+            break;
+    }
+    if (album.title.isEmpty())
+        album.title = ShownTitle(page);
+    for (const char *key : {"playlist_uploader", "playlist_channel"}) {
+        album.artist = info.value(QLatin1String(key)).toString();
+        if (!album.artist.isEmpty())
+            break;
+    }
+    for (const QueueItem &track : songs)
+        album.tracks.append(AlbumTrackRecord{track.id});
+    book_.put(album);
+}
+
+void AlbumFinish::ended(qint64 item, const JobResult &result, const QList<QueueItem> &items) {
+    AlbumRecord *album = book_.albumOf(item);
+    if (!album)
+        return;
+    for (AlbumTrackRecord &track : album->tracks) {
+        if (track.item != item)
+            continue;
+        track.ended = true;
+        track.path.clear();
+        // A file of an earlier download (skipped) is not this album's to change.
+        if (result.status == JobResult::Status::Done && !result.skipped &&
+            identity(result.path, &track.device, &track.inode))
+            track.path = result.path;
+    }
+    album->completed = false;
+    book_.put(*album);
+    teller_ = item;
+    check(*album, items);
+}
+
+void AlbumFinish::loaded(const QList<QueueItem> &items) {
+    book_.load();
+    QList<qint64> gone;
+    for (auto &[id, album] : book_.albums()) {
+        if (!album.completed) {
+            teller_ = album.tracks.constLast().item;
+            check(album, items);
+            continue;
+        }
+        // Completed, and none of its tracks can be tried again: it is done with.
+        bool open = false;
+        for (const AlbumTrackRecord &track : album.tracks)
+            if (const QueueItem *queued = itemOf(items, track.item))
+                open = open || queued->state != ItemState::Done;
+        if (!open)
+            gone.append(id);
+    }
+    for (qint64 id : gone)
+        book_.remove(id);
+}
+
+void AlbumFinish::check(AlbumRecord &album, const QList<QueueItem> &items) {
+    for (AlbumTrackRecord &track : album.tracks) {
+        if (track.ended)
+            continue;
+        const QueueItem *queued = itemOf(items, track.item);
+        if (queued && !hasEnded(queued->state))
+            return; // still to come
+        // Ended before its end was recorded (a run killed in between), or removed.
+        track.ended = true;
+        if (queued && queued->state == ItemState::Done &&
+            identity(queued->path, &track.device, &track.inode))
+            track.path = queued->path;
+    }
+    book_.put(album);
+    if (std::find(waiting_.begin(), waiting_.end(), album.id) == waiting_.end())
+        waiting_.push_back(album.id);
+    if (!run_)
+        next();
+}
+
+void AlbumFinish::next() {
+    while (!waiting_.empty()) {
+        const qint64 id = waiting_.front();
+        waiting_.pop_front();
+        const auto found = book_.albums().find(id);
+        if (found == book_.albums().end())
+            continue;
+        const AlbumRecord &album = found->second;
+        AlbumWork work;
+        work.total = int(album.tracks.size());
+        work.album.album = album.title;
+        work.album.albumArtist = album.artist;
+        work.tags = album.tags;
+        work.replayGain = album.replayGain;
+        work.ffmpeg = DefaultFfmpeg();
+        for (qsizetype i = 0; i < album.tracks.size(); ++i) {
+            const AlbumTrackRecord &track = album.tracks.at(i);
+            quint64 device = 0, inode = 0;
+            // Only the file this album delivered, still there as it was.
+            if (track.path.isEmpty() || !identity(track.path, &device, &inode) ||
+                device != track.device || inode != track.inode ||
+                !CarriesTags(QLatin1Char('.') + QFileInfo(track.path).suffix()))
+                continue;
+            work.files.append(track.path);
+            work.numbers.append(int(i) + 1);
+        }
+        if (work.files.isEmpty()) {
+            book_.remove(id);
+            continue;
+        }
+        running_ = id;
+        run_ = std::make_unique<AlbumRun>(std::move(work));
+        connect(run_.get(), &AlbumRun::finished, this, &AlbumFinish::runEnded);
+        run_->start();
+        return;
+    }
+    emit idle();
+}
+
+void AlbumFinish::runEnded(const AlbumOutcome &outcome) {
+    // It emitted from inside itself: it goes once the emit has returned.
+    run_.release()->deleteLater();
+    for (const QString &line : outcome.log)
+        emit said(teller_, line);
+    emit said(teller_, outcome.summary);
+    if (const auto found = book_.albums().find(running_); found != book_.albums().end()) {
+        // Every track arrived: nothing of it can be tried again.
+        const QList<AlbumTrackRecord> &tracks = found->second.tracks;
+        if (std::all_of(tracks.begin(), tracks.end(),
+                        [](const AlbumTrackRecord &track) { return !track.path.isEmpty(); })) {
+            book_.remove(running_);
+        } else {
+            found->second.completed = true;
+            book_.put(found->second);
+        }
+    }
+    running_ = 0;
+    next();
+}

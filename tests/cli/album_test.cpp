@@ -1,0 +1,130 @@
+// The videos of one list downloaded as audio make an album: album tags, the
+// page's order as track numbers, album ReplayGain as loudgain -a finds it,
+// also when a track fails or the run is interrupted and resumed.
+#include "../unit/media/audiometer.h"
+#include "clifixture.h"
+#include "pageanalysis/ytdlpprogram.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+class CliAlbumTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        QString why;
+        if (FindYtdlp(&why).isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        // Three tones of clearly different loudness, sound only.
+        const QStringList levels{"+4", "-6", "-16"};
+        for (int i = 0; i < 3; ++i) {
+            const QString file = home.path() + "/" + names[i] + ".mp4";
+            MakeClip(file,
+                     QStringLiteral("sine=f=%1:d=3,volume=%2dB").arg(300 + 200 * i).arg(levels[i]),
+                     {"-c:a", "aac", "-b:a", "128k"});
+            site.addFile("/v/" + names[i] + ".mp4", file);
+        }
+    }
+
+    // A feed titled "Road Songs" that lists the three tones in order; the
+    // one named is listed at link instead (a path on the site).
+    QString feed(const QString &name = {}, const QString &link = {}) {
+        QByteArray rss = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
+                         "<title>Road Songs</title>";
+        for (const QString &n : names)
+            rss += "<item><title>Song " + n.toUtf8() + "</title><link>" + site.baseUrl().toUtf8() +
+                   (n == name ? link : "/v/" + n + ".mp4").toUtf8() + "</link></item>";
+        site.addPage("/feed.xml", rss + "</channel></rss>", "application/rss+xml");
+        return site.baseUrl() + "/feed.xml";
+    }
+
+    QString track(const QString &name) const { return userDir() + "/" + name + ".mp3"; }
+
+    // What loudgain -a says of the album of these files: its gain in dB.
+    static double loudgainAlbumGain(const QStringList &files) {
+        const QString out =
+            QString::fromUtf8(RunMediaTool("loudgain", QStringList{"-a", "-O", "-q"} + files));
+        const QRegularExpressionMatch m =
+            QRegularExpression(R"(^Album\t.*\t(-?[0-9.]+) dB\t[0-9.]+\t-?[0-9.]+ dBTP$)",
+                               QRegularExpression::MultilineOption)
+                .match(out);
+        EXPECT_TRUE(m.hasMatch()) << out.toStdString();
+        return m.hasMatch() ? m.captured(1).toDouble() : NAN;
+    }
+
+    static double albumGainTag(const QString &file) {
+        const QString tag = ProbeTag(file, "REPLAYGAIN_ALBUM_GAIN");
+        EXPECT_TRUE(tag.endsWith(" dB")) << file.toStdString() << ": " << tag.toStdString();
+        return tag.section(' ', 0, 0).toDouble();
+    }
+
+    // Every delivered track names the album, its place of three and the same album gain.
+    void expectAlbum(const QStringList &delivered, const QList<int> &numbers) {
+        QStringList files;
+        for (const QString &name : delivered)
+            files << track(name);
+        const double expected = loudgainAlbumGain(files);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files.at(i).toStdString());
+            EXPECT_EQ(ProbeTag(files.at(i), "album"), "Road Songs");
+            EXPECT_EQ(ProbeTag(files.at(i), "track"), QString("%1/3").arg(numbers.at(i)));
+            EXPECT_NEAR(albumGainTag(files.at(i)), expected, 0.1);
+            // The track's own gain stays beside the album's.
+            EXPECT_FALSE(ProbeTag(files.at(i), "REPLAYGAIN_TRACK_GAIN").isEmpty());
+        }
+    }
+
+    const QStringList names{"one", "two", "three"};
+};
+
+// Interrupted after the first track and resumed: the album is completed over
+// all three once the last has arrived, and says so.
+TEST_F(CliAlbumTest, AListInterruptedAndResumedEndsAsOneAlbum) {
+    Options options;
+    options.trigger = "downloading: two";
+    options.onTrigger = [](QProcess &p) {
+        QTimer::singleShot(300, &p, [&p] { ::kill(pid_t(p.processId()), SIGINT); });
+    };
+    const CliRun first = run({"download", feed("two", "/v/two.mp4?rate=4000"), "--jobs", "1",
+                              "--audio", "2", "--normalize=replaygain", "--to", userDir()},
+                             options);
+    ASSERT_EQ(first.exitCode, 128 + SIGINT) << first.err.constData();
+    ASSERT_EQ(userFiles(), QStringList{"one.mp3"});
+    EXPECT_FALSE(first.errText().contains("album: "));
+
+    feed();
+    const CliRun resumed = run({"resume"});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    const QRegularExpressionMatch said =
+        QRegularExpression(R"(tavrix-cli: album: 3 tracks, album gain (-?[0-9.]+) dB)")
+            .match(resumed.errText());
+    ASSERT_TRUE(said.hasMatch()) << resumed.err.constData();
+    EXPECT_NEAR(said.captured(1).toDouble(), albumGainTag(track("one")), 0.01);
+    expectAlbum(names, {1, 2, 3});
+    // Nothing of the album is left beside the queue.
+    EXPECT_TRUE(QDir(stateDir() + "/albums").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// A track that cannot be had leaves the others their places in the page's
+// order and an album gain over what arrived.
+TEST_F(CliAlbumTest, AFailedMiddleTrackLeavesTheOthersTheirPlaces) {
+    const CliRun r = run({"download", feed("two", "/v/missing.mp4"), "--audio", "2",
+                          "--normalize=replaygain", "--to", userDir()});
+    EXPECT_EQ(r.exitCode, 1) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(
+        QRegularExpression(R"(tavrix-cli: album: 2 tracks of 3, album gain -?[0-9.]+ dB)")))
+        << r.err.constData();
+    ASSERT_EQ(userFiles(), (QStringList{"one.mp3", "three.mp3"}));
+    expectAlbum({"one", "three"}, {1, 3});
+}
+
+} // namespace
