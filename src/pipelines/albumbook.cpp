@@ -27,6 +27,7 @@ QJsonObject toJson(const AlbumRecord &album) {
     return {{"id", QString::number(album.id)},
             {"title", album.title},
             {"artist", album.artist},
+            {"cover", QJsonArray::fromStringList(album.cover)},
             {"tags", album.tags},
             {"replaygain", album.replayGain},
             {"completed", album.completed},
@@ -38,6 +39,8 @@ std::optional<AlbumRecord> fromJson(const QJsonObject &object) {
     album.id = object.value("id").toString().toLongLong();
     album.title = object.value("title").toString();
     album.artist = object.value("artist").toString();
+    for (const QJsonValue &picture : object.value("cover").toArray())
+        album.cover.append(picture.toString());
     album.tags = object.value("tags").toBool(true);
     album.replayGain = object.value("replaygain").toBool();
     album.completed = object.value("completed").toBool();

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -23,9 +24,10 @@ struct AlbumTrackRecord {
 // they make, saved beside the queue so that a run killed and resumed still
 // completes it.
 struct AlbumRecord {
-    qint64 id = 0;  // the first track's item
-    QString title;  // the page's title
-    QString artist; // the page's uploader or channel; empty: the tracks' own when they agree
+    qint64 id = 0;     // the first track's item
+    QString title;     // the page's title
+    QString artist;    // the page's uploader or channel; empty: the tracks' own when they agree
+    QStringList cover; // the page's pictures, best first; none: each track keeps its own
     bool tags = true;
     bool replayGain = false; // album gain and peak once the last has ended
     // Completed over what arrived; kept while a track may still be tried

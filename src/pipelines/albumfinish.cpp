@@ -1,11 +1,15 @@
 #include "pipelines/albumfinish.h"
 
+#include "core/fileutil.h"
 #include "media/albumloudness.h"
 #include "media/chaptertags.h"
+#include "media/coverart.h"
 #include "media/ffmpegcommand.h"
 #include "media/loudnessmeter.h"
+#include "pipelines/coverfetch.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -64,6 +68,11 @@ AlbumOutcome FinishAlbum(const AlbumWork &work, const std::atomic_bool &cancelle
                                    name(work.files.at(i)) + QStringLiteral(": ") + error);
         }
     }
+    if (work.tags && !work.cover.isEmpty())
+        for (const QString &file : work.files)
+            if (const QString error = EmbedCover(file, work.cover); !error.isEmpty())
+                outcome.log.append(QStringLiteral("Album cover not embedded in ") + name(file) +
+                                   QStringLiteral(": ") + error);
     QString tracks = QStringLiteral("album: %1 tracks").arg(work.files.size());
     if (work.files.size() < work.total)
         tracks += QStringLiteral(" of %1").arg(work.total);
@@ -144,8 +153,14 @@ void AlbumFinish::listed(const QueueItem &page, const AudioOptions &audio,
         if (!album.artist.isEmpty())
             break;
     }
-    for (const QueueItem &track : songs)
-        album.tracks.append(AlbumTrackRecord{track.id});
+    const QJsonObject pictures{{"thumbnail", info.value(QLatin1String("playlist_thumbnail"))},
+                               {"thumbnails", info.value(QLatin1String("playlist_thumbnails"))}};
+    album.cover = ThumbnailCandidates(QJsonDocument(pictures).toJson(QJsonDocument::Compact));
+    for (const QueueItem &track : songs) {
+        AlbumTrackRecord record;
+        record.item = track.id;
+        album.tracks.append(record);
+    }
     book_.put(album);
 }
 
@@ -241,17 +256,42 @@ void AlbumFinish::next() {
             continue;
         }
         running_ = id;
-        run_ = std::make_unique<AlbumRun>(std::move(work));
-        connect(run_.get(), &AlbumRun::finished, this, &AlbumFinish::runEnded);
-        run_->start();
-        return;
+        if (album.tags && !album.cover.isEmpty())
+            return fetchCover(std::move(work), album.cover);
+        return startRun(std::move(work));
     }
     emit idle();
+}
+
+void AlbumFinish::fetchCover(AlbumWork work, const QStringList &candidates) {
+    cover_ = new CoverFetch(reporter_, temporaries_, work.ffmpeg, this);
+    connect(cover_, &CoverFetch::finished, this, [this, work](const QString &jpeg) mutable {
+        // It emitted from inside itself: it goes once the emit has returned.
+        std::exchange(cover_, nullptr)->deleteLater();
+        work.cover = jpeg;
+        startRun(std::move(work));
+    });
+    try {
+        cover_->start(candidates, PrivateTempFolder());
+    } catch (const std::exception &error) {
+        // The album goes on without the page's picture.
+        emit said(teller_,
+                  QStringLiteral("Album cover left out: ") + QString::fromUtf8(error.what()));
+        delete std::exchange(cover_, nullptr);
+        startRun(std::move(work));
+    }
+}
+
+void AlbumFinish::startRun(AlbumWork work) {
+    run_ = std::make_unique<AlbumRun>(std::move(work));
+    connect(run_.get(), &AlbumRun::finished, this, &AlbumFinish::runEnded);
+    run_->start();
 }
 
 void AlbumFinish::runEnded(const AlbumOutcome &outcome) {
     // It emitted from inside itself: it goes once the emit has returned.
     run_.release()->deleteLater();
+    temporaries_.removeAll(); // the page's picture
     for (const QString &line : outcome.log)
         emit said(teller_, line);
     emit said(teller_, outcome.summary);

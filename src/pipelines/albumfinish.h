@@ -5,6 +5,8 @@
 #include "media/audiotagwriter.h"
 #include "pageanalysis/ytdlpformats.h"
 #include "pipelines/albumbook.h"
+#include "pipelines/itemreporter.h"
+#include "pipelines/jobtemporaries.h"
 
 #include <QList>
 #include <QObject>
@@ -15,6 +17,7 @@
 #include <deque>
 #include <memory>
 
+class CoverFetch;
 class QThread;
 
 // What completing an album does to its delivered files.
@@ -23,6 +26,7 @@ struct AlbumWork {
     QList<int> numbers; // each file's track number, from 1
     int total = 0;      // the album's tracks, delivered or not
     AlbumTags album;    // title and artist (empty: the tracks' own when all agree)
+    QString cover;      // the page's picture as a JPEG, for every track; empty: none
     bool tags = true;   // album, album artist, track n/N
     bool replayGain = false;
     QString ffmpeg; // decodes what libsndfile does not
@@ -77,7 +81,7 @@ public:
     void ended(qint64 item, const JobResult &result, const QList<QueueItem> &items);
     // The queue was loaded: albums whose tracks have all ended are completed.
     void loaded(const QList<QueueItem> &items);
-    bool busy() const { return run_ != nullptr; }
+    bool busy() const { return run_ != nullptr || cover_ != nullptr; }
 
 signals:
     // The album's line, told as the log of the item that completed it.
@@ -88,10 +92,16 @@ private:
     // Completes the album when every track has ended.
     void check(AlbumRecord &album, const QList<QueueItem> &items);
     void next();
+    // The work is known: the page's picture first, when it has one.
+    void fetchCover(AlbumWork work, const QStringList &candidates);
+    void startRun(AlbumWork work);
     void runEnded(const AlbumOutcome &outcome);
 
     AlbumBook book_;
-    std::deque<qint64> waiting_; // albums to complete, after the running one
+    ItemReporter reporter_; // the cover's fetch, whose lines become the album's
+    JobTemporaries temporaries_;
+    CoverFetch *cover_ = nullptr; // a child while the page's picture is fetched
+    std::deque<qint64> waiting_;  // albums to complete, after the running one
     std::unique_ptr<AlbumRun> run_;
     qint64 running_ = 0; // the album run_ completes
     qint64 teller_ = 0;  // the item whose end completed it

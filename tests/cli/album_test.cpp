@@ -3,6 +3,7 @@
 // also when a track fails or the run is interrupted and resumed.
 #include "../unit/media/audiometer.h"
 #include "clifixture.h"
+#include "mediacheck.h"
 #include "pageanalysis/ytdlpprogram.h"
 
 #include <QDir>
@@ -125,6 +126,38 @@ TEST_F(CliAlbumTest, AFailedMiddleTrackLeavesTheOthersTheirPlaces) {
         << r.err.constData();
     ASSERT_EQ(userFiles(), (QStringList{"one.mp3", "three.mp3"}));
     expectAlbum({"one", "three"}, {1, 3});
+}
+
+// A page of three players with a picture of its own: every track carries
+// that picture as its cover (the players name none), and without ReplayGain
+// no album gain is written.
+TEST_F(CliAlbumTest, ThePagesPictureIsEveryTracksCover) {
+    const QString picture = home.path() + "/front.jpg";
+    RunMediaTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=teal:s=320x200",
+                            "-frames:v", "1", picture});
+    site.addFile("/front.jpg", picture);
+    QByteArray page = "<!DOCTYPE html><html><head><title>Road Songs</title>"
+                      "<meta property=\"og:image\" content=\"" +
+                      site.baseUrl().toUtf8() + "/front.jpg\"></head><body>";
+    for (const QString &n : names)
+        page += "<video><source src=\"/v/" + n.toUtf8() + ".mp4\" type=\"video/mp4\"></video>";
+    site.addPage("/songs", page + "</body></html>");
+
+    const CliRun r =
+        run({"download", site.baseUrl() + "/songs", "--audio", "2", "--to", userDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains("tavrix-cli: album: 3 tracks\n")) << r.err.constData();
+    const QStringList files = userFiles();
+    ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+    for (int n = 1; n <= 3; ++n) {
+        const QString file = userDir() + QString("/Road Songs (%1).mp3").arg(n);
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(ProbeTag(file, "album"), "Road Songs");
+        EXPECT_EQ(ProbeTag(file, "track"), QString("%1/3").arg(n));
+        EXPECT_EQ(AttachedPicture(file), QSize(320, 200));
+        EXPECT_EQ(ProbeTag(file, "REPLAYGAIN_ALBUM_GAIN"), "");
+    }
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
 
 } // namespace
