@@ -31,6 +31,10 @@ QJsonObject toJson(const AlbumRecord &album) {
             {"tags", album.tags},
             {"replaygain", album.replayGain},
             {"completed", album.completed},
+            {"loudness", album.loudness},
+            {"row", album.row},
+            {"target", album.targetLufs},
+            {"ceiling", album.ceilingDbtp},
             {"tracks", tracks}};
 }
 
@@ -44,6 +48,10 @@ std::optional<AlbumRecord> fromJson(const QJsonObject &object) {
     album.tags = object.value("tags").toBool(true);
     album.replayGain = object.value("replaygain").toBool();
     album.completed = object.value("completed").toBool();
+    album.loudness = object.value("loudness").toBool();
+    album.row = object.value("row").toInt(-1);
+    album.targetLufs = object.value("target").toDouble(AudioOptions::kDefaultTarget);
+    album.ceilingDbtp = object.value("ceiling").toDouble(AudioOptions::kDefaultCeiling);
     for (const QJsonValue &value : object.value("tracks").toArray()) {
         const QJsonObject t = value.toObject();
         AlbumTrackRecord track;
@@ -98,10 +106,19 @@ bool AlbumBook::put(const AlbumRecord &album) {
     return file.commit();
 }
 
+QString AlbumBook::keptDownload(qint64 album, qint64 item) const {
+    return folder_ + QStringLiteral("/kept-") + QString::number(album) + QLatin1Char('-') +
+           QString::number(item);
+}
+
 void AlbumBook::remove(qint64 id) {
-    albums_.erase(id);
-    if (!QFileInfo(folder_).isSymLink())
-        QFile::remove(path(id));
+    const auto found = albums_.find(id);
+    if (found == albums_.end() || QFileInfo(folder_).isSymLink())
+        return;
+    for (const AlbumTrackRecord &track : found->second.tracks)
+        QFile::remove(keptDownload(id, track.item));
+    QFile::remove(path(id));
+    albums_.erase(found);
 }
 
 AlbumRecord *AlbumBook::albumOf(qint64 item) {

@@ -30,6 +30,12 @@ struct AlbumRecord {
     QStringList cover; // the page's pictures, best first; none: each track keeps its own
     bool tags = true;
     bool replayGain = false; // album gain and peak once the last has ended
+    // Loudness mode: one gain for all, the tracks encoded again from their
+    // downloads (kept beside the record) with the row and options below.
+    bool loudness = false;
+    int row = -1;
+    double targetLufs = AudioOptions::kDefaultTarget;
+    double ceilingDbtp = AudioOptions::kDefaultCeiling;
     // Completed over what arrived; kept while a track may still be tried
     // again (it is then completed once more).
     bool completed = false;
@@ -47,6 +53,8 @@ public:
     // Saved at once; false when it could not be.
     bool put(const AlbumRecord &album);
     void remove(qint64 id);
+    // Where a track's download is kept until its album is completed.
+    QString keptDownload(qint64 album, qint64 item) const;
     // The album an item is a track of.
     AlbumRecord *albumOf(qint64 item);
     std::map<qint64, AlbumRecord> &albums() { return albums_; }

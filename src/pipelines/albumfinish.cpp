@@ -6,6 +6,7 @@
 #include "media/coverart.h"
 #include "media/ffmpegcommand.h"
 #include "media/loudnessmeter.h"
+#include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 
 #include <QFileInfo>
@@ -56,6 +57,20 @@ QString sharedArtist(const QStringList &files) {
 AlbumOutcome FinishAlbum(const AlbumWork &work, const std::atomic_bool &cancelled) {
     AlbumOutcome outcome;
     const auto name = [](const QString &file) { return QFileInfo(file).fileName(); };
+    // Loudness first: the files encoded again take the tags below.
+    std::optional<double> balanced;
+    if (work.balance) {
+        const BalanceOutcome balance = BalanceAlbum(*work.balance, cancelled);
+        if (balance.cancelled) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        outcome.log += balance.log;
+        for (qsizetype i = 0; i < balance.replaced.size(); ++i)
+            if (balance.replaced.at(i))
+                outcome.replaced.append(work.balance->files.at(i));
+        balanced = balance.gainDb;
+    }
     if (work.tags) {
         AlbumTags tags = work.album;
         if (tags.albumArtist.isEmpty())
@@ -77,6 +92,9 @@ AlbumOutcome FinishAlbum(const AlbumWork &work, const std::atomic_bool &cancelle
     if (work.files.size() < work.total)
         tracks += QStringLiteral(" of %1").arg(work.total);
     outcome.summary = tracks;
+    if (balanced)
+        outcome.summary = tracks + QStringLiteral(", album gain ") +
+                          QString::number(*balanced, 'f', 2) + QStringLiteral(" dB");
     if (!work.replayGain)
         return outcome;
     const AlbumLoudness album = MeasureAlbum(work.files, work.ffmpeg, cancelled);
@@ -139,6 +157,11 @@ void AlbumFinish::listed(const QueueItem &page, const AudioOptions &audio,
     const AudioOptions options = page.audioOptions.value_or(audio);
     album.tags = options.tags;
     album.replayGain = page.normalize && options.mode == AudioOptions::Mode::ReplayGain;
+    album.loudness = page.normalize && options.mode == AudioOptions::Mode::Loudness &&
+                     PlanAudio(page.row, true, options).decodeFirst;
+    album.row = page.row;
+    album.targetLufs = options.targetLufs;
+    album.ceilingDbtp = options.ceilingDbtp;
     // yt-dlp names the list in each of its entries.
     const QJsonObject info = entries.isEmpty() ? QJsonObject() : entries.constFirst().info;
     for (const char *key : {"playlist_title", "playlist"}) {
@@ -162,6 +185,11 @@ void AlbumFinish::listed(const QueueItem &page, const AudioOptions &audio,
         album.tracks.append(record);
     }
     book_.put(album);
+}
+
+QString AlbumFinish::keptDownload(qint64 item) {
+    const AlbumRecord *album = book_.albumOf(item);
+    return album && album->loudness ? book_.keptDownload(album->id, item) : QString();
 }
 
 void AlbumFinish::ended(qint64 item, const JobResult &result, const QList<QueueItem> &items) {
@@ -240,6 +268,16 @@ void AlbumFinish::next() {
         work.tags = album.tags;
         work.replayGain = album.replayGain;
         work.ffmpeg = DefaultFfmpeg();
+        if (album.loudness) {
+            BalanceWork balance;
+            balance.row = album.row;
+            balance.options.mode = AudioOptions::Mode::Loudness;
+            balance.options.targetLufs = album.targetLufs;
+            balance.options.ceilingDbtp = album.ceilingDbtp;
+            balance.ffmpeg = work.ffmpeg;
+            balance.lame = FindProgram(QStringLiteral("lame"));
+            work.balance = balance;
+        }
         for (qsizetype i = 0; i < album.tracks.size(); ++i) {
             const AlbumTrackRecord &track = album.tracks.at(i);
             quint64 device = 0, inode = 0;
@@ -250,6 +288,10 @@ void AlbumFinish::next() {
                 continue;
             work.files.append(track.path);
             work.numbers.append(int(i) + 1);
+            if (work.balance) {
+                work.balance->files.append(track.path);
+                work.balance->sources.append(book_.keptDownload(id, track.item));
+            }
         }
         if (work.files.isEmpty()) {
             book_.remove(id);
@@ -260,7 +302,6 @@ void AlbumFinish::next() {
             return fetchCover(std::move(work), album.cover);
         return startRun(std::move(work));
     }
-    emit idle();
 }
 
 void AlbumFinish::fetchCover(AlbumWork work, const QStringList &candidates) {
@@ -296,6 +337,10 @@ void AlbumFinish::runEnded(const AlbumOutcome &outcome) {
         emit said(teller_, line);
     emit said(teller_, outcome.summary);
     if (const auto found = book_.albums().find(running_); found != book_.albums().end()) {
+        // A file encoded again is the album's own under its name.
+        for (AlbumTrackRecord &track : found->second.tracks)
+            if (outcome.replaced.contains(track.path))
+                identity(track.path, &track.device, &track.inode);
         // Every track arrived: nothing of it can be tried again.
         const QList<AlbumTrackRecord> &tracks = found->second.tracks;
         if (std::all_of(tracks.begin(), tracks.end(),
@@ -308,4 +353,7 @@ void AlbumFinish::runEnded(const AlbumOutcome &outcome) {
     }
     running_ = 0;
     next();
+    // Said only from here, after a run: the queue's own end says the rest.
+    if (!busy())
+        emit idle();
 }

@@ -4,6 +4,7 @@
 #include "core/queueitem.h"
 #include "media/audiotagwriter.h"
 #include "pageanalysis/ytdlpformats.h"
+#include "pipelines/albumbalance.h"
 #include "pipelines/albumbook.h"
 #include "pipelines/itemreporter.h"
 #include "pipelines/jobtemporaries.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class CoverFetch;
 class QThread;
@@ -30,11 +32,14 @@ struct AlbumWork {
     bool tags = true;   // album, album artist, track n/N
     bool replayGain = false;
     QString ffmpeg; // decodes what libsndfile does not
+    // Loudness mode: the tracks encoded again with one gain (sources: their downloads).
+    std::optional<BalanceWork> balance;
 };
 
 struct AlbumOutcome {
-    QStringList log; // what went wrong with single files
-    QString summary; // "album: 3 tracks, album gain -4.21 dB"
+    QStringList log;      // what went wrong with single files
+    QString summary;      // "album: 3 tracks, album gain -4.21 dB"
+    QStringList replaced; // files encoded again: another file under the same name
     bool cancelled = false;
 };
 
@@ -81,12 +86,15 @@ public:
     void ended(qint64 item, const JobResult &result, const QList<QueueItem> &items);
     // The queue was loaded: albums whose tracks have all ended are completed.
     void loaded(const QList<QueueItem> &items);
+    // Where the item keeps its download, when it is a track of an album in
+    // loudness mode; empty otherwise.
+    QString keptDownload(qint64 item);
     bool busy() const { return run_ != nullptr || cover_ != nullptr; }
 
 signals:
     // The album's line, told as the log of the item that completed it.
     void said(qint64 item, const QString &line);
-    void idle(); // an album was completed and none waits
+    void idle(); // an album was completed and none runs now
 
 private:
     // Completes the album when every track has ended.

@@ -20,6 +20,7 @@
 #include "pipelines/steps/subtitlestep.h"
 #include "pipelines/steps/tagstep.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +235,12 @@ void DownloadJob::finish(const JobResult &result) {
     finished_ = true;
     for (JobStep *each : steps_)
         each->stop();
+    // An album's track: its download waits for the album's gain.
+    if (result.status == JobResult::Status::Done && !request_.keepDownload.isEmpty()) {
+        QFile::remove(request_.keepDownload); // an earlier attempt's
+        if (!QFile::rename(download_, request_.keepDownload))
+            QFile::copy(download_, request_.keepDownload);
+    }
     temporaries_.removeAll();
     if (result.status == JobResult::Status::Done)
         removePartials();

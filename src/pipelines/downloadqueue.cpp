@@ -200,6 +200,7 @@ void DownloadQueue::startItem(QueueItem &item) {
     settings.transfer.parallelFrom = qMin(settings.transfer.parallelFrom, kQueueParallelFrom);
     // A queue may be killed again and again: each kill costs at most this share of a body.
     settings.transfer.recordParts = kRecordParts;
+    settings.keepDownload = albums_.keptDownload(id);
     auto run = std::make_unique<QueueRun>(item, std::move(settings));
     QueueRun *r = run.get();
     ItemReporter &reporter = r->reporter();

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -126,6 +127,36 @@ TEST_F(CliAlbumTest, AFailedMiddleTrackLeavesTheOthersTheirPlaces) {
         << r.err.constData();
     ASSERT_EQ(userFiles(), (QStringList{"one.mp3", "three.mp3"}));
     expectAlbum({"one", "three"}, {1, 3});
+}
+
+// Loudness mode: one gain for the album, so the tracks keep the balance
+// their sources had and the loudest meets the target; each keeps its tags.
+TEST_F(CliAlbumTest, LoudnessModeKeepsTheAlbumsBalance) {
+    const CliRun r =
+        run({"download", feed(), "--audio", "2", "--normalize=loudness:-16", "--to", userDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.errText().contains(
+        QRegularExpression(R"(tavrix-cli: album: 3 tracks, album gain -?[0-9.]+ dB)")))
+        << r.err.constData();
+    QList<double> sources, results;
+    for (const QString &name : names) {
+        sources << MeasureLoudness(home.path() + "/" + name + ".mp4").integrated;
+        results << MeasureLoudness(track(name)).integrated;
+    }
+    EXPECT_NEAR(*std::max_element(results.begin(), results.end()), -16, 0.5);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(results.at(i) - results.at(0), sources.at(i) - sources.at(0), 0.5) << i;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        EXPECT_EQ(ProbeTag(track(names.at(i)), "title"), names.at(i));
+        EXPECT_EQ(ProbeTag(track(names.at(i)), "track"), QString("%1/3").arg(i + 1));
+        EXPECT_LE(MeasureLoudness(track(names.at(i))).truePeak, -1.0 + 0.1);
+    }
+    // The kept downloads went with the album's record.
+    EXPECT_TRUE(QDir(stateDir() + "/albums").entryList(QDir::Files).isEmpty())
+        << QDir(stateDir() + "/albums").entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+    EXPECT_EQ(userFiles().size(), 3) << userFiles().join(' ').toStdString();
 }
 
 // A page of three players with a picture of its own: every track carries
