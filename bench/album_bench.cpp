@@ -1,5 +1,5 @@
-// Album gain: ten MP3 tracks of three minutes each measured as one album
-// and tagged (album ReplayGain, as FinishAlbum does it in the queue) against
+// Album gain: the MP3 tracks bench/album made, measured as one album and
+// tagged (album ReplayGain, as FinishAlbum does it in the queue) against
 // loudgain -a tagging copies of the same files; the album gains must agree.
 #include "benchsupport.h"
 #include "core/canceltoken.h"
@@ -11,16 +11,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kTracks = 10;
-constexpr int kSeconds = 180;
 
 bool run(const QString &program, const QStringList &args, QByteArray *out = nullptr) {
     QProcess process;
@@ -54,26 +50,27 @@ double peakMib(int who) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: album_bench FOLDER (of trackN.mp3, made by bench/album)\n");
+        return 1;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
     QStringList ours, theirs;
-    for (int i = 0; i < kTracks; ++i) {
-        // Each track its own tone and level, with a little noise.
-        const QString file = dir.path() + QString("/track%1.mp3").arg(i);
-        const QString source =
-            QString("sine=f=%1:d=%2,volume=%3dB").arg(220 + 55 * i).arg(kSeconds).arg(-2 * i);
-        if (!run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-ac", "2", "-ar",
-                            "44100", "-c:a", "libmp3lame", "-b:a", "192k", file}))
-            return 1;
-        const QString copy = dir.path() + QString("/copy%1.mp3").arg(i);
-        QFile::copy(file, copy);
-        ours << file;
+    for (const QString &name : QDir(dir).entryList({"track*.mp3"}, QDir::Files, QDir::Name)) {
+        const QString copy = dir + "/copy-" + name;
+        QFile::copy(dir + "/" + name, copy);
+        ours << dir + "/" + name;
         theirs << copy;
+    }
+    if (ours.size() < 2) {
+        std::fprintf(stderr, "album_bench: no tracks in %s\n", argv[1]);
+        return 1;
     }
 
     AlbumWork work;
     work.files = ours;
-    work.total = kTracks;
-    for (int i = 1; i <= kTracks; ++i)
+    work.total = int(ours.size());
+    for (int i = 1; i <= work.total; ++i)
         work.numbers << i;
     work.tags = false;
     work.replayGain = true;
@@ -89,6 +86,7 @@ int main(int argc, char **argv) {
     if (!run("loudgain", QStringList{"-a", "-s", "i", "-q"} + theirs))
         return 1;
     const double theirSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double theirRss = peakMib(RUSAGE_CHILDREN); // loudgain is the only child so far
     const double gainApart = std::abs(albumGainTag(ours.first()) - albumGainTag(theirs.first()));
     std::printf("%s\n", qPrintable(outcome.summary));
     std::printf("album gain apart from loudgain's: %.3f dB\n", gainApart);
@@ -96,8 +94,7 @@ int main(int argc, char **argv) {
     const double ratio = oursSeconds / theirSeconds;
     PrintBenchResult(QJsonObject{
         {"benchmark", "album"},
-        {"figure",
-         QString("album gain of %1 MP3 tracks of %2 min").arg(kTracks).arg(kSeconds / 60)},
+        {"figure", QString("album gain of %1 MP3 tracks of 3 min").arg(ours.size())},
         {"ours", QString::number(oursSeconds, 'f', 2).toDouble()},
         {"reference", QString::number(theirSeconds, 'f', 2).toDouble()},
         {"unit", "s"},
@@ -106,7 +103,7 @@ int main(int argc, char **argv) {
         {"target", "<= 1"},
         {"met", ratio <= 1.0 && gainApart <= 0.1},
         {"peak_rss_mib", QString::number(oursRss, 'f', 1).toDouble()},
-        {"reference_peak_rss_mib", QString::number(peakMib(RUSAGE_CHILDREN), 'f', 1).toDouble()},
+        {"reference_peak_rss_mib", QString::number(theirRss, 'f', 1).toDouble()},
         {"note", QString("album gain %1 dB apart from loudgain's").arg(gainApart, 0, 'f', 3)},
     });
     return 0;
