@@ -83,7 +83,7 @@ AlbumOutcome FinishAlbum(const AlbumWork &work, const std::atomic_bool &cancelle
                                    name(work.files.at(i)) + QStringLiteral(": ") + error);
         }
     }
-    if (work.tags && !work.cover.isEmpty())
+    if (!work.cover.isEmpty())
         for (const QString &file : work.files)
             if (const QString error = EmbedCover(file, work.cover); !error.isEmpty())
                 outcome.log.append(QStringLiteral("Album cover not embedded in ") + name(file) +
@@ -112,11 +112,19 @@ AlbumOutcome FinishAlbum(const AlbumWork &work, const std::atomic_bool &cancelle
         return outcome;
     }
     const ReplayGainValues values{ReplayGainDb(*album.integrated), album.peak};
-    for (qsizetype i = 0; i < work.files.size(); ++i)
-        if (album.tracks.at(i).error.isEmpty())
+    for (qsizetype i = 0; i < work.files.size(); ++i) {
+        const TrackLoudness &track = album.tracks.at(i);
+        if (work.trackGain && track.integrated)
+            if (const QString error = WriteReplayGain(
+                    work.files.at(i), {ReplayGainDb(*track.integrated), track.peak});
+                !error.isEmpty())
+                outcome.log.append(QStringLiteral("Track gain not written to ") +
+                                   name(work.files.at(i)) + QStringLiteral(": ") + error);
+        if (track.error.isEmpty())
             if (const QString error = WriteAlbumGain(work.files.at(i), values); !error.isEmpty())
                 outcome.log.append(QStringLiteral("Album gain not written to ") +
                                    name(work.files.at(i)) + QStringLiteral(": ") + error);
+    }
     outcome.summary = tracks + QStringLiteral(", album gain ") +
                       QString::number(values.gainDb, 'f', 2) + QStringLiteral(" dB");
     return outcome;

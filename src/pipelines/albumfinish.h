@@ -31,7 +31,8 @@ struct AlbumWork {
     QString cover;      // the page's picture as a JPEG, for every track; empty: none
     bool tags = true;   // album, album artist, track n/N
     bool replayGain = false;
-    QString ffmpeg; // decodes what libsndfile does not
+    bool trackGain = false; // with replayGain: each file's own track gain too (pieces of a split)
+    QString ffmpeg;         // decodes what libsndfile does not
     // Loudness mode: the tracks encoded again with one gain (sources: their downloads).
     std::optional<BalanceWork> balance;
 };

@@ -11,6 +11,7 @@
 #include "pipelines/audioplan.h"
 #include "pipelines/coverfetch.h"
 #include "pipelines/formattable.h"
+#include "pipelines/steps/albumpiecesstep.h"
 #include "pipelines/steps/chaptersplit.h"
 #include "pipelines/steps/chapterstep.h"
 #include "pipelines/steps/convertstep.h"
@@ -146,12 +147,14 @@ void DownloadJob::prepare() {
                                          request_.pick, download_, section, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
+    TagStep *tagStep = nullptr;
     if (audio && request_.audio.tags &&
         (row == kOriginalAudioRow || CarriesTags(QLatin1Char('.') + QFileInfo(final_).suffix()))) {
         QStringList candidates =
             request_.pick ? ThumbnailCandidates(request_.pick->infoJson) : QStringList();
-        steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
-                                     std::move(candidates), this));
+        tagStep = new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
+                              std::move(candidates), this);
+        steps_.push_back(tagStep);
     }
     if (SubtitleStep *subtitles = makeSubtitleStep())
         steps_.push_back(subtitles);
@@ -159,7 +162,12 @@ void DownloadJob::prepare() {
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
                                               request_.pick, download_, request_.kind, converts,
                                               section, this));
-    else
+    // The pieces of a split sound as an album: the cover and the album's gain.
+    if (request_.extras.splitChapters && audio)
+        steps_.push_back(new AlbumPiecesStep(
+            reporter_, token_, tagStep,
+            normalizePlanned_ && request_.audio.mode == AudioOptions::Mode::ReplayGain, this));
+    if (!request_.extras.splitChapters)
         steps_.push_back(new PlaceStep(reporter_, converts, this));
 }
 

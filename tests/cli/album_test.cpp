@@ -3,6 +3,7 @@
 // also when a track fails or the run is interrupted and resumed.
 #include "../unit/media/audiometer.h"
 #include "clifixture.h"
+#include "extrapages.h"
 #include "mediacheck.h"
 #include "pageanalysis/ytdlpprogram.h"
 
@@ -187,6 +188,44 @@ TEST_F(CliAlbumTest, ThePagesPictureIsEveryTracksCover) {
         EXPECT_EQ(ProbeTag(file, "track"), QString("%1/3").arg(n));
         EXPECT_EQ(AttachedPicture(file), QSize(320, 200));
         EXPECT_EQ(ProbeTag(file, "REPLAYGAIN_ALBUM_GAIN"), "");
+    }
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+// The pieces of a sound split at its chapters are an album too: each takes
+// the page's picture and, for ReplayGain, its own track gain and the album
+// gain over all pieces, as loudgain -a finds it.
+TEST_F(CliTest, SplitChaptersAreAnAlbumWithCoverAndAlbumGain) {
+    QString why;
+    if (FindYtdlp(&why).isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(site.prepareYtdlpMedia(mediaDir())); // the poster
+    ASSERT_TRUE(site.prepareExtrasMedia(mediaDir()));
+    site.addPage("/pictured",
+                 DemoSubtitlesPage().replace("<video controls>",
+                                             "<video controls poster=\"/media/poster.jpg\">"));
+    const CliRun r =
+        run({"download", site.baseUrl() + "/pictured", "--audio", "8", "--split-chapters",
+             "--normalize=replaygain", "--to", userDir(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString folder = QJsonDocument::fromJson(r.out).object().value("result").toString();
+    QStringList pieces;
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        pieces << folder + "/" + name;
+    ASSERT_EQ(pieces.size(), 3) << folder.toStdString();
+    const QString out =
+        QString::fromUtf8(RunMediaTool("loudgain", QStringList{"-a", "-O", "-q"} + pieces));
+    const QRegularExpressionMatch album =
+        QRegularExpression(R"(^Album\t.*\t(-?[0-9.]+) dB\t[0-9.]+\t-?[0-9.]+ dBTP$)",
+                           QRegularExpression::MultilineOption)
+            .match(out);
+    ASSERT_TRUE(album.hasMatch()) << out.toStdString();
+    for (const QString &piece : pieces) {
+        SCOPED_TRACE(piece.toStdString());
+        EXPECT_FALSE(AttachedPicture(piece).isEmpty());
+        EXPECT_NEAR(ProbeTag(piece, "REPLAYGAIN_ALBUM_GAIN").section(' ', 0, 0).toDouble(),
+                    album.captured(1).toDouble(), 0.1);
+        EXPECT_FALSE(ProbeTag(piece, "REPLAYGAIN_TRACK_GAIN").isEmpty());
     }
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
 }
