@@ -81,7 +81,7 @@ Measured measure(const QString &wav, const std::atomic_bool &cancelled) {
 // What the delivered file says of itself goes to its new encoding: its tags
 // through TagLib's property map, its cover through ffmpeg's copy of it.
 QString copyTags(const QString &from, const QString &to, const QString &ffmpeg,
-                 const std::atomic_bool &cancelled) {
+                 const QString &tempFolder, const std::atomic_bool &cancelled) {
     {
         TagLib::FileRef source(QFile::encodeName(from).constData(), false);
         TagLib::FileRef target(QFile::encodeName(to).constData(), false);
@@ -91,8 +91,7 @@ QString copyTags(const QString &from, const QString &to, const QString &ffmpeg,
         if (!target.file()->save())
             return QStringLiteral("its tags cannot be written");
     }
-    Temporary cover(
-        NewTempIn(PrivateTempFolder(), QStringLiteral("album"), QStringLiteral(".jpg")));
+    Temporary cover(NewTempIn(tempFolder, QStringLiteral("aoucover"), QStringLiteral(".jpg")));
     QString said;
     if (runFfmpeg(ffmpeg,
                   {QStringLiteral("-y"), QStringLiteral("-i"), from, QStringLiteral("-an"),
@@ -166,7 +165,7 @@ BalanceOutcome BalanceAlbum(const BalanceWork &work, const std::atomic_bool &can
     QList<std::optional<double>> loudness, peaks;
     for (qsizetype i = 0; i < count; ++i) {
         decoded.push_back(std::make_unique<Temporary>(
-            NewTempIn(PrivateTempFolder(), QStringLiteral("album"), QStringLiteral(".wav"))));
+            NewTempIn(work.tempFolder, QStringLiteral("aou"), QStringLiteral(".wav"))));
         QString said;
         Measured found;
         if (!QFile::exists(work.sources.value(i)))
@@ -199,7 +198,7 @@ BalanceOutcome BalanceAlbum(const BalanceWork &work, const std::atomic_bool &can
         NormalizeTask task;
         task.input = decoded.at(std::size_t(i))->path;
         task.source = work.sources.at(i);
-        Temporary output(NewTempIn(PrivateTempFolder(), QStringLiteral("album"), ext.toLower()));
+        Temporary output(NewTempIn(work.tempFolder, QStringLiteral("aoun"), ext.toLower()));
         task.output = output.path;
         task.lame = work.lame;
         task.ffmpeg = work.ffmpeg;
@@ -216,7 +215,8 @@ BalanceOutcome BalanceAlbum(const BalanceWork &work, const std::atomic_bool &can
         }
         QString error = result.status == JobResult::Status::Done ? QString() : result.cause;
         if (error.isEmpty())
-            error = copyTags(work.files.at(i), result.path, work.ffmpeg, cancelled);
+            error =
+                copyTags(work.files.at(i), result.path, work.ffmpeg, work.tempFolder, cancelled);
         if (error.isEmpty() && replace(result.path, work.files.at(i), &error)) {
             output.path.clear(); // it is the delivered file now
             outcome.replaced[i] = true;

@@ -20,6 +20,10 @@ struct BalanceWork {
     AudioOptions options;
     QString ffmpeg;
     QString lame;
+    // The private temporary folder (PrivateTempFolder, read on the GUI
+    // thread): the decoded sound and the new encodes, under the names the
+    // next job clears when a killed one left them.
+    QString tempFolder;
 };
 
 struct BalanceOutcome {

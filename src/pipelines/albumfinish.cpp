@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -141,7 +142,18 @@ AlbumRun::~AlbumRun() {
 }
 
 void AlbumRun::start() {
-    thread_.reset(QThread::create([this] { outcome_ = FinishAlbum(work_, cancelled_); }));
+    thread_.reset(QThread::create([this] {
+        // Nothing thrown leaves the thread: a temporary name that cannot be
+        // made ends the album's work, said in its log.
+        try {
+            outcome_ = FinishAlbum(work_, cancelled_);
+        } catch (const std::exception &error) {
+            outcome_.log.append(QStringLiteral("Album not completed: ") +
+                                QString::fromUtf8(error.what()));
+            outcome_.summary =
+                QStringLiteral("album: %1 tracks, not completed").arg(work_.files.size());
+        }
+    }));
     connect(thread_.get(), &QThread::finished, this, [this] { emit finished(outcome_); });
     thread_->start();
 }
@@ -284,7 +296,13 @@ void AlbumFinish::next() {
             balance.options.ceilingDbtp = album.ceilingDbtp;
             balance.ffmpeg = work.ffmpeg;
             balance.lame = FindProgram(QStringLiteral("lame"));
-            work.balance = balance;
+            try {
+                balance.tempFolder = PrivateTempFolder();
+                work.balance = balance;
+            } catch (const std::exception &error) {
+                emit said(teller_, QStringLiteral("Album: the tracks keep their own gain: ") +
+                                       QString::fromUtf8(error.what()));
+            }
         }
         for (qsizetype i = 0; i < album.tracks.size(); ++i) {
             const AlbumTrackRecord &track = album.tracks.at(i);
