@@ -158,9 +158,17 @@ void AlbumRun::start() {
     thread_->start();
 }
 
-AlbumFinish::AlbumFinish(const QString &folder, QObject *parent) : QObject(parent), book_(folder) {}
+AlbumFinish::AlbumFinish(const QString &folder, QObject *parent) : QObject(parent), book_(folder) {
+    // The cover's fetch says what it did as the album's lines.
+    connect(&reporter_, &ItemReporter::logLine, this,
+            [this](const QString &line) { emit said(teller_, line); });
+}
 
-AlbumFinish::~AlbumFinish() = default;
+AlbumFinish::~AlbumFinish() {
+    // The fetch and the run end before the reporter and the files they use go.
+    delete std::exchange(cover_, nullptr);
+    run_.reset();
+}
 
 void AlbumFinish::listed(const QueueItem &page, const AudioOptions &audio,
                          const QList<QueueItem> &tracks, const QList<YtdlpEntry> &entries) {
@@ -269,7 +277,7 @@ void AlbumFinish::check(AlbumRecord &album, const QList<QueueItem> &items) {
     book_.put(album);
     if (std::find(waiting_.begin(), waiting_.end(), album.id) == waiting_.end())
         waiting_.push_back(album.id);
-    if (!run_)
+    if (!busy())
         next();
 }
 
