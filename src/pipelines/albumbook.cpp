@@ -71,18 +71,20 @@ std::optional<AlbumRecord> fromJson(const QJsonObject &object) {
 
 } // namespace
 
-AlbumBook::AlbumBook(QString folder) : folder_(std::move(folder)) {}
+AlbumBook::AlbumBook(QString folder, QString queue)
+    : folder_(std::move(folder)), queue_(std::move(queue)) {}
 
 QString AlbumBook::path(qint64 id) const {
-    return folder_ + QStringLiteral("/album-") + QString::number(id) + QStringLiteral(".json");
+    return folder_ + QLatin1Char('/') + queue_ + QStringLiteral("-album-") + QString::number(id) +
+           QStringLiteral(".json");
 }
 
 void AlbumBook::load() {
     albums_.clear();
     if (QFileInfo(folder_).isSymLink())
         return;
-    const QStringList names =
-        QDir(folder_).entryList({QStringLiteral("album-*.json")}, QDir::Files | QDir::System);
+    const QStringList names = QDir(folder_).entryList({queue_ + QStringLiteral("-album-*.json")},
+                                                      QDir::Files | QDir::System);
     for (const QString &name : names) {
         const SavedFile file =
             ReadSavedFile(AT_FDCWD, folder_ + QLatin1Char('/') + name, kLargestAlbum);
@@ -107,8 +109,8 @@ bool AlbumBook::put(const AlbumRecord &album) {
 }
 
 QString AlbumBook::keptDownload(qint64 album, qint64 item) const {
-    return folder_ + QStringLiteral("/kept-") + QString::number(album) + QLatin1Char('-') +
-           QString::number(item);
+    return folder_ + QLatin1Char('/') + queue_ + QStringLiteral("-kept-") + QString::number(album) +
+           QLatin1Char('-') + QString::number(item);
 }
 
 void AlbumBook::remove(qint64 id) {

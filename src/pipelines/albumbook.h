@@ -42,12 +42,14 @@ struct AlbumRecord {
     QList<AlbumTrackRecord> tracks;
 };
 
-// The albums saved in folder (one JSON file each, written atomically); the
+// The albums of one queue (named queue: the state file's name without its
+// extension) saved in folder, which the queues of the state folder share:
+// one JSON file each, "<queue>-album-<id>.json", written atomically; the
 // folder is made private when the first is saved. A file that is not an
 // album, a link or anything but a small regular file is left out.
 class AlbumBook {
 public:
-    explicit AlbumBook(QString folder);
+    AlbumBook(QString folder, QString queue);
 
     void load();
     // Saved at once; false when it could not be.
@@ -63,5 +65,6 @@ private:
     QString path(qint64 id) const;
 
     const QString folder_;
+    const QString queue_;
     std::map<qint64, AlbumRecord> albums_;
 };

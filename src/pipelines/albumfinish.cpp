@@ -158,7 +158,8 @@ void AlbumRun::start() {
     thread_->start();
 }
 
-AlbumFinish::AlbumFinish(const QString &folder, QObject *parent) : QObject(parent), book_(folder) {
+AlbumFinish::AlbumFinish(const QString &folder, const QString &queue, QObject *parent)
+    : QObject(parent), book_(folder, queue) {
     // The cover's fetch says what it did as the album's lines.
     connect(&reporter_, &ItemReporter::logLine, this,
             [this](const QString &line) { emit said(teller_, line); });
@@ -242,8 +243,15 @@ void AlbumFinish::ended(qint64 item, const JobResult &result, const QList<QueueI
 
 void AlbumFinish::loaded(const QList<QueueItem> &items) {
     book_.load();
-    QList<qint64> gone;
-    for (auto &[id, album] : book_.albums()) {
+    // By id: completing one may remove its record from the book.
+    QList<qint64> ids;
+    for (const auto &[id, album] : book_.albums())
+        ids.append(id);
+    for (qint64 id : ids) {
+        const auto found = book_.albums().find(id);
+        if (found == book_.albums().end())
+            continue;
+        AlbumRecord &album = found->second;
         if (!album.completed) {
             teller_ = album.tracks.constLast().item;
             check(album, items);
@@ -255,10 +263,8 @@ void AlbumFinish::loaded(const QList<QueueItem> &items) {
             if (const QueueItem *queued = itemOf(items, track.item))
                 open = open || queued->state != ItemState::Done;
         if (!open)
-            gone.append(id);
+            book_.remove(id);
     }
-    for (qint64 id : gone)
-        book_.remove(id);
 }
 
 void AlbumFinish::check(AlbumRecord &album, const QList<QueueItem> &items) {

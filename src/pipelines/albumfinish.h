@@ -77,7 +77,8 @@ private:
 class AlbumFinish : public QObject {
     Q_OBJECT
 public:
-    explicit AlbumFinish(const QString &folder, QObject *parent = nullptr);
+    // folder, queue: as AlbumBook takes them.
+    AlbumFinish(const QString &folder, const QString &queue, QObject *parent = nullptr);
     ~AlbumFinish() override;
 
     // The queue's items of a list were made: tracks in the page's order.

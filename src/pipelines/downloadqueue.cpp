@@ -53,7 +53,8 @@ CheckedPage EntryAnswer(const QList<YtdlpEntry> &entries, int entry) {
 
 DownloadQueue::DownloadQueue(QString stateFile, QObject *parent)
     : QObject(parent), stateFile_(std::move(stateFile)),
-      albums_(QFileInfo(stateFile_).absolutePath() + QStringLiteral("/albums")) {
+      albums_(QFileInfo(stateFile_).absolutePath() + QStringLiteral("/albums"),
+              QFileInfo(stateFile_).completeBaseName()) {
     // Albums: their line goes to the log of the item that completed them.
     connect(&albums_, &AlbumFinish::said, this, &DownloadQueue::itemLog);
     connect(&albums_, &AlbumFinish::idle, this, &DownloadQueue::schedule);
