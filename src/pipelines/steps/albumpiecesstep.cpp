@@ -42,6 +42,8 @@ void AlbumPiecesStep::start(const StepInput &input) {
     reporter_.setPhase(JobPhase::Tagging);
     run_ = std::make_unique<AlbumRun>(std::move(work));
     connect(run_.get(), &AlbumRun::finished, this, [this, input](const AlbumOutcome &outcome) {
+        // It emitted from inside itself: it goes once the emit has returned.
+        run_.release()->deleteLater();
         for (const QString &line : outcome.log)
             reporter_.log(line);
         reporter_.log(outcome.summary);
