@@ -147,14 +147,12 @@ void DownloadJob::prepare() {
                                          request_.pick, download_, section, this));
     // A stream-map page names no picture; only yt-dlp's JSON does. The kept
     // sound's container is known only once the probe has run.
-    TagStep *tagStep = nullptr;
     if (audio && request_.audio.tags &&
         (row == kOriginalAudioRow || CarriesTags(QLatin1Char('.') + QFileInfo(final_).suffix()))) {
         QStringList candidates =
             request_.pick ? ThumbnailCandidates(request_.pick->infoJson) : QStringList();
-        tagStep = new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
-                              std::move(candidates), this);
-        steps_.push_back(tagStep);
+        steps_.push_back(new TagStep(reporter_, token_, temporaries_, runner_.program(), tags,
+                                     std::move(candidates), this));
     }
     if (SubtitleStep *subtitles = makeSubtitleStep())
         steps_.push_back(subtitles);
@@ -162,13 +160,20 @@ void DownloadJob::prepare() {
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
                                               request_.pick, download_, request_.kind, converts,
                                               section, this));
-    // The pieces of a split sound as an album: the cover and the album's gain.
-    if (request_.extras.splitChapters && audio)
+    else
+        steps_.push_back(new PlaceStep(reporter_, converts, this));
+
+    // The pieces of a split sound as an album: the tag step's cover and,
+    // for ReplayGain, the album's gain.
+    if (request_.extras.splitChapters && audio) {
+        const TagStep *tagStep = nullptr;
+        for (JobStep *each : steps_)
+            if (const auto *tagging = qobject_cast<const TagStep *>(each))
+                tagStep = tagging;
         steps_.push_back(new AlbumPiecesStep(
             reporter_, token_, tagStep,
             normalizePlanned_ && request_.audio.mode == AudioOptions::Mode::ReplayGain, this));
-    if (!request_.extras.splitChapters)
-        steps_.push_back(new PlaceStep(reporter_, converts, this));
+    }
 }
 
 SubtitleStep *DownloadJob::makeSubtitleStep() {
