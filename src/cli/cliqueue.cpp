@@ -83,6 +83,10 @@ CliQueue::CliQueue(const CliOptions &options, InterruptWatch &watch, Setup setup
         const bool waiting = line.startsWith(QLatin1String("waiting for another Tavrix job"));
         if (waiting || (!single_.ended && line.endsWith(QLatin1String("is taken instead"))))
             say(QStringLiteral("tavrix-cli: ") + line);
+        // A list completed as an album says so.
+        else if (line.startsWith(QLatin1String("album: ")) ||
+                 line.startsWith(QLatin1String("Album ")))
+            say(QStringLiteral("tavrix-cli: ") + line);
     });
     // The transfer's retries and what an earlier attempt left, as a single
     // download says them, with the item they belong to.

@@ -125,7 +125,10 @@ QString WriteAudioTags(const QString &path, const AudioTags &tags) {
     return {};
 }
 
-QString WriteReplayGain(const QString &path, const ReplayGainValues &values) {
+namespace {
+
+// The gain tags of one scope ("TRACK" or "ALBUM"), as WriteReplayGain says.
+QString writeGain(const QString &path, const ReplayGainValues &values, const std::string &scope) {
     Opened file(path);
     if (!file.valid())
         return QStringLiteral("cannot read the tags of ") + path;
@@ -135,14 +138,18 @@ QString WriteReplayGain(const QString &path, const ReplayGainValues &values) {
     const QString peak = QString::number(values.peak, 'f', 6);
     const QString reference =
         QString::number(kReplayGainReference, 'f', 2) + QStringLiteral(" LUFS");
+    const std::string upper = "REPLAYGAIN_" + scope;
+    std::string lower = upper;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(base)) {
         // M4A keeps them in iTunes' freeform atoms, which its property map does not name.
         TagLib::MP4::Tag *tag = mp4->tag();
-        const auto atom = [tag](const char *name, const QString &value) {
-            tag->setItem(TagLib::String(kMp4Freeform) + name, TagLib::StringList(text(value)));
+        const auto atom = [tag](const std::string &name, const QString &value) {
+            tag->setItem(TagLib::String(kMp4Freeform) + TagLib::String(name),
+                         TagLib::StringList(text(value)));
         };
-        atom("replaygain_track_gain", gain);
-        atom("replaygain_track_peak", peak);
+        atom(lower + "_gain", gain);
+        atom(lower + "_peak", peak);
         atom("replaygain_reference_loudness", reference);
         return save(base) ? QString() : QStringLiteral("cannot write the tags of ") + path;
     }
@@ -151,15 +158,42 @@ QString WriteReplayGain(const QString &path, const ReplayGainValues &values) {
         // The same loudness, said as the gain to R128's reference, in 1/256 dB.
         const double toReference = values.gainDb + kR128Reference - kReplayGainReference;
         const long r128 = std::lround(std::clamp(toReference * 256.0, -32768.0, 32767.0));
-        for (const char *key :
-             {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_REFERENCE_LOUDNESS"})
-            map.erase(key);
-        put(map, "R128_TRACK_GAIN", QString::number(r128));
+        for (const std::string &key :
+             {upper + "_GAIN", upper + "_PEAK", std::string("REPLAYGAIN_REFERENCE_LOUDNESS")})
+            map.erase(TagLib::String(key));
+        map.replace(TagLib::String("R128_" + scope + "_GAIN"),
+                    TagLib::StringList(text(QString::number(r128))));
     } else {
-        put(map, "REPLAYGAIN_TRACK_GAIN", gain);
-        put(map, "REPLAYGAIN_TRACK_PEAK", peak);
+        put(map, (upper + "_GAIN").c_str(), gain);
+        put(map, (upper + "_PEAK").c_str(), peak);
         put(map, "REPLAYGAIN_REFERENCE_LOUDNESS", reference);
     }
+    const TagLib::PropertyMap refused = base->setProperties(map);
+    if (!refused.isEmpty())
+        return refusedText(refused, path);
+    return save(base) ? QString() : QStringLiteral("cannot write the tags of ") + path;
+}
+
+} // namespace
+
+QString WriteReplayGain(const QString &path, const ReplayGainValues &values) {
+    return writeGain(path, values, "TRACK");
+}
+
+QString WriteAlbumGain(const QString &path, const ReplayGainValues &values) {
+    return writeGain(path, values, "ALBUM");
+}
+
+QString WriteAlbumTags(const QString &path, const AlbumTags &tags) {
+    Opened file(path);
+    if (!file.valid())
+        return QStringLiteral("cannot read the tags of ") + path;
+    TagLib::File *base = file.ref.file();
+    TagLib::PropertyMap map = base->properties();
+    put(map, "ALBUM", tags.album);
+    put(map, "ALBUMARTIST", tags.albumArtist);
+    if (tags.track > 0)
+        put(map, "TRACKNUMBER", QStringLiteral("%1/%2").arg(tags.track).arg(tags.total));
     const TagLib::PropertyMap refused = base->setProperties(map);
     if (!refused.isEmpty())
         return refusedText(refused, path);

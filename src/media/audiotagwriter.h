@@ -35,3 +35,17 @@ QString WriteAudioTags(const QString &path, const AudioTags &tags);
 // -23 LUFS beside the header's output gain of 0). In place; returns why it
 // could not, empty on success.
 QString WriteReplayGain(const QString &path, const ReplayGainValues &values);
+
+// The same for an album's values: REPLAYGAIN_ALBUM_GAIN and _ALBUM_PEAK
+// (M4A: replaygain_album_*; Opus: R128_ALBUM_GAIN), beside the track's.
+QString WriteAlbumGain(const QString &path, const ReplayGainValues &values);
+
+// A file's place in an album: the album's title and artist (left out when
+// empty) and its track number of total, written as "n/N".
+struct AlbumTags {
+    QString album;
+    QString albumArtist;
+    int track = 0; // from 1; 0: none
+    int total = 0;
+};
+QString WriteAlbumTags(const QString &path, const AlbumTags &tags);

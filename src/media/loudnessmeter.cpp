@@ -38,6 +38,20 @@ std::optional<double> LoudnessMeter::integrated() const {
     return lufs;
 }
 
+std::optional<double>
+LoudnessMeter::integratedOf(const std::vector<const LoudnessMeter *> &meters) {
+    std::vector<ebur128_state *> states;
+    for (const LoudnessMeter *meter : meters)
+        if (meter && meter->state_)
+            states.push_back(meter->state_->meter);
+    double lufs = 0;
+    if (states.empty() ||
+        ebur128_loudness_global_multiple(states.data(), states.size(), &lufs) != EBUR128_SUCCESS ||
+        !std::isfinite(lufs))
+        return std::nullopt;
+    return lufs;
+}
+
 std::optional<double> LoudnessMeter::truePeakDb() const {
     if (!state_ || !truePeak_)
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // EBU R128 / ITU-R BS.1770 measurement of a stream of interleaved 32-bit
 // float samples (libebur128; 1.0 is full scale, louder samples count as they
@@ -23,6 +24,10 @@ public:
     // The highest true peak of any channel in dBTP; nothing without true peak
     // or for a silent stream.
     std::optional<double> truePeakDb() const;
+
+    // The integrated loudness of several streams as one: their gated blocks
+    // together (an album's loudness); nothing when all of them are silent.
+    static std::optional<double> integratedOf(const std::vector<const LoudnessMeter *> &meters);
 
 private:
     struct State; // libebur128's state, whose type is an unnamed struct

@@ -252,10 +252,26 @@ QList<YtdlpEntry> ReadYtdlpEntries(const QJsonObject &answer) {
     QList<YtdlpEntry> entries;
     if (!answer.contains(QLatin1String("entries")))
         return entries;
+    // What the list says of itself, in each of its videos as a newer yt-dlp
+    // writes it (a flat list's entries lack it): the album its videos make.
+    QJsonObject list;
+    list.insert(QLatin1String("playlist_title"), answer.value(QLatin1String("title")));
+    for (const char *key : {"uploader", "channel"})
+        if (answer.value(QLatin1String(key)).isString()) {
+            list.insert(QLatin1String("playlist_uploader"), answer.value(QLatin1String(key)));
+            break;
+        }
+    for (const char *key : {"thumbnails", "thumbnail"})
+        if (answer.contains(QLatin1String(key)))
+            list.insert(QLatin1String("playlist_") + QLatin1String(key),
+                        answer.value(QLatin1String(key)));
     for (const QJsonValue &value : answer.value(QLatin1String("entries")).toArray()) {
-        const QJsonObject entry = value.toObject();
+        QJsonObject entry = value.toObject();
         if (entry.isEmpty())
             continue; // yt-dlp writes null for an entry it could not read
+        for (auto it = list.constBegin(); it != list.constEnd(); ++it)
+            if (entry.value(it.key()).isNull() || entry.value(it.key()).isUndefined())
+                entry.insert(it.key(), it.value());
         const QString type = entry.value(QLatin1String("_type")).toString();
         // A flat entry (--flat-playlist) names a page yt-dlp has not read yet.
         const bool flat = type == QLatin1String("url") ||

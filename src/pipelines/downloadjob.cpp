@@ -12,6 +12,7 @@
 #include "pipelines/coverfetch.h"
 #include "pipelines/fetch/fetchstrategy.h"
 #include "pipelines/formattable.h"
+#include "pipelines/steps/albumpiecesstep.h"
 #include "pipelines/steps/chaptersplit.h"
 #include "pipelines/steps/chapterstep.h"
 #include "pipelines/steps/convertstep.h"
@@ -22,6 +23,7 @@
 #include "pipelines/steps/subtitlestep.h"
 #include "pipelines/steps/tagstep.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,6 +186,18 @@ void DownloadJob::prepare() {
                                               section, sectionFetched_, finding, this));
     else
         steps_.push_back(new PlaceStep(reporter_, converts, this));
+
+    // The pieces of a split sound as an album: the tag step's cover and,
+    // for ReplayGain, the album's gain.
+    if (request_.extras.splitChapters && audio) {
+        const TagStep *tagStep = nullptr;
+        for (JobStep *each : steps_)
+            if (const auto *tagging = qobject_cast<const TagStep *>(each))
+                tagStep = tagging;
+        steps_.push_back(new AlbumPiecesStep(
+            reporter_, token_, tagStep,
+            normalizePlanned_ && request_.audio.mode == AudioOptions::Mode::ReplayGain, this));
+    }
 }
 
 SubtitleStep *DownloadJob::makeSubtitleStep(std::shared_ptr<const SponsorFinding> sponsor) {
@@ -258,6 +272,12 @@ void DownloadJob::finish(const JobResult &result) {
     finished_ = true;
     for (JobStep *each : steps_)
         each->stop();
+    // An album's track: its download waits for the album's gain.
+    if (result.status == JobResult::Status::Done && !request_.keepDownload.isEmpty()) {
+        QFile::remove(request_.keepDownload); // an earlier attempt's
+        if (!QFile::rename(download_, request_.keepDownload))
+            QFile::copy(download_, request_.keepDownload);
+    }
     temporaries_.removeAll();
     if (result.status == JobResult::Status::Done)
         removePartials();

@@ -53,6 +53,9 @@ struct DownloadRequest {
     QString partialFolder;
     // Subtitles (and what else the video carries) kept with the result.
     ExtrasChoice extras;
+    // A track of an album in loudness mode: the download is kept here when
+    // the job is done, to be encoded again with the album's gain.
+    QString keepDownload;
 };
 
 // One Download, as a chain of steps each made with a value of its own and

@@ -56,7 +56,12 @@ CheckedPage EntryAnswer(const QList<YtdlpEntry> &entries, int entry) {
 } // namespace
 
 DownloadQueue::DownloadQueue(QString stateFile, QObject *parent)
-    : QObject(parent), stateFile_(std::move(stateFile)) {
+    : QObject(parent), stateFile_(std::move(stateFile)),
+      albums_(QFileInfo(stateFile_).absolutePath() + QStringLiteral("/albums"),
+              QFileInfo(stateFile_).completeBaseName()) {
+    // Albums: their line goes to the log of the item that completed them.
+    connect(&albums_, &AlbumFinish::said, this, &DownloadQueue::itemLog);
+    connect(&albums_, &AlbumFinish::idle, this, &DownloadQueue::schedule);
     progressSave_.setSingleShot(true);
     progressSave_.setInterval(kProgressSaveMs);
     connect(&progressSave_, &QTimer::timeout, this, &DownloadQueue::save);
@@ -84,6 +89,7 @@ QString DownloadQueue::load() {
     removeOrphanPartials();
     if (!items_.isEmpty())
         save();
+    albums_.loaded(items_); // albums a killed run left to complete
     return loaded.warning;
 }
 
@@ -209,7 +215,7 @@ void DownloadQueue::schedule() {
         }
     }
     readAhead();
-    if (runs_.empty())
+    if (runs_.empty() && !albums_.busy())
         emit idle();
 }
 
@@ -235,6 +241,7 @@ void DownloadQueue::startItem(QueueItem &item, bool ahead) {
     settings.transfer.parallelFrom = qMin(settings.transfer.parallelFrom, kQueueParallelFrom);
     // A queue may be killed again and again: each kill costs at most this share of a body.
     settings.transfer.recordParts = kRecordParts;
+    settings.keepDownload = albums_.keptDownload(id);
     auto run = std::make_unique<QueueRun>(item, std::move(settings));
     QueueRun *r = run.get();
     ItemReporter &reporter = r->reporter();
@@ -327,6 +334,7 @@ void DownloadQueue::runEnded(qint64 id, const JobResult &result) {
         }
         changed(id);
     }
+    albums_.ended(id, result, items_); // the last of an album completes it
     emit itemFinished(id, result);
     schedule();
 }
@@ -400,6 +408,11 @@ QList<qint64> DownloadQueue::insertVideos(qsizetype position, const QueueItem &p
         ids.append(video.id);
         emit itemAdded(video.id);
     }
+    // Several videos of one list as audio: an album.
+    QList<QueueItem> tracks;
+    for (qint64 id : ids)
+        tracks.append(*find(id));
+    albums_.listed(page, settings_.audio, tracks, entries);
     return ids;
 }
 
@@ -439,6 +452,7 @@ void DownloadQueue::cancel(qint64 id) {
     if (IsUnfinished(item->state)) {
         item->state = ItemState::Cancelled;
         changed(id);
+        albums_.ended(id, JobResult::cancelled(), items_);
         schedule();
     }
 }

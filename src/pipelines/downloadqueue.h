@@ -4,6 +4,7 @@
 #include "core/queueitem.h"
 #include "pageanalysis/ytdlpbatch.h"
 #include "pageanalysis/ytdlpformats.h"
+#include "pipelines/albumfinish.h"
 #include "pipelines/jobsettings.h"
 #include "pipelines/queuerun.h"
 
@@ -142,4 +143,8 @@ private:
     std::map<qint64, Fresh> fresh_;
     std::map<qint64, Reporter *> followers_;
     QString saveError_; // the last save's failure, said once
+
+    // The videos of a list queued as audio make an album, completed once
+    // the last of them has ended (pipelines/albumfinish.h).
+    AlbumFinish albums_;
 };

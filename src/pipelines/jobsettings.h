@@ -25,4 +25,6 @@ struct JobSettings {
     YtdlpUserOptions ytdlp;
     QByteArrayList removalList; // stripped from stream addresses by the item's check
     HistoryUse history;
+    // Where the item keeps its download for its album (DownloadRequest::keepDownload).
+    QString keepDownload;
 };

@@ -167,6 +167,7 @@ void QueueRun::startJob() {
         request.ytdlp = settings_.ytdlp;
         request.partialFolder = MakePartialFolder(item_.id);
         request.extras = item_.extras;
+        request.keepDownload = settings_.keepDownload; // an album's track in loudness mode
         job_ = std::make_unique<DownloadJob>(reporter_, runner_, std::move(request));
     } catch (const std::exception &error) {
         return fail(KindOf(error), QString::fromUtf8(error.what()));

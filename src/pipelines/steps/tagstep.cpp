@@ -36,6 +36,10 @@ void TagStep::stop() {
         cover_->abandon();
 }
 
+QString TagStep::cover() const {
+    return cover_ && cover_->done() ? cover_->cover() : QString();
+}
+
 void TagStep::start(const StepInput &input) {
     if (!cover_ || cover_->done())
         embed(input);

@@ -24,6 +24,8 @@ public:
 
     void getReady() override;
     void stop() override;
+    // The cover embedded (a JPEG among the job's temporaries); empty: none.
+    QString cover() const;
 
 protected:
     void start(const StepInput &input) override;
