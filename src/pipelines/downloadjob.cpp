@@ -183,7 +183,8 @@ void DownloadJob::prepare() {
     if (request_.extras.splitChapters)
         steps_.push_back(MakeChapterSplitStep(reporter_, token_, temporaries_, runner_.program(),
                                               request_.pick, download_, request_.kind, converts,
-                                              section, sectionFetched_, finding, this));
+                                              audio ? QString() : rowOptions, section,
+                                              sectionFetched_, finding, this));
     else
         steps_.push_back(new PlaceStep(reporter_, converts, this));
 

@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 namespace {
 
@@ -253,6 +255,90 @@ TEST_F(CliSubtitlesTest, SplitChaptersOfTheSound) {
     }
     EXPECT_NEAR(sum, length, 0.010);
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+}
+
+namespace {
+
+// The hashes of a file's video packets as stored, in order.
+QStringList VideoPackets(const QString &path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-c", "copy",
+                            "-f", "framemd5", "-"});
+    ffmpeg.waitForFinished(60000);
+    QStringList hashes;
+    for (const QByteArray &line : ffmpeg.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            hashes << QString::fromLatin1(line.split(',').last().trimmed());
+    return hashes;
+}
+
+} // namespace
+
+// --split-chapters on a converting video row cuts each piece at its chapter
+// to the frame (the rows' encoders put key frames where they like, not on
+// the chapters), encoded again as the row encodes; "Without Convert" keeps
+// the key-frame cut, each piece's packets those of the download.
+TEST_F(CliSubtitlesTest, SplitChaptersOfTheVideo) {
+    const QString source = mediaDir() + "/chapters.mp4";
+    const QJsonObject probe = ProbeMedia(source);
+    QList<double> lengths;
+    for (const QJsonValue &chapter : probe.value("chapters").toArray())
+        lengths << chapter.toObject().value("end_time").toString().toDouble() -
+                       chapter.toObject().value("start_time").toString().toDouble();
+    ASSERT_EQ(lengths.size(), 3);
+    const double whole = probe.value("format").toObject().value("duration").toString().toDouble();
+    const QStringList sourcePackets = VideoPackets(source);
+    ASSERT_FALSE(sourcePackets.isEmpty());
+
+    const struct {
+        QStringList args;
+        const char *ext;
+        const char *codec;
+    } cases[] = {
+        {{"--video", "5"}, ".mp4", "mpeg4"},
+        {{"--video", "7"}, ".3gp", "h263"},
+    };
+    const auto split = [this](const QStringList &args) {
+        const CliRun r =
+            run(QStringList{"download", page(), "--split-chapters", "--to", userDir(), "--json"} +
+                args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        const QString folder = json(r).value("result").toString();
+        QStringList pieces;
+        for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            pieces << folder + "/" + name;
+        return pieces;
+    };
+    for (const auto &c : cases) {
+        const QStringList pieces = split(c.args);
+        ASSERT_EQ(pieces.size(), 3) << c.ext;
+        EXPECT_TRUE(pieces[1].endsWith(QString("/02 - Tone & Picture") + c.ext))
+            << pieces[1].toStdString();
+        double sum = 0, frame = 0;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QJsonObject piece = ProbeMedia(pieces[i]);
+            const QJsonObject video = FirstStream(piece, "video");
+            EXPECT_EQ(video.value("codec_name").toString(), c.codec) << pieces[i].toStdString();
+            const QStringList rate = video.value("r_frame_rate").toString().split('/');
+            ASSERT_EQ(rate.size(), 2);
+            frame = rate[1].toDouble() / rate[0].toDouble() + 0.001; // ffprobe's rounding
+            const double length =
+                piece.value("format").toObject().value("duration").toString().toDouble();
+            EXPECT_NEAR(length, lengths[i], frame) << pieces[i].toStdString();
+            sum += length;
+        }
+        EXPECT_NEAR(sum, whole, frame) << c.ext;
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(' ').toStdString();
+        QDir(QFileInfo(pieces[0]).path()).removeRecursively();
+    }
+
+    const QStringList copied = split({"--quality", "240p - MP4", "--video", "0"});
+    ASSERT_EQ(copied.size(), 3);
+    for (const QString &piece : copied) {
+        const QStringList packets = VideoPackets(piece);
+        EXPECT_TRUE(!packets.isEmpty() && sourcePackets.join(',').contains(packets.join(',')))
+            << piece.toStdString();
+    }
 }
 
 // --section on a converted row is exact; on "Without Convert" it starts at

@@ -3,6 +3,7 @@
 #include "core/fileutil.h"
 #include "core/reporter.h"
 #include "media/chaptertags.h"
+#include "media/ffmpegcommand.h"
 #include "pageanalysis/videoextras.h"
 #include "pipelines/jobtemporaries.h"
 #include "pipelines/steps/chapterplan.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -51,29 +53,31 @@ QString PieceName(int number, int total, const QString &title, const QString &ex
 }
 
 QStringList PieceArguments(DownloadKind kind, const QString &source, const Chapter &chapter,
-                           bool last, const QString &ext, const QString &piece) {
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                     QStringLiteral("-nostdin")};
-    if (kind == DownloadKind::Audio) {
-        // Sought in the input and decoded from there: ffmpeg's accurate seek
-        // trims to the sample, and each piece reads only its own part (not
-        // all that comes before it).
-        args << QStringLiteral("-ss") << seconds(chapter.start) << QStringLiteral("-i") << source;
-        if (!last)
-            args << QStringLiteral("-t") << seconds(chapter.end - chapter.start);
-        args << QStringLiteral("-map") << QStringLiteral("0:a:0") << soundEncoder(ext.toLower());
-    } else {
-        // Sought in the input: the cut falls on the key frame before the start.
-        args << QStringLiteral("-ss") << seconds(chapter.start) << QStringLiteral("-i") << source;
-        if (!last)
-            args << QStringLiteral("-t") << seconds(chapter.end - chapter.start);
-        args << QStringLiteral("-map") << QStringLiteral("0:v?") << QStringLiteral("-map")
-             << QStringLiteral("0:a?") << QStringLiteral("-c") << QStringLiteral("copy")
-             << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
-    }
-    args << QStringLiteral("-map_chapters") << QStringLiteral("-1")
-         << QStringLiteral("-map_metadata") << QStringLiteral("-1") << piece;
-    return args;
+                           bool last, const QString &ext, const QString &piece,
+                           const QString &encodeOptions) {
+    // Sought in the input, so that a piece reads only its own part, not all
+    // that comes before it. What is decoded starts at the key frame before
+    // the chapter and ffmpeg's accurate seek drops what precedes the start:
+    // sound exact to the sample, a converted video to the frame.
+    const QStringList args{QStringLiteral("-v"), QStringLiteral("error"),
+                           QStringLiteral("-nostdin"), QStringLiteral("-ss"),
+                           seconds(chapter.start)};
+    const QString rowOptions = kind == DownloadKind::Video ? encodeOptions : QString();
+    QStringList output;
+    if (!last)
+        output << QStringLiteral("-t") << seconds(chapter.end - chapter.start);
+    if (kind == DownloadKind::Audio)
+        output << QStringLiteral("-map") << QStringLiteral("0:a:0") << soundEncoder(ext.toLower());
+    else
+        output << QStringLiteral("-map") << QStringLiteral("0:v?") << QStringLiteral("-map")
+               << QStringLiteral("0:a?");
+    if (kind == DownloadKind::Video && rowOptions.isEmpty())
+        // Nothing decoded: the cut falls on the key frame before the start.
+        output << QStringLiteral("-c") << QStringLiteral("copy")
+               << QStringLiteral("-avoid_negative_ts") << QStringLiteral("make_zero");
+    output << QStringLiteral("-map_chapters") << QStringLiteral("-1")
+           << QStringLiteral("-map_metadata") << QStringLiteral("-1");
+    return args + ConversionArguments(source, rowOptions, piece, output);
 }
 
 ChapterSplitStep::ChapterSplitStep(Reporter &reporter, CancelToken &token,
@@ -135,8 +139,13 @@ void ChapterSplitStep::cutNext() {
     } catch (const std::exception &error) {
         return end(JobResult::failed(CauseKind::Local, QString::fromUtf8(error.what())));
     }
+    // A piece encoded again takes its time: a long chapter is given more
+    // (two seconds a second, up to a day's chapter).
+    const int limitMs = StepFfmpeg::kTimeLimitMs +
+                        int(std::clamp(chapter.end - chapter.start, 0.0, 86400.0) * 2000);
     ffmpeg_.run(
-        PieceArguments(task_.kind, input_.path, chapter, number == total, ext, piece),
+        PieceArguments(task_.kind, input_.path, chapter, number == total, ext, piece,
+                       task_.encodeOptions),
         [this, piece, chapter, number, total, ext](bool ok, const QByteArray &,
                                                    const QString &said) {
             if (!ok) {
@@ -163,7 +172,8 @@ void ChapterSplitStep::cutNext() {
             if (placed.isEmpty())
                 return end(JobResult::failed(CauseKind::Local, error));
             cutNext();
-        });
+        },
+        limitMs);
 }
 
 void ChapterSplitStep::placeWhole() {
@@ -175,12 +185,11 @@ void ChapterSplitStep::placeWhole() {
     end(JobResult::done(placed, error), input_.finalName);
 }
 
-ChapterSplitStep *
-MakeChapterSplitStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
-                     const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
-                     const QString &download, DownloadKind kind, bool converted,
-                     const std::optional<Section> &section, bool sectionInDownload,
-                     std::shared_ptr<const SponsorFinding> sponsor, QObject *parent) {
+ChapterSplitStep *MakeChapterSplitStep(
+    Reporter &reporter, CancelToken &token, JobTemporaries &temporaries, const QString &ffmpeg,
+    const std::optional<YtdlpPick> &pick, const QString &download, DownloadKind kind,
+    bool converted, const QString &encodeOptions, const std::optional<Section> &section,
+    bool sectionInDownload, std::shared_ptr<const SponsorFinding> sponsor, QObject *parent) {
     ChapterSplitTask task;
     task.sectionInDownload = sectionInDownload;
     task.section = section;
@@ -188,6 +197,7 @@ MakeChapterSplitStep(Reporter &reporter, CancelToken &token, JobTemporaries &tem
     task.download = download;
     task.kind = kind;
     task.converted = converted;
+    task.encodeOptions = encodeOptions;
     if (pick)
         task.fromPage = ReadVideoExtras(QJsonDocument::fromJson(pick->infoJson).object()).chapters;
     return new ChapterSplitStep(reporter, token, temporaries, ffmpeg, std::move(task), parent);

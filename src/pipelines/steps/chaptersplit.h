@@ -24,7 +24,10 @@ struct ChapterSplitTask {
     ChapterList fromPage;
     QString download;
     DownloadKind kind = DownloadKind::Video;
-    bool converted = false;         // the result is the converter's, not the download
+    bool converted = false; // the result is the converter's, not the download
+    // A converting video row's options: each piece is encoded again with
+    // them, cut exactly. Empty: a video is cut at its key frames.
+    QString encodeOptions;
     std::optional<Section> section; // the part kept: chapters outside go, those inside move
     std::shared_ptr<const SponsorFinding> sponsor; // segments marked or cut; null: none
     bool sectionInDownload = false; // yt-dlp cut the section: the file's chapters are moved
@@ -37,11 +40,13 @@ QString PieceName(int number, int total, const QString &title, const QString &ex
 
 // The ffmpeg arguments that cut one chapter out of source into piece:
 // sound exact to the sample, encoded again in the piece's format (lossless
-// formats stay lossless); video at the key frames, nothing encoded again.
-// The last piece runs to the end of the file, so that the pieces hold all
-// of it whatever the last chapter's end says.
+// formats stay lossless); video with encodeOptions (a converting row's)
+// exact to the frame, encoded again with them, else at the key frames with
+// nothing encoded again. The last piece runs to the end of the file, so
+// that the pieces hold all of it whatever the last chapter's end says.
 QStringList PieceArguments(DownloadKind kind, const QString &source, const Chapter &chapter,
-                           bool last, const QString &ext, const QString &piece);
+                           bool last, const QString &ext, const QString &piece,
+                           const QString &encodeOptions);
 
 // Places the result as one file per chapter, in place of the place step: a
 // folder named after the title (a free name) in the user's folder, and in it
@@ -77,9 +82,8 @@ private:
     QString artist_; // of the result, for every piece
 };
 
-ChapterSplitStep *
-MakeChapterSplitStep(Reporter &reporter, CancelToken &token, JobTemporaries &temporaries,
-                     const QString &ffmpeg, const std::optional<YtdlpPick> &pick,
-                     const QString &download, DownloadKind kind, bool converted,
-                     const std::optional<Section> &section, bool sectionInDownload,
-                     std::shared_ptr<const SponsorFinding> sponsor, QObject *parent);
+ChapterSplitStep *MakeChapterSplitStep(
+    Reporter &reporter, CancelToken &token, JobTemporaries &temporaries, const QString &ffmpeg,
+    const std::optional<YtdlpPick> &pick, const QString &download, DownloadKind kind,
+    bool converted, const QString &encodeOptions, const std::optional<Section> &section,
+    bool sectionInDownload, std::shared_ptr<const SponsorFinding> sponsor, QObject *parent);

@@ -22,7 +22,7 @@ void StepFfmpeg::stop() {
     StopChild(std::move(process_));
 }
 
-void StepFfmpeg::run(const QStringList &args, Then then) {
+void StepFfmpeg::run(const QStringList &args, Then then, int limitMs) {
     stop();
     process_ = std::make_unique<QProcess>();
     QProcess *child = process_.get();
@@ -56,6 +56,6 @@ void StepFfmpeg::run(const QStringList &args, Then then) {
     DieWithUs(*child);
     child->setStandardInputFile(QProcess::nullDevice());
     reporter_.log(QStringLiteral("ffmpeg ") + args.join(QLatin1Char(' ')));
-    limit_.start(kTimeLimitMs);
+    limit_.start(limitMs);
     child->start(ffmpeg_, args);
 }

@@ -17,8 +17,8 @@ class Reporter;
 // file's chapters), driven by the event loop: run() returns at once and
 // then(ok, what it printed, its last word) comes once, from the event loop,
 // unless stop() came first. ok means exit status 0 and no cancel. Ended by
-// the job's cancel token, by a time limit and with this object; it dies
-// with us.
+// the job's cancel token, by a time limit (limitMs, for a run that is
+// known to take longer) and with this object; it dies with us.
 class StepFfmpeg : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
     StepFfmpeg(Reporter &reporter, CancelToken &token, QString ffmpeg, QObject *parent = nullptr);
     ~StepFfmpeg() override;
 
-    void run(const QStringList &args, Then then);
+    void run(const QStringList &args, Then then, int limitMs = kTimeLimitMs);
     void stop();
 
 private:
