@@ -28,18 +28,14 @@
 
 namespace {
 
-// A user's guide beside the program for the length of a test: the real one
-// when the build made it, else a stand-in removed afterwards.
-struct GuideBesideProgram {
-    const QString path = QCoreApplication::applicationDirPath() + "/Tavrix_Users_Guide.pdf";
-    const bool made = !QFile::exists(path);
-    GuideBesideProgram() {
-        if (made)
-            writeFile(path, "%PDF-1.4\n");
-    }
-    ~GuideBesideProgram() {
-        if (made)
-            QFile::remove(path);
+// A user's guide in the test's own data folder: each test has a home of its
+// own, so tests running at once never remove each other's (one beside the
+// program was shared by every test process).
+struct GuideInDataFolder {
+    const QString path = QDir::homePath() + "/.local/share/tavrix/Tavrix_Users_Guide.pdf";
+    GuideInDataFolder() {
+        QDir().mkpath(QFileInfo(path).path());
+        writeFile(path, "%PDF-1.4\n");
     }
 };
 
@@ -527,7 +523,7 @@ TEST_F(WindowTest, HelpAndDonateOpenTheGuideAndTheDonationPage) {
     OpenedUrls opened;
     QDesktopServices::setUrlHandler("http", &opened, "open");
     QDesktopServices::setUrlHandler("file", &opened, "open");
-    const GuideBesideProgram guideFile;
+    const GuideInDataFolder guideFile;
     const QString guide = guideFile.path;
     auto w = start();
     w->show();
@@ -615,7 +611,7 @@ TEST_F(WindowTest, SaveLogAsksBeforeReplacingAnExistingFile) {
 // Offscreen there is neither a PDF viewer nor a browser: the user is told,
 // with the place of what could not be opened.
 TEST_F(WindowTest, HelpAndDonateSayWhenNothingCouldOpenThem) {
-    const GuideBesideProgram guideFile;
+    const GuideInDataFolder guideFile;
     const QString guide = guideFile.path;
     auto w = start();
     w->show();

@@ -181,8 +181,11 @@ TEST_F(HlsFetchTest, LanesKeepToTheHostsBudget) {
     options.smallestPiece = 16 * 1024;
     TransferJob transfer(site.baseUrl() + "/bytes?size=600000&rate=2000000", beside, options);
     QSignalSpy transferEnded(&transfer, &TransferJob::finished);
-    transfer.start();
+    // The playlist's own read is a page fetch, outside the budget: the
+    // transfer starts once the segments do.
     start(hls(setUrl("index.m3u8")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return segmentRequests("s") > 0; }, 30000));
+    transfer.start();
     const JobResult r = waitForEnd();
     ASSERT_EQ(r.status, JobResult::Status::Done) << r.cause.toStdString();
     EXPECT_NEAR(ShapeOf(r.path).seconds, DemoHlsSetSeconds(), 0.25);
@@ -241,6 +244,9 @@ TEST_F(HlsFetchTest, AKeptPairFetchesOnlyTheSideItLacks) {
     ASSERT_EQ(refused.status, JobResult::Status::Failed);
     EXPECT_TRUE(refused.cause.contains("segment 6 of 12: HTTP 404")) << refused.cause.toStdString();
 
+    // What the first attempt had sent reaches the site before the count starts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.openConnections() == 0; }, 10000));
+    QTest::qWait(300);
     requestsFor.clear();
     request.pick->quality.audio->url = setUrl("index.m3u8").toUtf8();
     start(request);
