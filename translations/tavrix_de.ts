@@ -1676,6 +1676,50 @@ Was bereits geladen ist, bleibt erhalten: Die Downloads warten angehalten in der
         <source>Write the subtitle languages as codes separated by commas (en, de), or all.</source>
         <translation>Die Untertitelsprachen als Codes durch Kommas getrennt angeben (en, de), oder all.</translation>
     </message>
+    <message>
+        <source>Sponsor segments</source>
+        <translation>Sponsorsegmente</translation>
+    </message>
+    <message>
+        <source>Parts of a YouTube video that SponsorBlock&apos;s viewers marked; off unless chosen</source>
+        <translation>Teile eines YouTube-Videos, die SponsorBlocks Zuschauer markiert haben; aus, solange nicht gewählt</translation>
+    </message>
+    <message>
+        <source>Sp&amp;onsor segments:</source>
+        <translation>Sponsorseg&amp;mente:</translation>
+    </message>
+    <message>
+        <source>Sponsor segment categories</source>
+        <translation>Kategorien der Sponsorsegmente</translation>
+    </message>
+    <message>
+        <source>Categories separated by commas, of %1; or all</source>
+        <translation>Kategorien durch Kommas getrennt, aus %1; oder all</translation>
+    </message>
+    <message>
+        <source>Segment catego&amp;ries:</source>
+        <translation>Ge&amp;wählte Kategorien:</translation>
+    </message>
+    <message>
+        <source>Segment list address</source>
+        <translation>Adresse der Segmentliste</translation>
+    </message>
+    <message>
+        <source>The http or https address of SponsorBlock&apos;s segment list or a mirror of it</source>
+        <translation>Die http- oder https-Adresse der Segmentliste von SponsorBlock oder eines Spiegels davon</translation>
+    </message>
+    <message>
+        <source>Segment l&amp;ist address:</source>
+        <translation>Adresse der Segment&amp;liste:</translation>
+    </message>
+    <message>
+        <source>Segment categories: %1</source>
+        <translation>Segmentkategorien: %1</translation>
+    </message>
+    <message>
+        <source>Segment list address: write an http or https address with a host, and no user name, password, query or fragment.</source>
+        <translation>Adresse der Segmentliste: eine http- oder https-Adresse mit Host schreiben, ohne Benutzername, Passwort, Abfrage oder Fragment.</translation>
+    </message>
 </context>
 <context>
     <name>ShowInFolder</name>

@@ -1678,6 +1678,50 @@ Lo descargado se conserva: esperan en la lista, en pausa, y continúan cuando se
         <source>Write the subtitle languages as codes separated by commas (en, de), or all.</source>
         <translation>Escriba los idiomas de los subtítulos como códigos separados por comas (en, de), o all.</translation>
     </message>
+    <message>
+        <source>Sponsor segments</source>
+        <translation>Segmentos de patrocinio</translation>
+    </message>
+    <message>
+        <source>Parts of a YouTube video that SponsorBlock&apos;s viewers marked; off unless chosen</source>
+        <translation>Partes de un vídeo de YouTube que marcaron los espectadores de SponsorBlock; desactivado salvo que se elija</translation>
+    </message>
+    <message>
+        <source>Sp&amp;onsor segments:</source>
+        <translation>Seg&amp;mentos de patrocinio:</translation>
+    </message>
+    <message>
+        <source>Sponsor segment categories</source>
+        <translation>Categorías de los segmentos de patrocinio</translation>
+    </message>
+    <message>
+        <source>Categories separated by commas, of %1; or all</source>
+        <translation>Categorías separadas por comas, de %1; o all</translation>
+    </message>
+    <message>
+        <source>Segment catego&amp;ries:</source>
+        <translation>Categorías &amp;buscadas:</translation>
+    </message>
+    <message>
+        <source>Segment list address</source>
+        <translation>Dirección de la lista de segmentos</translation>
+    </message>
+    <message>
+        <source>The http or https address of SponsorBlock&apos;s segment list or a mirror of it</source>
+        <translation>La dirección http o https de la lista de segmentos de SponsorBlock o de una réplica</translation>
+    </message>
+    <message>
+        <source>Segment l&amp;ist address:</source>
+        <translation>Dirección &amp;web de la lista de segmentos:</translation>
+    </message>
+    <message>
+        <source>Segment categories: %1</source>
+        <translation>Categorías de segmentos: %1</translation>
+    </message>
+    <message>
+        <source>Segment list address: write an http or https address with a host, and no user name, password, query or fragment.</source>
+        <translation>Dirección de la lista de segmentos: escriba una dirección http o https con un host, sin usuario, contraseña, consulta ni fragmento.</translation>
+    </message>
 </context>
 <context>
     <name>ShowInFolder</name>

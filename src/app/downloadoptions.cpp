@@ -58,9 +58,8 @@ DownloadOptions::DownloadOptions(QWidget *parent)
     column->addLayout(sectionForm);
     column->addWidget(sectionNote_);
 
-    // In the order of SponsorChoice::Mode.
     sponsor_->setObjectName(QStringLiteral("sponsorSegments"));
-    sponsor_->addItems({tr("Left as they are"), tr("Marked as chapters"), tr("Cut out")});
+    sponsor_->addItems(SponsorModeTexts());
     sponsor_->setAccessibleName(tr("Sponsor segments"));
     sponsor_->setAccessibleDescription(
         tr("Parts of a YouTube video that SponsorBlock's viewers marked, asked of its segment "
@@ -161,15 +160,23 @@ void DownloadOptions::update() {
     section_->setAccessibleDescription(sectionValid ? tr("Empty for the whole video")
                                                     : sectionNote_->text());
     const bool sponsor = sponsor_->currentIndex() != int(SponsorChoice::Mode::Off);
-    const bool categoriesValid =
-        !sponsor || ParseSponsorCategories(sponsorCategories_->text()).has_value();
     sponsorCategories_->setEnabled(sponsor);
-    sponsorNote_->setText(categoriesValid
-                              ? QString()
-                              : tr("Write categories separated by commas, of %1; or all")
-                                    .arg(KnownSponsorCategories().join(QStringLiteral(", "))));
+    sponsorNote_->setText(sponsor ? SponsorCategoriesProblem(sponsorCategories_->text())
+                                  : QString());
+    const bool categoriesValid = sponsorNote_->text().isEmpty();
     sponsorNote_->setVisible(!categoriesValid);
     sponsorCategories_->setAccessibleDescription(
         categoriesValid ? tr("Categories separated by commas, or all") : sponsorNote_->text());
     emit changed();
+}
+
+QStringList DownloadOptions::SponsorModeTexts() {
+    return {tr("Left as they are"), tr("Marked as chapters"), tr("Cut out")};
+}
+
+QString DownloadOptions::SponsorCategoriesProblem(const QString &text) {
+    if (ParseSponsorCategories(text))
+        return {};
+    return tr("Write categories separated by commas, of %1; or all")
+        .arg(KnownSponsorCategories().join(QStringLiteral(", ")));
 }

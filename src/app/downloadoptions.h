@@ -29,6 +29,11 @@ public:
     // Shows choice (the settings' defaults, or an item's own).
     void setChoice(const ExtrasChoice &choice);
 
+    // The sponsor segment modes as shown, in the order of SponsorChoice::Mode.
+    static QStringList SponsorModeTexts();
+    // What is wrong with text as sponsor segment categories; empty when it reads.
+    static QString SponsorCategoriesProblem(const QString &text);
+
 signals:
     void changed();
 

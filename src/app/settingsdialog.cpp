@@ -1,5 +1,6 @@
 #include "app/settingsdialog.h"
 
+#include "app/downloadoptions.h"
 #include "app/inputtext.h"
 #include "pageanalysis/proxyroute.h"
 
@@ -264,6 +265,7 @@ void SettingsDialog::addExtrasRows(QFormLayout *form) {
                    tr("One file per chapter"));
     split_->setChecked(extras.splitChapters);
     form->addRow(QString(), split_);
+    addSponsorRows(form);
 
     skip_ = Named(new QComboBox, "skipDownloadedField", tr("Skip what is already downloaded"));
     for (const auto &[text, skip] :
@@ -306,5 +308,55 @@ void SettingsDialog::editExtras(SettingsModel &m, QString *problem) const {
     m.extras.subtitlesBeside = beside_->isChecked();
     m.extras.chapters = chapters_->isChecked();
     m.extras.splitChapters = split_->isChecked();
+    editSponsor(m, problem);
     m.queue.skip = SkipDownloaded(skip_->currentData().toInt());
+}
+
+// The sponsor segments' defaults: the categories and the address count even
+// while the mode is off, as a download's options start from them and every
+// download asks that address.
+void SettingsDialog::addSponsorRows(QFormLayout *form) {
+    const SponsorChoice &sponsor = model_.extras.sponsor;
+    sponsor_ = Named(new QComboBox, "sponsorSegmentsField", tr("Sponsor segments"));
+    sponsor_->addItems(DownloadOptions::SponsorModeTexts());
+    sponsor_->setCurrentIndex(int(sponsor.mode));
+    sponsor_->setAccessibleDescription(
+        tr("Parts of a YouTube video that SponsorBlock's viewers marked; off unless chosen"));
+    form->addRow(tr("Sp&onsor segments:"), sponsor_);
+    sponsorCategories_ =
+        Named(new QLineEdit, "sponsorCategoriesField", tr("Sponsor segment categories"));
+    sponsorCategories_->setAccessibleDescription(
+        tr("Categories separated by commas, of %1; or all")
+            .arg(KnownSponsorCategories().join(QStringLiteral(", "))));
+    sponsorCategories_->setText(sponsor.categories.join(QStringLiteral(", ")));
+    form->addRow(tr("Segment catego&ries:"), sponsorCategories_);
+    sponsorApi_ = Named(new QLineEdit, "sponsorApiField", tr("Segment list address"));
+    sponsorApi_->setPlaceholderText(SponsorChoice::DefaultSponsorApi());
+    sponsorApi_->setAccessibleDescription(
+        tr("The http or https address of SponsorBlock's segment list or a mirror of it"));
+    sponsorApi_->setText(sponsor.api);
+    form->addRow(tr("Segment l&ist address:"), sponsorApi_);
+}
+
+void SettingsDialog::editSponsor(SettingsModel &m, QString *problem) const {
+    const auto refuse = [problem](const QString &why) {
+        if (problem && problem->isEmpty())
+            *problem = why;
+    };
+    m.extras.sponsor.mode = SponsorChoice::Mode(sponsor_->currentIndex());
+    const QString categories = sponsorCategories_->text();
+    if (const std::optional<QStringList> known = ParseSponsorCategories(categories))
+        m.extras.sponsor.categories = *known;
+    else
+        refuse(tr("Segment categories: %1")
+                   .arg(DownloadOptions::SponsorCategoriesProblem(categories)));
+    // Empty is the public list's own address, as the placeholder shows.
+    const QString api = sponsorApi_->text().trimmed();
+    if (api.isEmpty())
+        m.extras.sponsor.api = SponsorChoice::DefaultSponsorApi();
+    else if (IsSponsorApiAddress(api))
+        m.extras.sponsor.api = api;
+    else
+        refuse(tr("Segment list address: write an http or https address with a host, and "
+                  "no user name, password, query or fragment."));
 }

@@ -33,11 +33,13 @@ private:
     void acceptIfValid();
     // The download folder (cfg.txt's), with Browse...
     void addFolderRow(QFormLayout *form);
-    // The defaults of a download's subtitles and chapters (extras.cfg), and
-    // what the history skips (queue.cfg).
+    // The defaults of a download's subtitles, chapters and sponsor segments
+    // (extras.cfg), and what the history skips (queue.cfg).
     void addExtrasRows(QFormLayout *form);
+    void addSponsorRows(QFormLayout *form);
     void editFolder(SettingsModel &m, QString *problem) const;
     void editExtras(SettingsModel &m, QString *problem) const;
+    void editSponsor(SettingsModel &m, QString *problem) const;
 
     SettingsModel model_;
     // The download folder, the extras' defaults and what the history skips.
@@ -47,6 +49,9 @@ private:
     QCheckBox *beside_ = nullptr;
     QCheckBox *chapters_ = nullptr;
     QCheckBox *split_ = nullptr;
+    QComboBox *sponsor_ = nullptr;
+    QLineEdit *sponsorCategories_ = nullptr;
+    QLineEdit *sponsorApi_ = nullptr;
     QComboBox *skip_ = nullptr;
     QSpinBox *connections_;
     QSpinBox *parallel_;

@@ -46,10 +46,12 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     audio.write("# mine\nvolume=11\n");
     audio.close();
     writeFile(folder + "cfg.txt", "/old\r\n1\r\n2\r\n3\r\n1\r\nlater\r\n");
+    writeFile(folder + "extras.cfg", "# mine\nfuture=1\nsponsor=mark\n");
     const QString downloads = dir.path() + "/dl";
     ASSERT_TRUE(QDir().mkpath(downloads));
     SettingsModel before;
     before.window = ReadWindowSettings(folder + "cfg.txt");
+    before.extras = ReadExtrasSettings(folder + "extras.cfg", nullptr);
     before.proxy = {ProxySettings::Mode::Given, "http://me:s3cret@proxy.lan:3128"};
 
     SettingsDialog dialog(before);
@@ -89,7 +91,23 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // split
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // sponsor segments: marked to cut
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Type(&dialog, "intro, sponsor");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Type(&dialog, "http://me:pw@127.0.0.1:8089/sb");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // skip for every download
+    // An address with credentials is refused: the window stays, saying so.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    const auto *problemLine = dialog.findChild<QLabel *>("settingsProblem");
+    EXPECT_TRUE(problemLine->isVisible());
+    EXPECT_TRUE(problemLine->text().startsWith("Segment list address"))
+        << problemLine->text().toStdString();
+    QTest::keyClick(&dialog, Qt::Key_I, Qt::AltModifier);
+    Type(&dialog, "http://127.0.0.1:8089/sb");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(dialog.result(), QDialog::Accepted)
         << dialog.findChild<QLabel *>("settingsProblem")->text().toStdString();
@@ -122,15 +140,24 @@ TEST(SettingsDialogTest, ItsFieldsByKeyboardReachTheFilesThroughTheirReaders) {
     EXPECT_TRUE(readFile(folder + "cfg.txt").endsWith("\r\nlater\r\n"));
     QString warning;
     const ExtrasChoice extras = ReadExtrasSettings(folder + "extras.cfg", &warning);
-    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+    // The last line it ignores is the one of a later version, kept in its place.
+    EXPECT_TRUE(warning.contains("\"future=1\"")) << warning.toStdString();
     EXPECT_EQ(extras.subtitles, QStringList({"en", "de"}));
     EXPECT_TRUE(extras.automaticCaptions);
     EXPECT_FALSE(extras.subtitlesBeside);
     EXPECT_FALSE(extras.chapters);
     EXPECT_TRUE(extras.splitChapters);
+    EXPECT_EQ(extras.sponsor.mode, SponsorChoice::Mode::Cut);
+    EXPECT_EQ(extras.sponsor.categories, QStringList({"sponsor", "intro"}));
+    EXPECT_EQ(extras.sponsor.api, "http://127.0.0.1:8089/sb");
+    EXPECT_TRUE(readFile(folder + "extras.cfg").startsWith("# mine\nfuture=1\n"));
 
     for (const auto &[name, text] : {std::pair{"limitField", "fast"},
                                      {"subtitleLanguagesField", "en;de"},
+                                     {"sponsorCategoriesField", "sponsor, ads"},
+                                     {"sponsorCategoriesField", ""},
+                                     {"sponsorApiField", "ftp://127.0.0.1/"},
+                                     {"sponsorApiField", "http://127.0.0.1/?key=1"},
                                      {"downloadFolderField", "/nonexistent/folder"}}) {
         auto *line = qobject_cast<QLineEdit *>(field(name));
         const QString was = line->text();

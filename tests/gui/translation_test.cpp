@@ -97,12 +97,18 @@ const Language kLanguages[] = {
 
 TEST_F(WindowTest, EachLanguageIsSpokenWithoutClippedTexts) {
     // The English form first: a list item the English lets run past its box
-    // may do so in a translation too, no other.
+    // may do so in a translation too, no other. The English settings window
+    // holds the same rules as its translations.
     QMap<QString, QList<int>> english;
     {
         auto w = start();
         w->show();
         english = itemWidths(*w);
+        SettingsDialog settings(SettingsModel{}, w.get());
+        settings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+        EXPECT_EQ(clipped(settings).join("; ").toStdString(), "");
+        EXPECT_EQ(sharedAccessKeys(settings).join("; ").toStdString(), "");
     }
     for (const Language &language : kLanguages) {
         SCOPED_TRACE(language.code);
