@@ -93,11 +93,8 @@ QString UsageDescription() {
                "  --skip-downloaded  skip a video whose file the history knows (the videos of a\n"
                "                     page of several are skipped so by default)\n"
                "  --proxy URL        every request, yt-dlp's included, through this proxy:\n"
-               "                     http://HOST:PORT, https://HOST:PORT (TLS to the proxy) or\n"
-               "                     socks5://HOST:PORT; none for no proxy\n"
+               "                     http://HOST:PORT or socks5://HOST:PORT; none for no proxy\n"
                "                     (default: proxy.cfg's, else http_proxy, https_proxy, ...)\n"
-               "  --proxy-ca FILE    PEM certificates of authorities trusted for an https://\n"
-               "                     proxy besides the system's (default: ca-file of proxy.cfg)\n"
                "  --list-formats     print the video and audio rows with their numbers\n"
                "  --json             print one JSON object on standard output\n"
                "  --entry N          of a page with several videos, video N only (from 0)\n"
@@ -129,6 +126,11 @@ QString UsageDescription() {
                "                     which (default sponsor,selfpromo,interaction; also intro,\n"
                "                     outro, preview, music_offtopic, filler; or all)\n"
                "  --sponsor-api URL  the segment list (default https://sponsor.ajay.app)\n") +
+           QCoreApplication::translate(
+               "CliArgs",
+               "  --proxy-ca FILE    a proxy may be https://HOST:PORT too (TLS to the proxy):\n"
+               "                     trust the PEM authorities of FILE for its certificate,\n"
+               "                     besides the system's (default: ca-file of proxy.cfg)\n") +
            QLatin1Char('\n') +
            QCoreApplication::translate(
                "CliArgs",
