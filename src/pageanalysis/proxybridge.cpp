@@ -14,6 +14,9 @@ namespace {
 // read while the other still has this much to send.
 constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kHighWater = 256 * 1024;
+// Qt's TLS socket crawls with a small read buffer (it refills it a record
+// at a time through queued calls): a larger bound for it.
+constexpr qint64 kTlsReadBuffer = 4 * 1024 * 1024;
 // A proxy that neither connects nor completes its handshake in this long.
 constexpr int kOpenMs = 20000;
 
@@ -92,7 +95,7 @@ void ProxyBridge::accept() {
         Pair *pair = owned.get();
         pair->client = client;
         pair->upstream = new QSslSocket(this);
-        pair->upstream->setReadBufferSize(kHighWater);
+        pair->upstream->setReadBufferSize(kTlsReadBuffer);
         pairs_.emplace(pair, std::move(owned));
         if (!authorityProblem_.isEmpty()) {
             failed(pair, authorityProblem_);

@@ -4,6 +4,8 @@
 #include "pageanalysis/proxyroute.h"
 #include "testcertificate.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -166,4 +168,42 @@ TEST(ProxyRouteTest, AProxyOverTlsIsReachedThroughTheContextsBridge) {
     }
     qunsetenv("http_proxy");
     qunsetenv("https_proxy");
+}
+
+// A body many times what the bridge holds back for one direction arrives
+// whole and in order: reading pauses and resumes as the other side drains.
+TEST(ProxyRouteTest, ABigBodyPassesTheBridgeWhole) {
+    const TestCertificate certificate;
+    ASSERT_TRUE(certificate.made()) << certificate.problem.toStdString();
+    QByteArray body(6 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char((i * 7 + i / 4093) & 0xff);
+    QTcpServer site;
+    ASSERT_TRUE(site.listen(QHostAddress::LocalHost));
+    QObject::connect(&site, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = site.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &body] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    });
+    CountingProxy proxy(CountingProxy::Kind::Https, site.serverPort(), {}, {}, &certificate);
+    NetworkSettings settings;
+    settings.proxy = ParseProxyAddress(proxy.url()).proxy;
+    NetworkContext network(settings);
+    network.setProxyAuthorities(certificate.certificateFile);
+    const auto lane = network.lane();
+    QNetworkReply *reply = lane->get(QNetworkRequest(QUrl("http://video.invalid/big")));
+    QByteArray received;
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] { received += reply->readAll(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+    received += reply->readAll();
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(received.size(), body.size());
+    EXPECT_TRUE(received == body);
+    EXPECT_EQ(proxy.requests(), 1);
+    delete reply;
 }
