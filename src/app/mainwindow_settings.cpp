@@ -110,5 +110,6 @@ void MainWindow::applyNetworkSettings() {
         log(ProxySettingsName() + QStringLiteral(": ") + cause);
         proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 0);
     }
+    NetworkContext::current().setProxyAuthorities(settings_.proxy.caFile);
     NetworkContext::current().setProxy(proxy);
 }

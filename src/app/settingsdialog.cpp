@@ -155,6 +155,7 @@ SettingsModel SettingsDialog::edited(QString *problem) const {
             else if (problem)
                 *problem = tr("Proxy: ") + cause;
         }
+        m.proxy.caFile = model_.proxy.caFile; // proxy.cfg's own, edited by hand
     }
     m.audio.mode = AudioOptions::Mode(mode_->currentIndex());
     m.audio.targetLufs = target_->value();

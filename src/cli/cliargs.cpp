@@ -126,6 +126,11 @@ QString UsageDescription() {
                "                     which (default sponsor,selfpromo,interaction; also intro,\n"
                "                     outro, preview, music_offtopic, filler; or all)\n"
                "  --sponsor-api URL  the segment list (default https://sponsor.ajay.app)\n") +
+           QCoreApplication::translate(
+               "CliArgs",
+               "  --proxy-ca FILE    a proxy may be https://HOST:PORT too (TLS to the proxy):\n"
+               "                     trust the PEM authorities of FILE for its certificate,\n"
+               "                     besides the system's (default: ca-file of proxy.cfg)\n") +
            QLatin1Char('\n') +
            QCoreApplication::translate(
                "CliArgs",
@@ -185,6 +190,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     const QCommandLineOption jobs(QStringLiteral("jobs"), {}, QStringLiteral("N"));
     const QCommandLineOption limitRate(QStringLiteral("limit-rate"), {}, QStringLiteral("RATE"));
     const QCommandLineOption proxy(QStringLiteral("proxy"), {}, QStringLiteral("URL"));
+    const QCommandLineOption proxyCa(QStringLiteral("proxy-ca"), {}, QStringLiteral("FILE"));
     const QCommandLineOption skip(QStringLiteral("skip-downloaded"), {});
     const QCommandLineOption forget(QStringLiteral("forget"), {}, QStringLiteral("ID"));
     const QCommandLineOption importArchive(QStringLiteral("import"), {}, QStringLiteral("FILE"));
@@ -195,6 +201,7 @@ CliParse ParseCommandLine(const QStringList &arguments) {
          noTags, to,        connections, entry, cookies, browser,       batch,         items,
          jobs,   limitRate, proxy,       skip,  forget,  importArchive, exportArchive, clear});
     parser.addOptions(ExtrasOptions());
+    parser.addOption(proxyCa);
 
     if (!parser.parse(QStringList{QStringLiteral("tavrix-cli")} + words))
         return fail(parser.errorText());
@@ -217,6 +224,13 @@ CliParse ParseCommandLine(const QStringList &arguments) {
         if (o.proxy != QLatin1String("none") &&
             !ProxyOfSetting({ProxySettings::Mode::Given, *o.proxy}, &cause))
             return fail(QCoreApplication::translate("CliArgs", "--proxy: %1").arg(cause));
+    }
+    if (parser.isSet(proxyCa)) {
+        const QFileInfo file(parser.value(proxyCa));
+        if (!file.isFile() || !file.isReadable())
+            return fail(QCoreApplication::translate("CliArgs", "--proxy-ca: cannot read %1")
+                            .arg(parser.value(proxyCa)));
+        o.proxyCa = file.absoluteFilePath();
     }
     const bool jobOptions = parser.isSet(skip) || parser.isSet(quality) || parser.isSet(video) ||
                             parser.isSet(audio) || parser.isSet(normalize) ||
@@ -252,7 +266,8 @@ CliParse ParseCommandLine(const QStringList &arguments) {
     if (command == QLatin1String("history")) {
         o.command = CliCommand::History;
         if (jobOptions || parser.isSet(entry) || parser.isSet(cookies) || parser.isSet(browser) ||
-            parser.isSet(limitRate) || parser.isSet(proxy) || parser.isSet(skip))
+            parser.isSet(limitRate) || parser.isSet(proxy) || parser.isSet(proxyCa) ||
+            parser.isSet(skip))
             return fail(QCoreApplication::translate(
                 "CliArgs", "history takes no options but --forget, --import, "
                            "--export and --json"));
@@ -295,8 +310,8 @@ CliParse ParseCommandLine(const QStringList &arguments) {
                 QCoreApplication::translate("CliArgs", "unexpected argument: %1").arg(words.at(1)));
         const bool others = (jobOptions && !parser.isSet(jobs)) || parser.isSet(entry) ||
                             parser.isSet(cookies) || parser.isSet(browser);
-        const bool resumeOnly =
-            parser.isSet(jobs) || parser.isSet(limitRate) || parser.isSet(proxy);
+        const bool resumeOnly = parser.isSet(jobs) || parser.isSet(limitRate) ||
+                                parser.isSet(proxy) || parser.isSet(proxyCa);
         if (others || (o.command == CliCommand::Queue && resumeOnly))
             return fail(
                 o.command == CliCommand::Queue

@@ -36,6 +36,9 @@ struct CliOptions {
     qint64 limitRate = -1;
     // --proxy: "none" for no proxy; unset: proxy.cfg's, else the environment's.
     std::optional<QString> proxy;
+    // --proxy-ca: certificate authorities trusted for a proxy reached over
+    // TLS, absolute; empty: proxy.cfg's ca-file, else the system's alone.
+    QString proxyCa;
     // The history: --skip-downloaded, and the history command's own.
     bool skipDownloaded = false;
     QString search;          // history SEARCH

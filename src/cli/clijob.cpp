@@ -88,10 +88,13 @@ void CliJob::applyProxy() {
     ProxySettings setting = ReadProxySettings(SettingsFolder() + ProxySettingsName(), &warning);
     if (!warning.isEmpty())
         view_.message(QStringLiteral("tavrix-cli: ") + warning);
-    if (options_.proxy)
-        setting = *options_.proxy == QLatin1String("none")
-                      ? ProxySettings{ProxySettings::Mode::None, {}}
-                      : ProxySettings{ProxySettings::Mode::Given, *options_.proxy};
+    if (options_.proxy) {
+        setting.mode = *options_.proxy == QLatin1String("none") ? ProxySettings::Mode::None
+                                                                : ProxySettings::Mode::Given;
+        setting.url = setting.mode == ProxySettings::Mode::Given ? *options_.proxy : QString();
+    }
+    if (!options_.proxyCa.isEmpty())
+        setting.caFile = options_.proxyCa;
     QString cause;
     const std::optional<QNetworkProxy> proxy = ProxyOfSetting(setting, &cause);
     if (!cause.isEmpty()) {
@@ -99,6 +102,7 @@ void CliJob::applyProxy() {
         proxyProblem_ = ProxySettingsName() + QStringLiteral(": ") + cause;
         return;
     }
+    NetworkContext::current().setProxyAuthorities(setting.caFile);
     NetworkContext::current().setProxy(proxy);
 }
 

@@ -28,17 +28,24 @@ ProxySettings ReadProxySettings(const QString &path, QString *warning) {
             continue;
         const qsizetype equals = line.indexOf('=');
         const QByteArray value = equals < 0 ? QByteArray() : line.mid(equals + 1).trimmed();
-        if (line.left(equals).trimmed() != "proxy" || value.isEmpty()) {
+        const QByteArray key = line.left(equals).trimmed();
+        if (key == "ca-file" && !value.isEmpty()) {
+            settings.caFile = QFile::decodeName(value);
+            continue;
+        }
+        if (key != "proxy" || value.isEmpty()) {
             if (warning)
-                *warning = path + QStringLiteral(", line %1 ignored (expected proxy=URL or "
-                                                 "proxy=none)")
+                *warning = path + QStringLiteral(", line %1 ignored (expected proxy=URL, "
+                                                 "proxy=none or ca-file=PATH)")
                                       .arg(number);
             continue;
         }
         if (value == "none") {
-            settings = {ProxySettings::Mode::None, {}};
+            settings.mode = ProxySettings::Mode::None;
+            settings.url.clear();
         } else {
-            settings = {ProxySettings::Mode::Given, QString::fromUtf8(value)};
+            settings.mode = ProxySettings::Mode::Given;
+            settings.url = QString::fromUtf8(value);
         }
     }
     return settings;

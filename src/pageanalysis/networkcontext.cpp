@@ -1,6 +1,7 @@
 #include "pageanalysis/networkcontext.h"
 
 #include "pageanalysis/desktopproxy.h"
+#include "pageanalysis/proxybridge.h"
 #include "pageanalysis/proxyroute.h"
 
 #include <QNetworkAccessManager>
@@ -26,7 +27,8 @@ NetworkContext::NetworkContext(NetworkSettings settings)
     : settings_(std::move(settings)),
       limiter_(settings_.rateLimiter ? settings_.rateLimiter : ProcessLimiter()),
       budget_(settings_.hostBudget ? settings_.hostBudget : ProcessBudget()),
-      pool_(std::make_shared<LanePool>([this] { return lane(); })), previous_(installed) {
+      pool_(std::make_shared<LanePool>([this] { return lane(); })),
+      bridges_(std::make_shared<ProxyBridges>()), previous_(installed) {
     installed = this;
 }
 
@@ -47,10 +49,10 @@ std::unique_ptr<QNetworkAccessManager> NetworkContext::lane() const {
     auto manager = std::make_unique<QNetworkAccessManager>();
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (settings_.proxy)
-        manager->setProxy(*settings_.proxy);
+        manager->setProxy(bridges_->route(*settings_.proxy));
     else // the manager owns it
         manager->setProxyFactory(
-            new EnvironmentProxyFactory(EnvironmentProxies(ProxyEnvironment())));
+            new EnvironmentProxyFactory(EnvironmentProxies(ProxyEnvironment()), bridgeRoute()));
     if (settings_.silenceMs > 0)
         manager->setTransferTimeout(settings_.silenceMs);
     return manager;
@@ -92,14 +94,14 @@ QStringList NetworkContext::ytdlpArguments(const RateLimiter::Share &share) cons
 }
 
 QProcessEnvironment NetworkContext::childEnvironment() const {
-    if (!settings_.proxy)
-        return ProxyEnvironment(); // the environment's proxy (or the desktop's), as it reads it
+    if (!settings_.proxy) // the environment's proxy (or the desktop's), as it reads it
+        return bridged(ProxyEnvironment());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
                              "ALL_PROXY", "no_proxy", "NO_PROXY"})
         environment.remove(QString::fromLatin1(name));
     if (settings_.proxy->type() != QNetworkProxy::NoProxy) {
-        const QString url = ProxyUrlText(*settings_.proxy);
+        const QString url = ProxyUrlText(bridges_->route(*settings_.proxy));
         for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY"})
             environment.insert(QString::fromLatin1(name), url);
     }
@@ -123,6 +125,8 @@ QString NetworkContext::proxyCause(QNetworkReply::NetworkError error, const QUrl
     const QNetworkProxy proxy = proxyFor(url);
     if (proxy.type() == QNetworkProxy::NoProxy)
         return {};
+    if (const QString tls = tlsProxyCause(error, proxy); !tls.isEmpty())
+        return tls;
     // Qt reports a proxy it cannot reach as it would the server. An HTTP
     // proxy answers for the server with a status, so these are its own; a
     // SOCKS proxy passes the server's refusal on in the same words.
@@ -168,4 +172,53 @@ QString NetworkContext::throughProxy(const QUrl &url) const {
     if (proxy.type() == QNetworkProxy::NoProxy)
         return {};
     return QStringLiteral(" (through the proxy ") + ProxyShown(proxy) + QLatin1Char(')');
+}
+
+// --- a proxy reached over TLS: through a bridge of this context -------------
+
+std::function<QNetworkProxy(const QNetworkProxy &)> NetworkContext::bridgeRoute() const {
+    // A lane may outlive its context; its TLS proxy then is one nobody
+    // answers on, never the proxy itself in the clear.
+    return [bridges = std::weak_ptr<ProxyBridges>(bridges_)](const QNetworkProxy &proxy) {
+        if (const auto alive = bridges.lock())
+            return alive->route(proxy);
+        return ProxyOverTls(proxy)
+                   ? QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 0)
+                   : proxy;
+    };
+}
+
+QProcessEnvironment NetworkContext::bridged(QProcessEnvironment environment) const {
+    // yt-dlp and ffmpeg speak no TLS to a proxy either: they get its bridge.
+    for (const char *name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        const QString key = QString::fromLatin1(name);
+        if (!environment.contains(key))
+            continue;
+        const ProxyParse parsed = ParseProxyAddress(environment.value(key));
+        if (parsed.proxy && ProxyOverTls(*parsed.proxy))
+            environment.insert(key, ProxyUrlText(bridges_->route(*parsed.proxy)));
+    }
+    return environment;
+}
+
+QString NetworkContext::tlsProxyCause(QNetworkReply::NetworkError error,
+                                      const QNetworkProxy &proxy) const {
+    // The bridge cut the connection off because it could not reach the
+    // proxy: its cause, not what the manager saw (a closed connection).
+    const bool connection =
+        error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied &&
+        error != QNetworkReply::OperationCanceledError && error != QNetworkReply::TimeoutError;
+    const QString failure = connection ? bridges_->failure(proxy) : QString();
+    return failure.isEmpty() ? QString()
+                             : QStringLiteral("the proxy ") + ProxyShown(proxy) + failure;
+}
+
+bool NetworkContext::proxyUnreachable(const QUrl &url) const {
+    return !bridges_->failure(proxyFor(url)).isEmpty();
+}
+
+void NetworkContext::setProxyAuthorities(const QString &path) {
+    bridges_->setAuthorityFile(path);
+    pool_->clear(); // kept managers went through the old bridges
 }

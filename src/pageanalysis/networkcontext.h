@@ -11,10 +11,12 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class ProxyBridges;
 
 // What a request is for. Each kind has its own user agent unless the
 // context names one for all.
@@ -106,10 +108,26 @@ public:
     // server's (a silence); else empty.
     QString throughProxy(const QUrl &url) const;
 
+    // --- a proxy reached over TLS (https://) ---------------------------------
+    // Such a proxy is reached through a loopback bridge of this context
+    // (ProxyBridges), which lives as long as the context. The file of
+    // certificate authorities trusted for it besides the system's, for
+    // lanes made from now on (empty: the system's alone).
+    void setProxyAuthorities(const QString &path);
+    // Whether the bridge for url's TLS proxy could not reach it at its
+    // latest try (refused, not found, its certificate not trusted): no
+    // retry mends that soon.
+    bool proxyUnreachable(const QUrl &url) const;
+
 private:
+    std::function<QNetworkProxy(const QNetworkProxy &)> bridgeRoute() const;
+    QProcessEnvironment bridged(QProcessEnvironment environment) const;
+    QString tlsProxyCause(QNetworkReply::NetworkError error, const QNetworkProxy &proxy) const;
+
     NetworkSettings settings_;
     std::shared_ptr<RateLimiter> limiter_;
     std::shared_ptr<HostBudget> budget_;
     std::shared_ptr<LanePool> pool_;
+    std::shared_ptr<ProxyBridges> bridges_; // the only owner: lanes hold it weakly
     NetworkContext *previous_;
 };

@@ -5,6 +5,11 @@
 namespace {
 
 constexpr quint16 kDefaultProxyPort = 1080;
+constexpr quint16 kDefaultTlsProxyPort = 443; // as curl has it
+// QNetworkProxy has no word for TLS to the proxy: the mark is a header of
+// its own, and a proxy so marked is never handed to a manager (a bridge
+// stands in for it, see ProxyBridges), so the header is never sent.
+constexpr char kTlsMark[] = "X-Tavrix-Proxy-Over-TLS";
 
 std::optional<QNetworkProxy> FromEnvironment(const QProcessEnvironment &environment,
                                              const QStringList &names) {
@@ -28,21 +33,22 @@ ProxyParse ParseProxyAddress(const QString &text) {
         (url.port() > 0 ? QLatin1Char(':') + QString::number(url.port()) : QString());
     if (!url.isValid() || url.host().isEmpty() || (!url.path().isEmpty() && url.path() != "/") ||
         url.hasQuery() || url.hasFragment())
-        return {std::nullopt, QStringLiteral("a proxy is given as http://HOST:PORT or "
-                                             "socks5://HOST:PORT")};
+        return {std::nullopt, QStringLiteral("a proxy is given as http://HOST:PORT, "
+                                             "https://HOST:PORT or socks5://HOST:PORT")};
     QNetworkProxy::ProxyType type;
-    if (scheme == QLatin1String("http"))
+    const bool tls = scheme == QLatin1String("https");
+    if (scheme == QLatin1String("http") || tls)
         type = QNetworkProxy::HttpProxy;
     else if (scheme == QLatin1String("socks5") || scheme == QLatin1String("socks5h"))
         type = QNetworkProxy::Socks5Proxy;
-    else if (scheme == QLatin1String("https"))
-        return {std::nullopt,
-                QStringLiteral("a proxy reached over TLS (https://) is not supported: give it "
-                               "as http://, https addresses still go through it encrypted")};
     else
-        return {std::nullopt, QStringLiteral("the proxy %1 is neither http nor socks5").arg(shown)};
-    QNetworkProxy proxy(type, url.host(), quint16(url.port(kDefaultProxyPort)),
+        return {std::nullopt,
+                QStringLiteral("the proxy %1 is neither http, https nor socks5").arg(shown)};
+    QNetworkProxy proxy(type, url.host(),
+                        quint16(url.port(tls ? kDefaultTlsProxyPort : kDefaultProxyPort)),
                         url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded));
+    if (tls)
+        proxy.setRawHeader(kTlsMark, "1");
     return {proxy, {}};
 }
 
@@ -66,9 +72,14 @@ QString ProxyShown(const QNetworkProxy &proxy) {
         return QStringLiteral("no proxy");
     const QString host = proxy.hostName().contains(QLatin1Char(':')) ? '[' + proxy.hostName() + ']'
                                                                      : proxy.hostName();
-    return (proxy.type() == QNetworkProxy::HttpProxy ? QStringLiteral("http://")
-                                                     : QStringLiteral("socks5://")) +
-           host + QLatin1Char(':') + QString::number(proxy.port());
+    const QString scheme = ProxyOverTls(proxy)                        ? QStringLiteral("https://")
+                           : proxy.type() == QNetworkProxy::HttpProxy ? QStringLiteral("http://")
+                                                                      : QStringLiteral("socks5://");
+    return scheme + host + QLatin1Char(':') + QString::number(proxy.port());
+}
+
+bool ProxyOverTls(const QNetworkProxy &proxy) {
+    return proxy.type() == QNetworkProxy::HttpProxy && proxy.hasRawHeader(kTlsMark);
 }
 
 QString ProxyUrlText(const QNetworkProxy &proxy) {
@@ -127,5 +138,6 @@ QNetworkProxy EnvironmentProxies::forUrl(const QUrl &url) const {
 }
 
 QList<QNetworkProxy> EnvironmentProxyFactory::queryProxy(const QNetworkProxyQuery &query) {
-    return {proxies_.forUrl(query.url())};
+    const QNetworkProxy proxy = proxies_.forUrl(query.url());
+    return {route_ ? route_(proxy) : proxy};
 }

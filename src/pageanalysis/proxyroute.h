@@ -9,12 +9,14 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
-// A proxy as a person writes it: http://[USER:PASSWORD@]HOST[:PORT] or
+// A proxy as a person writes it: http://[USER:PASSWORD@]HOST[:PORT],
+// https://... (an HTTP proxy reached over TLS, see ProxyOverTls) or
 // socks5://... (socks5h:// alike: the proxy resolves names), a bare
-// HOST:PORT taken as http; the port defaults to 1080. The proxy, or why the
-// text names none (never quoting its credentials).
+// HOST:PORT taken as http; the port defaults to 1080 (443 for https). The
+// proxy, or why the text names none (never quoting its credentials).
 struct ProxyParse {
     std::optional<QNetworkProxy> proxy;
     QString cause;
@@ -29,6 +31,9 @@ std::optional<QNetworkProxy> ProxyOfSetting(const ProxySettings &setting, QStrin
 // The proxy as it may be shown or logged: its scheme, host and port, never
 // its credentials ("http://127.0.0.1:3128"); "no proxy" for none.
 QString ProxyShown(const QNetworkProxy &proxy);
+// Whether proxy is reached over TLS (https://): an HTTP proxy that a
+// manager cannot use itself, only through a bridge (ProxyBridges).
+bool ProxyOverTls(const QNetworkProxy &proxy);
 // As yt-dlp and ffmpeg take it in their environment, credentials included.
 QString ProxyUrlText(const QNetworkProxy &proxy);
 
@@ -53,12 +58,16 @@ private:
     QStringList noProxy_;
 };
 
-// A lane's factory: each request's proxy as the environment says.
+// A lane's factory: each request's proxy as the environment says, passed
+// through route when given (a TLS proxy's bridge in its place).
 class EnvironmentProxyFactory : public QNetworkProxyFactory {
 public:
-    explicit EnvironmentProxyFactory(EnvironmentProxies proxies) : proxies_(std::move(proxies)) {}
+    explicit EnvironmentProxyFactory(EnvironmentProxies proxies,
+                                     std::function<QNetworkProxy(const QNetworkProxy &)> route = {})
+        : proxies_(std::move(proxies)), route_(std::move(route)) {}
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override;
 
 private:
     EnvironmentProxies proxies_;
+    std::function<QNetworkProxy(const QNetworkProxy &)> route_;
 };

@@ -363,8 +363,9 @@ void TransferJob::replyEnded(TransferConnection *c) {
         // within a back-off.
         fault = NetworkFault(reply->error(), reply->errorString());
         fault.cause = proxy;
-        fault.transient =
-            fault.transient && reply->error() != QNetworkReply::ConnectionRefusedError;
+        fault.transient = fault.transient &&
+                          reply->error() != QNetworkReply::ConnectionRefusedError &&
+                          !NetworkContext::current().proxyUnreachable(c->address);
     } else if (reply->error() != QNetworkReply::NoError) {
         fault = NetworkFault(reply->error(), reply->errorString());
     } else if (!c->usable) {

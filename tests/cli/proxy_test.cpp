@@ -5,6 +5,7 @@
 #include "countingproxy.h"
 #include "otherpages.h"
 #include "pageanalysis/ytdlpprogram.h"
+#include "testcertificate.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -23,15 +24,25 @@ protected:
 
 } // namespace
 
-// With a user name and password, over HTTP and SOCKS5: the site sees no
-// request the proxy did not relay, and the credentials are never printed.
+// With a user name and password, over HTTP, HTTP over TLS (its authority
+// trusted by proxy.cfg's ca-file) and SOCKS5: the site sees no request the
+// proxy did not relay, and the credentials reach the proxy and are never
+// printed.
 TEST_F(CliProxyTest, EveryRequestGoesThroughTheProxy) {
     QString why;
     const bool ytdlp = !FindYtdlp(&why).isEmpty();
     if (ytdlp)
         ASSERT_TRUE(site.prepareYtdlpMedia(mediaDir()));
-    for (const auto kind : {CountingProxy::Kind::Http, CountingProxy::Kind::Socks5}) {
-        CountingProxy proxy(kind, site.port(), "tavrix", "s3cret:pw");
+    const TestCertificate certificate;
+    ASSERT_TRUE(certificate.made()) << certificate.problem.toStdString();
+    ASSERT_TRUE(QDir().mkpath(configDir()));
+    QFile cfg(configDir() + "/proxy.cfg");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("ca-file=" + QFile::encodeName(certificate.certificateFile) + "\n");
+    cfg.close();
+    for (const auto kind :
+         {CountingProxy::Kind::Http, CountingProxy::Kind::Https, CountingProxy::Kind::Socks5}) {
+        CountingProxy proxy(kind, site.port(), "tavrix", "s3cret:pw", &certificate);
         SCOPED_TRACE(proxy.url().toStdString());
         struct Command {
             const char *name;
@@ -90,5 +101,41 @@ TEST_F(CliProxyTest, AProxyThatIsDownOrWrongIsNamedAsTheCause) {
     EXPECT_EQ(file.exitCode, 1);
     EXPECT_TRUE(file.errText().contains("proxy.cfg")) << file.err.constData();
     EXPECT_FALSE(file.err.contains("s3cret")) << file.err.constData();
+    EXPECT_EQ(siteRequests, 0);
+}
+
+// A proxy over TLS whose certificate nobody trusts, or that is down: the
+// cause names it (without its credentials) and what failed, and nothing
+// reaches the site past it; --proxy-ca trusts its authority.
+TEST_F(CliProxyTest, AProxyOverTlsThatIsUntrustedOrDownIsNamedAsTheCause) {
+    const TestCertificate certificate;
+    ASSERT_TRUE(certificate.made()) << certificate.problem.toStdString();
+    CountingProxy proxy(CountingProxy::Kind::Https, site.port(), "me", "s3cret", &certificate);
+    const QString shown = QStringLiteral("https://127.0.0.1:%1").arg(proxy.port());
+    const CliRun untrusted = run({"check", watchUrl(), "--proxy", proxy.url()});
+    EXPECT_EQ(untrusted.exitCode, 1);
+    EXPECT_TRUE(untrusted.errText().contains("the proxy " + shown + ": certificate not trusted: "))
+        << untrusted.err.constData();
+    EXPECT_FALSE(untrusted.err.contains("s3cret")) << untrusted.err.constData();
+    EXPECT_EQ(proxy.requests(), 0);
+    EXPECT_EQ(siteRequests, 0);
+
+    const CliRun trusted = run(
+        {"check", watchUrl(), "--proxy", proxy.url(), "--proxy-ca", certificate.certificateFile});
+    EXPECT_EQ(trusted.exitCode, 0) << trusted.err.constData();
+    EXPECT_EQ(proxy.requests(), siteRequests);
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    siteRequests = 0;
+    const CliRun down = run({"check", watchUrl(), "--proxy",
+                             QStringLiteral("https://me:s3cret@127.0.0.1:%1").arg(port)});
+    EXPECT_EQ(down.exitCode, 1);
+    EXPECT_TRUE(down.errText().contains(
+        QStringLiteral("the proxy https://127.0.0.1:%1 refused the connection").arg(port)))
+        << down.err.constData();
+    EXPECT_FALSE(down.err.contains("s3cret")) << down.err.constData();
     EXPECT_EQ(siteRequests, 0);
 }

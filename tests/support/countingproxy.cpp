@@ -1,7 +1,25 @@
 #include "countingproxy.h"
 
+#include "testcertificate.h"
+
+#include <QFile>
 #include <QRegularExpression>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
+
+void CountingProxy::Listener::incomingConnection(qintptr descriptor) {
+    if (!tls)
+        return QTcpServer::incomingConnection(descriptor);
+    auto *socket = new QSslSocket(this);
+    socket->setSslConfiguration(*tls);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    addPendingConnection(socket);
+    socket->startServerEncryption();
+}
 
 struct CountingProxy::Client {
     QTcpSocket *socket = nullptr;
@@ -10,8 +28,19 @@ struct CountingProxy::Client {
     int stage = 0; // SOCKS5: 0 greeting, 1 credentials, 2 request; HTTP: 0 head
 };
 
-CountingProxy::CountingProxy(Kind kind, quint16 upstreamPort, QByteArray user, QByteArray password)
+CountingProxy::CountingProxy(Kind kind, quint16 upstreamPort, QByteArray user, QByteArray password,
+                             const TestCertificate *certificate)
     : kind_(kind), upstream_(upstreamPort), user_(std::move(user)), password_(std::move(password)) {
+    if (kind_ == Kind::Https && certificate && certificate->made()) {
+        QFile cert(certificate->certificateFile), key(certificate->keyFile);
+        if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setLocalCertificate(QSslCertificate(&cert, QSsl::Pem));
+            tls.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+            tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+            server_.tls = tls;
+        }
+    }
     server_.listen(QHostAddress::LocalHost);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = server_.nextPendingConnection()) {
@@ -39,8 +68,10 @@ QString CountingProxy::url() const {
     const QString credentials =
         user_.isEmpty() ? QString()
                         : QString::fromLatin1(user_ + ':' + password_) + QLatin1Char('@');
-    return (kind_ == Kind::Http ? QStringLiteral("http://") : QStringLiteral("socks5://")) +
-           credentials + QStringLiteral("127.0.0.1:") + QString::number(port());
+    const QString scheme = kind_ == Kind::Http    ? QStringLiteral("http://")
+                           : kind_ == Kind::Https ? QStringLiteral("https://")
+                                                  : QStringLiteral("socks5://");
+    return scheme + credentials + QStringLiteral("127.0.0.1:") + QString::number(port());
 }
 
 void CountingProxy::count(const QByteArray &bytes) {
@@ -63,7 +94,7 @@ void CountingProxy::serve(QTcpSocket *socket) {
         return;
     }
     c->pending += socket->readAll();
-    if (kind_ == Kind::Http)
+    if (kind_ != Kind::Socks5)
         serveHttp(*c);
     else
         serveSocks(*c);

@@ -3,20 +3,26 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QStringList>
 #include <QTcpServer>
 
+#include <optional>
+
 class QTcpSocket;
+class TestCertificate;
 
 // A loopback proxy that relays everything to one upstream server (whatever
 // host a client names, so a name nobody resolves works too) and counts the
-// requests it relays: an HTTP proxy (a request in absolute form, or CONNECT)
-// or a SOCKS5 proxy, optionally asking for a user name and password. Every
-// HTTP request passing through a tunnel is counted by its request line.
+// requests it relays: an HTTP proxy (a request in absolute form, or CONNECT),
+// the same spoken over TLS (Https, with a test's certificate), or a SOCKS5
+// proxy, optionally asking for a user name and password. Every HTTP request
+// passing through a tunnel is counted by its request line.
 class CountingProxy : public QObject {
 public:
-    enum class Kind { Http, Socks5 };
-    CountingProxy(Kind kind, quint16 upstreamPort, QByteArray user = {}, QByteArray password = {});
+    enum class Kind { Http, Https, Socks5 };
+    CountingProxy(Kind kind, quint16 upstreamPort, QByteArray user = {}, QByteArray password = {},
+                  const TestCertificate *certificate = nullptr);
     ~CountingProxy() override;
 
     quint16 port() const { return server_.serverPort(); }
@@ -37,7 +43,15 @@ private:
     const Kind kind_;
     const quint16 upstream_;
     const QByteArray user_, password_;
-    QTcpServer server_;
+    // Hands out QSslSockets that start their server handshake when TLS is on.
+    class Listener : public QTcpServer {
+    public:
+        std::optional<QSslConfiguration> tls;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override;
+    };
+    Listener server_;
     QHash<QTcpSocket *, Client *> clients_;
     int requests_ = 0;
     int refused_ = 0;

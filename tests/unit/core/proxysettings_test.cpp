@@ -14,7 +14,7 @@ TEST(ProxySettings, WrittenOwnerOnlyReadBackAndNeverQuoted) {
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("# mine\nprxy=http://me:s3cret@h:1\n");
+        f.write("# mine\nprxy=http://me:s3cret@h:1\nca-file=/etc/tavrix/proxy-ca.pem\n");
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     }
     QString warning;
@@ -29,9 +29,11 @@ TEST(ProxySettings, WrittenOwnerOnlyReadBackAndNeverQuoted) {
     const ProxySettings read = ReadProxySettings(path, nullptr);
     EXPECT_EQ(read.mode, ProxySettings::Mode::Given);
     EXPECT_EQ(read.url, "http://me:pw@h:3128");
+    EXPECT_EQ(read.caFile, "/etc/tavrix/proxy-ca.pem"); // the hand-written line is kept
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("# mine\nprxy=http://me:s3cret@h:1\n"));
+    EXPECT_TRUE(f.readAll().startsWith(
+        "# mine\nprxy=http://me:s3cret@h:1\nca-file=/etc/tavrix/proxy-ca.pem\n"));
 
     ASSERT_TRUE(WriteProxySettings(path, {ProxySettings::Mode::None, {}}));
     EXPECT_EQ(ReadProxySettings(path, nullptr).mode, ProxySettings::Mode::None);
