@@ -342,6 +342,21 @@ für resume erhalten.
   --sponsor-api URL  die Segmentliste (Standard https://sponsor.ajay.app)
 </translation>
     </message>
+    <message>
+        <source>  --proxy-ca FILE    a proxy may be https://HOST:PORT too (TLS to the proxy):
+                     trust the PEM authorities of FILE for its certificate,
+                     besides the system&apos;s (default: ca-file of proxy.cfg)
+</source>
+        <translation>  --proxy-ca FILE    ein Proxy kann auch https://HOST:PORT sein (TLS zum Proxy):
+                     seinem Zertifikat die PEM-Zertifizierungsstellen aus FILE
+                     zusätzlich zu denen des Systems vertrauen (Standard:
+                     ca-file aus proxy.cfg)
+</translation>
+    </message>
+    <message>
+        <source>--proxy-ca: cannot read %1</source>
+        <translation>--proxy-ca: %1 kann nicht gelesen werden</translation>
+    </message>
 </context>
 <context>
     <name>CliDownload</name>

@@ -344,6 +344,21 @@ resume.
   --sponsor-api URL  lista de segmentos (por defecto https://sponsor.ajay.app)
 </translation>
     </message>
+    <message>
+        <source>  --proxy-ca FILE    a proxy may be https://HOST:PORT too (TLS to the proxy):
+                     trust the PEM authorities of FILE for its certificate,
+                     besides the system&apos;s (default: ca-file of proxy.cfg)
+</source>
+        <translation>  --proxy-ca FILE    también un proxy https://HOST:PORT (TLS al proxy):
+                     confiar en las autoridades PEM de FILE para su certificado,
+                     además de las del sistema (por defecto: ca-file de
+                     proxy.cfg)
+</translation>
+    </message>
+    <message>
+        <source>--proxy-ca: cannot read %1</source>
+        <translation>--proxy-ca: no se puede leer %1</translation>
+    </message>
 </context>
 <context>
     <name>CliDownload</name>
