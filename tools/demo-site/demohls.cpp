@@ -1,11 +1,11 @@
 #include "demohls.h"
+#include "demoffmpeg.h"
 #include "demosite.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -17,19 +17,9 @@ const QByteArray kKey = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
 const char *const kIv = "0f0e0d0c0b0a09080706050403020100";
 
 bool Ffmpeg(const QStringList &args) {
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty())
-        return false;
-    QProcess run;
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(ffmpeg, QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args);
-    const bool ok = run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit &&
-                    run.exitCode() == 0;
-    if (run.state() != QProcess::NotRunning) {
-        run.kill();
-        run.waitForFinished();
-    }
-    return ok;
+    return RunDemoFfmpeg(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                         QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} +
+                             args);
 }
 
 bool Write(const QString &path, const QByteArray &bytes) {

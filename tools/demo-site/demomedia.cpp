@@ -1,3 +1,4 @@
+#include "demoffmpeg.h"
 #include "demosite.h"
 #include "extrapages.h"
 #include "otherpages.h"
@@ -7,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -58,21 +58,6 @@ QStringList Sources(const char *size) {
             "sine=frequency=440:duration=3"};
 }
 
-bool RunFfmpeg(const QString &ffmpeg, const QStringList &args) {
-    if (ffmpeg.isEmpty())
-        return false;
-    QProcess run;
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(ffmpeg, args);
-    const bool ok = run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit &&
-                    run.exitCode() == 0;
-    if (run.state() != QProcess::NotRunning) {
-        run.kill();
-        run.waitForFinished();
-    }
-    return ok;
-}
-
 // Makes the clip in dir unless it is there.
 bool PrepareClip(const QString &ffmpeg, const QString &dir, const Clip &clip) {
     const QString target = QDir(dir).filePath(QLatin1String(clip.name));
@@ -86,7 +71,7 @@ bool PrepareClip(const QString &ffmpeg, const QString &dir, const Clip &clip) {
     args << clip.codecs << "-shortest"
          << "-f" << QLatin1String(clip.format) << partial;
     // Another process may have finished the same clip meanwhile.
-    if (!RunFfmpeg(ffmpeg, args) || !QFile::rename(partial, target))
+    if (!RunDemoFfmpeg(ffmpeg, args) || !QFile::rename(partial, target))
         QFile::remove(partial);
     return QFileInfo::exists(target);
 }
@@ -101,7 +86,7 @@ bool PreparePoster(const QString &ffmpeg, const QString &dir) {
     const QStringList args = {
         "-nostdin", "-hide_banner",          "-loglevel", "error", "-y", "-f",    "lavfi",
         "-i",       "testsrc=size=1600x900", "-frames:v", "1",     "-f", "mjpeg", partial};
-    if (!RunFfmpeg(ffmpeg, args) || !QFile::rename(partial, target))
+    if (!RunDemoFfmpeg(ffmpeg, args) || !QFile::rename(partial, target))
         QFile::remove(partial);
     return QFileInfo::exists(target);
 }
@@ -120,28 +105,28 @@ bool PrepareHls(const QString &ffmpeg, const QString &target) {
         const QString folder = work + QLatin1Char('/') + variants[i];
         // A key frame every second, so that each segment is one second long.
         ok = QDir().mkpath(folder) &&
-             RunFfmpeg(ffmpeg, Sources(sizes[i])
-                                   << "-c:v"
-                                   << "libx264"
-                                   << "-preset"
-                                   << "veryfast"
-                                   << "-pix_fmt"
-                                   << "yuv420p"
-                                   << "-g"
-                                   << "25"
-                                   << "-c:a"
-                                   << "aac"
-                                   << "-shortest"
-                                   << "-f"
-                                   << "hls"
-                                   << "-hls_time"
-                                   << "1"
-                                   << "-hls_list_size"
-                                   << "0"
-                                   << "-hls_playlist_type"
-                                   << "vod"
-                                   << "-hls_segment_filename" << folder + QStringLiteral("/s%d.ts")
-                                   << folder + QStringLiteral("/index.m3u8"));
+             RunDemoFfmpeg(ffmpeg, Sources(sizes[i]) << "-c:v"
+                                                     << "libx264"
+                                                     << "-preset"
+                                                     << "veryfast"
+                                                     << "-pix_fmt"
+                                                     << "yuv420p"
+                                                     << "-g"
+                                                     << "25"
+                                                     << "-c:a"
+                                                     << "aac"
+                                                     << "-shortest"
+                                                     << "-f"
+                                                     << "hls"
+                                                     << "-hls_time"
+                                                     << "1"
+                                                     << "-hls_list_size"
+                                                     << "0"
+                                                     << "-hls_playlist_type"
+                                                     << "vod"
+                                                     << "-hls_segment_filename"
+                                                     << folder + QStringLiteral("/s%d.ts")
+                                                     << folder + QStringLiteral("/index.m3u8"));
     }
     QFile master(work + QStringLiteral("/master.m3u8"));
     ok = ok && master.open(QIODevice::WriteOnly) && master.write(DemoHlsMaster()) > 0 &&
@@ -178,45 +163,45 @@ bool PrepareChapterClip(const QString &ffmpeg, const QString &dir, const QString
     file.close();
     const int seconds = int(DemoChapterTitles().size()) * kDemoChapterSeconds;
     const QString length = QString::number(seconds);
-    ok = ok && RunFfmpeg(ffmpeg, {"-nostdin",
-                                  "-hide_banner",
-                                  "-loglevel",
-                                  "error",
-                                  "-y",
-                                  "-f",
-                                  "lavfi",
-                                  "-i",
-                                  "testsrc=duration=" + length + ":rate=25:size=320x240",
-                                  "-f",
-                                  "lavfi",
-                                  "-i",
-                                  "sine=frequency=440:duration=" + length,
-                                  "-f",
-                                  "ffmetadata",
-                                  "-i",
-                                  metadata,
-                                  "-map",
-                                  "0:v",
-                                  "-map",
-                                  "1:a",
-                                  "-map_metadata",
-                                  "2",
-                                  "-map_chapters",
-                                  "2",
-                                  "-c:v",
-                                  "libx264",
-                                  "-preset",
-                                  "veryfast",
-                                  "-pix_fmt",
-                                  "yuv420p",
-                                  "-g",
-                                  "25",
-                                  "-c:a",
-                                  "aac",
-                                  "-shortest",
-                                  "-f",
-                                  name.endsWith(QLatin1String(".mkv")) ? "matroska" : "mp4",
-                                  partial});
+    ok = ok && RunDemoFfmpeg(ffmpeg, {"-nostdin",
+                                      "-hide_banner",
+                                      "-loglevel",
+                                      "error",
+                                      "-y",
+                                      "-f",
+                                      "lavfi",
+                                      "-i",
+                                      "testsrc=duration=" + length + ":rate=25:size=320x240",
+                                      "-f",
+                                      "lavfi",
+                                      "-i",
+                                      "sine=frequency=440:duration=" + length,
+                                      "-f",
+                                      "ffmetadata",
+                                      "-i",
+                                      metadata,
+                                      "-map",
+                                      "0:v",
+                                      "-map",
+                                      "1:a",
+                                      "-map_metadata",
+                                      "2",
+                                      "-map_chapters",
+                                      "2",
+                                      "-c:v",
+                                      "libx264",
+                                      "-preset",
+                                      "veryfast",
+                                      "-pix_fmt",
+                                      "yuv420p",
+                                      "-g",
+                                      "25",
+                                      "-c:a",
+                                      "aac",
+                                      "-shortest",
+                                      "-f",
+                                      name.endsWith(QLatin1String(".mkv")) ? "matroska" : "mp4",
+                                      partial});
     QFile::remove(metadata);
     if (!ok || !QFile::rename(partial, target))
         QFile::remove(partial);
